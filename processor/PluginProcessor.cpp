@@ -1,0 +1,216 @@
+#include "processor/PluginProcessor.h"
+#include "editor/PluginEditor.h"
+#include "presets/UndoHistoryManager.h"
+
+const char* const KorvaneDelayAudioProcessor::PID_CHORUS_RATE  = "CHORUS_RATE_HZ";
+const char* const KorvaneDelayAudioProcessor::PID_MOD_RATE     = "MOD_RATE_HZ";
+const char* const KorvaneDelayAudioProcessor::PID_CHORUS_DEPTH = "CHORUS_DEPTH_PC";
+const char* const KorvaneDelayAudioProcessor::PID_MOD_DEPTH    = "MOD_DEPTH_PC";
+
+namespace
+{
+const char* const kListenedPrefixes[] = { "CH_GAIN_DB_", "TAP_GAIN_DB_", "CH_PITCH_SEMI_", "TAP_PITCH_SEMI_", "PAD_ON_T" };
+
+bool hasListenedPrefix (const juce::String& id)
+{
+    for (auto* prefix : kListenedPrefixes)
+        if (id.startsWith (prefix))
+            return true;
+
+    return false;
+}
+} // namespace
+
+KorvaneDelayAudioProcessor::KorvaneDelayAudioProcessor()
+    : AudioProcessor (BusesProperties()
+                          .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                          .withInput ("Sidechain", juce::AudioChannelSet::stereo(), false)
+                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      apvts (*this, nullptr, "PARAMS", createParameterLayout())
+{
+    // The undo history seeds itself with a snapshot of this still incomplete processor, so it
+    // comes before the cached pointers and the processor's own listener registration.
+    undoHistory = std::make_unique<UndoHistoryManager> (*this);
+
+    fillCachedParameterPointers();
+
+    // Registered last: no listener callback may run before the cached pointers exist.
+    apvts.addParameterListener ("ANA_PROFILE", this);
+    forEachListenedParameter ([this] (const juce::String& id) { apvts.addParameterListener (id, this); });
+}
+
+KorvaneDelayAudioProcessor::~KorvaneDelayAudioProcessor()
+{
+    apvts.removeParameterListener ("ANA_PROFILE", this);
+    forEachListenedParameter ([this] (const juce::String& id) { apvts.removeParameterListener (id, this); });
+
+    // The undo history removes its own listeners while apvts still exists.
+    undoHistory.reset();
+}
+
+template <typename Fn>
+void KorvaneDelayAudioProcessor::forEachListenedParameter (Fn&& fn)
+{
+    for (auto* p : getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+            if (hasListenedPrefix (ranged->getParameterID()))
+                fn (ranged->getParameterID());
+}
+
+void KorvaneDelayAudioProcessor::fillCachedParameterPointers()
+{
+    auto raw = [this] (const juce::String& id) { return apvts.getRawParameterValue (id); };
+
+    pitchConstTimeParam   = raw ("PITCH_CONST_TIME");
+    pitchQualityParam     = raw ("PITCH_QUALITY");
+    bypassMainParam       = raw ("bypass_main");
+    delayBpParam          = raw ("DELAY_BP");
+    pgfdGlideParam        = raw ("PGFD_GLIDE");
+    pgfdGateCountParam    = raw ("PGFD_GATE_COUNT");
+    pgfdRetraceCycleParam = raw ("PGFD_RETRACE_CYCLE");
+
+    for (int ch = 0; ch < kMaxChannels; ++ch)
+        pgfdChannelGroupParams[(size_t) ch] = raw (pgfdChannelGroupParamID (ch));
+
+    meterSrcParam       = raw ("METER_SRC");
+    epoxyAutoRelParam   = raw ("EPOXY_AUTO_REL");
+    umbrellaEnableParam = raw ("UMBRELLA_ENABLE");
+    dynPowerParam       = raw ("DYN_POWER");
+    epoxyThreshDbParam  = raw ("EPOXY_THRESH_DB");
+    epoxyMakeupDbParam  = raw ("EPOXY_MAKEUP_DB");
+    epoxyAttackMsParam  = raw ("EPOXY_ATTACK_MS");
+    epoxyReleaseMsParam = raw ("EPOXY_RELEASE_MS");
+    epoxyScModeParam    = raw ("EPOXY_SC_MODE");
+    chStripBypassParam  = raw ("CHSTRIP_BYPASS");
+    gateBypassParam     = raw ("GATE_BYPASS");
+    gateRangeParam      = raw ("GATE_RANGE");
+    gateThresholdParam  = raw ("GATE_THRESHOLD");
+    gateReleaseParam    = raw ("GATE_RELEASE");
+    expanderParam       = raw ("EXPANDER");
+    gateFastAttkParam   = raw ("GATE_FASTATTK");
+    eqBypassParam       = raw ("EQ_BYPASS");
+
+    for (int band = 0; band < 4; ++band)
+    {
+        const auto prefix = "EQ_B" + juce::String (band + 1) + "_";
+        eqFreqParams[(size_t) band] = raw (prefix + "FREQ");
+        eqGainParams[(size_t) band] = raw (prefix + "GAIN");
+        eqQParams[(size_t) band]    = raw (prefix + "Q");
+    }
+
+    eqB1ShelfParam   = raw ("EQ_B1_SHELF");
+    eqB4ShelfParam   = raw ("EQ_B4_SHELF");
+    deEssBypassParam = raw ("DEESS_BYPASS");
+    deEssFreqParam   = raw ("DEESS_FREQ");
+    deEssAmountParam = raw ("DEESS_AMOUNT");
+    deEssQParam      = raw ("DEESS_Q");
+    deEssShelfParam  = raw ("DEESS_SHELF");
+
+    epoxyRatioChoice    = dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter ("EPOXY_RATIO"));
+    epoxyLinkModeChoice = dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter ("EPOXY_LINK_MODE"));
+}
+
+//==============================================================================
+const juce::String KorvaneDelayAudioProcessor::getName() const
+{
+    return "Valdris Delay v1.0.2";
+}
+
+void KorvaneDelayAudioProcessor::prepareToPlay (double sampleRate, int)
+{
+    currentSampleRate.store (sampleRate, std::memory_order_relaxed);
+}
+
+void KorvaneDelayAudioProcessor::releaseResources() {}
+
+double KorvaneDelayAudioProcessor::getTailLengthSeconds() const
+{
+    return 0.0;
+}
+
+void KorvaneDelayAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    // Pass-through: the main input already sits in the output channels; anything the main
+    // input does not cover is silence.
+    const int mainIn = getMainBusNumInputChannels();
+
+    for (int ch = mainIn; ch < buffer.getNumChannels(); ++ch)
+        buffer.clear (ch, 0, buffer.getNumSamples());
+}
+
+juce::AudioProcessorEditor* KorvaneDelayAudioProcessor::createEditor()
+{
+    return new KorvaneDelayAudioProcessorEditor (*this);
+}
+
+//==============================================================================
+void KorvaneDelayAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    juce::MemoryOutputStream stream (destData, false);
+    apvts.copyState().writeToStream (stream);
+}
+
+void KorvaneDelayAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
+
+    auto tree = juce::ValueTree::readFromData (data, (size_t) sizeInBytes);
+
+    if (tree.isValid() && tree.hasType (apvts.state.getType()))
+        apvts.replaceState (tree);
+}
+
+bool KorvaneDelayAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto out = layouts.getMainOutputChannelSet();
+    const int outChannels = out.size();
+
+    if (outChannels < 1 || outChannels > kMaxChannels)
+        return false;
+
+    for (int bus = 0; bus < layouts.inputBuses.size(); ++bus)
+    {
+        const auto& in = layouts.inputBuses.getReference (bus);
+
+        if (! in.isDisabled() && in != out)
+            return false;
+    }
+
+    return true;
+}
+
+void KorvaneDelayAudioProcessor::parameterChanged (const juce::String&, float) {}
+
+//==============================================================================
+bool KorvaneDelayAudioProcessor::isUmbrellaEnabled() const
+{
+    if (umbrellaEnableParam != nullptr)
+        return umbrellaEnableParam->load (std::memory_order_relaxed) > 0.5f;
+
+    auto* p = apvts.getRawParameterValue ("UMBRELLA_ENABLE");
+    return p != nullptr && p->load() > 0.5f;
+}
+
+bool KorvaneDelayAudioProcessor::isEpoxyAutoReleaseEnabled() const
+{
+    if (epoxyAutoRelParam != nullptr)
+        return epoxyAutoRelParam->load (std::memory_order_relaxed) > 0.5f;
+
+    auto* p = apvts.getRawParameterValue ("EPOXY_AUTO_REL");
+    return p != nullptr && p->load() > 0.5f;
+}
+
+int KorvaneDelayAudioProcessor::getActiveChannelCount() const
+{
+    if (getBusCount (false) == 0)
+        return 0;
+
+    return juce::jlimit (0, kMaxChannels, getChannelCountOfBus (false, 0));
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new KorvaneDelayAudioProcessor();
+}

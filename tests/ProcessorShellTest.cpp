@@ -1,0 +1,79 @@
+#include "support/TestHelpers.h"
+#include "presets/UndoHistoryManager.h"
+#include <gtest/gtest.h>
+
+using testing_support::makeProcessor;
+
+TEST (ProcessorShell, FreshInstanceReportsItsFacts)
+{
+    auto p = makeProcessor();
+
+    EXPECT_EQ (p->getName(), "Valdris Delay v1.0.2");
+    EXPECT_EQ (p->getNumPrograms(), 1);
+    EXPECT_EQ (p->getCurrentProgram(), 0);
+    EXPECT_TRUE (p->getProgramName (0).isEmpty());
+    EXPECT_FALSE (p->acceptsMidi());
+    EXPECT_FALSE (p->producesMidi());
+    EXPECT_FALSE (p->isMidiEffect());
+    EXPECT_TRUE (p->hasEditor());
+    EXPECT_EQ (p->getParameters().size(), 591);
+
+    ASSERT_EQ (p->getBusCount (true), 2);
+    ASSERT_EQ (p->getBusCount (false), 1);
+    EXPECT_EQ (p->getBus (true, 0)->getName(), "Input");
+    EXPECT_EQ (p->getBus (true, 1)->getName(), "Sidechain");
+    EXPECT_EQ (p->getBus (false, 0)->getName(), "Output");
+    EXPECT_TRUE (p->getBus (true, 0)->isEnabled());
+    EXPECT_FALSE (p->getBus (true, 1)->isEnabled());
+    EXPECT_TRUE (p->getBus (false, 0)->isEnabled());
+    EXPECT_EQ (p->getBus (true, 1)->getDefaultLayout(), juce::AudioChannelSet::stereo());
+    EXPECT_EQ (p->getBus (false, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
+    EXPECT_EQ (p->getActiveChannelCount(), 2);
+
+    // The undo history was seeded once, before the processor's own listeners existed.
+    ASSERT_NE (p->undoHistory, nullptr);
+    EXPECT_EQ (p->undoHistory->getNumSnapshots(), 1);
+    EXPECT_FALSE (p->undoHistory->isArmed());
+
+    // Pad modes and the matrix follow the parameters only through the listener and restores.
+    EXPECT_TRUE (p->matrix.empty());
+    for (int ch = 0; ch < 16; ++ch)
+        for (int t = 0; t < 24; ++t)
+            EXPECT_EQ (p->padModes[ch][t].load(), 0) << ch << "," << t;
+    EXPECT_EQ (p->apvts.getParameter ("PAD_ON_T0_C0")->getCurrentValueAsText(), "Normal");
+    EXPECT_EQ (p->apvts.getParameter ("PAD_ON_T1_C1")->getCurrentValueAsText(), "Normal");
+
+    // Every cached pointer was found.
+    EXPECT_NE (p->pitchConstTimeParam, nullptr);
+    EXPECT_NE (p->deEssShelfParam, nullptr);
+    for (auto* ptr : p->pgfdChannelGroupParams)
+        EXPECT_NE (ptr, nullptr);
+    EXPECT_NE (p->epoxyRatioChoice, nullptr);
+    EXPECT_NE (p->epoxyLinkModeChoice, nullptr);
+
+    EXPECT_FALSE (p->isUmbrellaEnabled());
+    EXPECT_TRUE (p->isEpoxyAutoReleaseEnabled());
+    EXPECT_STREQ (KorvaneDelayAudioProcessor::PID_CHORUS_RATE, "CHORUS_RATE_HZ");
+    EXPECT_STREQ (KorvaneDelayAudioProcessor::PID_MOD_RATE, "MOD_RATE_HZ");
+    EXPECT_STREQ (KorvaneDelayAudioProcessor::PID_CHORUS_DEPTH, "CHORUS_DEPTH_PC");
+    EXPECT_STREQ (KorvaneDelayAudioProcessor::PID_MOD_DEPTH, "MOD_DEPTH_PC");
+}
+
+TEST (ProcessorShell, EditorCanBeOpenedAndClosedRepeatedly)
+{
+    auto p = makeProcessor();
+    juce::MemoryBlock before;
+    p->getStateInformation (before);
+
+    for (int i = 0; i < 3; ++i)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditor());
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (editor->getWidth(), 1100);
+        EXPECT_EQ (editor->getHeight(), 420);
+    }
+
+    juce::MemoryBlock after;
+    p->getStateInformation (after);
+    EXPECT_EQ (before, after);
+}
