@@ -62,6 +62,10 @@ TEST (ProcessorShell, FreshInstanceReportsItsFacts)
 TEST (ProcessorShell, EditorCanBeOpenedAndClosedRepeatedly)
 {
     auto p = makeProcessor();
+
+    // The first editor adds the preset manager's "locks" and "abSlots" entries; from then on
+    // opening and closing leaves the state as it is.
+    std::unique_ptr<juce::AudioProcessorEditor> (p->createEditor()).reset();
     juce::MemoryBlock before;
     p->getStateInformation (before);
 

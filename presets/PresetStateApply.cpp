@@ -1,0 +1,339 @@
+#include "presets/PresetManager.h"
+#include "presets/PresetLockGroups.h"
+#include "presets/UndoHistoryManager.h"
+#include "processor/PluginProcessor.h"
+#include <cmath>
+
+namespace
+{
+// A state never holds more rows than output channels; a crafted one must not make us allocate.
+constexpr int kMaxAppliedRows = KorvaneDelayAudioProcessor::kMaxChannels;
+
+const int kDynamicsEqFilterGroup = 6;
+const int kGainGroup = 0;
+const int kDelayMatrixGroup = 5;
+const int kFxGroup = 7;
+
+const char* const kGateIds[]  = { "GATE_BYPASS", "GATE_RANGE", "GATE_THRESHOLD", "GATE_RELEASE", "EXPANDER", "GATE_FASTATTK" };
+const char* const kEqIds[]    = { "EQ_BYPASS", "EQ_B1_FREQ", "EQ_B1_GAIN", "EQ_B1_Q", "EQ_B1_SHELF",
+                                  "EQ_B2_FREQ", "EQ_B2_GAIN", "EQ_B2_Q", "EQ_B3_FREQ", "EQ_B3_GAIN", "EQ_B3_Q",
+                                  "EQ_B4_FREQ", "EQ_B4_GAIN", "EQ_B4_Q", "EQ_B4_SHELF" };
+const char* const kDeEssIds[] = { "DEESS_BYPASS", "DEESS_FREQ", "DEESS_AMOUNT", "DEESS_Q", "DEESS_SHELF" };
+
+/** Section values for a state that lacks a channel-strip section: switches as 0/1, the rest as
+    real values. The same values the processor's own reader gives older states. */
+struct SectionDefault
+{
+    const char* id;
+    float value;
+};
+
+const SectionDefault kGateDefaults[] = {
+    { "GATE_BYPASS", 1 }, { "GATE_RANGE", 80 }, { "GATE_THRESHOLD", -50 }, { "GATE_RELEASE", 150 },
+    { "EXPANDER", 0 }, { "GATE_FASTATTK", 0 }
+};
+
+const SectionDefault kEqDefaults[] = {
+    { "EQ_BYPASS", 1 },
+    { "EQ_B1_FREQ", 100 },  { "EQ_B1_GAIN", 0 }, { "EQ_B1_Q", 0.7f }, { "EQ_B1_SHELF", 0 },
+    { "EQ_B2_FREQ", 500 },  { "EQ_B2_GAIN", 0 }, { "EQ_B2_Q", 0.7f },
+    { "EQ_B3_FREQ", 2500 }, { "EQ_B3_GAIN", 0 }, { "EQ_B3_Q", 0.7f },
+    { "EQ_B4_FREQ", 8000 }, { "EQ_B4_GAIN", 0 }, { "EQ_B4_Q", 0.7f }, { "EQ_B4_SHELF", 0 }
+};
+
+const SectionDefault kDeEssDefaults[] = {
+    { "DEESS_BYPASS", 1 }, { "DEESS_FREQ", 6000 }, { "DEESS_AMOUNT", -20 }, { "DEESS_Q", 2 }, { "DEESS_SHELF", 0 }
+};
+
+template <size_t N>
+bool kvd_isOneOf (const juce::String& id, const char* const (&ids)[N])
+{
+    for (auto* candidate : ids)
+        if (id == candidate)
+            return true;
+
+    return false;
+}
+
+void kvd_sendGesture (juce::RangedAudioParameter& param, float normalised)
+{
+    param.beginChangeGesture();
+    param.setValueNotifyingHost (normalised);
+    param.endChangeGesture();
+}
+
+/** A real value into a float parameter, clamped to its range, inside one gesture; IDs that name
+    no float parameter are ignored. */
+void kvd_setParamFloat (juce::AudioProcessorValueTreeState& apvts, const juce::String& id, float realValue)
+{
+    if (auto* f = dynamic_cast<juce::AudioParameterFloat*> (apvts.getParameter (id)))
+    {
+        const auto& range = f->getNormalisableRange();
+        kvd_sendGesture (*f, range.convertTo0to1 (juce::jlimit (range.start, range.end, realValue)));
+    }
+}
+
+/** A switch set to on or off inside one gesture; IDs that name no switch are ignored. */
+void kvd_setParamBool (juce::AudioProcessorValueTreeState& apvts, const juce::String& id, bool on)
+{
+    if (auto* b = dynamic_cast<juce::AudioParameterBool*> (apvts.getParameter (id)))
+        kvd_sendGesture (*b, on ? 1.0f : 0.0f);
+}
+
+template <size_t N>
+void kvd_applySectionDefaults (juce::AudioProcessorValueTreeState& apvts, const SectionDefault (&defaults)[N])
+{
+    for (const auto& d : defaults)
+    {
+        if (dynamic_cast<juce::AudioParameterBool*> (apvts.getParameter (d.id)) != nullptr)
+            kvd_setParamBool (apvts, d.id, d.value > 0.5f);
+        else
+            kvd_setParamFloat (apvts, d.id, d.value);
+    }
+}
+
+/** A list token as a number: text that is not a number, and non-finite numbers, read as 0. */
+double kvd_tokenValue (const juce::String& token)
+{
+    const auto v = token.getDoubleValue();
+    return std::isfinite (v) ? v : 0.0;
+}
+
+/** A list token as an integer, saturating instead of wrapping. */
+int kvd_tokenInt (const juce::String& token)
+{
+    const auto v = token.trimStart().getLargeIntValue();
+    return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(), (juce::int64) std::numeric_limits<int>::max(), v);
+}
+
+juce::StringArray kvd_splitList (const juce::var& value)
+{
+    juce::StringArray tokens;
+    tokens.addTokens (value.toString(), ",", "");
+    return tokens;
+}
+
+/** A stored "value" as a number; text is read as a decimal number. */
+double kvd_storedValue (const juce::var& value)
+{
+    return value.isString() ? value.toString().getDoubleValue() : (double) value;
+}
+} // namespace
+
+//==============================================================================
+void PresetManager::pushUndoPointUnlessApplying()
+{
+    if (auto* undo = processor.undoHistory.get())
+        if (! undo->applying.load (std::memory_order_relaxed))
+            undo->pushUndoPointDebounced();
+}
+
+void PresetManager::applyStateWithLocks (const juce::ValueTree& state)
+{
+    // Only a plug-in state is applied: anything else would still receive the channel-strip
+    // defaults of a state without sections.
+    if (! state.isValid() || ! state.hasType ("PARAMS"))
+        return;
+
+    auto has = [&state] (const char* id) { return state.getChildWithProperty ("id", id).isValid(); };
+
+    const bool hasMaster = has ("CHSTRIP_BYPASS");
+    const bool hasGate   = has ("GATE_BYPASS");
+    const bool hasEq     = has ("EQ_BYPASS");
+    const bool hasDeEss  = has ("DEESS_BYPASS");
+    const bool masterDefaultOn = ! (hasGate || hasEq || hasDeEss);
+
+    for (auto* p : processor.getParameters())
+    {
+        auto* param = dynamic_cast<juce::RangedAudioParameter*> (p);
+
+        if (param == nullptr)
+            continue;
+
+        const auto id = param->getParameterID();
+
+        if (isLockGroupLocked (lockGroupOf (id)))
+            continue;
+
+        if ((id == "CHSTRIP_BYPASS" && ! hasMaster)
+            || (! hasGate && kvd_isOneOf (id, kGateIds))
+            || (! hasEq && kvd_isOneOf (id, kEqIds))
+            || (! hasDeEss && kvd_isOneOf (id, kDeEssIds)))
+            continue;
+
+        const auto child = state.getChildWithProperty ("id", id);
+
+        // A child without a value, or with one that is not a finite number, leaves the parameter.
+        if (! child.isValid() || ! child.hasProperty ("value"))
+            continue;
+
+        const auto v = (float) kvd_storedValue (child.getProperty ("value"));
+
+        if (! std::isfinite (v))
+            continue;
+
+        const auto& range = param->getNormalisableRange();
+        float normalised;
+
+        if (id == "FEEDBACK")
+        {
+            normalised = range.convertTo0to1 (juce::jlimit (0.0f, 0.98f, v));
+        }
+        else if (v >= range.start && v <= range.end)
+        {
+            // A value inside the real range is a real value, even between 0 and 1.
+            normalised = range.convertTo0to1 (v);
+        }
+        else if (v >= 0.0f && v <= 1.0f && std::abs (range.convertFrom0to1 (v) - v) <= 0.5f)
+        {
+            // Only meaningful as a normalised value (older presets stored some that way).
+            normalised = v;
+        }
+        else
+        {
+            normalised = range.convertTo0to1 (v);
+        }
+
+        kvd_sendGesture (*param, juce::jlimit (0.0f, 1.0f, normalised));
+    }
+
+    if (! isLockGroupLocked (kDynamicsEqFilterGroup))
+    {
+        if (! hasMaster)
+            kvd_setParamBool (apvts, "CHSTRIP_BYPASS", masterDefaultOn);
+        if (! hasGate)
+            kvd_applySectionDefaults (apvts, kGateDefaults);
+        if (! hasEq)
+            kvd_applySectionDefaults (apvts, kEqDefaults);
+        if (! hasDeEss)
+            kvd_applySectionDefaults (apvts, kDeEssDefaults);
+    }
+
+    MatrixRestoreMask mask;
+    mask.cells = mask.padOffsets = mask.tapGainDb = mask.tapPitchSemis = ! isLockGroupLocked (kDelayMatrixGroup);
+    mask.chGainDb = ! isLockGroupLocked (kGainGroup);
+    mask.chPitchSemis = ! isLockGroupLocked (kFxGroup);
+    applyMatrixFromState (state, mask);
+}
+
+void PresetManager::applyMatrixFromState (const juce::ValueTree& state, MatrixRestoreMask mask)
+{
+    constexpr int numTapsMax = KorvaneDelayAudioProcessor::kMaxTaps;
+    constexpr int numChannelsMax = KorvaneDelayAudioProcessor::kMaxChannels;
+
+    if (mask.cells)
+    {
+        int rows = processor.getActiveChannelCount();
+
+        if (state.hasProperty ("mx_rows"))
+        {
+            const auto stored = kvd_storedValue (state.getProperty ("mx_rows"));
+            rows = std::isfinite (stored) ? (int) juce::jlimit (-1.0, (double) kMaxAppliedRows, stored) : 0;
+        }
+
+        if (rows < 1)
+            rows = kMaxAppliedRows;
+
+        rows = juce::jmin (rows, kMaxAppliedRows);
+
+        const auto tokens = kvd_splitList (state.getProperty ("mx_data"));
+
+        if (! tokens.isEmpty())
+        {
+            std::vector<std::array<float, numTapsMax>> grid ((size_t) rows);
+
+            for (auto& row : grid)
+                row.fill (0.0f);
+
+            for (int k = 0; k < juce::jmin (tokens.size(), rows * numTapsMax); ++k)
+                grid[(size_t) (k / numTapsMax)][(size_t) (k % numTapsMax)] = (float) kvd_tokenValue (tokens[k]);
+
+            int taps = 0;
+            if (auto* numTaps = apvts.getRawParameterValue ("NUM_TAPS"))
+                taps = juce::jmin ((int) numTaps->load(), numTapsMax);
+
+            if (taps > 0)
+                for (int ch = 0; ch < rows; ++ch)
+                    for (int t = 0; t < taps; ++t)
+                    {
+                        const auto value = grid[(size_t) ch][(size_t) t];
+                        processor.setMatrixCell (t, ch, value > 0.0f, value);
+                    }
+        }
+    }
+
+    if (mask.padOffsets)
+    {
+        if (state.hasProperty ("mx_padOffsetsMs"))
+        {
+            const auto tokens = kvd_splitList (state.getProperty ("mx_padOffsetsMs"));
+
+            for (int e = 0; e < juce::jmin (tokens.size(), numChannelsMax * numTapsMax); ++e)
+            {
+                const int ch = e / numTapsMax, t = e % numTapsMax;
+                processor.padOffsetMs[ch][t].store ((float) kvd_tokenValue (tokens[e]), std::memory_order_relaxed);
+                processor.padOffsetIsMusical[ch][t].store (0, std::memory_order_relaxed);
+                processor.padOffsetMusicalSteps[ch][t].store (0, std::memory_order_relaxed);
+                pushUndoPointUnlessApplying();
+            }
+        }
+
+        if (state.hasProperty ("mx_padOffsetModes") && state.hasProperty ("mx_padOffsetMusicalSteps"))
+        {
+            const auto modes = kvd_splitList (state.getProperty ("mx_padOffsetModes"));
+            const auto steps = kvd_splitList (state.getProperty ("mx_padOffsetMusicalSteps"));
+            const int count = juce::jmin (modes.size(), steps.size(), numChannelsMax * numTapsMax);
+
+            for (int e = 0; e < count; ++e)
+                if (kvd_tokenInt (modes[e]) != 0)
+                    processor.setPadOffsetMusicalSteps (e % numTapsMax, e / numTapsMax, kvd_tokenInt (steps[e]));
+        }
+    }
+
+    auto restoreList = [this, &state] (bool wanted, const char* key, const char* prefix, int maxCount)
+    {
+        if (! wanted || ! state.hasProperty (key))
+            return;
+
+        const auto tokens = kvd_splitList (state.getProperty (key));
+
+        for (int j = 0; j < juce::jmin (tokens.size(), maxCount); ++j)
+        {
+            if (auto* f = dynamic_cast<juce::AudioParameterFloat*> (apvts.getParameter (prefix + juce::String (j))))
+            {
+                const auto& range = f->getNormalisableRange();
+                f->setValueNotifyingHost (range.convertTo0to1 (juce::jlimit (range.start, range.end, (float) kvd_tokenValue (tokens[j]))));
+            }
+        }
+    };
+
+    restoreList (mask.chGainDb,      "mx_chGainDb",      "CH_GAIN_DB_",     numChannelsMax);
+    restoreList (mask.tapGainDb,     "mx_tapGainDb",     "TAP_GAIN_DB_",    numTapsMax);
+    restoreList (mask.chPitchSemis,  "mx_chPitchSemis",  "CH_PITCH_SEMI_",  numChannelsMax);
+    restoreList (mask.tapPitchSemis, "mx_tapPitchSemis", "TAP_PITCH_SEMI_", numTapsMax);
+
+    if (onMatrixStateApplied)
+        onMatrixStateApplied();
+}
+
+void PresetManager::restoreParamFromTree (const juce::ValueTree& state, const juce::String& parameterID)
+{
+    auto* param = apvts.getParameter (parameterID);
+
+    if (param == nullptr)
+        return;
+
+    const auto child = state.getChildWithProperty ("id", parameterID);
+
+    if (! child.isValid())
+        return;
+
+    const auto& range = param->getNormalisableRange();
+    const auto current = range.convertFrom0to1 (param->getValue());
+    const auto v = child.hasProperty ("value") ? (float) kvd_storedValue (child.getProperty ("value")) : current;
+
+    if (! std::isfinite (v))
+        return;
+
+    kvd_sendGesture (*param, range.convertTo0to1 (juce::jlimit (range.start, range.end, v)));
+}

@@ -1,0 +1,162 @@
+#include "support/PresetTestSupport.h"
+#include "presets/PresetLockGroups.h"
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace
+{
+class PresetLocksTest : public ::testing::Test
+{
+protected:
+    std::unique_ptr<PresetManager> makeManager() { return std::make_unique<PresetManager> (*p); }
+
+    juce::ValueTree locksChild() { return p->apvts.state.getChildWithName ("locks"); }
+
+    void setLegacyLocks (std::initializer_list<std::pair<const char*, bool>> props)
+    {
+        auto old = locksChild();
+        if (old.isValid())
+            p->apvts.state.removeChild (old, nullptr);
+
+        juce::ValueTree locks ("locks");
+        for (auto& [key, value] : props)
+            locks.setProperty (key, value, nullptr);
+        p->apvts.state.appendChild (locks, nullptr);
+    }
+
+    ScopedTempHome home;
+    std::unique_ptr<KorvaneDelayAudioProcessor> p = makeProcessor();
+};
+
+std::array<bool, 8> flagsOf (PresetManager& m)
+{
+    std::array<bool, 8> flags {};
+    for (int g = 0; g < 8; ++g)
+        flags[(size_t) g] = m.isLockGroupLocked (g);
+    return flags;
+}
+} // namespace
+
+TEST_F (PresetLocksTest, AStateWithoutLocksGetsEightUnlockedFlags)
+{
+    ASSERT_FALSE (locksChild().isValid());
+    auto m = makeManager();
+
+    auto locks = locksChild();
+    ASSERT_TRUE (locks.isValid());
+    EXPECT_EQ (locks.getNumProperties(), 8);
+    for (int g = 0; g < 8; ++g)
+    {
+        EXPECT_TRUE (locks.hasProperty (PresetManager::getLockGroupKey (g)));
+        EXPECT_FALSE ((bool) locks.getProperty (PresetManager::getLockGroupKey (g)));
+    }
+}
+
+TEST_F (PresetLocksTest, LegacyKeysAreFoldedAndTheCurrentSetWins)
+{
+    struct Case
+    {
+        const char* name;
+        std::initializer_list<std::pair<const char*, bool>> props;
+        std::array<bool, 8> expected;   // Gain, Mix, Time, Fade, Pendulum, Matrix, Dyn, FX
+        bool rewritten;
+    };
+
+    const Case cases[] = {
+        { "feedback locks fade and pendulum", { { "feedback", true } },                  { 0, 0, 0, 1, 1, 0, 0, 0 }, true },
+        { "current set ignores legacy keys",  { { "gain", false }, { "feedback", true } }, { 0, 0, 0, 0, 0, 0, 0, 0 }, false },
+        { "fx alone is read as legacy",       { { "fx", true } },                        { 0, 0, 0, 0, 0, 0, 0, 1 }, true },
+        { "ioGain",                           { { "ioGain", true } },                    { 1, 0, 0, 0, 0, 0, 0, 0 }, true },
+        { "wetDry and crossfeed",             { { "wetDry", true } },                    { 0, 1, 0, 0, 0, 0, 0, 0 }, true },
+        { "delayInterval",                    { { "delayInterval", true } },             { 0, 0, 1, 0, 0, 0, 0, 0 }, true },
+        { "pendulum",                         { { "pendulum", true } },                  { 0, 0, 0, 0, 1, 0, 0, 0 }, true },
+        { "delayOnOff",                       { { "delayOnOff", true } },                { 0, 0, 0, 0, 0, 1, 0, 0 }, true },
+        { "hpfLpf",                           { { "hpfLpf", true } },                    { 0, 0, 0, 0, 0, 0, 1, 0 }, true },
+        { "current set read as stored",       { { "delayMatrix", true }, { "fx", true } }, { 0, 0, 0, 0, 0, 1, 0, 1 }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        setLegacyLocks (c.props);
+        auto m = makeManager();
+        EXPECT_EQ (flagsOf (*m), c.expected) << c.name;
+
+        auto locks = locksChild();
+        if (! c.rewritten)
+            EXPECT_EQ (locks.getNumProperties(), (int) c.props.size()) << c.name;   // nothing written back
+        else
+            for (int g = 0; g < 8; ++g)
+                EXPECT_EQ ((bool) locks.getProperty (PresetManager::getLockGroupKey (g)), c.expected[(size_t) g]) << c.name;
+
+        // The next editor reads the current set and gets the same flags.
+        m.reset();
+        auto again = makeManager();
+        EXPECT_EQ (flagsOf (*again), c.expected) << c.name;
+    }
+}
+
+TEST_F (PresetLocksTest, StoredFlagsFollowChanges)
+{
+    auto m = makeManager();
+    m->lockFlag (5) = true;
+    m->lockFx = true;
+    m->storeLocksToState();
+
+    EXPECT_TRUE ((bool) locksChild().getProperty ("delayMatrix"));
+    EXPECT_TRUE ((bool) locksChild().getProperty ("fx"));
+    EXPECT_FALSE ((bool) locksChild().getProperty ("gain"));
+}
+
+TEST (PresetLockGroups, MembershipOfListedAndFamilyIds)
+{
+    const std::pair<const char*, int> cases[] = {
+        { "CH_GAIN_DB_15", 0 }, { "IN_GAIN_DB", 0 }, { "OUT_GAIN_DB", 0 },
+        { "MIX", 1 }, { "CROSSFEED", 1 },
+        { "PREDELAY_ALT_CLOCK", 2 }, { "NOTE_DIVISION", 2 },
+        { "FEEDBACK", 3 },
+        { "PGFD_CH_GROUP_07", 4 }, { "fb_gate_mode", 4 },
+        { "PAD_ON_T23_C15", 5 }, { "TAP_GAIN_DB_0", 5 }, { "TAP_PITCH_SEMI_23", 5 }, { "NUM_TAPS", 5 },
+        { "HPF_SLOPE", 6 }, { "DEESS_SHELF", 6 }, { "UMBRELLA_ENABLE", 6 },
+        { "CH_PITCH_SEMI_0", 7 }, { "PITCH_QUALITY", 7 }, { "VIB_WAVE", 7 },
+        { "ANA_DRIVE_DB", -1 }, { "METER_SRC", -1 }, { "bypass_main", -1 }, { "WETKILL", -1 },
+    };
+
+    for (auto& [id, group] : cases)
+        EXPECT_EQ (PresetManager::lockGroupOf (id), group) << id;
+
+    EXPECT_EQ (PresetManager::getLockGroupLabel (1), "Wet/Dry Mix & Crossfeed");
+    EXPECT_EQ (PresetManager::getLockGroupLabel (6), "Dynamics/EQ/Filter");
+}
+
+TEST (PresetLockGroups, EveryCatalogueParameterIsInExactlyOneGroupButTheUngrouped)
+{
+    const juce::StringArray ungrouped { "WARP_SAFE", "METER_SRC", "WETKILL", "DRYKILL", "bypass_main",
+                                        "ANA_PROFILE", "ANA_DEV_MODE", "ANA_DRIVE_DB", "ANA_BIAS", "ANA_KNEE",
+                                        "ANA_BUMP_DB", "ANA_XFMR_DB", "ANA_BUMP_HZ", "ANA_LPF_HZ", "ANA_NOISE_DB",
+                                        "ANA_FB_DRIVE" };
+    auto p = makeProcessor();
+    int channelStrip = 0;
+
+    for (auto* param : p->getParameters())
+    {
+        const auto id = dynamic_cast<juce::RangedAudioParameter*> (param)->getParameterID();
+        int memberships = 0;
+
+        for (int g = 0; g < 8; ++g)
+        {
+            const auto& def = getLockGroupDefinition (g);
+            for (auto* listed : def.ids)
+                memberships += (id == listed) ? 1 : 0;
+            for (auto* prefix : def.prefixes)
+                memberships += id.startsWith (prefix) ? 1 : 0;
+        }
+
+        EXPECT_EQ (memberships, ungrouped.contains (id) ? 0 : 1) << id;
+        channelStrip += isChannelStripParam (*p, id) ? 1 : 0;
+    }
+
+    EXPECT_EQ (channelStrip, 27);
+    EXPECT_EQ (getLockGroupDefinition (6).ids.size(), 41u);
+    EXPECT_EQ (getLockGroupDefinition (7).ids.size(), 31u);
+}
