@@ -21,6 +21,12 @@ juce::MemoryBlock kvd_treeBytes (const juce::ValueTree& tree)
 }
 } // namespace
 
+void PresetManager::setCurrentPresetNameProperty (const juce::String& name)
+{
+    const juce::ScopedLock treeLock (processor.stateTreeLock);
+    apvts.state.setProperty ("currentPresetName", name, nullptr);
+}
+
 void PresetManager::loadPresetFromFile (const juce::File& file)
 {
     if (! file.exists() || file.isDirectory())
@@ -43,7 +49,7 @@ void PresetManager::loadPresetFromFile (const juce::File& file)
     applyStateWithLocks (tree);
 
     const auto name = file.getFileNameWithoutExtension();
-    apvts.state.setProperty ("currentPresetName", name, nullptr);
+    setCurrentPresetNameProperty (name);
 
     if (onPresetNameChanged)
         onPresetNameChanged (name);
@@ -75,7 +81,7 @@ void PresetManager::loadPresetFromDiskInteractive()
         self->applyStateWithLocks (tree);
 
         const auto name = chosen.getFileNameWithoutExtension();
-        self->apvts.state.setProperty ("currentPresetName", name, nullptr);
+        self->setCurrentPresetNameProperty (name);
         self->currentPresetIndex = -1;
 
         if (self->onPresetNameChanged)
@@ -171,7 +177,7 @@ void PresetManager::writeSavedPreset (const juce::File& target)
     }
 
     const auto shownName = presetNames[currentPresetIndex];
-    apvts.state.setProperty ("currentPresetName", shownName, nullptr);
+    setCurrentPresetNameProperty (shownName);
 
     if (onPresetNameChanged)
         onPresetNameChanged (shownName);

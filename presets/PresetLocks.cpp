@@ -147,6 +147,7 @@ bool PresetManager::isLockGroupLocked (int group) const
 
 void PresetManager::loadLocksFromState()
 {
+    const juce::ScopedLock treeLock (processor.stateTreeLock);
     auto locks = kvd_getOrCreateLocks (apvts.state);
 
     bool hasCurrentSet = false;
@@ -178,6 +179,7 @@ void PresetManager::loadLocksFromState()
 
 void PresetManager::storeLocksToState()
 {
+    const juce::ScopedLock treeLock (processor.stateTreeLock);
     auto locks = kvd_getOrCreateLocks (apvts.state);
 
     for (int g = 0; g < kNumLockGroups; ++g)

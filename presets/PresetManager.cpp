@@ -157,6 +157,7 @@ void PresetManager::scanLibrary()
 
 juce::String PresetManager::getCurrentPresetName() const
 {
+    const juce::ScopedLock treeLock (processor.stateTreeLock);
     const auto stored = apvts.state.getProperty ("currentPresetName").toString();
 
     if (stored.isNotEmpty())

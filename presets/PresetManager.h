@@ -109,7 +109,7 @@ private:
     void readSlotsFromState();
     void storeSlotsToState();
     void writeSavedPreset (const juce::File& target);
-    void pushUndoPointUnlessApplying();
+    void setCurrentPresetNameProperty (const juce::String& name);
 
     juce::File presetsRoot;
     juce::File userPresetsDir;

@@ -51,8 +51,12 @@ void PresetManager::initSettings()
 
 double PresetManager::getDefaultGuiSizePercent() const
 {
-    if (apvts.state.hasProperty ("uiGuiSizePercent"))
-        return kvd_clampGuiSize ((double) apvts.state.getProperty ("uiGuiSizePercent"));
+    {
+        const juce::ScopedLock treeLock (processor.stateTreeLock);
+
+        if (apvts.state.hasProperty ("uiGuiSizePercent"))
+            return kvd_clampGuiSize ((double) apvts.state.getProperty ("uiGuiSizePercent"));
+    }
 
     if (settings == nullptr)
         return 100.0;
@@ -104,7 +108,10 @@ void PresetManager::chooseGuiSizePercent (double percent)
         editor->setGuiSizePercent (percent);
 
     const auto v = kvd_clampGuiSize (percent);
-    apvts.state.setProperty ("uiGuiSizePercent", v, nullptr);
+    {
+        const juce::ScopedLock treeLock (processor.stateTreeLock);
+        apvts.state.setProperty ("uiGuiSizePercent", v, nullptr);
+    }
 
     // The host should count the project as modified.
     processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true));

@@ -63,6 +63,9 @@ void PresetManager::applySnapshotFullState (const Snapshot& snapshot)
 
     const auto before = captureCurrent();
 
+    // Restored data throughout, the locked groups' write-back included.
+    const KorvaneDelayAudioProcessor::ScopedStateRestore restoring (processor);
+
     const int standard = juce::jlimit (0, 10, processor.channelMappingStandard.load());
     const int layoutOverride = juce::jlimit (-1, processor.maxLayoutOverrideIndex (processor.getEffectiveChannelMappingStandard()),
                                              processor.channelLayoutOverride.load());
@@ -130,6 +133,7 @@ void PresetManager::applySnapshotFullState (const Snapshot& snapshot)
 //==============================================================================
 void PresetManager::readSlotsFromState()
 {
+    const juce::ScopedLock treeLock (processor.stateTreeLock);
     const auto slots = apvts.state.getChildWithName ("abSlots");
 
     if (! slots.isValid())
@@ -151,6 +155,7 @@ void PresetManager::readSlotsFromState()
 
 void PresetManager::storeSlotsToState()
 {
+    const juce::ScopedLock treeLock (processor.stateTreeLock);
     auto state = apvts.state;
     auto slots = state.getChildWithName ("abSlots");
 

@@ -1,7 +1,7 @@
 #include "presets/PresetManager.h"
 #include "presets/PresetLockGroups.h"
-#include "presets/UndoHistoryManager.h"
 #include "processor/PluginProcessor.h"
+#include "processor/StateHelpers.h"
 #include <cmath>
 
 namespace
@@ -20,31 +20,6 @@ const char* const kEqIds[]    = { "EQ_BYPASS", "EQ_B1_FREQ", "EQ_B1_GAIN", "EQ_B
                                   "EQ_B4_FREQ", "EQ_B4_GAIN", "EQ_B4_Q", "EQ_B4_SHELF" };
 const char* const kDeEssIds[] = { "DEESS_BYPASS", "DEESS_FREQ", "DEESS_AMOUNT", "DEESS_Q", "DEESS_SHELF" };
 
-/** Section values for a state that lacks a channel-strip section: switches as 0/1, the rest as
-    real values. The same values the processor's own reader gives older states. */
-struct SectionDefault
-{
-    const char* id;
-    float value;
-};
-
-const SectionDefault kGateDefaults[] = {
-    { "GATE_BYPASS", 1 }, { "GATE_RANGE", 80 }, { "GATE_THRESHOLD", -50 }, { "GATE_RELEASE", 150 },
-    { "EXPANDER", 0 }, { "GATE_FASTATTK", 0 }
-};
-
-const SectionDefault kEqDefaults[] = {
-    { "EQ_BYPASS", 1 },
-    { "EQ_B1_FREQ", 100 },  { "EQ_B1_GAIN", 0 }, { "EQ_B1_Q", 0.7f }, { "EQ_B1_SHELF", 0 },
-    { "EQ_B2_FREQ", 500 },  { "EQ_B2_GAIN", 0 }, { "EQ_B2_Q", 0.7f },
-    { "EQ_B3_FREQ", 2500 }, { "EQ_B3_GAIN", 0 }, { "EQ_B3_Q", 0.7f },
-    { "EQ_B4_FREQ", 8000 }, { "EQ_B4_GAIN", 0 }, { "EQ_B4_Q", 0.7f }, { "EQ_B4_SHELF", 0 }
-};
-
-const SectionDefault kDeEssDefaults[] = {
-    { "DEESS_BYPASS", 1 }, { "DEESS_FREQ", 6000 }, { "DEESS_AMOUNT", -20 }, { "DEESS_Q", 2 }, { "DEESS_SHELF", 0 }
-};
-
 template <size_t N>
 bool kvd_isOneOf (const juce::String& id, const char* const (&ids)[N])
 {
@@ -60,36 +35,6 @@ void kvd_sendGesture (juce::RangedAudioParameter& param, float normalised)
     param.beginChangeGesture();
     param.setValueNotifyingHost (normalised);
     param.endChangeGesture();
-}
-
-/** A real value into a float parameter, clamped to its range, inside one gesture; IDs that name
-    no float parameter are ignored. */
-void kvd_setParamFloat (juce::AudioProcessorValueTreeState& apvts, const juce::String& id, float realValue)
-{
-    if (auto* f = dynamic_cast<juce::AudioParameterFloat*> (apvts.getParameter (id)))
-    {
-        const auto& range = f->getNormalisableRange();
-        kvd_sendGesture (*f, range.convertTo0to1 (juce::jlimit (range.start, range.end, realValue)));
-    }
-}
-
-/** A switch set to on or off inside one gesture; IDs that name no switch are ignored. */
-void kvd_setParamBool (juce::AudioProcessorValueTreeState& apvts, const juce::String& id, bool on)
-{
-    if (auto* b = dynamic_cast<juce::AudioParameterBool*> (apvts.getParameter (id)))
-        kvd_sendGesture (*b, on ? 1.0f : 0.0f);
-}
-
-template <size_t N>
-void kvd_applySectionDefaults (juce::AudioProcessorValueTreeState& apvts, const SectionDefault (&defaults)[N])
-{
-    for (const auto& d : defaults)
-    {
-        if (dynamic_cast<juce::AudioParameterBool*> (apvts.getParameter (d.id)) != nullptr)
-            kvd_setParamBool (apvts, d.id, d.value > 0.5f);
-        else
-            kvd_setParamFloat (apvts, d.id, d.value);
-    }
 }
 
 /** A list token as a number: text that is not a number, and non-finite numbers, read as 0. */
@@ -121,13 +66,6 @@ double kvd_storedValue (const juce::var& value)
 } // namespace
 
 //==============================================================================
-void PresetManager::pushUndoPointUnlessApplying()
-{
-    if (auto* undo = processor.undoHistory.get())
-        if (! undo->applying.load (std::memory_order_relaxed))
-            undo->pushUndoPointDebounced();
-}
-
 void PresetManager::applyStateWithLocks (const juce::ValueTree& state)
 {
     // Only a plug-in state is applied: anything else would still receive the channel-strip
@@ -141,7 +79,11 @@ void PresetManager::applyStateWithLocks (const juce::ValueTree& state)
     const bool hasGate   = has ("GATE_BYPASS");
     const bool hasEq     = has ("EQ_BYPASS");
     const bool hasDeEss  = has ("DEESS_BYPASS");
-    const bool masterDefaultOn = ! (hasGate || hasEq || hasDeEss);
+    const bool masterBypassed = ! (hasGate || hasEq || hasDeEss);
+
+    // Restored data: an "ANA_PROFILE" in the state must not overwrite the analog values stored
+    // beside it.
+    const KorvaneDelayAudioProcessor::ScopedStateRestore restoring (processor);
 
     for (auto* p : processor.getParameters())
     {
@@ -197,16 +139,18 @@ void PresetManager::applyStateWithLocks (const juce::ValueTree& state)
         kvd_sendGesture (*param, juce::jlimit (0.0f, 1.0f, normalised));
     }
 
+    // Sections the state lacks get the same safe values the processor's own reader gives
+    // older states.
     if (! isLockGroupLocked (kDynamicsEqFilterGroup))
     {
         if (! hasMaster)
-            kvd_setParamBool (apvts, "CHSTRIP_BYPASS", masterDefaultOn);
+            kvd_forceChStripMasterDefault (apvts, ! masterBypassed);
         if (! hasGate)
-            kvd_applySectionDefaults (apvts, kGateDefaults);
+            kvd_forceChStripGateSafeDefaults (apvts);
         if (! hasEq)
-            kvd_applySectionDefaults (apvts, kEqDefaults);
+            kvd_forceChStripEqSafeDefaults (apvts);
         if (! hasDeEss)
-            kvd_applySectionDefaults (apvts, kDeEssDefaults);
+            kvd_forceChStripDeEssSafeDefaults (apvts);
     }
 
     MatrixRestoreMask mask;
@@ -270,11 +214,8 @@ void PresetManager::applyMatrixFromState (const juce::ValueTree& state, MatrixRe
 
             for (int e = 0; e < juce::jmin (tokens.size(), numChannelsMax * numTapsMax); ++e)
             {
-                const int ch = e / numTapsMax, t = e % numTapsMax;
-                processor.padOffsetMs[ch][t].store ((float) kvd_tokenValue (tokens[e]), std::memory_order_relaxed);
-                processor.padOffsetIsMusical[ch][t].store (0, std::memory_order_relaxed);
-                processor.padOffsetMusicalSteps[ch][t].store (0, std::memory_order_relaxed);
-                pushUndoPointUnlessApplying();
+                // The millisecond write: non-finite gives 0, the pad leaves musical mode, one undo arm.
+                processor.setPadOffsetMs (e % numTapsMax, e / numTapsMax, (float) kvd_tokenValue (tokens[e]));
             }
         }
 

@@ -235,6 +235,7 @@ void UndoHistoryManager::applySnapshot (const Snapshot& snapshot)
         return;
     }
 
+    const KorvaneDelayAudioProcessor::ScopedStateRestore restoring (processor);
     applying.store (true, std::memory_order_relaxed);
     processor.setStateInformation (snapshot.data.getData(), (int) snapshot.data.getSize());
     applying.store (false, std::memory_order_relaxed);
