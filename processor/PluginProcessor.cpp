@@ -33,6 +33,7 @@ KorvaneDelayAudioProcessor::KorvaneDelayAudioProcessor()
     undoHistory = std::make_unique<UndoHistoryManager> (*this);
 
     fillCachedParameterPointers();
+    buildListenerRoutes();
 
     // Registered last: no listener callback may run before the cached pointers exist.
     apvts.addParameterListener ("ANA_PROFILE", this);
@@ -41,6 +42,13 @@ KorvaneDelayAudioProcessor::KorvaneDelayAudioProcessor()
 
 KorvaneDelayAudioProcessor::~KorvaneDelayAudioProcessor()
 {
+    // A profile application still queued for the message thread must find no processor.
+    if (analogPostGuard != nullptr)
+    {
+        const juce::ScopedLock sl (analogPostGuard->lock);
+        analogPostGuard->owner = nullptr;
+    }
+
     apvts.removeParameterListener ("ANA_PROFILE", this);
     forEachListenedParameter ([this] (const juce::String& id) { apvts.removeParameterListener (id, this); });
 
@@ -179,8 +187,6 @@ bool KorvaneDelayAudioProcessor::isBusesLayoutSupported (const BusesLayout& layo
 
     return true;
 }
-
-void KorvaneDelayAudioProcessor::parameterChanged (const juce::String&, float) {}
 
 //==============================================================================
 bool KorvaneDelayAudioProcessor::isUmbrellaEnabled() const

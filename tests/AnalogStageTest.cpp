@@ -312,7 +312,7 @@ TEST (AnalogStage, BlocksAllocateNothingWhileTheDesignChanges)
                 stage.colourOutput (ch, stage.saturateFeedback (stage.saturateInput (x)), 0.5f);
     }
 
-    EXPECT_EQ (counter.getCount(), 0);
+    EXPECT_EQ (counter.count(), 0u);
 }
 
 TEST (AllocationCounter, SeesAllocations)
@@ -323,13 +323,13 @@ TEST (AllocationCounter, SeesAllocations)
     auto* p = new int (3);
     sink = p;
     delete p;
-    EXPECT_GE (counter.getCount(), 1);
+    EXPECT_GE (counter.count(), 1u);
 
     if (testing_support::allocationCounterSeesMalloc())
     {
-        const auto before = counter.getCount();
+        const auto before = counter.count();
         juce::HeapBlock<float> block (64);
         sink = block.get();
-        EXPECT_GT (counter.getCount(), before);
+        EXPECT_GT (counter.count(), before);
     }
 }

@@ -435,5 +435,5 @@ TEST (ChannelStripRealtime, BlocksAllocateNothingWhileEveryDesignChanges)
         strip.endBlock();
     }
 
-    EXPECT_EQ (counter.getCount(), 0);
+    EXPECT_EQ (counter.count(), 0u);
 }

@@ -1,40 +1,20 @@
 #include "support/AllocationCounter.h"
-#include <cstddef>
 #include <cstdlib>
 #include <new>
 
-// Plain thread-local values: no constructor, so touching them never allocates.
-static thread_local bool tCounting = false;
-static thread_local long tCount = 0;
+namespace
+{
+// Plain thread-locals without constructors: touching them never allocates.
+thread_local bool tCounting = false;
+thread_local std::size_t tAllocations = 0;
 
-static void noteAllocation() noexcept
+void noteAllocation() noexcept
 {
     if (tCounting)
-        ++tCount;
+        ++tAllocations;
 }
 
-namespace testing_support
-{
-ScopedAllocationCounter::ScopedAllocationCounter()
-{
-    tCount = 0;
-    tCounting = true;
-}
-
-ScopedAllocationCounter::~ScopedAllocationCounter()
-{
-    tCounting = false;
-}
-
-long ScopedAllocationCounter::getCount() const
-{
-    return tCount;
-}
-} // namespace testing_support
-
-//==============================================================================
-// operator new and delete, every form, over malloc and free.
-static void* allocateOrThrow (std::size_t size)
+void* allocate (std::size_t size)
 {
     noteAllocation();
 
@@ -44,7 +24,7 @@ static void* allocateOrThrow (std::size_t size)
     throw std::bad_alloc();
 }
 
-static void* allocateAlignedOrThrow (std::size_t size, std::align_val_t alignment)
+void* allocateAligned (std::size_t size, std::align_val_t alignment)
 {
     noteAllocation();
     const auto align = static_cast<std::size_t> (alignment);
@@ -55,30 +35,28 @@ static void* allocateAlignedOrThrow (std::size_t size, std::align_val_t alignmen
 
     throw std::bad_alloc();
 }
+} // namespace
 
-void* operator new (std::size_t size) { return allocateOrThrow (size); }
-void* operator new[] (std::size_t size) { return allocateOrThrow (size); }
+void* operator new (std::size_t size) { return allocate (size); }
+void* operator new[] (std::size_t size) { return allocate (size); }
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
 {
-    noteAllocation();
-    return std::malloc (size == 0 ? 1 : size);
+    try { return allocate (size); } catch (...) { return nullptr; }
 }
 void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
 {
-    noteAllocation();
-    return std::malloc (size == 0 ? 1 : size);
+    try { return allocate (size); } catch (...) { return nullptr; }
 }
-void* operator new (std::size_t size, std::align_val_t a) { return allocateAlignedOrThrow (size, a); }
-void* operator new[] (std::size_t size, std::align_val_t a) { return allocateAlignedOrThrow (size, a); }
+void* operator new (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
+void* operator new[] (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
 void* operator new (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept
 {
-    try { return allocateAlignedOrThrow (size, a); } catch (...) { return nullptr; }
+    try { return allocateAligned (size, a); } catch (...) { return nullptr; }
 }
 void* operator new[] (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept
 {
-    try { return allocateAlignedOrThrow (size, a); } catch (...) { return nullptr; }
+    try { return allocateAligned (size, a); } catch (...) { return nullptr; }
 }
-
 void operator delete (void* p) noexcept { std::free (p); }
 void operator delete[] (void* p) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t) noexcept { std::free (p); }
@@ -150,7 +128,26 @@ int posix_memalign (void** out, std::size_t alignment, std::size_t size)
 }
 }
 
-bool testing_support::allocationCounterSeesMalloc() { return true; }
+bool testing_support::allocationCounterSeesMalloc() noexcept { return true; }
 #else
-bool testing_support::allocationCounterSeesMalloc() { return false; }
+bool testing_support::allocationCounterSeesMalloc() noexcept { return false; }
 #endif
+
+namespace testing_support
+{
+ScopedAllocationCounter::ScopedAllocationCounter() noexcept
+    : start (tAllocations), wasCounting (tCounting)
+{
+    tCounting = true;
+}
+
+ScopedAllocationCounter::~ScopedAllocationCounter()
+{
+    tCounting = wasCounting;
+}
+
+std::size_t ScopedAllocationCounter::count() const noexcept
+{
+    return tAllocations - start;
+}
+} // namespace testing_support

@@ -1,22 +1,26 @@
 #pragma once
 
+#include <cstddef>
+
 namespace testing_support
 {
-/** Counts the heap allocations made on the calling thread while it exists (operator new in
-    all its forms and, where the C library allows it, malloc, calloc, realloc and the aligned
-    allocators, which JUCE's HeapBlock uses). Scopes do not nest. */
+/** Counts heap allocations made by the current thread while an instance lives: every form of the
+    global operator new and, where the C library allows it (glibc, no sanitizer), malloc, calloc,
+    realloc and the aligned allocators, which JUCE's HeapBlock uses. The hooks replace them for
+    the whole test binary (AllocationCounter.cpp); other threads are not counted. Scopes nest. */
 class ScopedAllocationCounter
 {
 public:
-    ScopedAllocationCounter();
+    ScopedAllocationCounter() noexcept;
     ~ScopedAllocationCounter();
 
-    long getCount() const;
+    std::size_t count() const noexcept;
 
-    ScopedAllocationCounter (const ScopedAllocationCounter&) = delete;
-    ScopedAllocationCounter& operator= (const ScopedAllocationCounter&) = delete;
+private:
+    std::size_t start;
+    bool wasCounting;
 };
 
 /** True when C-library allocations are counted too, not only operator new. */
-bool allocationCounterSeesMalloc();
+bool allocationCounterSeesMalloc() noexcept;
 } // namespace testing_support
