@@ -169,24 +169,6 @@ void KorvaneDelayAudioProcessor::setStateInformation (const void* data, int size
         apvts.replaceState (tree);
 }
 
-bool KorvaneDelayAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
-{
-    const auto out = layouts.getMainOutputChannelSet();
-    const int outChannels = out.size();
-
-    if (outChannels < 1 || outChannels > kMaxChannels)
-        return false;
-
-    for (int bus = 0; bus < layouts.inputBuses.size(); ++bus)
-    {
-        const auto& in = layouts.inputBuses.getReference (bus);
-
-        if (! in.isDisabled() && in != out)
-            return false;
-    }
-
-    return true;
-}
 
 //==============================================================================
 bool KorvaneDelayAudioProcessor::isUmbrellaEnabled() const

@@ -7,6 +7,7 @@
 #include <memory>
 #include <unordered_map>
 #include <vector>
+#include "processor/ChannelLayouts.h"
 
 class UndoHistoryManager;
 
@@ -121,6 +122,27 @@ public:
 
     std::atomic<int> channelMappingStandard { 0 };
     std::atomic<int> channelLayoutOverride { -1 };
+
+    //==============================================================================
+    // Bus layouts, channel-mapping standards and channel labels (BusLayouts.cpp,
+    // ChannelLabels.cpp). isBusesLayoutSupported above belongs here too.
+    bool applyBusLayouts (const BusesLayout&) override;
+    int getEffectiveChannelMappingStandard() const;
+    /** The standard in force for a stored standard (0 = Auto) and a host: the seam that lets
+        the host table be checked without that host. */
+    static int getEffectiveChannelMappingStandardFor (int standard, juce::PluginHostType::HostType host) noexcept;
+    static int maxLayoutOverrideIndex (int standard) noexcept;
+    void syncChannelMapperPropertiesToState();
+    const ValdrisChannelMapper::LayoutDefinition* getResolvedChannelLayoutDefinition() const;
+    juce::String currentLayoutKey() const;
+    std::vector<juce::String> getHostChannelLabels() const;
+    std::vector<juce::String> getChannelLabelOverrides() const;
+    int outputBusIndexOfChannelType (juce::AudioChannelSet::ChannelType) const;
+
+    /** The host that Auto follows: detected once per process (the host of a process does not
+        change, and detection touches the file system); tests may set another. */
+    static juce::PluginHostType::HostType detectedHostType();
+    std::atomic<int> channelMappingHostType { (int) detectedHostType() };
 
     // Pad data, [channel][tap].
     std::atomic<float> padOffsetMs[kMaxChannels][kMaxTaps] {};
