@@ -2,10 +2,22 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
+#include "processor/ChorusLfo.h"
+#include "processor/GrainPitchState.h"
+#include "processor/ModLfo.h"
+#include "processor/PhaseVocoderPitchState.h"
+#include "processor/TremoloLfo.h"
+#include "processor/VibratoLfo.h"
+#include "processor/EpoxyCompressor.h"
+#include "processor/MainBypass.h"
+#include "processor/MultiSlopeFilter.h"
+#include "processor/UmbrellaLimiter.h"
 #include <array>
 #include <atomic>
 #include <memory>
+#include <unordered_map>
 #include <vector>
+#include "processor/ChannelLayouts.h"
 
 class UndoHistoryManager;
 
@@ -57,6 +69,15 @@ public:
     int getActiveChannelCount() const;
 
     //==============================================================================
+    /** The parameter state and its live tree (apvts.state).
+        Thread policy of the live tree: the host may save or restore state on a thread other than
+        the message thread while the editor and the preset manager use the tree there. Every use
+        of apvts.state outside JUCE's own value-tree-state code (reading or writing properties or
+        children, replacing it) therefore holds stateTreeLock; getStateInformation and
+        setStateInformation hold it for their whole work. JUCE's value-tree state serialises its
+        own tree work (its flush timer, copyState, replaceState) under its internal lock.
+        Never take stateTreeLock inside a tree or parameter listener callback (those run while
+        JUCE holds its internal lock, so the order would invert), and never on the audio thread. */
     juce::AudioProcessorValueTreeState apvts;
 
     // Cached raw parameter values, filled once in the constructor body.
@@ -104,6 +125,47 @@ public:
     std::atomic<float> gateGainReductionDb { 0.0f };
     std::atomic<float> deEssGainReductionDb { 0.0f };
 
+    //==============================================================================
+    // Output stages: high/low-pass filters, Epoxy compressor, Umbrella limiter, output gain,
+    // main bypass and meters. The stages are their own classes; the filter design check is in
+    // OutputFilterDesign.cpp and the calls from the block in StageSlotsOutput.cpp.
+    using MultiSlopeFilter = ::MultiSlopeFilter;
+
+    /** Redesigns the output and detector filters when a corner moved by more than 0.01 Hz or a
+        slope changed; only a slope change clears the filter states. Slope indices 0..4. */
+    void updateFilterCoeffsIfNeeded (float hpfHz, float lpfHz, int hpfSlope, int lpfSlope);
+
+    std::vector<MultiSlopeFilter> hpfFilters, lpfFilters;   // one per output channel
+    std::array<MultiSlopeFilter, kMaxChannels> sidechainHpfFilters, sidechainLpfFilters;   // Epoxy detector
+    float lastHpfHz = -1.0f, lastLpfHz = -1.0f;   // raw values of the current designs, -1: none
+    int lastHpfSlope = -1, lastLpfSlope = -1;
+
+    EpoxyCompressor epoxy;
+    EpoxyCompressor::Settings epoxySettings;      // this block's compressor settings
+    float& dynPowerFade = epoxy.powerFade;
+    std::array<float, EpoxyCompressor::kMaxChannels>& epoxyEnvelope = epoxy.envelope;
+    std::array<float, EpoxyCompressor::kNumLinked>& epoxyGroupEnvelope = epoxy.groupEnvelope;
+    std::array<float, EpoxyCompressor::kMaxChannels>& epoxyGain = epoxy.gain;
+    juce::AudioBuffer<float> scratchBufferB;      // output before compression, for the power crossfade
+
+    UmbrellaLimiter umbrella;
+    std::array<float, UmbrellaLimiter::kMaxChannels>& umbrellaGain = umbrella.gain;
+    std::array<float, UmbrellaLimiter::kMaxChannels>& umbrellaHoldGain = umbrella.holdGain;
+    std::array<int, UmbrellaLimiter::kMaxChannels>& umbrellaHoldCount = umbrella.holdCount;
+
+    MainBypass mainBypass;
+    float& bypassMix = mainBypass.mix;
+
+    /** What the output stages decided for the block being rendered. */
+    struct OutputStageBlock
+    {
+        bool audibleFilters = true;   // false while the filters shape only the Epoxy detector
+        bool highPassOn = false;      // "HPF_HZ" above 1 Hz
+        bool lowPassOn = false;       // "LPF_HZ" below 0.49 x sample rate
+    };
+
+    OutputStageBlock outputStageBlock;
+
     bool stateRestored = false;
     bool defaultPresetChecked = false;
     bool defaultPresetLoadPending = false;
@@ -111,6 +173,27 @@ public:
 
     std::atomic<int> channelMappingStandard { 0 };
     std::atomic<int> channelLayoutOverride { -1 };
+
+    //==============================================================================
+    // Bus layouts, channel-mapping standards and channel labels (BusLayouts.cpp,
+    // ChannelLabels.cpp). isBusesLayoutSupported above belongs here too.
+    bool applyBusLayouts (const BusesLayout&) override;
+    int getEffectiveChannelMappingStandard() const;
+    /** The standard in force for a stored standard (0 = Auto) and a host: the seam that lets
+        the host table be checked without that host. */
+    static int getEffectiveChannelMappingStandardFor (int standard, juce::PluginHostType::HostType host) noexcept;
+    static int maxLayoutOverrideIndex (int standard) noexcept;
+    void syncChannelMapperPropertiesToState();
+    const ValdrisChannelMapper::LayoutDefinition* getResolvedChannelLayoutDefinition() const;
+    juce::String currentLayoutKey() const;
+    std::vector<juce::String> getHostChannelLabels() const;
+    std::vector<juce::String> getChannelLabelOverrides() const;
+    int outputBusIndexOfChannelType (juce::AudioChannelSet::ChannelType) const;
+
+    /** The host that Auto follows: detected once per process (the host of a process does not
+        change, and detection touches the file system); tests may set another. */
+    static juce::PluginHostType::HostType detectedHostType();
+    std::atomic<int> channelMappingHostType { (int) detectedHostType() };
 
     // Pad data, [channel][tap].
     std::atomic<float> padOffsetMs[kMaxChannels][kMaxTaps] {};
@@ -153,9 +236,191 @@ public:
     std::atomic<bool> hostBpmValid { false };
     std::atomic<bool> hostIsPlaying { false };
 
+    //==============================================================================
+    // Pitch shifting (PitchStages.cpp) and modulation, chorus, tremolo, vibrato
+    // (ModulationStages.cpp). Audio thread only, except the preparation.
+    using PhaseVocoderPitchState = ::PhaseVocoderPitchState;
+
+    /** Preparation of every shifter: rest states, channel pitch rings, channel ratios. */
+    void preparePitchShifters();
+    /** Preparation of the oscillators (MOD phase, excursion, smoothed depth). */
+    void prepareModulation();
+
+    /** Block start: pitch quality, vocoder block constants, and the restart of every tap shifter
+        when the const-time setting changed. */
+    void beginPitchBlock (bool constTimeOff, bool constTimeChanged);
+    /** Channel targets from the channel pitches and their 30 ms smoothing, once per block. */
+    void updateChannelPitchSmoothing (int numSamples);
+    /** Clears the channel pitch stage when "DELAY_BP" changed (or was never seen). */
+    void updateChannelPitchBypassState (bool delayBypass, int numOutputChannels);
+
+    static bool isUnshiftedRatio (double ratio) noexcept { return std::abs (ratio - 1.0) < 1.0e-6; }
+
+    /** Shifted Normal pad read at `position` (inside 0..L) of a line of L samples read through
+        `sampleAt (index)`, for a tap delay of D samples and a ratio that is not 1. */
+    template <typename SampleAt>
+    float readShiftedTap (int channel, int tap, SampleAt&& sampleAt, int L, double position, double D, double ratio);
+    /** A reversed pad's faded sample through the vocoder (bank B for "HiQ", else bank A). */
+    float shiftReversedTap (int channel, int tap, float sample, double ratio);
+    /** Channel pitch stage of the delay-bypass path. */
+    float processChannelPitch (int channel, float x);
+
+    /** Sizes (and clears) the MOD/VIB and chorus rings when the count or the length changed. */
+    void ensureEffectRings (int numOutputChannels);
+    /** Block values of the four oscillators; `tempo` is the block tempo. */
+    void updateModulationBlock (double tempo);
+    /** Per sample, before the channels. */
+    void advanceModulation() noexcept;
+    /** MOD and VIB swings plus both centres: how far a tap read moves toward the write index. */
+    double modulationReadOffset (int channel, int numOutputChannels) const noexcept;
+    /** MOD stage, channel pitch stage and VIB stage of the delay-bypass path. */
+    float processDelayBypassEffects (int channel, int numOutputChannels, float x);
+    float processChorus (int channel, int numOutputChannels, float y) noexcept;
+    float tremoloGain (int channel, int numOutputChannels) const noexcept;
+
+    /** Length of a "TREM_DIV" / "VIB_DIV" choice in seconds at a tempo. */
+    static double tremDivisionToSeconds (int division, double bpm) noexcept;
+
+    PhaseVocoderPitchState tapPitchStatesA[kMaxChannels][kMaxTaps];
+    PhaseVocoderPitchState tapPitchStatesB[kMaxChannels][kMaxTaps];
+    PhaseVocoderPitchState channelPitchStatesA[kMaxChannels];
+    PhaseVocoderPitchState channelPitchStatesB[kMaxChannels];
+    GrainPitchState tapGrainStates[kMaxChannels][kMaxTaps];
+    GrainPitchState channelGrainStates[kMaxChannels];
+    juce::dsp::FFT pitchFftA { PhaseVocoderPitchState::fftOrder };
+    juce::dsp::FFT pitchFftB { PhaseVocoderPitchState::fftOrder };
+    PhaseVocoderPitchShifter pitchVocoder;
+    int pitchQuality = 1;
+
+    double channelPitchTarget[kMaxChannels] {};
+    double channelPitchSmoothed[kMaxChannels] {};
+    bool lastConstTimeOff = false;
+    bool lastDelayBypass = false;
+    bool channelPitchPrimed = false;
+    std::vector<juce::AudioBuffer<float>> channelPitchRings;
+    std::vector<int> channelPitchRingPos;
+    int channelPitchRingLength = 0;
+
+    ModLfo modLfo;
+    VibratoLfo vibLfo;
+    TremoloLfo tremLfo;
+    ChorusLfo chorusLfo;
+    std::vector<juce::AudioBuffer<float>> fxLines, chorusLines;
+    std::vector<int> fxLineWritePos, chorusLineWritePos;
+    int fxLineLength = 0, chorusLineLength = 0;
+
+    struct ModulationParameters
+    {
+        explicit ModulationParameters (juce::AudioProcessorValueTreeState&);
+        std::atomic<float> *modMix, *modDepth, *modSpread, *modCentre, *modWave, *modRate;
+        std::atomic<float> *tremMix, *tremDepth, *tremSpread, *tremFloor, *tremWave, *tremRate, *tremDiv, *tremAlt;
+        std::atomic<float> *vibMix, *vibDepth, *vibSpread, *vibCentre, *vibWave, *vibRate, *vibDiv, *vibAlt;
+        std::atomic<float> *chorusMix, *chorusRate, *chorusDepth, *chorusSpread, *chorusDelay, *chorusWave;
+        std::atomic<float> *timeMode;
+    };
+    ModulationParameters modulationParams { apvts };
+
+private:
+    float shiftTapWithVocoder (int channel, int tap, float sample, double rc);
+
+public:
+    // End of pitch shifting and modulation.
+
+    //==============================================================================
+    // Core: routing matrix store, parameter listener, analog profiles, state blob.
+
+    /** Recursive lock over the live state tree; see the comment at apvts. */
+    juce::CriticalSection stateTreeLock;
+
+    void setMatrixCell (int tap, int channel, bool on, float gain);
+    void ensureMatrixSize (int rows, int taps);
+    void getMatrixSnapshot (std::vector<std::array<float, kMaxTaps>>& out, int& channels, int& taps) const;
+    float getPadOffsetMs (int tap, int channel) const;
+    void setPadOffsetMusicalSteps (int tap, int channel, int steps);
+    /** The millisecond offset write: a non-finite value stores 0; the pad leaves musical mode. */
+    void setPadOffsetMs (int tap, int channel, float ms);
+    /** Clears every pad offset (milliseconds, musical flags and steps), one undo point. */
+    void clearAllPadOffsets();
+    /** One 1/64 note in ms at the tempo the last block used. */
+    float getMusicalStepMs() const noexcept;
+    /** "TIME_MODE" is Musical. */
+    bool isMusicalTimeMode() const noexcept;
+
+    void applyAnalogProfileOnMessageThread (int profile);
+
+    /** While one of these lives, the processor treats a change of "ANA_PROFILE" as restored
+        data: it does not post the profile's fixed row, so the analog values stored with the
+        state survive, and a profile application posted before the restore is dropped. Every
+        whole-state or preset application (host restore, undo/redo, A/B switch, preset load,
+        paste) wraps its work in one. May nest; any thread. */
+    class ScopedStateRestore
+    {
+    public:
+        explicit ScopedStateRestore (KorvaneDelayAudioProcessor&) noexcept;
+        ~ScopedStateRestore();
+
+    private:
+        KorvaneDelayAudioProcessor& owner;
+        JUCE_DECLARE_NON_COPYABLE (ScopedStateRestore)
+    };
+
+    bool isRestoringState() const noexcept { return stateRestoreDepth.load() > 0; }
+
+private:
+    // Which family and index a listened parameter belongs to, mapped once at construction so
+    // that parameterChanged looks the ID up without parsing or allocating.
+    enum class ListenedFamily : uint8_t { analogProfile, chGain, tapGain, chPitch, tapPitch, pad };
+
+    struct ListenedRoute
+    {
+        ListenedFamily family;
+        int index = 0;    // channel or tap; for pads the tap
+        int channel = 0;  // pads only
+        juce::AudioParameterChoice* padChoice = nullptr;
+    };
+
+    // The posted profile task holds this, not the processor: the destructor clears owner
+    // under the lock, so a task that runs later does nothing.
+    struct AnalogProfilePostGuard
+    {
+        juce::CriticalSection lock;
+        KorvaneDelayAudioProcessor* owner = nullptr;
+    };
+
+    void buildListenerRoutes();
+    void postAnalogProfile (int profile);
+    void armUndoPoint();
+
+    std::unordered_map<juce::String, ListenedRoute> listenerRoutes;
+    std::array<std::array<std::atomic<float>*, kMaxTaps>, kMaxChannels> padRawValues {};
+    std::atomic<float>* timeModeParam = nullptr;
+    std::atomic<float>* numTapsParam = nullptr;
+    std::shared_ptr<AnalogProfilePostGuard> analogPostGuard;
+    std::atomic<int> stateRestoreDepth { 0 };
+    std::atomic<uint32_t> analogProfileEpoch { 0 };
+
+    // End of the core block.
+
+public:
+    //==============================================================================
+
 private:
     void fillCachedParameterPointers();
     template <typename Fn> void forEachListenedParameter (Fn&&);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvaneDelayAudioProcessor)
 };
+
+template <typename SampleAt>
+float KorvaneDelayAudioProcessor::readShiftedTap (int channel, int tap, SampleAt&& sampleAt, int L,
+                                                  double position, double D, double ratio)
+{
+    const double rc = std::isfinite (ratio) ? juce::jlimit (0.1, 8.0, ratio) : 1.0;
+
+    if (pitchQuality != 0 || channel < 0 || channel >= kMaxChannels)
+        return shiftTapWithVocoder (channel, tap, GrainPitchShifter::readCubicWith (sampleAt, L, position), rc);
+
+    const double fs = pitchVocoder.getSampleRate();
+    return GrainPitchShifter::stepWith (sampleAt, L, position, rc, GrainPitchShifter::tapWindowSamples (rc, fs, D),
+                                        GrainPitchShifter::grainFor (rc).jitterMs, fs, tapGrainStates[channel][tap]);
+}
