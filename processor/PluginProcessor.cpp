@@ -33,6 +33,7 @@ KorvaneDelayAudioProcessor::KorvaneDelayAudioProcessor()
     undoHistory = std::make_unique<UndoHistoryManager> (*this);
 
     fillCachedParameterPointers();
+    buildListenerRoutes();
 
     // Registered last: no listener callback may run before the cached pointers exist.
     apvts.addParameterListener ("ANA_PROFILE", this);
@@ -41,6 +42,13 @@ KorvaneDelayAudioProcessor::KorvaneDelayAudioProcessor()
 
 KorvaneDelayAudioProcessor::~KorvaneDelayAudioProcessor()
 {
+    // A profile application still queued for the message thread must find no processor.
+    if (analogPostGuard != nullptr)
+    {
+        const juce::ScopedLock sl (analogPostGuard->lock);
+        analogPostGuard->owner = nullptr;
+    }
+
     apvts.removeParameterListener ("ANA_PROFILE", this);
     forEachListenedParameter ([this] (const juce::String& id) { apvts.removeParameterListener (id, this); });
 
@@ -139,26 +147,6 @@ void KorvaneDelayAudioProcessor::setStateInformation (const void* data, int size
         apvts.replaceState (tree);
 }
 
-bool KorvaneDelayAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
-{
-    const auto out = layouts.getMainOutputChannelSet();
-    const int outChannels = out.size();
-
-    if (outChannels < 1 || outChannels > kMaxChannels)
-        return false;
-
-    for (int bus = 0; bus < layouts.inputBuses.size(); ++bus)
-    {
-        const auto& in = layouts.inputBuses.getReference (bus);
-
-        if (! in.isDisabled() && in != out)
-            return false;
-    }
-
-    return true;
-}
-
-void KorvaneDelayAudioProcessor::parameterChanged (const juce::String&, float) {}
 
 //==============================================================================
 bool KorvaneDelayAudioProcessor::isUmbrellaEnabled() const

@@ -10,7 +10,9 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <unordered_map>
 #include <vector>
+#include "processor/ChannelLayouts.h"
 
 class UndoHistoryManager;
 
@@ -62,6 +64,15 @@ public:
     int getActiveChannelCount() const;
 
     //==============================================================================
+    /** The parameter state and its live tree (apvts.state).
+        Thread policy of the live tree: the host may save or restore state on a thread other than
+        the message thread while the editor and the preset manager use the tree there. Every use
+        of apvts.state outside JUCE's own value-tree-state code (reading or writing properties or
+        children, replacing it) therefore holds stateTreeLock; getStateInformation and
+        setStateInformation hold it for their whole work. JUCE's value-tree state serialises its
+        own tree work (its flush timer, copyState, replaceState) under its internal lock.
+        Never take stateTreeLock inside a tree or parameter listener callback (those run while
+        JUCE holds its internal lock, so the order would invert), and never on the audio thread. */
     juce::AudioProcessorValueTreeState apvts;
 
     // Cached raw parameter values, filled once in the constructor body.
@@ -116,6 +127,27 @@ public:
 
     std::atomic<int> channelMappingStandard { 0 };
     std::atomic<int> channelLayoutOverride { -1 };
+
+    //==============================================================================
+    // Bus layouts, channel-mapping standards and channel labels (BusLayouts.cpp,
+    // ChannelLabels.cpp). isBusesLayoutSupported above belongs here too.
+    bool applyBusLayouts (const BusesLayout&) override;
+    int getEffectiveChannelMappingStandard() const;
+    /** The standard in force for a stored standard (0 = Auto) and a host: the seam that lets
+        the host table be checked without that host. */
+    static int getEffectiveChannelMappingStandardFor (int standard, juce::PluginHostType::HostType host) noexcept;
+    static int maxLayoutOverrideIndex (int standard) noexcept;
+    void syncChannelMapperPropertiesToState();
+    const ValdrisChannelMapper::LayoutDefinition* getResolvedChannelLayoutDefinition() const;
+    juce::String currentLayoutKey() const;
+    std::vector<juce::String> getHostChannelLabels() const;
+    std::vector<juce::String> getChannelLabelOverrides() const;
+    int outputBusIndexOfChannelType (juce::AudioChannelSet::ChannelType) const;
+
+    /** The host that Auto follows: detected once per process (the host of a process does not
+        change, and detection touches the file system); tests may set another. */
+    static juce::PluginHostType::HostType detectedHostType();
+    std::atomic<int> channelMappingHostType { (int) detectedHostType() };
 
     // Pad data, [channel][tap].
     std::atomic<float> padOffsetMs[kMaxChannels][kMaxTaps] {};
@@ -310,6 +342,82 @@ private:
     void applyUmbrellaOutputAndMeters();                           // limiter, output gain, bypass, meters
 
 public:
+    //==============================================================================
+    // Core: routing matrix store, parameter listener, analog profiles, state blob.
+
+    /** Recursive lock over the live state tree; see the comment at apvts. */
+    juce::CriticalSection stateTreeLock;
+
+    void setMatrixCell (int tap, int channel, bool on, float gain);
+    void ensureMatrixSize (int rows, int taps);
+    void getMatrixSnapshot (std::vector<std::array<float, kMaxTaps>>& out, int& channels, int& taps) const;
+    float getPadOffsetMs (int tap, int channel) const;
+    void setPadOffsetMusicalSteps (int tap, int channel, int steps);
+    /** The millisecond offset write: a non-finite value stores 0; the pad leaves musical mode. */
+    void setPadOffsetMs (int tap, int channel, float ms);
+    /** Clears every pad offset (milliseconds, musical flags and steps), one undo point. */
+    void clearAllPadOffsets();
+    /** One 1/64 note in ms at the tempo the last block used. */
+    float getMusicalStepMs() const noexcept;
+    /** "TIME_MODE" is Musical. */
+    bool isMusicalTimeMode() const noexcept;
+
+    void applyAnalogProfileOnMessageThread (int profile);
+
+    /** While one of these lives, the processor treats a change of "ANA_PROFILE" as restored
+        data: it does not post the profile's fixed row, so the analog values stored with the
+        state survive, and a profile application posted before the restore is dropped. Every
+        whole-state or preset application (host restore, undo/redo, A/B switch, preset load,
+        paste) wraps its work in one. May nest; any thread. */
+    class ScopedStateRestore
+    {
+    public:
+        explicit ScopedStateRestore (KorvaneDelayAudioProcessor&) noexcept;
+        ~ScopedStateRestore();
+
+    private:
+        KorvaneDelayAudioProcessor& owner;
+        JUCE_DECLARE_NON_COPYABLE (ScopedStateRestore)
+    };
+
+    bool isRestoringState() const noexcept { return stateRestoreDepth.load() > 0; }
+
+private:
+    // Which family and index a listened parameter belongs to, mapped once at construction so
+    // that parameterChanged looks the ID up without parsing or allocating.
+    enum class ListenedFamily : uint8_t { analogProfile, chGain, tapGain, chPitch, tapPitch, pad };
+
+    struct ListenedRoute
+    {
+        ListenedFamily family;
+        int index = 0;    // channel or tap; for pads the tap
+        int channel = 0;  // pads only
+        juce::AudioParameterChoice* padChoice = nullptr;
+    };
+
+    // The posted profile task holds this, not the processor: the destructor clears owner
+    // under the lock, so a task that runs later does nothing.
+    struct AnalogProfilePostGuard
+    {
+        juce::CriticalSection lock;
+        KorvaneDelayAudioProcessor* owner = nullptr;
+    };
+
+    void buildListenerRoutes();
+    void postAnalogProfile (int profile);
+    void armUndoPoint();
+
+    std::unordered_map<juce::String, ListenedRoute> listenerRoutes;
+    std::array<std::array<std::atomic<float>*, kMaxTaps>, kMaxChannels> padRawValues {};
+    std::atomic<float>* timeModeParam = nullptr;
+    std::atomic<float>* numTapsParam = nullptr;
+    std::shared_ptr<AnalogProfilePostGuard> analogPostGuard;
+    std::atomic<int> stateRestoreDepth { 0 };
+    std::atomic<uint32_t> analogProfileEpoch { 0 };
+
+    // End of the core block.
+    //==============================================================================
+
 private:
     void fillCachedParameterPointers();
     template <typename Fn> void forEachListenedParameter (Fn&&);

@@ -430,6 +430,7 @@ void KorvaneDelayAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
 
     // 18. Input and output gain; channel and tap gains.
     render.outGain = dbToGain (rawOr (apvts, "OUT_GAIN_DB", 0.0f));
+    ensureMatrixSize (outCh, kMaxTaps);
     std::array<float, kMaxChannels> chGain {};
     std::array<float, kMaxTaps> tapGain {};
     for (int ch = 0; ch < kMaxChannels; ++ch)

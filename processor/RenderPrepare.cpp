@@ -58,6 +58,8 @@ void KorvaneDelayAudioProcessor::prepareToPlay (double sampleRate, int samplesPe
         defaultPresetLoader.schedule();
     }
 
+    ensureMatrixSize (n, kMaxTaps);
+
     updateFeedbackGateLayout (n);   // feedback gate masks and counters
 
     prepareChannelStrip();      // gate, EQ and de-esser rest state

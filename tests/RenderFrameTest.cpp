@@ -345,13 +345,13 @@ TEST (RenderRealTime, SteadyStateBlocksAllocateNothing)
         p->processBlock (buffer, midi);
     }
 
-    AllocationCounter counter;
+    ScopedAllocationCounter counter;
     for (int i = 0; i < 8; ++i)
     {
         fill();
         p->processBlock (buffer, midi);
     }
-    EXPECT_EQ (counter.count(), 0);
+    EXPECT_EQ (counter.count(), 0u);
 }
 
 TEST (RenderRealTime, LongerBlocksAndMoreChannelsThanPreparedStayInBounds)

@@ -4,76 +4,53 @@
 
 namespace
 {
-thread_local bool tlCounting = false;
-thread_local long long tlCount = 0;
+thread_local bool tCounting = false;
+thread_local std::size_t tAllocations = 0;
 
-void* countedAlloc (std::size_t size)
+void* allocate (std::size_t size)
 {
-    if (tlCounting)
-        ++tlCount;
+    if (tCounting)
+        ++tAllocations;
 
-    if (size == 0)
-        size = 1;
-
-    if (auto* p = std::malloc (size))
-        return p;
-
-    throw std::bad_alloc();
-}
-
-void* countedAlignedAlloc (std::size_t size, std::size_t alignment)
-{
-    if (tlCounting)
-        ++tlCount;
-
-    if (size == 0)
-        size = 1;
-
-    void* p = nullptr;
-    if (posix_memalign (&p, alignment < sizeof (void*) ? sizeof (void*) : alignment, size) == 0)
+    if (void* p = std::malloc (size == 0 ? 1 : size))
         return p;
 
     throw std::bad_alloc();
 }
 } // namespace
 
-void* operator new (std::size_t size) { return countedAlloc (size); }
-void* operator new[] (std::size_t size) { return countedAlloc (size); }
+void* operator new (std::size_t size) { return allocate (size); }
+void* operator new[] (std::size_t size) { return allocate (size); }
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
 {
-    try { return countedAlloc (size); } catch (...) { return nullptr; }
+    try { return allocate (size); } catch (...) { return nullptr; }
 }
 void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
 {
-    try { return countedAlloc (size); } catch (...) { return nullptr; }
+    try { return allocate (size); } catch (...) { return nullptr; }
 }
-void* operator new (std::size_t size, std::align_val_t a) { return countedAlignedAlloc (size, (std::size_t) a); }
-void* operator new[] (std::size_t size, std::align_val_t a) { return countedAlignedAlloc (size, (std::size_t) a); }
-
 void operator delete (void* p) noexcept { std::free (p); }
 void operator delete[] (void* p) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+void operator delete (void* p, const std::nothrow_t&) noexcept { std::free (p); }
+void operator delete[] (void* p, const std::nothrow_t&) noexcept { std::free (p); }
 
 namespace testing_support
 {
-AllocationCounter::AllocationCounter()
+ScopedAllocationCounter::ScopedAllocationCounter() noexcept
+    : start (tAllocations), wasCounting (tCounting)
 {
-    tlCount = 0;
-    tlCounting = true;
+    tCounting = true;
 }
 
-AllocationCounter::~AllocationCounter()
+ScopedAllocationCounter::~ScopedAllocationCounter()
 {
-    tlCounting = false;
+    tCounting = wasCounting;
 }
 
-long long AllocationCounter::count() const
+std::size_t ScopedAllocationCounter::count() const noexcept
 {
-    return tlCount;
+    return tAllocations - start;
 }
 } // namespace testing_support

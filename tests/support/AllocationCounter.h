@@ -1,16 +1,22 @@
 #pragma once
 
-#include <atomic>
+#include <cstddef>
 
 namespace testing_support
 {
-/** Counts heap allocations made by the calling thread between start and stop (the test binary
-    replaces the global operator new with a counting one). */
-class AllocationCounter
+/** Counts calls of the global operator new made by the current thread while an instance lives.
+    The hook replaces operator new and delete for the whole test binary (AllocationCounter.cpp);
+    other threads are not counted. */
+class ScopedAllocationCounter
 {
 public:
-    AllocationCounter();
-    ~AllocationCounter();
-    long long count() const;
+    ScopedAllocationCounter() noexcept;
+    ~ScopedAllocationCounter();
+
+    std::size_t count() const noexcept;
+
+private:
+    std::size_t start;
+    bool wasCounting;
 };
 } // namespace testing_support

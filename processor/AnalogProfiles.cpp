@@ -1,0 +1,102 @@
+// The analog profiles: choosing one in "ANA_PROFILE" loads a fixed row of values into the
+// analog stage's parameters, on the message thread, as host gestures.
+#include "processor/PluginProcessor.h"
+#include "processor/StateHelpers.h"
+#include <cmath>
+
+namespace
+{
+struct AnalogProfile
+{
+    const char* name;
+    bool devMode;                 // "ANA_DEV_MODE"
+    float values[9];              // in the order of kProfileValueIDs
+};
+
+const char* const kProfileValueIDs[9] = {
+    "ANA_DRIVE_DB", "ANA_BIAS", "ANA_KNEE", "ANA_XFMR_DB", "ANA_BUMP_DB",
+    "ANA_BUMP_HZ", "ANA_LPF_HZ", "ANA_NOISE_DB", "ANA_FB_DRIVE"
+};
+
+const AnalogProfile kProfiles[] = {
+    //  name                    dev    drive  bias   knee  xfmr  bump  bumpHz lpfHz    noise   fbDrive
+    { "Off",                   false, { 0.0f, 0.0f,  0.0f,  0.0f, 0.0f, 80,   20000,  -90.0f, 0.0f } },
+    { "Mastering Tape",        true,  { 1.2f, 0.04f, 0.38f, 0.3f, 1.1f, 54,   18600,  -89.6f, 0.5f } },
+    { "Tape to Console",       true,  { 2.3f, 0.08f, 0.55f, 1.2f, 2.3f, 54,   14800,  -88.8f, 1.1f } },
+    { "Tube Gear",             true,  { 2.6f, 0.22f, 0.62f, 0.6f, 1.7f, 85,   16000,  -86.5f, 1.4f } },
+    { "FET Gear",              true,  { 2.4f, -0.1f, 0.48f, 1.6f, 1.5f, 100,  17000,  -88.0f, 1.2f } },
+    { "Tolvessa Tape-Delay",   true,  { 3.0f, 1.0f,  0.75f, 1.0f, 2.2f, 70,   20000,  -84.5f, 3.0f } },
+};
+
+constexpr int kNumProfiles = (int) (sizeof (kProfiles) / sizeof (kProfiles[0]));
+} // namespace
+
+void kvd_setParamFloat (juce::AudioProcessorValueTreeState& state, const juce::String& id, float value)
+{
+    auto* param = dynamic_cast<juce::AudioParameterFloat*> (state.getParameter (id));
+
+    if (param == nullptr || std::isnan (value))
+        return;
+
+    const auto range = param->getNormalisableRange();
+    const float clamped = juce::jlimit (range.start, range.end, value);
+    const float normalised = juce::jlimit (0.0f, 1.0f, range.convertTo0to1 (clamped));
+
+    param->beginChangeGesture();
+    param->setValueNotifyingHost (normalised);
+    param->endChangeGesture();
+}
+
+void KorvaneDelayAudioProcessor::postAnalogProfile (int profile)
+{
+    // A restore brings its own analog values; the profile row must not overwrite them.
+    if (isRestoringState())
+        return;
+
+    // The task holds the guard, not the processor, and is dropped when a restore began after
+    // it was posted. Without a message manager callAsync drops it.
+    juce::MessageManager::callAsync ([guard = analogPostGuard, profile,
+                                      epoch = analogProfileEpoch.load()]
+    {
+        const juce::ScopedLock sl (guard->lock);
+
+        if (auto* owner = guard->owner)
+            if (owner->analogProfileEpoch.load() == epoch)
+                owner->applyAnalogProfileOnMessageThread (profile);
+    });
+}
+
+void KorvaneDelayAudioProcessor::applyAnalogProfileOnMessageThread (int profile)
+{
+    // Shared by every instance: an application triggered from inside one of its own parameter
+    // notifications writes nothing.
+    static bool inFlight = false;
+
+    if (inFlight)
+        return;
+
+    const juce::ScopedValueSetter<bool> flight (inFlight, true);
+    const auto& row = kProfiles[profile >= 1 && profile < kNumProfiles ? profile : 0];
+
+    if (auto* dev = dynamic_cast<juce::AudioParameterBool*> (apvts.getParameter ("ANA_DEV_MODE")))
+    {
+        dev->beginChangeGesture();
+        dev->setValueNotifyingHost (row.devMode ? 1.0f : 0.0f);
+        dev->endChangeGesture();
+    }
+
+    for (int i = 0; i < 9; ++i)
+        kvd_setParamFloat (apvts, kProfileValueIDs[i], row.values[i]);
+}
+
+KorvaneDelayAudioProcessor::ScopedStateRestore::ScopedStateRestore (KorvaneDelayAudioProcessor& p) noexcept
+    : owner (p)
+{
+    owner.stateRestoreDepth.fetch_add (1);
+    owner.analogProfileEpoch.fetch_add (1);
+}
+
+KorvaneDelayAudioProcessor::ScopedStateRestore::~ScopedStateRestore()
+{
+    owner.stateRestoreDepth.fetch_sub (1);
+}

@@ -1,0 +1,129 @@
+// The routing matrix (under matrixLock) and the pad offsets (relaxed atomics, no lock).
+#include "processor/PluginProcessor.h"
+#include "presets/UndoHistoryManager.h"
+#include <cmath>
+
+namespace
+{
+constexpr float kStepsPerBeat = 16.0f; // 1/64 notes per quarter note
+
+bool isPad (int tap, int channel) noexcept
+{
+    return tap >= 0 && tap < KorvaneDelayAudioProcessor::kMaxTaps
+        && channel >= 0 && channel < KorvaneDelayAudioProcessor::kMaxChannels;
+}
+} // namespace
+
+void KorvaneDelayAudioProcessor::armUndoPoint()
+{
+    // Only stores atomics; safe on any thread and under matrixLock.
+    if (undoHistory != nullptr && ! undoHistory->applying.load (std::memory_order_relaxed))
+        undoHistory->pushUndoPointDebounced();
+}
+
+float KorvaneDelayAudioProcessor::getMusicalStepMs() const noexcept
+{
+    const float bpm = publishedBpm.load (std::memory_order_relaxed);
+    return 60000.0f / (bpm >= 1.0f ? bpm : 1.0f) * (1.0f / kStepsPerBeat);
+}
+
+bool KorvaneDelayAudioProcessor::isMusicalTimeMode() const noexcept
+{
+    return timeModeParam != nullptr && timeModeParam->load (std::memory_order_relaxed) > 0.5f;
+}
+
+void KorvaneDelayAudioProcessor::setMatrixCell (int tap, int channel, bool on, float gain)
+{
+    if (tap < 0 || tap >= kMaxTaps || channel < 0)
+        return;
+
+    const float value = on ? (std::isfinite (gain) ? juce::jlimit (0.0f, 1.0f, gain) : 0.0f) : 0.0f;
+
+    const juce::ScopedLock sl (matrixLock);
+
+    if ((size_t) channel < matrix.size())
+        matrix[(size_t) channel][(size_t) tap] = value;
+
+    armUndoPoint();
+}
+
+void KorvaneDelayAudioProcessor::ensureMatrixSize (int rows, int)
+{
+    const juce::ScopedLock sl (matrixLock);
+
+    // Rows beyond the 16 output channels serve nothing, so a request is bounded there; the
+    // room for all 16 is reserved once, so growing never reallocates on the audio thread.
+    const int target = juce::jmin (kMaxChannels, juce::jmax (rows, (int) matrix.size(), 1));
+
+    if (matrix.capacity() < (size_t) kMaxChannels)
+        matrix.reserve ((size_t) kMaxChannels);
+
+    if ((int) matrix.size() < target)
+    {
+        std::array<float, kMaxTaps> zeros {};
+        matrix.resize ((size_t) target, zeros);
+    }
+}
+
+void KorvaneDelayAudioProcessor::getMatrixSnapshot (std::vector<std::array<float, kMaxTaps>>& out,
+                                                    int& channels, int& taps) const
+{
+    const float tapValue = numTapsParam != nullptr ? numTapsParam->load (std::memory_order_relaxed) : 1.0f;
+    taps = std::isfinite (tapValue) ? juce::jlimit (1, kMaxTaps, (int) juce::jlimit (-1.0f, 100.0f, tapValue)) : 1;
+
+    const juce::ScopedLock sl (matrixLock);
+    out.assign (matrix.begin(), matrix.end());
+    channels = juce::jmin (getActiveChannelCount(), (int) matrix.size());
+}
+
+float KorvaneDelayAudioProcessor::getPadOffsetMs (int tap, int channel) const
+{
+    if (! isPad (tap, channel))
+        return 0.0f;
+
+    if (padOffsetIsMusical[channel][tap].load (std::memory_order_relaxed) != 0 && isMusicalTimeMode())
+    {
+        const float step = getMusicalStepMs();
+
+        if (step > 0.0f)
+            return step * (float) padOffsetMusicalSteps[channel][tap].load (std::memory_order_relaxed);
+    }
+
+    return padOffsetMs[channel][tap].load (std::memory_order_relaxed);
+}
+
+void KorvaneDelayAudioProcessor::setPadOffsetMusicalSteps (int tap, int channel, int steps)
+{
+    if (! isPad (tap, channel))
+        return;
+
+    padOffsetMusicalSteps[channel][tap].store (steps, std::memory_order_relaxed);
+    padOffsetIsMusical[channel][tap].store (1, std::memory_order_relaxed);
+    padOffsetMs[channel][tap].store (isMusicalTimeMode() ? (float) steps * getMusicalStepMs() : 0.0f,
+                                     std::memory_order_relaxed);
+    armUndoPoint();
+}
+
+void KorvaneDelayAudioProcessor::setPadOffsetMs (int tap, int channel, float ms)
+{
+    if (! isPad (tap, channel))
+        return;
+
+    padOffsetMs[channel][tap].store (std::isfinite (ms) ? ms : 0.0f, std::memory_order_relaxed);
+    padOffsetIsMusical[channel][tap].store (0, std::memory_order_relaxed);
+    padOffsetMusicalSteps[channel][tap].store (0, std::memory_order_relaxed);
+    armUndoPoint();
+}
+
+void KorvaneDelayAudioProcessor::clearAllPadOffsets()
+{
+    for (int ch = 0; ch < kMaxChannels; ++ch)
+        for (int t = 0; t < kMaxTaps; ++t)
+        {
+            padOffsetMs[ch][t].store (0.0f, std::memory_order_relaxed);
+            padOffsetIsMusical[ch][t].store (0, std::memory_order_relaxed);
+            padOffsetMusicalSteps[ch][t].store (0, std::memory_order_relaxed);
+        }
+
+    armUndoPoint();
+}

@@ -1,0 +1,122 @@
+// The processor's own parameter listener: keeps the per-index caches of the channel and tap
+// gains and pitches and of the pad modes in step with their parameters, and hands the analog
+// profile choice to the message thread.
+//
+// parameterChanged runs on whichever thread changed the parameter, the audio thread included
+// under host automation. So the ID is looked up in a table built at construction (no parsing,
+// no allocation), the only lock is matrixLock (inside setMatrixCell), and arming the undo
+// history only stores atomics.
+#include "processor/PluginProcessor.h"
+#include "presets/UndoHistoryManager.h"
+#include <cmath>
+
+namespace
+{
+// Non-finite values never reach the audio: they are stored as 0.
+float finiteOrZero (float v) noexcept
+{
+    return std::isfinite (v) ? v : 0.0f;
+}
+
+float pitchRatioFor (float semis) noexcept
+{
+    constexpr float k = 1.0f / 12.0f;
+    return std::exp2 (semis * k);
+}
+} // namespace
+
+void KorvaneDelayAudioProcessor::buildListenerRoutes()
+{
+    timeModeParam = apvts.getRawParameterValue ("TIME_MODE");
+    numTapsParam  = apvts.getRawParameterValue ("NUM_TAPS");
+
+    analogPostGuard = std::make_shared<AnalogProfilePostGuard>();
+    analogPostGuard->owner = this;
+
+    {
+        const juce::ScopedLock sl (matrixLock);
+        matrix.reserve ((size_t) kMaxChannels);
+    }
+
+    listenerRoutes.reserve (1 + 2 * kMaxChannels + 2 * kMaxTaps + kMaxChannels * kMaxTaps);
+    listenerRoutes["ANA_PROFILE"] = { ListenedFamily::analogProfile };
+
+    for (int i = 0; i < kMaxChannels; ++i)
+    {
+        listenerRoutes["CH_GAIN_DB_" + juce::String (i)]    = { ListenedFamily::chGain, i };
+        listenerRoutes["CH_PITCH_SEMI_" + juce::String (i)] = { ListenedFamily::chPitch, i };
+    }
+
+    for (int i = 0; i < kMaxTaps; ++i)
+    {
+        listenerRoutes["TAP_GAIN_DB_" + juce::String (i)]    = { ListenedFamily::tapGain, i };
+        listenerRoutes["TAP_PITCH_SEMI_" + juce::String (i)] = { ListenedFamily::tapPitch, i };
+    }
+
+    for (int ch = 0; ch < kMaxChannels; ++ch)
+        for (int t = 0; t < kMaxTaps; ++t)
+        {
+            const auto id = padParamID (t, ch);
+            auto* choice = dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter (id));
+            listenerRoutes[id] = { ListenedFamily::pad, t, ch, choice };
+            padRawValues[(size_t) ch][(size_t) t] = apvts.getRawParameterValue (id);
+        }
+}
+
+void KorvaneDelayAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    const auto it = listenerRoutes.find (parameterID);
+
+    if (it == listenerRoutes.end())
+        return;
+
+    const auto& route = it->second;
+    const int i = route.index;
+
+    switch (route.family)
+    {
+        case ListenedFamily::analogProfile:
+            // Truncation toward zero; the profile's own writes reach the undo history through
+            // its listener, so no undo point here.
+            postAnalogProfile (std::isfinite (newValue) ? (int) juce::jlimit (-1.0f, 6.0f, newValue) : 0);
+            return;
+
+        case ListenedFamily::chGain:
+            chGainDb[i].store (juce::jlimit (-100.0f, 12.0f, finiteOrZero (newValue)), std::memory_order_relaxed);
+            break;
+
+        case ListenedFamily::tapGain:
+            tapGainDb[i].store (juce::jlimit (-100.0f, 12.0f, finiteOrZero (newValue)), std::memory_order_relaxed);
+            break;
+
+        case ListenedFamily::chPitch:
+        {
+            // Plain copy, then the audio thread's semitones, then the ratio.
+            const float s = juce::jlimit (-24.0f, 24.0f, finiteOrZero (newValue));
+            chPitchSemis[i].store (s);
+            chPitchSemisAtomic[i].exchange (s);
+            chPitchRatio[i].exchange (pitchRatioFor (s));
+            break;
+        }
+
+        case ListenedFamily::tapPitch:
+        {
+            const float s = juce::jlimit (-24.0f, 24.0f, finiteOrZero (newValue));
+            tapPitchSemis[i].store (s);
+            tapPitchSemisAtomic[i].exchange (s);
+            tapPitchRatio[i].exchange (pitchRatioFor (s));
+            break;
+        }
+
+        case ListenedFamily::pad:
+        {
+            const int mode = route.padChoice != nullptr ? juce::jlimit (0, 2, route.padChoice->getIndex()) : 0;
+            padModes[route.channel][i].store ((uint8_t) mode, std::memory_order_relaxed);
+            // A pad switched on plays at full level; setMatrixCell arms the undo point.
+            setMatrixCell (i, route.channel, mode > 0, mode > 0 ? 1.0f : 0.0f);
+            return;
+        }
+    }
+
+    armUndoPoint();
+}

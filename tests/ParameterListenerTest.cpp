@@ -1,0 +1,235 @@
+// The processor's parameter listener: caches of gains, pitches and pads, undo points, and the
+// hand-over of the analog profile.
+#include "support/TestHelpers.h"
+#include "support/AllocationCounter.h"
+#include "presets/UndoHistoryManager.h"
+#include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
+
+using testing_support::makeProcessor;
+
+namespace
+{
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+enum class Target { none, chGain, tapGain, chPitch, tapPitch };
+
+// Sets a pad parameter's value without notifying anyone, so that a direct listener call
+// sees it as the value tree state would.
+void setPadQuietly (KorvaneDelayAudioProcessor& p, int tap, int channel, int mode)
+{
+    auto* param = p.apvts.getParameter (KorvaneDelayAudioProcessor::padParamID (tap, channel));
+    param->setValue (param->convertTo0to1 ((float) mode));
+}
+} // namespace
+
+TEST (ParameterListener, GainAndPitchCasesStoreClampedValuesAndArmUndo)
+{
+    struct Case
+    {
+        const char* id;
+        float value;
+        Target target;
+        int index;
+        float expected;
+        float expectedRatio;   // pitches only
+        bool undoArmed;
+    };
+
+    const Case cases[] = {
+        { "CH_GAIN_DB_3",       20.0f,   Target::chGain,   3,  12.0f,   0,     true },
+        { "TAP_GAIN_DB_23",     -150.0f, Target::tapGain,  23, -100.0f, 0,     true },
+        { "TAP_GAIN_DB_7",      -6.5f,   Target::tapGain,  7,  -6.5f,   0,     true },
+        { "CH_GAIN_DB_16",      5.0f,    Target::none,     0,  0,       0,     false },
+        { "TAP_GAIN_DB_-1",     5.0f,    Target::none,     0,  0,       0,     false },
+        { "CH_GAIN_DB_x",       5.0f,    Target::none,     0,  0,       0,     false },
+        { "CH_GAIN_DB_2",       kNaN,    Target::chGain,   2,  0.0f,    0,     true },
+        { "TAP_GAIN_DB_4",      -kInf,   Target::tapGain,  4,  0.0f,    0,     true },
+        { "CH_PITCH_SEMI_2",    12.0f,   Target::chPitch,  2,  12.0f,   2.0f,  true },
+        { "TAP_PITCH_SEMI_0",   -24.0f,  Target::tapPitch, 0,  -24.0f,  0.25f, true },
+        { "TAP_PITCH_SEMI_0",   30.0f,   Target::tapPitch, 0,  24.0f,   4.0f,  true },
+        { "CH_PITCH_SEMI_15",   7.0f,    Target::chPitch,  15, 7.0f,    1.4983071f, true },
+        { "CH_PITCH_SEMI_1",    kInf,    Target::chPitch,  1,  0.0f,    1.0f,  true },
+        { "TAP_PITCH_SEMI_24",  3.0f,    Target::none,     0,  0,       0,     false },
+        { "DELAY_MS",           100.0f,  Target::none,     0,  0,       0,     false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.id) + " = " + juce::String (c.value));
+        auto p = makeProcessor();
+
+        // Every cache starts away from the expected value, so a missed store shows.
+        for (auto& v : p->chGainDb) v = 3.0f;
+        for (auto& v : p->tapGainDb) v = 3.0f;
+        for (auto& v : p->chPitchSemis) v = 3.0f;
+        for (auto& v : p->tapPitchSemis) v = 3.0f;
+
+        p->parameterChanged (c.id, c.value);
+
+        for (int i = 0; i < 16; ++i)
+        {
+            EXPECT_EQ (p->chGainDb[i].load(), c.target == Target::chGain && i == c.index ? c.expected : 3.0f) << i;
+            const bool pitched = c.target == Target::chPitch && i == c.index;
+            EXPECT_EQ (p->chPitchSemis[i].load(), pitched ? c.expected : 3.0f) << i;
+            EXPECT_EQ (p->chPitchSemisAtomic[i].load(), pitched ? c.expected : 0.0f) << i;
+            if (pitched)
+                EXPECT_NEAR (p->chPitchRatio[i].load(), c.expectedRatio, 1e-6f);
+            else
+                EXPECT_EQ (p->chPitchRatio[i].load(), 0.0f) << i;
+        }
+
+        for (int i = 0; i < 24; ++i)
+        {
+            EXPECT_EQ (p->tapGainDb[i].load(), c.target == Target::tapGain && i == c.index ? c.expected : 3.0f) << i;
+            const bool pitched = c.target == Target::tapPitch && i == c.index;
+            EXPECT_EQ (p->tapPitchSemis[i].load(), pitched ? c.expected : 3.0f) << i;
+            EXPECT_EQ (p->tapPitchSemisAtomic[i].load(), pitched ? c.expected : 0.0f) << i;
+            if (pitched)
+                EXPECT_NEAR (p->tapPitchRatio[i].load(), c.expectedRatio, 1e-6f);
+            else
+                EXPECT_EQ (p->tapPitchRatio[i].load(), 0.0f) << i;
+        }
+
+        EXPECT_EQ (p->undoHistory->isArmed(), c.undoArmed);
+    }
+}
+
+TEST (ParameterListener, NoUndoPointWhileTheHistoryApplies)
+{
+    auto p = makeProcessor();
+    p->undoHistory->applying = true;
+
+    p->parameterChanged ("CH_GAIN_DB_0", -3.0f);
+    p->parameterChanged ("TAP_PITCH_SEMI_5", 5.0f);
+    p->ensureMatrixSize (1, 24);
+    setPadQuietly (*p, 0, 0, 1);
+    p->parameterChanged ("PAD_ON_T0_C0", 1.0f);
+
+    p->undoHistory->applying = false;
+    EXPECT_FLOAT_EQ (p->chGainDb[0].load(), -3.0f);
+    EXPECT_FLOAT_EQ (p->tapPitchSemis[5].load(), 5.0f);
+    EXPECT_EQ (p->padModes[0][0].load(), 1);
+    EXPECT_FALSE (p->undoHistory->isArmed());
+}
+
+TEST (ParameterListener, PadCasesSetModeCellAndUndo)
+{
+    struct Case
+    {
+        const char* what;
+        int rows;            // matrix rows before the change
+        int tap, channel, mode;
+        float cellBefore;
+        float expectedCell;  // ignored when the row does not exist
+    };
+
+    const Case cases[] = {
+        { "reversed writes 1",      4, 5, 3, 1, 0.3f, 1.0f },
+        { "normal writes 1",        4, 5, 3, 2, 0.3f, 1.0f },
+        { "off writes 0",           4, 5, 3, 0, 0.3f, 0.0f },
+        { "no rows: modes only",    0, 5, 3, 2, 0.0f, 0.0f },
+        { "row missing: modes only", 2, 23, 15, 1, 0.0f, 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto p = makeProcessor();
+
+        if (c.rows > 0)
+        {
+            p->ensureMatrixSize (c.rows, 24);
+            if (c.channel < c.rows)
+            {
+                const juce::ScopedLock sl (p->matrixLock);
+                p->matrix[(size_t) c.channel][(size_t) c.tap] = c.cellBefore;
+            }
+        }
+
+        p->padModes[c.channel][c.tap] = 2;
+        if (c.mode == 2)
+            p->padModes[c.channel][c.tap] = 0;
+
+        setPadQuietly (*p, c.tap, c.channel, c.mode);
+        p->parameterChanged (KorvaneDelayAudioProcessor::padParamID (c.tap, c.channel), (float) c.mode);
+
+        EXPECT_EQ (p->padModes[c.channel][c.tap].load(), c.mode);
+        EXPECT_EQ ((int) p->matrix.size(), c.rows);
+
+        if (c.channel < c.rows)
+        {
+            const juce::ScopedLock sl (p->matrixLock);
+            EXPECT_FLOAT_EQ (p->matrix[(size_t) c.channel][(size_t) c.tap], c.expectedCell);
+        }
+
+        EXPECT_TRUE (p->undoHistory->isArmed());
+    }
+}
+
+TEST (ParameterListener, PadParameterChangesReachTheListener)
+{
+    auto p = makeProcessor();
+    p->ensureMatrixSize (2, 24);
+
+    testing_support::setParam (*p, "PAD_ON_T7_C1", 1.0f);
+    EXPECT_EQ (p->padModes[1][7].load(), 1);
+    EXPECT_FLOAT_EQ (p->matrix[1][7], 1.0f);
+
+    testing_support::setParam (*p, "PAD_ON_T7_C1", 0.0f);
+    EXPECT_EQ (p->padModes[1][7].load(), 0);
+    EXPECT_FLOAT_EQ (p->matrix[1][7], 0.0f);
+
+    testing_support::setParam (*p, "TAP_PITCH_SEMI_9", -12.0f);
+    EXPECT_FLOAT_EQ (p->tapPitchSemis[9].load(), -12.0f);
+    EXPECT_NEAR (p->tapPitchRatio[9].load(), 0.5f, 1e-6f);
+}
+
+TEST (ParameterListener, AnalogProfileIsAppliedOnlyOnTheNextMessageLoopTurn)
+{
+    auto p = makeProcessor();
+    auto* dev = p->apvts.getRawParameterValue ("ANA_DEV_MODE");
+    auto* bias = p->apvts.getRawParameterValue ("ANA_BIAS");
+
+    p->parameterChanged ("ANA_PROFILE", 3.9f);   // truncated to 3, "Tube Gear"
+    EXPECT_EQ (dev->load(), 0.0f);
+    EXPECT_FALSE (p->undoHistory->isArmed());
+
+    testing_support::pumpMessages (20);
+    EXPECT_EQ (dev->load(), 1.0f);
+    EXPECT_NEAR (bias->load(), 0.22f, 1e-4f);
+}
+
+// Host automation can call the listener on the audio thread: no allocation there.
+TEST (ParameterListener, GainPitchAndPadChangesAllocateNothing)
+{
+    auto p = makeProcessor();
+    p->ensureMatrixSize (4, 24);
+    setPadQuietly (*p, 5, 3, 1);
+
+    const juce::String gain ("CH_GAIN_DB_3"), tapGain ("TAP_GAIN_DB_20"), pitch ("TAP_PITCH_SEMI_11"),
+                       chPitch ("CH_PITCH_SEMI_0"), pad ("PAD_ON_T5_C3");
+
+    size_t allocations = 0;
+    {
+        testing_support::ScopedAllocationCounter counter;
+        p->parameterChanged (gain, -6.0f);
+        p->parameterChanged (tapGain, 3.0f);
+        p->parameterChanged (pitch, 7.0f);
+        p->parameterChanged (chPitch, -5.0f);
+        p->parameterChanged (pad, 1.0f);
+        allocations = counter.count();
+    }
+
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_FLOAT_EQ (p->chGainDb[3].load(), -6.0f);
+    EXPECT_FLOAT_EQ (p->tapPitchSemis[11].load(), 7.0f);
+    EXPECT_EQ (p->padModes[3][5].load(), 1);
+
+    // The counter itself works.
+    testing_support::ScopedAllocationCounter counter;
+    juce::String grown = gain + pitch;
+    EXPECT_GT (counter.count(), 0u);
+}
