@@ -7,6 +7,10 @@
 #include "processor/WetKillFade.h"
 #include "processor/TapPattern.h"
 #include "processor/DefaultPresetLoader.h"
+#include "processor/EpoxyCompressor.h"
+#include "processor/MainBypass.h"
+#include "processor/MultiSlopeFilter.h"
+#include "processor/UmbrellaLimiter.h"
 #include <array>
 #include <atomic>
 #include <memory>
@@ -119,6 +123,47 @@ public:
     std::array<std::atomic<float>, kMaxChannels> umbrellaGainReductionDb {};
     std::atomic<float> gateGainReductionDb { 0.0f };
     std::atomic<float> deEssGainReductionDb { 0.0f };
+
+    //==============================================================================
+    // Output stages: high/low-pass filters, Epoxy compressor, Umbrella limiter, output gain,
+    // main bypass and meters. The stages are their own classes; the filter design check is in
+    // OutputFilterDesign.cpp and the calls from the block in StageSlotsOutput.cpp.
+    using MultiSlopeFilter = ::MultiSlopeFilter;
+
+    /** Redesigns the output and detector filters when a corner moved by more than 0.01 Hz or a
+        slope changed; only a slope change clears the filter states. Slope indices 0..4. */
+    void updateFilterCoeffsIfNeeded (float hpfHz, float lpfHz, int hpfSlope, int lpfSlope);
+
+    std::vector<MultiSlopeFilter> hpfFilters, lpfFilters;   // one per output channel
+    std::array<MultiSlopeFilter, kMaxChannels> sidechainHpfFilters, sidechainLpfFilters;   // Epoxy detector
+    float lastHpfHz = -1.0f, lastLpfHz = -1.0f;   // raw values of the current designs, -1: none
+    int lastHpfSlope = -1, lastLpfSlope = -1;
+
+    EpoxyCompressor epoxy;
+    EpoxyCompressor::Settings epoxySettings;      // this block's compressor settings
+    float& dynPowerFade = epoxy.powerFade;
+    std::array<float, EpoxyCompressor::kMaxChannels>& epoxyEnvelope = epoxy.envelope;
+    std::array<float, EpoxyCompressor::kNumLinked>& epoxyGroupEnvelope = epoxy.groupEnvelope;
+    std::array<float, EpoxyCompressor::kMaxChannels>& epoxyGain = epoxy.gain;
+    juce::AudioBuffer<float> scratchBufferB;      // output before compression, for the power crossfade
+
+    UmbrellaLimiter umbrella;
+    std::array<float, UmbrellaLimiter::kMaxChannels>& umbrellaGain = umbrella.gain;
+    std::array<float, UmbrellaLimiter::kMaxChannels>& umbrellaHoldGain = umbrella.holdGain;
+    std::array<int, UmbrellaLimiter::kMaxChannels>& umbrellaHoldCount = umbrella.holdCount;
+
+    MainBypass mainBypass;
+    float& bypassMix = mainBypass.mix;
+
+    /** What the output stages decided for the block being rendered. */
+    struct OutputStageBlock
+    {
+        bool audibleFilters = true;   // false while the filters shape only the Epoxy detector
+        bool highPassOn = false;      // "HPF_HZ" above 1 Hz
+        bool lowPassOn = false;       // "LPF_HZ" below 0.49 x sample rate
+    };
+
+    OutputStageBlock outputStageBlock;
 
     bool stateRestored = false;
     bool defaultPresetChecked = false;
