@@ -274,7 +274,7 @@ float KorvaneDelayAudioProcessor::renderTaps (int ch, int w, int phase, double m
                 s *= (float) fade;
 
                 if (shifted)
-                    s = pitchShiftTapSample (ch, r.tap, s, r.ratio);
+                    s = shiftReversedTap (ch, r.tap, s, r.ratio);
             }
         }
         else
@@ -285,7 +285,7 @@ float KorvaneDelayAudioProcessor::renderTaps (int ch, int w, int phase, double m
             else if (position >= L)
                 position -= L;
 
-            s = shifted ? pitchShiftTapRead (ch, r.tap, position, r.ratio)
+            s = shifted ? pitchShiftTapRead (ch, r.tap, position, r.delay, r.ratio)
                         : delayCore.readLinear (ch, w, position);
         }
 
@@ -381,7 +381,7 @@ void KorvaneDelayAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
 
     // 9. Per-channel stores on a channel-count change; effect rings; feedback gate masks.
     ensureChannelStores (outCh);
-    resizeModulationRings();            // fxLines and chorusLines
+    ensureEffectRings (outCh);          // fxLines and chorusLines
     updateFeedbackGateLayout (outCh);   // masks when the layout changed
 
     // 10. Dynamics switches, dynamics fade and Epoxy block values.
@@ -415,7 +415,7 @@ void KorvaneDelayAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
             tempo = hostBpm.load (std::memory_order_relaxed);
         render.tempo = tempo;
     }
-    beginModulationBlock();
+    updateModulationBlock (render.tempo);
 
     // 16. Taps, repeats, mix and crossfeed.
     const auto pattern = TapPattern::make (rawOr (apvts, "NUM_TAPS", 2.0f), rawOr (apvts, "REPEATER", 2.0f),
@@ -439,7 +439,7 @@ void KorvaneDelayAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
         tapGain[(size_t) t] = dbToGain (tapGainDb[t].load (std::memory_order_relaxed));
 
     // 19. Pitch ratios and channel pitch smoothing.
-    updatePitchRatios();
+    updateChannelPitchSmoothing (N);
 
     // 20. The block's copy of the routing matrix.
     {
@@ -513,7 +513,7 @@ void KorvaneDelayAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
     syncFeedbackGateToHost();
 
     // 30. Channel pitch stage on a "DELAY_BP" change.
-    beginChannelPitchBlock (render.delayBypass);
+    updateChannelPitchBypassState (render.delayBypass, outCh);
 
     // The pads of the block, with their times and gains.
     buildTapReads (pattern, chGain, tapGain);
@@ -548,7 +548,7 @@ void KorvaneDelayAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
         const bool wetActive = wetKillFade.isWetActive (wetKill);
         const float wetLevel = wetKillFade.getWetLevel();
 
-        advanceModulationPhases();
+        advanceModulation();
         advanceFeedbackGate();
 
         const bool delayBp = delayBpParam != nullptr && delayBpParam->load (std::memory_order_relaxed) > 0.5f;
@@ -625,7 +625,7 @@ void KorvaneDelayAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
 
             if (wetActive)
             {
-                const double modOffset = tapModulationOffset (ch);
+                const double modOffset = modulationReadOffset (ch, outCh);
                 const float tapSum = (warpFading && ! constTimeOff) ? renderTapsCrossfade (ch, w, fadeT)
                                                                     : renderTaps (ch, w, phase, modOffset);
 
@@ -636,11 +636,11 @@ void KorvaneDelayAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
                 {
                     float d = dryKill ? 0.0f : gained[juce::jmin (ch % inCh, kMaxChannels - 1)];
                     d = channelStripBypassPath (ch, d, gateGain);
-                    d = delayBypassEffects (ch, d);
+                    d = processDelayBypassEffects (ch, outCh, d);
                     wet += chGain[(size_t) ch] * d;
                 }
 
-                wet = chorusStage (ch, wet);
+                wet = processChorus (ch, outCh, wet);
             }
             else
             {
@@ -648,7 +648,7 @@ void KorvaneDelayAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
             }
 
             wet = analogOutputColour (ch, wet, gateGain);
-            const float trem = tremoloGain (ch);
+            const float trem = tremoloGain (ch, outCh);
 
             out[ch][n] = trem * wet * wetLevel * mix + (1.0f - mix) * dry;
             delayCore.advance (ch);

@@ -1,5 +1,6 @@
 // Preparation for a sample rate and layout, and the trivial host calls of the same group.
 #include "processor/PluginProcessor.h"
+#include <algorithm>
 #include <cmath>
 
 void KorvaneDelayAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
@@ -95,5 +96,10 @@ void KorvaneDelayAudioProcessor::clearDelayBuffers()
 {
     delayCore.clearAll();
     preDelay.clear();
-    clearModulationRings();
+    // The short effect rings are cleared outright.
+    for (auto* rings : { &fxLines, &chorusLines })
+        for (auto& ring : *rings)
+            ring.clear();
+    std::fill (fxLineWritePos.begin(), fxLineWritePos.end(), 0);
+    std::fill (chorusLineWritePos.begin(), chorusLineWritePos.end(), 0);
 }
