@@ -2,6 +2,12 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
+#include "processor/ChorusLfo.h"
+#include "processor/GrainPitchState.h"
+#include "processor/ModLfo.h"
+#include "processor/PhaseVocoderPitchState.h"
+#include "processor/TremoloLfo.h"
+#include "processor/VibratoLfo.h"
 #include "processor/EpoxyCompressor.h"
 #include "processor/MainBypass.h"
 #include "processor/MultiSlopeFilter.h"
@@ -231,6 +237,96 @@ public:
     std::atomic<bool> hostIsPlaying { false };
 
     //==============================================================================
+    // Pitch shifting (PitchStages.cpp) and modulation, chorus, tremolo, vibrato
+    // (ModulationStages.cpp). Audio thread only, except the preparation.
+    using PhaseVocoderPitchState = ::PhaseVocoderPitchState;
+
+    /** Preparation of every shifter: rest states, channel pitch rings, channel ratios. */
+    void preparePitchShifters();
+    /** Preparation of the oscillators (MOD phase, excursion, smoothed depth). */
+    void prepareModulation();
+
+    /** Block start: pitch quality, vocoder block constants, and the restart of every tap shifter
+        when the const-time setting changed. */
+    void beginPitchBlock (bool constTimeOff, bool constTimeChanged);
+    /** Channel targets from the channel pitches and their 30 ms smoothing, once per block. */
+    void updateChannelPitchSmoothing (int numSamples);
+    /** Clears the channel pitch stage when "DELAY_BP" changed (or was never seen). */
+    void updateChannelPitchBypassState (bool delayBypass, int numOutputChannels);
+
+    static bool isUnshiftedRatio (double ratio) noexcept { return std::abs (ratio - 1.0) < 1.0e-6; }
+
+    /** Shifted Normal pad read at `position` (inside 0..L) of a line of L samples read through
+        `sampleAt (index)`, for a tap delay of D samples and a ratio that is not 1. */
+    template <typename SampleAt>
+    float readShiftedTap (int channel, int tap, SampleAt&& sampleAt, int L, double position, double D, double ratio);
+    /** A reversed pad's faded sample through the vocoder (bank B for "HiQ", else bank A). */
+    float shiftReversedTap (int channel, int tap, float sample, double ratio);
+    /** Channel pitch stage of the delay-bypass path. */
+    float processChannelPitch (int channel, float x);
+
+    /** Sizes (and clears) the MOD/VIB and chorus rings when the count or the length changed. */
+    void ensureEffectRings (int numOutputChannels);
+    /** Block values of the four oscillators; `tempo` is the block tempo. */
+    void updateModulationBlock (double tempo);
+    /** Per sample, before the channels. */
+    void advanceModulation() noexcept;
+    /** MOD and VIB swings plus both centres: how far a tap read moves toward the write index. */
+    double modulationReadOffset (int channel, int numOutputChannels) const noexcept;
+    /** MOD stage, channel pitch stage and VIB stage of the delay-bypass path. */
+    float processDelayBypassEffects (int channel, int numOutputChannels, float x);
+    float processChorus (int channel, int numOutputChannels, float y) noexcept;
+    float tremoloGain (int channel, int numOutputChannels) const noexcept;
+
+    /** Length of a "TREM_DIV" / "VIB_DIV" choice in seconds at a tempo. */
+    static double tremDivisionToSeconds (int division, double bpm) noexcept;
+
+    PhaseVocoderPitchState tapPitchStatesA[kMaxChannels][kMaxTaps];
+    PhaseVocoderPitchState tapPitchStatesB[kMaxChannels][kMaxTaps];
+    PhaseVocoderPitchState channelPitchStatesA[kMaxChannels];
+    PhaseVocoderPitchState channelPitchStatesB[kMaxChannels];
+    GrainPitchState tapGrainStates[kMaxChannels][kMaxTaps];
+    GrainPitchState channelGrainStates[kMaxChannels];
+    juce::dsp::FFT pitchFftA { PhaseVocoderPitchState::fftOrder };
+    juce::dsp::FFT pitchFftB { PhaseVocoderPitchState::fftOrder };
+    PhaseVocoderPitchShifter pitchVocoder;
+    int pitchQuality = 1;
+
+    double channelPitchTarget[kMaxChannels] {};
+    double channelPitchSmoothed[kMaxChannels] {};
+    bool lastConstTimeOff = false;
+    bool lastDelayBypass = false;
+    bool channelPitchPrimed = false;
+    std::vector<juce::AudioBuffer<float>> channelPitchRings;
+    std::vector<int> channelPitchRingPos;
+    int channelPitchRingLength = 0;
+
+    ModLfo modLfo;
+    VibratoLfo vibLfo;
+    TremoloLfo tremLfo;
+    ChorusLfo chorusLfo;
+    std::vector<juce::AudioBuffer<float>> fxLines, chorusLines;
+    std::vector<int> fxLineWritePos, chorusLineWritePos;
+    int fxLineLength = 0, chorusLineLength = 0;
+
+    struct ModulationParameters
+    {
+        explicit ModulationParameters (juce::AudioProcessorValueTreeState&);
+        std::atomic<float> *modMix, *modDepth, *modSpread, *modCentre, *modWave, *modRate;
+        std::atomic<float> *tremMix, *tremDepth, *tremSpread, *tremFloor, *tremWave, *tremRate, *tremDiv, *tremAlt;
+        std::atomic<float> *vibMix, *vibDepth, *vibSpread, *vibCentre, *vibWave, *vibRate, *vibDiv, *vibAlt;
+        std::atomic<float> *chorusMix, *chorusRate, *chorusDepth, *chorusSpread, *chorusDelay, *chorusWave;
+        std::atomic<float> *timeMode;
+    };
+    ModulationParameters modulationParams { apvts };
+
+private:
+    float shiftTapWithVocoder (int channel, int tap, float sample, double rc);
+
+public:
+    // End of pitch shifting and modulation.
+
+    //==============================================================================
     // Core: routing matrix store, parameter listener, analog profiles, state blob.
 
     /** Recursive lock over the live state tree; see the comment at apvts. */
@@ -304,6 +400,8 @@ private:
     std::atomic<uint32_t> analogProfileEpoch { 0 };
 
     // End of the core block.
+
+public:
     //==============================================================================
 
 private:
@@ -312,3 +410,17 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvaneDelayAudioProcessor)
 };
+
+template <typename SampleAt>
+float KorvaneDelayAudioProcessor::readShiftedTap (int channel, int tap, SampleAt&& sampleAt, int L,
+                                                  double position, double D, double ratio)
+{
+    const double rc = std::isfinite (ratio) ? juce::jlimit (0.1, 8.0, ratio) : 1.0;
+
+    if (pitchQuality != 0 || channel < 0 || channel >= kMaxChannels)
+        return shiftTapWithVocoder (channel, tap, GrainPitchShifter::readCubicWith (sampleAt, L, position), rc);
+
+    const double fs = pitchVocoder.getSampleRate();
+    return GrainPitchShifter::stepWith (sampleAt, L, position, rc, GrainPitchShifter::tapWindowSamples (rc, fs, D),
+                                        GrainPitchShifter::grainFor (rc).jitterMs, fs, tapGrainStates[channel][tap]);
+}
