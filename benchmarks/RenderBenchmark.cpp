@@ -52,19 +52,6 @@ void pitchedTaps (Processor& p, int numTaps, int quality)
 
 // Other stages add their own rows here.
 const Scenario kScenarios[] = {
-    { "1 pitched tap, LoQ", 2, [] (Processor& p) { pitchedTaps (p, 1, 0); } },
-    { "1 pitched tap, MidQ", 2, [] (Processor& p) { pitchedTaps (p, 1, 1); } },
-    { "1 pitched tap, HiQ", 2, [] (Processor& p) { pitchedTaps (p, 1, 2); } },
-    { "16 pitched taps, LoQ", 2, [] (Processor& p) { pitchedTaps (p, 16, 0); } },
-    { "16 pitched taps, MidQ", 2, [] (Processor& p) { pitchedTaps (p, 16, 1); } },
-    { "16 pitched taps, HiQ", 2, [] (Processor& p) { pitchedTaps (p, 16, 2); } },
-    { "mod, chorus, tremolo, vibrato all on", 2, [] (Processor& p)
-      {
-          for (auto* id : { "MOD_DEPTH_PC", "CHORUS_DEPTH_PC", "TREM_DEPTH_PC", "VIB_DEPTH_PC" })
-              setParam (p, id, 50.0f);
-          setPad (p, 0, 0, 2);
-          setPad (p, 0, 1, 2);
-      } },
     { "stereo defaults", 2, [] (Processor&) {} },
     { "16 ch, 24 taps, all pads Normal, repeater 16", 16, [] (Processor& p)
       {
@@ -104,16 +91,18 @@ const Scenario kScenarios[] = {
               setParam (p, Processor::pgfdChannelGroupParamID (ch), (float) (ch % 4 + 1));
           setParam (p, "UMBRELLA_ENABLE", 1.0f);
       } },
-    { "stereo, 16 pitched taps (HiQ)", 2, [] (Processor& p)
+    { "1 pitched tap, LoQ", 2, [] (Processor& p) { pitchedTaps (p, 1, 0); } },
+    { "1 pitched tap, MidQ", 2, [] (Processor& p) { pitchedTaps (p, 1, 1); } },
+    { "1 pitched tap, HiQ", 2, [] (Processor& p) { pitchedTaps (p, 1, 2); } },
+    { "16 pitched taps, LoQ", 2, [] (Processor& p) { pitchedTaps (p, 16, 0); } },
+    { "16 pitched taps, MidQ", 2, [] (Processor& p) { pitchedTaps (p, 16, 1); } },
+    { "16 pitched taps, HiQ", 2, [] (Processor& p) { pitchedTaps (p, 16, 2); } },
+    { "mod, chorus, tremolo, vibrato all on", 2, [] (Processor& p)
       {
-          setParam (p, "NUM_TAPS", 16.0f);
-          setParam (p, "PITCH_QUALITY", 2.0f);
-          for (int t = 0; t < 16; ++t)
-          {
-              setParam (p, "TAP_PITCH_SEMI_" + juce::String (t), t % 2 == 0 ? 7.0f : -5.0f);
-              for (int ch = 0; ch < 2; ++ch)
-                  setPad (p, t, ch, 2);
-          }
+          for (auto* id : { "MOD_DEPTH_PC", "CHORUS_DEPTH_PC", "TREM_DEPTH_PC", "VIB_DEPTH_PC" })
+              setParam (p, id, 50.0f);
+          setPad (p, 0, 0, 2);
+          setPad (p, 0, 1, 2);
       } },
 };
 
