@@ -104,14 +104,15 @@ TEST (StripRender, EqShapesTheDelayInputAndTheDelayBypassPathButNotTheDry)
 {
     for (const bool delayBypass : { false, true })
     {
+        auto p = makeEchoProcessor();
+        stripOn (*p, false, true, false);
+        setParam (*p, "EQ_B2_FREQ", 1000.0f);
+        setParam (*p, "EQ_B2_Q", 1.0f);
+        setParam (*p, "DELAY_BP", delayBypass ? 1.0f : 0.0f);
+
         auto levelWith = [&] (float gainDb, float mix)
         {
-            auto p = makeEchoProcessor();
-            stripOn (*p, false, true, false);
-            setParam (*p, "EQ_B2_FREQ", 1000.0f);
             setParam (*p, "EQ_B2_GAIN", gainDb);
-            setParam (*p, "EQ_B2_Q", 1.0f);
-            setParam (*p, "DELAY_BP", delayBypass ? 1.0f : 0.0f);
             setParam (*p, "MIX", mix);
             const auto out = render (*p, tone (2, 0.25, 1000.0, 0.1f));
             return 20.0 * std::log10 (rmsOfTail (out[1], 4800));
