@@ -51,6 +51,16 @@ void pitchedTaps (Processor& p, int numTaps, int quality)
 
 // Other stages add their own rows here.
 const Scenario kScenarios[] = {
+    { "stereo defaults", 2, [] (Processor&) {} },
+    { "16 ch, 24 taps, all pads Normal, repeater 16", 16, [] (Processor& p)
+      {
+          setParam (p, "NUM_TAPS", 24.0f);
+          setParam (p, "REPEATER", 16.0f);
+          setParam (p, "FEEDBACK", 0.5f);
+          for (int ch = 0; ch < 16; ++ch)
+              for (int t = 0; t < 24; ++t)
+                  setPad (p, t, ch, 2);
+      } },
     { "1 pitched tap, LoQ", 2, [] (Processor& p) { pitchedTaps (p, 1, 0); } },
     { "1 pitched tap, MidQ", 2, [] (Processor& p) { pitchedTaps (p, 1, 1); } },
     { "1 pitched tap, HiQ", 2, [] (Processor& p) { pitchedTaps (p, 1, 2); } },
@@ -63,16 +73,6 @@ const Scenario kScenarios[] = {
               setParam (p, id, 50.0f);
           setPad (p, 0, 0, 2);
           setPad (p, 0, 1, 2);
-      } },
-    { "stereo defaults", 2, [] (Processor&) {} },
-    { "16 ch, 24 taps, all pads Normal, repeater 16", 16, [] (Processor& p)
-      {
-          setParam (p, "NUM_TAPS", 24.0f);
-          setParam (p, "REPEATER", 16.0f);
-          setParam (p, "FEEDBACK", 0.5f);
-          for (int ch = 0; ch < 16; ++ch)
-              for (int t = 0; t < 24; ++t)
-                  setPad (p, t, ch, 2);
       } },
 };
 
