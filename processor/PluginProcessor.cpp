@@ -124,51 +124,11 @@ const juce::String KorvaneDelayAudioProcessor::getName() const
     return "Valdris Delay v1.0.2";
 }
 
-void KorvaneDelayAudioProcessor::prepareToPlay (double sampleRate, int)
-{
-    currentSampleRate.store (sampleRate, std::memory_order_relaxed);
-}
-
-void KorvaneDelayAudioProcessor::releaseResources() {}
-
-double KorvaneDelayAudioProcessor::getTailLengthSeconds() const
-{
-    return 0.0;
-}
-
-void KorvaneDelayAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    // Pass-through: the main input already sits in the output channels; anything the main
-    // input does not cover is silence.
-    const int mainIn = getMainBusNumInputChannels();
-
-    for (int ch = mainIn; ch < buffer.getNumChannels(); ++ch)
-        buffer.clear (ch, 0, buffer.getNumSamples());
-}
-
 juce::AudioProcessorEditor* KorvaneDelayAudioProcessor::createEditor()
 {
     return new KorvaneDelayAudioProcessorEditor (*this);
 }
 
-bool KorvaneDelayAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
-{
-    const auto out = layouts.getMainOutputChannelSet();
-    const int outChannels = out.size();
-
-    if (outChannels < 1 || outChannels > kMaxChannels)
-        return false;
-
-    for (int bus = 0; bus < layouts.inputBuses.size(); ++bus)
-    {
-        const auto& in = layouts.inputBuses.getReference (bus);
-
-        if (! in.isDisabled() && in != out)
-            return false;
-    }
-
-    return true;
-}
 
 //==============================================================================
 bool KorvaneDelayAudioProcessor::isUmbrellaEnabled() const

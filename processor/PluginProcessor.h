@@ -2,11 +2,27 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
+#include "processor/DelayCore.h"
+#include "processor/PreDelayStage.h"
+#include "processor/WetKillFade.h"
+#include "processor/TapPattern.h"
+#include "processor/DefaultPresetLoader.h"
+#include "processor/ChorusLfo.h"
+#include "processor/GrainPitchState.h"
+#include "processor/ModLfo.h"
+#include "processor/PhaseVocoderPitchState.h"
+#include "processor/TremoloLfo.h"
+#include "processor/VibratoLfo.h"
+#include "processor/EpoxyCompressor.h"
+#include "processor/MainBypass.h"
+#include "processor/MultiSlopeFilter.h"
+#include "processor/UmbrellaLimiter.h"
 #include <array>
 #include <atomic>
 #include <memory>
 #include <unordered_map>
 #include <vector>
+#include "processor/ChannelLayouts.h"
 
 class UndoHistoryManager;
 
@@ -114,6 +130,47 @@ public:
     std::atomic<float> gateGainReductionDb { 0.0f };
     std::atomic<float> deEssGainReductionDb { 0.0f };
 
+    //==============================================================================
+    // Output stages: high/low-pass filters, Epoxy compressor, Umbrella limiter, output gain,
+    // main bypass and meters. The stages are their own classes; the filter design check is in
+    // OutputFilterDesign.cpp and the calls from the block in StageSlotsOutput.cpp.
+    using MultiSlopeFilter = ::MultiSlopeFilter;
+
+    /** Redesigns the output and detector filters when a corner moved by more than 0.01 Hz or a
+        slope changed; only a slope change clears the filter states. Slope indices 0..4. */
+    void updateFilterCoeffsIfNeeded (float hpfHz, float lpfHz, int hpfSlope, int lpfSlope);
+
+    std::vector<MultiSlopeFilter> hpfFilters, lpfFilters;   // one per output channel
+    std::array<MultiSlopeFilter, kMaxChannels> sidechainHpfFilters, sidechainLpfFilters;   // Epoxy detector
+    float lastHpfHz = -1.0f, lastLpfHz = -1.0f;   // raw values of the current designs, -1: none
+    int lastHpfSlope = -1, lastLpfSlope = -1;
+
+    EpoxyCompressor epoxy;
+    EpoxyCompressor::Settings epoxySettings;      // this block's compressor settings
+    float& dynPowerFade = epoxy.powerFade;
+    std::array<float, EpoxyCompressor::kMaxChannels>& epoxyEnvelope = epoxy.envelope;
+    std::array<float, EpoxyCompressor::kNumLinked>& epoxyGroupEnvelope = epoxy.groupEnvelope;
+    std::array<float, EpoxyCompressor::kMaxChannels>& epoxyGain = epoxy.gain;
+    juce::AudioBuffer<float> scratchBufferB;      // output before compression, for the power crossfade
+
+    UmbrellaLimiter umbrella;
+    std::array<float, UmbrellaLimiter::kMaxChannels>& umbrellaGain = umbrella.gain;
+    std::array<float, UmbrellaLimiter::kMaxChannels>& umbrellaHoldGain = umbrella.holdGain;
+    std::array<int, UmbrellaLimiter::kMaxChannels>& umbrellaHoldCount = umbrella.holdCount;
+
+    MainBypass mainBypass;
+    float& bypassMix = mainBypass.mix;
+
+    /** What the output stages decided for the block being rendered. */
+    struct OutputStageBlock
+    {
+        bool audibleFilters = true;   // false while the filters shape only the Epoxy detector
+        bool highPassOn = false;      // "HPF_HZ" above 1 Hz
+        bool lowPassOn = false;       // "LPF_HZ" below 0.49 x sample rate
+    };
+
+    OutputStageBlock outputStageBlock;
+
     bool stateRestored = false;
     bool defaultPresetChecked = false;
     bool defaultPresetLoadPending = false;
@@ -121,6 +178,27 @@ public:
 
     std::atomic<int> channelMappingStandard { 0 };
     std::atomic<int> channelLayoutOverride { -1 };
+
+    //==============================================================================
+    // Bus layouts, channel-mapping standards and channel labels (BusLayouts.cpp,
+    // ChannelLabels.cpp). isBusesLayoutSupported above belongs here too.
+    bool applyBusLayouts (const BusesLayout&) override;
+    int getEffectiveChannelMappingStandard() const;
+    /** The standard in force for a stored standard (0 = Auto) and a host: the seam that lets
+        the host table be checked without that host. */
+    static int getEffectiveChannelMappingStandardFor (int standard, juce::PluginHostType::HostType host) noexcept;
+    static int maxLayoutOverrideIndex (int standard) noexcept;
+    void syncChannelMapperPropertiesToState();
+    const ValdrisChannelMapper::LayoutDefinition* getResolvedChannelLayoutDefinition() const;
+    juce::String currentLayoutKey() const;
+    std::vector<juce::String> getHostChannelLabels() const;
+    std::vector<juce::String> getChannelLabelOverrides() const;
+    int outputBusIndexOfChannelType (juce::AudioChannelSet::ChannelType) const;
+
+    /** The host that Auto follows: detected once per process (the host of a process does not
+        change, and detection touches the file system); tests may set another. */
+    static juce::PluginHostType::HostType detectedHostType();
+    std::atomic<int> channelMappingHostType { (int) detectedHostType() };
 
     // Pad data, [channel][tap].
     std::atomic<float> padOffsetMs[kMaxChannels][kMaxTaps] {};
@@ -162,6 +240,234 @@ public:
     std::atomic<float> hostBpm { 120.0f };
     std::atomic<bool> hostBpmValid { false };
     std::atomic<bool> hostIsPlaying { false };
+
+
+    //==============================================================================
+    // Render engine: preparation (RenderPrepare.cpp), the block frame (ProcessBlock.cpp) and
+    // the delay core. The stages of other concerns are called from the frame through the
+    // private slot methods below; each slot is one call at its fixed place in the block.
+
+    /** Values of the block being rendered, shared by every stage of that block. Written by the
+        frame before the stage that first needs them; read by the stages. */
+    struct RenderBlock
+    {
+        juce::AudioBuffer<float>* buffer = nullptr;   // the host buffer of this block (in place)
+        int outCh = 0;                 // main output channels (at most 16 and the buffer's count)
+        int inCh = 0;                  // main input channels
+        int numSamples = 0;
+        int sidechainStart = 0;        // first buffer channel of the sidechain bus
+        int sidechainChannels = 0;     // 0 when the sidechain is absent or disabled
+        double sampleRate = 44100.0;
+        float inGain = 1.0f;           // linear input gain
+        float outGain = 1.0f;          // linear output gain (applied by the output stage)
+        std::array<float, kMaxChannels> inputPeaks {};   // input peak x input gain per output channel
+        float tempo = 120.0f;          // host or manual tempo of the block
+        bool constTimeOff = false;     // "PITCH_CONST_TIME" is off
+        bool delayBypass = false;      // "DELAY_BP" at block start (the sample loop re-reads it)
+        bool wetKill = false, dryKill = false;
+        float mix = 1.0f, crossfeed = 1.0f, feedback = 0.0f;
+        int interval = 1;              // delay interval I in samples
+        int preDelaySamples = 0;       // pre-delay P in samples
+        int taps = 1, repeats = 1;
+        long long renderPositionBase = 0;   // position of sample 0 (host or own counter)
+        bool hostDriven = false;
+        double pitchSampleRate = 44100.0;   // max(sample rate, 1), for the pitch shifters
+        double pitchSmoothingCoeff = 0.0;   // 20 ms one-pole per sample, for the pitch shifters
+    };
+
+    RenderBlock render;
+
+    /** Length in seconds of a note division (index into qFactors) at a tempo. */
+    static double divisionToSeconds (int divisionIndex, double bpm);
+
+    /** Empties the delay, repeat and pre-delay memory (constant time) and stops the pre-delay
+        crossfade. */
+    void clearDelayBuffers();
+
+    /** Message thread: replaces the parameter state with a default-preset tree. */
+    void applyDefaultPresetState (const juce::ValueTree& tree);
+
+    DelayCore delayCore;
+    PreDelayStage preDelay;
+    WetKillFade wetKillFade;
+    DefaultPresetLoader defaultPresetLoader { [this] (const juce::ValueTree& t) { applyDefaultPresetState (t); } };
+
+    juce::AudioBuffer<float> scratchBufferA;   // raw input copy of the block, per output channel
+
+    std::atomic<long long> hostTimeInSamples { 0 };
+    std::atomic<bool> hostTimeInSamplesValid { false };
+
+    int appliedDelaySamples = -1;
+    int warpFadeFromSamples = -1, warpFadeRemaining = 0, warpFadeLength = 0;
+    bool delayIntervalHeld = false;
+    int heldDelaySamples = -1;
+
+private:
+    /** One sounding pad of a channel for the block: its tap, time and gain. */
+    struct TapRead
+    {
+        int tap = 0;
+        int offset = 0;        // pad offset in samples (0 while const-time is off)
+        int delay = 1;         // tap delay with the block's interval
+        bool sounds = false;   // delay fits the line and the span of the tap pattern
+        bool reversed = false;
+        float gain = 0.0f;     // decay x channel x cell x tap gain x share
+        double ratio = 1.0;    // pitch ratio of channel and tap
+    };
+
+    void renderBlock (juce::AudioBuffer<float>& buffer);
+    void runDeferredDefaultPreset() noexcept;
+    void readHostPosition() noexcept;
+    void ensureChannelStores (int outCh);
+    int computeDelayInterval (float tempo);
+    int computePreDelaySamples (float tempo);
+    void buildTapReads (const TapPattern& pattern, const std::array<float, kMaxChannels>& chGain,
+                        const std::array<float, kMaxTaps>& tapGain);
+    float renderTaps (int ch, int w, int sampleIndex, double modOffset);
+    float renderTapsCrossfade (int ch, int w, float t);
+
+    int preparedBlockSize = 0;
+    std::array<std::array<float, kMaxTaps>, kMaxChannels> matrixCopy {};
+    int matrixCopyRows = 0;
+    std::array<bool, kMaxChannels> channelActive {};
+    std::array<float, kMaxTaps> tapShare {};
+    std::array<std::array<TapRead, kMaxTaps>, kMaxChannels> tapReads {};
+    std::array<int, kMaxChannels> tapReadCount {};
+
+    //------------------------------------------------------------------------------
+    // Feedback gating (FeedbackGate.cpp) and pad reversal (PadReversal.cpp)
+    void updateFeedbackGateLayout (int outCh);        // masks when the layout or count changed
+    void beginFeedbackGateBlock();                    // gate block values
+    bool feedbackGateActive() const noexcept;
+    bool feedbackGateSingleTap() const noexcept;      // one tap: the gate shares the tap's level
+    void computeFeedbackGateShares (int rows);        // shares per gate position on the matrix copy
+    void resetFeedbackGateCounters() noexcept;
+    void syncFeedbackGateToHost() noexcept;
+    void advanceFeedbackGate() noexcept;              // step counter, once per sample
+    float feedbackGateValue (int ch) const noexcept;  // 0..1 on the delay input of a channel
+    bool updateConstTimeState();                      // const-time-off flag, pad-reversal hand-off
+
+    //------------------------------------------------------------------------------
+    // Slots of the channel strip and analog stage (StageSlotsStrip.cpp)
+    void prepareChannelStrip();                                    // gate, EQ, de-esser rest state
+    void prepareAnalogStage();                                     // analog channels and design cache
+    void beginChannelStripBlock();                                 // strip coefficients of the block
+    void beginAnalogBlock();                                       // analog block values and filter design
+    float channelStripGateStep (const float* delayInputs, int numChannels);   // linked gate: gate gain of the sample
+    float channelStripChannelStep (int ch, float x, float gateGain, bool delayBypass); // gate gain, EQ, de-esser
+    float channelStripBypassPath (int ch, float x, float gateGain);            // strip on the delay-bypass dry signal
+    float analogInputSaturation (int ch, float x);
+    float analogFeedbackSaturation (int ch, float x);
+    float analogOutputColour (int ch, float wet, float gateGain);   // analog output filters and noise
+    void publishChannelStripReduction();                           // gate and de-esser reduction for the editor
+
+    //------------------------------------------------------------------------------
+    // Slot of pitch shifting (StageSlotsPitch.cpp); the other pitch and modulation stages are
+    // called by their own names from the frame.
+    float pitchShiftTapRead (int ch, int tap, double position, int delay, double ratio);   // Normal pad read with pitch
+
+    //------------------------------------------------------------------------------
+    // Slots of the output stages (StageSlotsOutput.cpp)
+    void prepareOutputFilters();                                   // high/low-pass and sidechain filters, design cache
+    void prepareEpoxy();                                           // linked compressor envelopes
+    void prepareOutputStage();                                     // main-bypass and dynamics fades
+    void resizeOutputFilters (int outCh);                          // filter lists on a channel-count change
+    void beginDynamicsBlock();                                     // dynamics switches, fade, Epoxy block values
+    void updateOutputFilterDesign();                               // high/low-pass redesign when needed
+    void applyOutputFilters();                                     // high/low-pass on the output
+    void applyEpoxyCompressor();                                   // bus compressor on the output
+    void applyUmbrellaOutputAndMeters();                           // limiter, output gain, bypass, meters
+
+public:
+    //==============================================================================
+    // Pitch shifting (PitchStages.cpp) and modulation, chorus, tremolo, vibrato
+    // (ModulationStages.cpp). Audio thread only, except the preparation.
+    using PhaseVocoderPitchState = ::PhaseVocoderPitchState;
+
+    /** Preparation of every shifter: rest states, channel pitch rings, channel ratios. */
+    void preparePitchShifters();
+    /** Preparation of the oscillators (MOD phase, excursion, smoothed depth). */
+    void prepareModulation();
+
+    /** Block start: pitch quality, vocoder block constants, and the restart of every tap shifter
+        when the const-time setting changed. */
+    void beginPitchBlock (bool constTimeOff, bool constTimeChanged);
+    /** Channel targets from the channel pitches and their 30 ms smoothing, once per block. */
+    void updateChannelPitchSmoothing (int numSamples);
+    /** Clears the channel pitch stage when "DELAY_BP" changed (or was never seen). */
+    void updateChannelPitchBypassState (bool delayBypass, int numOutputChannels);
+
+    static bool isUnshiftedRatio (double ratio) noexcept { return std::abs (ratio - 1.0) < 1.0e-6; }
+
+    /** Shifted Normal pad read at `position` (inside 0..L) of a line of L samples read through
+        `sampleAt (index)`, for a tap delay of D samples and a ratio that is not 1. */
+    template <typename SampleAt>
+    float readShiftedTap (int channel, int tap, SampleAt&& sampleAt, int L, double position, double D, double ratio);
+    /** A reversed pad's faded sample through the vocoder (bank B for "HiQ", else bank A). */
+    float shiftReversedTap (int channel, int tap, float sample, double ratio);
+    /** Channel pitch stage of the delay-bypass path. */
+    float processChannelPitch (int channel, float x);
+
+    /** Sizes (and clears) the MOD/VIB and chorus rings when the count or the length changed. */
+    void ensureEffectRings (int numOutputChannels);
+    /** Block values of the four oscillators; `tempo` is the block tempo. */
+    void updateModulationBlock (double tempo);
+    /** Per sample, before the channels. */
+    void advanceModulation() noexcept;
+    /** MOD and VIB swings plus both centres: how far a tap read moves toward the write index. */
+    double modulationReadOffset (int channel, int numOutputChannels) const noexcept;
+    /** MOD stage, channel pitch stage and VIB stage of the delay-bypass path. */
+    float processDelayBypassEffects (int channel, int numOutputChannels, float x);
+    float processChorus (int channel, int numOutputChannels, float y) noexcept;
+    float tremoloGain (int channel, int numOutputChannels) const noexcept;
+
+    /** Length of a "TREM_DIV" / "VIB_DIV" choice in seconds at a tempo. */
+    static double tremDivisionToSeconds (int division, double bpm) noexcept;
+
+    PhaseVocoderPitchState tapPitchStatesA[kMaxChannels][kMaxTaps];
+    PhaseVocoderPitchState tapPitchStatesB[kMaxChannels][kMaxTaps];
+    PhaseVocoderPitchState channelPitchStatesA[kMaxChannels];
+    PhaseVocoderPitchState channelPitchStatesB[kMaxChannels];
+    GrainPitchState tapGrainStates[kMaxChannels][kMaxTaps];
+    GrainPitchState channelGrainStates[kMaxChannels];
+    juce::dsp::FFT pitchFftA { PhaseVocoderPitchState::fftOrder };
+    juce::dsp::FFT pitchFftB { PhaseVocoderPitchState::fftOrder };
+    PhaseVocoderPitchShifter pitchVocoder;
+    int pitchQuality = 1;
+
+    double channelPitchTarget[kMaxChannels] {};
+    double channelPitchSmoothed[kMaxChannels] {};
+    bool lastConstTimeOff = false;
+    bool lastDelayBypass = false;
+    bool channelPitchPrimed = false;
+    std::vector<juce::AudioBuffer<float>> channelPitchRings;
+    std::vector<int> channelPitchRingPos;
+    int channelPitchRingLength = 0;
+
+    ModLfo modLfo;
+    VibratoLfo vibLfo;
+    TremoloLfo tremLfo;
+    ChorusLfo chorusLfo;
+    std::vector<juce::AudioBuffer<float>> fxLines, chorusLines;
+    std::vector<int> fxLineWritePos, chorusLineWritePos;
+    int fxLineLength = 0, chorusLineLength = 0;
+
+    struct ModulationParameters
+    {
+        explicit ModulationParameters (juce::AudioProcessorValueTreeState&);
+        std::atomic<float> *modMix, *modDepth, *modSpread, *modCentre, *modWave, *modRate;
+        std::atomic<float> *tremMix, *tremDepth, *tremSpread, *tremFloor, *tremWave, *tremRate, *tremDiv, *tremAlt;
+        std::atomic<float> *vibMix, *vibDepth, *vibSpread, *vibCentre, *vibWave, *vibRate, *vibDiv, *vibAlt;
+        std::atomic<float> *chorusMix, *chorusRate, *chorusDepth, *chorusSpread, *chorusDelay, *chorusWave;
+        std::atomic<float> *timeMode;
+    };
+    ModulationParameters modulationParams { apvts };
+
+private:
+    float shiftTapWithVocoder (int channel, int tap, float sample, double rc);
+
+public:
+    // End of pitch shifting and modulation.
 
     //==============================================================================
     // Core: routing matrix store, parameter listener, analog profiles, state blob.
@@ -252,6 +558,8 @@ private:
     std::atomic<uint32_t> analogProfileEpoch { 0 };
 
     // End of the core block.
+
+public:
     //==============================================================================
 
 private:
@@ -260,3 +568,17 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvaneDelayAudioProcessor)
 };
+
+template <typename SampleAt>
+float KorvaneDelayAudioProcessor::readShiftedTap (int channel, int tap, SampleAt&& sampleAt, int L,
+                                                  double position, double D, double ratio)
+{
+    const double rc = std::isfinite (ratio) ? juce::jlimit (0.1, 8.0, ratio) : 1.0;
+
+    if (pitchQuality != 0 || channel < 0 || channel >= kMaxChannels)
+        return shiftTapWithVocoder (channel, tap, GrainPitchShifter::readCubicWith (sampleAt, L, position), rc);
+
+    const double fs = pitchVocoder.getSampleRate();
+    return GrainPitchShifter::stepWith (sampleAt, L, position, rc, GrainPitchShifter::tapWindowSamples (rc, fs, D),
+                                        GrainPitchShifter::grainFor (rc).jitterMs, fs, tapGrainStates[channel][tap]);
+}

@@ -119,12 +119,11 @@ const juce::Identifier kMxRows ("mx_rows"), kMxCols ("mx_cols"), kMxData ("mx_da
 } // namespace
 
 //==============================================================================
-// Channel-mapping keys.
-
+// Channel-mapping keys: the values syncChannelMapperPropertiesToState writes, for a tree that
+// is not (yet) the live one.
 int KorvaneDelayAudioProcessor::clampedLayoutOverrideForState() const
 {
-    // Until the layout tables exist every override up to the largest table is kept.
-    return juce::jlimit (-1, 25, channelLayoutOverride.load());
+    return juce::jlimit (-1, maxLayoutOverrideIndex (getEffectiveChannelMappingStandard()), channelLayoutOverride.load());
 }
 
 void KorvaneDelayAudioProcessor::writeChannelMappingKeys (juce::ValueTree& tree) const
@@ -216,7 +215,7 @@ void KorvaneDelayAudioProcessor::getStateInformation (juce::MemoryBlock& destDat
 
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
-        writeChannelMappingKeys (apvts.state);
+        syncChannelMapperPropertiesToState();
         writeMatrixKeys (apvts.state);
         out = apvts.copyState();
     }

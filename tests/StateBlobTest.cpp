@@ -344,6 +344,13 @@ TEST (StateBlob, MatrixPartReadsWhatIsThereAndKeepsTheRest)
               const juce::ScopedLock sl (p.stateTreeLock);
               EXPECT_EQ ((int) p.apvts.state.getProperty ("channel_mapping_standard"), 10);
               EXPECT_EQ ((int) p.apvts.state.getProperty ("channel_layout_override"), -1); } },
+        { "mapping: override 99 with standard 4 is the last of its table",
+          [] (juce::ValueTree& t) { t.setProperty ("channel_mapping_standard", 4, nullptr); t.setProperty ("channel_layout_override", 99, nullptr); },
+          [] (KorvaneDelayAudioProcessor& p) {
+              EXPECT_EQ (p.channelMappingStandard.load(), 4);
+              EXPECT_EQ (p.channelLayoutOverride.load(), 9);
+              const juce::ScopedLock sl (p.stateTreeLock);
+              EXPECT_EQ ((int) p.apvts.state.getProperty ("channel_layout_override"), 9); } },
         { "mapping keys absent: Auto",
           [] (juce::ValueTree& t) { t.removeProperty ("channel_mapping_standard", nullptr); t.removeProperty ("channel_layout_override", nullptr); },
           [] (KorvaneDelayAudioProcessor& p) { EXPECT_EQ (p.channelMappingStandard.load(), 0); EXPECT_EQ (p.channelLayoutOverride.load(), -1); } },

@@ -4,15 +4,33 @@
 
 namespace
 {
+// Plain thread-locals without constructors: touching them never allocates.
 thread_local bool tCounting = false;
 thread_local std::size_t tAllocations = 0;
 
-void* allocate (std::size_t size)
+void noteAllocation() noexcept
 {
     if (tCounting)
         ++tAllocations;
+}
+
+void* allocate (std::size_t size)
+{
+    noteAllocation();
 
     if (void* p = std::malloc (size == 0 ? 1 : size))
+        return p;
+
+    throw std::bad_alloc();
+}
+
+void* allocateAligned (std::size_t size, std::align_val_t alignment)
+{
+    noteAllocation();
+    const auto align = static_cast<std::size_t> (alignment);
+    const auto rounded = ((size == 0 ? 1 : size) + align - 1) / align * align;
+
+    if (void* p = std::aligned_alloc (align, rounded))
         return p;
 
     throw std::bad_alloc();
@@ -29,12 +47,91 @@ void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
 {
     try { return allocate (size); } catch (...) { return nullptr; }
 }
+void* operator new (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
+void* operator new[] (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
+void* operator new (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept
+{
+    try { return allocateAligned (size, a); } catch (...) { return nullptr; }
+}
+void* operator new[] (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept
+{
+    try { return allocateAligned (size, a); } catch (...) { return nullptr; }
+}
 void operator delete (void* p) noexcept { std::free (p); }
 void operator delete[] (void* p) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 void operator delete (void* p, const std::nothrow_t&) noexcept { std::free (p); }
 void operator delete[] (void* p, const std::nothrow_t&) noexcept { std::free (p); }
+void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free (p); }
+void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free (p); }
+
+//==============================================================================
+// The C allocators, through glibc's own entry points. Left out under the sanitizers, which
+// bring their own.
+#if defined(__GLIBC__) && ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__)
+extern "C"
+{
+void* __libc_malloc (std::size_t);
+void* __libc_calloc (std::size_t, std::size_t);
+void* __libc_realloc (void*, std::size_t);
+void* __libc_memalign (std::size_t, std::size_t);
+
+void* malloc (std::size_t size)
+{
+    noteAllocation();
+    return __libc_malloc (size);
+}
+
+void* calloc (std::size_t n, std::size_t size)
+{
+    noteAllocation();
+    return __libc_calloc (n, size);
+}
+
+void* realloc (void* p, std::size_t size)
+{
+    noteAllocation();
+    return __libc_realloc (p, size);
+}
+
+void* memalign (std::size_t alignment, std::size_t size)
+{
+    noteAllocation();
+    return __libc_memalign (alignment, size);
+}
+
+void* aligned_alloc (std::size_t alignment, std::size_t size)
+{
+    noteAllocation();
+    return __libc_memalign (alignment, size);
+}
+
+int posix_memalign (void** out, std::size_t alignment, std::size_t size)
+{
+    noteAllocation();
+
+    if (alignment < sizeof (void*) || (alignment & (alignment - 1)) != 0)
+        return 22; // EINVAL
+
+    void* p = __libc_memalign (alignment, size);
+
+    if (p == nullptr)
+        return 12; // ENOMEM
+
+    *out = p;
+    return 0;
+}
+}
+
+bool testing_support::allocationCounterSeesMalloc() noexcept { return true; }
+#else
+bool testing_support::allocationCounterSeesMalloc() noexcept { return false; }
+#endif
 
 namespace testing_support
 {

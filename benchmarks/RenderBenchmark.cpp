@@ -1,0 +1,119 @@
+// ValdrisBench: CPU cost of the render engine per scenario. Prints, for each scenario, the CPU
+// time per second of audio and the worst block time against the block period.
+// "--smoke" renders only a few blocks of each scenario (CI runs it so).
+#include "processor/PluginProcessor.h"
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+namespace
+{
+using Processor = KorvaneDelayAudioProcessor;
+
+void setParam (Processor& p, const juce::String& id, float value)
+{
+    if (auto* param = p.apvts.getParameter (id))
+        param->setValueNotifyingHost (param->convertTo0to1 (value));
+}
+
+/** Switches a pad as a host would, and puts it into the caches at once. */
+void setPad (Processor& p, int tap, int ch, int mode)
+{
+    setParam (p, Processor::padParamID (tap, ch), (float) mode);
+    p.padModes[ch][tap].store ((uint8_t) mode);
+    const juce::ScopedLock sl (p.matrixLock);
+    if ((int) p.matrix.size() <= ch)
+        p.matrix.resize ((size_t) ch + 1, std::array<float, 24> {});
+    p.matrix[(size_t) ch][(size_t) tap] = mode > 0 ? 1.0f : 0.0f;
+}
+
+struct Scenario
+{
+    const char* name;
+    int channels;
+    std::function<void (Processor&)> setUp;
+};
+
+// Other stages add their own rows here.
+const Scenario kScenarios[] = {
+    { "stereo defaults", 2, [] (Processor&) {} },
+    { "16 ch, 24 taps, all pads Normal, repeater 16", 16, [] (Processor& p)
+      {
+          setParam (p, "NUM_TAPS", 24.0f);
+          setParam (p, "REPEATER", 16.0f);
+          setParam (p, "FEEDBACK", 0.5f);
+          for (int ch = 0; ch < 16; ++ch)
+              for (int t = 0; t < 24; ++t)
+                  setPad (p, t, ch, 2);
+      } },
+};
+
+void runScenario (const Scenario& s, double rate, int blockSize, int numBlocks)
+{
+    auto p = std::make_unique<Processor>();
+
+    if (s.channels != 2)
+    {
+        auto layout = p->getBusesLayout();
+        const auto set = juce::AudioChannelSet::discreteChannels (s.channels);
+        layout.inputBuses.getReference (0) = set;
+        layout.outputBuses.getReference (0) = set;
+        p->setBusesLayout (layout);
+    }
+
+    p->setRateAndBufferSizeDetails (rate, blockSize);
+    p->prepareToPlay (rate, blockSize);
+    s.setUp (*p);
+
+    juce::AudioBuffer<float> buffer (s.channels, blockSize);
+    juce::MidiBuffer midi;
+    double totalSeconds = 0.0, worst = 0.0;
+    unsigned noise = 12345u;
+
+    for (int b = 0; b < numBlocks; ++b)
+    {
+        for (int ch = 0; ch < s.channels; ++ch)
+            for (int n = 0; n < blockSize; ++n)
+            {
+                noise = noise * 1664525u + 1013904223u;
+                buffer.setSample (ch, n, ((float) (noise >> 8) / 16777216.0f - 0.5f) * 0.5f);
+            }
+
+        const auto t0 = std::chrono::steady_clock::now();
+        p->processBlock (buffer, midi);
+        const double dt = std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count();
+        totalSeconds += dt;
+        worst = std::max (worst, dt);
+    }
+
+    const double audioSeconds = (double) numBlocks * blockSize / rate;
+    const double period = blockSize / rate;
+    std::printf ("%-50s  %8.2f ms CPU per s of audio   worst block %7.3f ms of %6.3f ms (%5.1f %%)\n",
+                 s.name, 1000.0 * totalSeconds / audioSeconds, 1000.0 * worst, 1000.0 * period,
+                 100.0 * worst / period);
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    bool smoke = false;
+
+    for (int i = 1; i < argc; ++i)
+        if (juce::String (argv[i]) == "--smoke")
+            smoke = true;
+
+    const double rate = 48000.0;
+    const int blockSize = 512;
+    const int numBlocks = smoke ? 4 : (int) (10.0 * rate / blockSize);
+
+    std::printf ("Render benchmark: %g Hz, %d-sample blocks, %d blocks per scenario%s\n",
+                 rate, blockSize, numBlocks, smoke ? " (smoke run)" : "");
+
+    for (const auto& s : kScenarios)
+        runScenario (s, rate, blockSize, numBlocks);
+
+    return 0;
+}

@@ -1,0 +1,126 @@
+#include "processor/AnalogStage.h"
+#include "processor/BiquadDesign.h"
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float kBumpQ = 0.7f;
+constexpr float kTransformerHz = 3200.0f;
+constexpr float kTransformerQ = 0.6f;
+
+// Peaking sections are kept below this share of the sample rate: above Nyquist the cookbook
+// design turns unstable, which only very low sample rates would reach.
+constexpr float kMaxPeakingShareOfRate = 0.49f;
+
+constexpr uint64_t kLcgMultiplier = 25214903917ull;   // the POSIX drand48 generator
+constexpr uint64_t kLcgIncrement = 11ull;
+constexpr uint64_t kLcgMask = (1ull << 48) - 1ull;
+constexpr float kLargestUnitBelowOne = 0.99999988f;
+
+float dbToGain (float db) noexcept
+{
+    return db <= -100.0f ? 0.0f : std::pow (10.0f, db / 20.0f);
+}
+} // namespace
+
+AnalogStage::AnalogStage()
+{
+    for (auto& c : sharedCoefficients)
+    {
+        c = new Coefficients();
+        *c = BiquadDesign::identity();
+    }
+
+    prepare (44100.0, 1);
+}
+
+void AnalogStage::prepare (double sampleRate, int numChannels)
+{
+    analogSampleRate = (sampleRate > 0.0 && std::isfinite (sampleRate)) ? sampleRate : 44100.0;
+
+    analogChannels.resize ((size_t) std::max (1, numChannels));
+
+    for (auto& ch : analogChannels)
+    {
+        for (size_t i = 0; i < ch.filters.size(); ++i)
+        {
+            ch.filters[i].coefficients = sharedCoefficients[i];
+            ch.filters[i].reset();
+        }
+    }
+
+    analogCachedBumpHz = analogCachedBumpDb = analogCachedXfmrDb = analogCachedLpfHz = -1.0f;
+}
+
+float AnalogStage::lowPassCutoffFor (float lpfHz, double sampleRate) noexcept
+{
+    if (lpfHz < 1000.0f)
+        return 1000.0f;
+
+    return std::min (lpfHz, (float) (0.49 * sampleRate));
+}
+
+void AnalogStage::beginBlock (const Settings& s) noexcept
+{
+    const int profileIndex = (int) s.profile;
+    const bool devMode = s.devMode > 0.5f;
+
+    drive = dbToGain (s.driveDb);
+    feedbackDrive = dbToGain (s.fbDriveDb);
+    hissLevel = dbToGain (s.noiseDb);
+
+    active = profileIndex != 0 || devMode;
+    hissOn = devMode && hissLevel > 0.0f;
+    feedbackSaturationOn = active && feedbackDrive != 1.0f;
+
+    bias = 0.02f * s.bias;
+    knee = juce::jlimit (0.0f, 1.0f, s.knee);
+    trim = 0.98f / (1.0f + 0.12f * knee);
+    biasOffset = shape (bias);
+
+    if (s.bumpHz != analogCachedBumpHz || s.bumpDb != analogCachedBumpDb
+        || s.xfmrDb != analogCachedXfmrDb || s.lpfHz != analogCachedLpfHz)
+        designFilters (s);
+}
+
+void AnalogStage::designFilters (const Settings& s) noexcept
+{
+    const auto fs = (float) analogSampleRate;
+    const float peakLimit = kMaxPeakingShareOfRate * fs;
+
+    const float bumpHz = std::min (juce::jlimit (20.0f, 200.0f, s.bumpHz), peakLimit);
+    const float bumpDb = juce::jlimit (0.0f, 12.0f, s.bumpDb);
+    const float xfmrDb = juce::jlimit (0.0f, 3.0f, s.xfmrDb);
+
+    *sharedCoefficients[0] = BiquadDesign::peaking (fs, bumpHz, bumpDb, kBumpQ);
+    *sharedCoefficients[1] = BiquadDesign::peaking (fs, std::min (kTransformerHz, peakLimit), xfmrDb, kTransformerQ);
+    *sharedCoefficients[2] = BiquadDesign::butterworthLowPass (fs, lowPassCutoffFor (s.lpfHz, analogSampleRate));
+
+    analogCachedBumpHz = s.bumpHz;
+    analogCachedBumpDb = s.bumpDb;
+    analogCachedXfmrDb = s.xfmrDb;
+    analogCachedLpfHz = s.lpfHz;
+}
+
+float AnalogStage::colourOutput (int channel, float x, float gateGainOfSample) noexcept
+{
+    if (! active || channel < 0 || channel >= (int) analogChannels.size())
+        return x;
+
+    auto& ch = analogChannels[(size_t) channel];
+    float y = x;
+
+    for (auto& f : ch.filters)
+        y = f.processSample (y);
+
+    if (hissOn)
+    {
+        ch.noiseState = (ch.noiseState * kLcgMultiplier + kLcgIncrement) & kLcgMask;
+        const auto bits = (uint32_t) (ch.noiseState >> 16);
+        const float u = std::min ((float) bits * (1.0f / 4294967296.0f), kLargestUnitBelowOne);
+        y += (2.0f * u - 1.0f) * hissLevel * gateGainOfSample;
+    }
+
+    return y;
+}

@@ -1,0 +1,161 @@
+#include "processor/PluginProcessor.h"
+
+namespace
+{
+const juce::Identifier kMappingStandardKey ("channel_mapping_standard");
+const juce::Identifier kLayoutOverrideKey ("channel_layout_override");
+} // namespace
+
+//==============================================================================
+bool KorvaneDelayAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    if (layouts.outputBuses.isEmpty())
+        return false;
+
+    const auto& out = layouts.outputBuses.getReference (0);
+    const int n = out.size();
+
+    if (n < 1 || n > kMaxChannels)
+        return false;
+
+    // Main input (0) and sidechain (1): disabled, or exactly the output's set. The same count
+    // in other channel types (discrete 6 under 5.1) is not enough.
+    for (int bus = 0; bus < juce::jmin (2, layouts.inputBuses.size()); ++bus)
+    {
+        const auto& in = layouts.inputBuses.getReference (bus);
+
+        if (in.size() > 0 && in != out)
+            return false;
+    }
+
+    return true;
+}
+
+bool KorvaneDelayAudioProcessor::applyBusLayouts (const BusesLayout& layouts)
+{
+    const bool applied = AudioProcessor::applyBusLayouts (layouts);
+
+    if (! applied)
+        return false;
+
+    auto* sidechain = getBusCount (true) >= 2 ? getBus (true, 1) : nullptr;
+
+    if (sidechain == nullptr || sidechain->isEnabled())
+        return applied;
+
+    auto* output = getBus (false, 0);
+
+    if (output == nullptr || output->getCurrentLayout().size() == 0)
+        return applied;
+
+    // A disabled sidechain only records the set, so that a host enabling it later gets the
+    // output's layout rather than the stereo it was declared with.
+    sidechain->setCurrentLayoutWithoutEnabling (output->getCurrentLayout());
+    return applied;
+}
+
+//==============================================================================
+juce::PluginHostType::HostType KorvaneDelayAudioProcessor::detectedHostType()
+{
+    static const auto type = juce::PluginHostType().type;
+    return type;
+}
+
+int KorvaneDelayAudioProcessor::getEffectiveChannelMappingStandardFor (int standard, juce::PluginHostType::HostType host) noexcept
+{
+    standard = juce::jlimit (0, ValdrisChannelMapper::kNumStandards, standard);
+
+    if (standard >= 1)
+        return standard;
+
+    using H = juce::PluginHostType;
+
+    static constexpr std::pair<H::HostType, int> hostStandards[] = {
+        { H::AdobeAudition, 10 }, { H::AppleLogic, 4 },      { H::AvidProTools, 2 },
+        { H::DaVinciResolve, 8 }, { H::DigitalPerformer, 9 }, { H::MagixSequoia, 6 },
+        { H::MergingPyramix, 5 }, { H::Reaper, 3 },           { H::StudioOne, 7 },
+    };
+
+    for (const auto& [hostType, hostStandard] : hostStandards)
+        if (host == hostType)
+            return hostStandard;
+
+    return 1;
+}
+
+int KorvaneDelayAudioProcessor::getEffectiveChannelMappingStandard() const
+{
+    return getEffectiveChannelMappingStandardFor (channelMappingStandard.load (std::memory_order_relaxed),
+                                                  (juce::PluginHostType::HostType) channelMappingHostType.load (std::memory_order_relaxed));
+}
+
+int KorvaneDelayAudioProcessor::maxLayoutOverrideIndex (int standard) noexcept
+{
+    return ValdrisChannelMapper::layoutTableForStandard (standard).size - 1;
+}
+
+void KorvaneDelayAudioProcessor::syncChannelMapperPropertiesToState()
+{
+    const int standard = juce::jlimit (0, ValdrisChannelMapper::kNumStandards,
+                                       channelMappingStandard.load (std::memory_order_relaxed));
+    const int layoutOverride = juce::jlimit (-1, maxLayoutOverrideIndex (getEffectiveChannelMappingStandard()),
+                                             channelLayoutOverride.load (std::memory_order_relaxed));
+
+    // The live tree's thread policy: see the comment at apvts.
+    const juce::ScopedLock sl (stateTreeLock);
+    apvts.state.setProperty (kMappingStandardKey, standard, nullptr);
+    apvts.state.setProperty (kLayoutOverrideKey, layoutOverride, nullptr);
+}
+
+//==============================================================================
+const ValdrisChannelMapper::LayoutDefinition* KorvaneDelayAudioProcessor::getResolvedChannelLayoutDefinition() const
+{
+    const int n = getTotalNumOutputChannels();
+
+    if (n <= 0)
+        return nullptr;
+
+    const int c = juce::jlimit (0, kMaxChannels, n);
+    const int standard = getEffectiveChannelMappingStandard();
+    const auto table = ValdrisChannelMapper::layoutTableForStandard (standard);
+
+    // An override that does not fit the channel count is ignored, not cleared: it comes back
+    // when the count matches again.
+    const int o = juce::jlimit (-1, maxLayoutOverrideIndex (standard),
+                                channelLayoutOverride.load (std::memory_order_relaxed));
+
+    if (o >= 0 && o < table.size && table[o].numChannels == c)
+        return &table[o];
+
+    for (const auto& definition : table)
+        if (definition.numChannels == c)
+            return &definition;
+
+    return nullptr;
+}
+
+juce::String KorvaneDelayAudioProcessor::currentLayoutKey() const
+{
+    if (const auto* definition = getResolvedChannelLayoutDefinition())
+        return "map" + juce::String (getEffectiveChannelMappingStandard()) + "_" + definition->key;
+
+    const auto* output = getBus (false, 0);
+
+    if (output == nullptr)
+        return "unknown";
+
+    const auto types = output->getCurrentLayout().getChannelTypes();
+
+    if (! types.isEmpty())
+    {
+        juce::StringArray names;
+
+        for (auto type : types)
+            names.add (ValdrisChannelMapper::kvShortNameFor (type));
+
+        return names.joinIntoString (",");
+    }
+
+    const int n = getTotalNumOutputChannels();
+    return n > 0 ? "ch" + juce::String (n) : juce::String ("unknown");
+}

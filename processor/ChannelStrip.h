@@ -1,0 +1,117 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+#include <array>
+
+/** The channel strip on each channel's delay input: a linked noise gate or downward expander,
+    a four-band EQ and a de-esser, in that order.
+
+    Use per block: beginBlock with the block's parameter values, then per sample one gateStep
+    (one detector for all channels) followed by processChannel for each channel, then endBlock,
+    which computes the gain reductions to publish.
+
+    Everything here runs on the audio thread. prepare() allocates; nothing else does: the
+    coefficient objects are created once and redesigned in place, and every filter keeps the
+    order it was prepared with, so its state is never reallocated. */
+class ChannelStrip
+{
+public:
+    static constexpr int kMaxChannels = 16;
+    static constexpr int kNumBands = 4;
+
+    /** Raw parameter values as the parameter tree holds them (real units). Switches count as on
+        above 0.5. The defaults are the catalogue's, with the strip switched on. */
+    struct Settings
+    {
+        float stripBypass = 0.0f;
+        float gateBypass = 0.0f;
+        float gateRangeDb = 80.0f;
+        float gateThresholdDb = -40.0f;
+        float gateReleaseMs = 100.0f;
+        float expander = 0.0f;
+        float gateFastAttack = 1.0f;
+        float eqBypass = 0.0f;
+        std::array<float, kNumBands> eqFreqHz { 100.0f, 500.0f, 2000.0f, 12000.0f };
+        std::array<float, kNumBands> eqGainDb { 0.0f, 0.0f, 0.0f, 0.0f };
+        std::array<float, kNumBands> eqQ { 1.0f, 1.0f, 1.0f, 1.0f };
+        float eqB1Bell = 0.0f;   // "EQ_B1_SHELF": off makes band 1 a low shelf
+        float eqB4Bell = 0.0f;   // "EQ_B4_SHELF": off makes band 4 a high shelf
+        float deEssBypass = 0.0f;
+        float deEssFreqHz = 10000.0f;
+        float deEssAmountDb = -20.0f;
+        float deEssQ = 2.0f;
+        float deEssSplit = 1.0f; // "DEESS_SHELF": on is split mode
+    };
+
+    ChannelStrip();
+
+    /** Rest state for a sample rate (<= 0 or not finite is taken as 44100). Allocates. */
+    void prepare (double sampleRate);
+
+    /** Activation, ballistics and EQ / de-esser designs for the coming block. */
+    void beginBlock (const Settings&) noexcept;
+
+    bool gateRuns() const noexcept  { return gateActive; }
+    bool eqRuns() const noexcept    { return eqActive; }
+    bool deEssRuns() const noexcept { return deEssActive; }
+
+    /** Once per sample, before the channels: detector is the largest delay-input magnitude
+        over the channels (0 while the dry kill is on). Returns the gate gain of this sample,
+        1 while the gate does not run. */
+    float gateStep (float detector) noexcept;
+
+    /** Once per sample and channel: gate gain, then EQ and de-esser (channels 0..15 only). */
+    float processChannel (int channel, float x, float gateGainOfSample) noexcept;
+
+    /** Closes the block; afterwards the reductions below hold what the block publishes. */
+    void endBlock() noexcept;
+
+    float getGateReductionDb() const noexcept  { return gateReductionDb; }   // 0..80
+    float getDeEssReductionDb() const noexcept { return deEssReductionDb; }  // 0..50
+
+    bool isGateOpen() const noexcept      { return gateOpen; }
+    float getGateGain() const noexcept    { return gateGain; }
+    float getSampleRate() const noexcept  { return sampleRate; }
+
+private:
+    using Coefficients = juce::dsp::IIR::Coefficients<float>;
+    using Filter = juce::dsp::IIR::Filter<float>;
+
+    void designEqBand (int band, float freq, float gainDb, float q, bool shelf) noexcept;
+    void designDeEsser (float freq, float q, bool split) noexcept;
+    float deEss (int channel, float x) noexcept;
+
+    float sampleRate = 44100.0f;
+
+    // Block state.
+    bool gateActive = false, eqActive = false, deEssActive = false;
+    bool expanderMode = false;
+    float gateAttackCoeff = 0.0f, gateReleaseCoeff = 0.0f;
+    float gateThreshold = -40.0f, gateCloseLevel = -42.0f, gateRange = 80.0f;
+    float deEssAmount = -20.0f;
+    float deEssDetAttack = 0.0f, deEssDetRelease = 0.0f, deEssRefAttack = 0.0f, deEssRefRelease = 0.0f;
+    float blockMinGateGain = 1.0f;     // the block's largest gate reduction, as the smallest gain
+    float blockMaxDeEssReduction = 0.0f;
+
+    // Gate.
+    float gateEnvelope = 0.0f;
+    float gateGain = 1.0f;
+    bool gateOpen = true;
+
+    // EQ: four sections per channel; all channels of a band share one coefficient object.
+    std::array<std::array<Filter, kNumBands>, kMaxChannels> eqFilters;
+    std::array<Coefficients::Ptr, kNumBands> eqBandCoefficients;
+    std::array<float, kNumBands> eqCachedFreq {}, eqCachedGain {}, eqCachedQ {};
+    std::array<bool, kNumBands> eqCachedShelf {};
+
+    // De-esser.
+    std::array<Filter, kMaxChannels> deEssFiltersA, deEssFiltersB;
+    Coefficients::Ptr deEssCoefficientsA, deEssCoefficientsB;   // one object, held twice
+    juce::dsp::LinkwitzRileyFilter<float> deEssSplitFilter;
+    std::array<float, kMaxChannels> deEssFastEnvelope {}, deEssSlowEnvelope {};
+    float deEssCachedFreq = -1.0f, deEssCachedQ = -1.0f;
+    bool deEssCachedSplit = false;
+
+    float gateReductionDb = 0.0f;
+    float deEssReductionDb = 0.0f;
+};

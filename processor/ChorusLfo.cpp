@@ -1,0 +1,58 @@
+#include "processor/ChorusLfo.h"
+#include "processor/LfoShape.h"
+
+using namespace LfoShape;
+
+double ChorusLfo::rateHz (double rate) noexcept
+{
+    return 0.05 * std::pow (100.0, clamp01 (rate));
+}
+
+void ChorusLfo::setBlock (const Settings& s, double sampleRate) noexcept
+{
+    mix = clamp01 (s.mixPc / 100.0);
+    spreadPhase = clamp01 (s.spreadPc / 100.0) * twoPi;
+    centre = std::clamp (std::isnan (s.delayMs) ? 5.0 : s.delayMs, 5.0, 30.0) / 1000.0 * sampleRate;
+
+    if (mix > 0.0)
+    {
+        excursion = 0.012 * sampleRate * clamp01 (s.depthPc / 100.0);
+        phaseInc = twoPi * rateHz (s.rate) / sampleRate;
+    }
+    else
+    {
+        excursion = 0.0;
+        phaseInc = 0.0;
+    }
+}
+
+void ChorusLfo::advance() noexcept
+{
+    if (! (phaseInc > 0.0))
+        return;
+
+    phase += phaseInc;
+
+    if (phase > twoPi)
+        phase -= twoPi;
+}
+
+float ChorusLfo::process (float* ring, int length, int& writePos, int channel, int numChannels, float y, int wave) const noexcept
+{
+    if (! (mix > 0.0) || length < 4)
+        return y;
+
+    const int w = writePos < length ? std::max (writePos, 0) : 0;
+    const double s = osc (phase + channelOffset (channel, spreadPhase, numChannels), wave);
+    const double d = std::clamp (centre + s * excursion, 1.0, (double) length - 2.0);
+
+    double pos = (double) w - d;
+
+    if (pos < 0.0)
+        pos += length;
+
+    const float delayed = readLinear (ring, length, pos);
+    ring[w] = y;
+    writePos = w + 1 >= length ? 0 : w + 1;
+    return y + (delayed - y) * (float) mix;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+/** CHORUS: a modulated short delay on each channel's wet sum, mixed in by its Mix. Its phase
+    stands still and its ring is not written while it is off. */
+class ChorusLfo
+{
+public:
+    struct Settings
+    {
+        double mixPc = 0.0;        // "CHORUS_DEPTH_PC"
+        double rate = 0.5;         // "CHORUS_RATE_HZ", 0..1
+        double depthPc = 100.0;    // "CHORUS_MOD_DEPTH_PC"
+        double spreadPc = 100.0;   // "CHORUS_SPREAD_PC"
+        double delayMs = 15.0;     // "CHORUS_DELAY_MS", 5..30
+    };
+
+    /** Rate curve: 0.05 Hz at 0, 5 Hz at 1. */
+    static double rateHz (double rate) noexcept;
+
+    void setBlock (const Settings&, double sampleRate) noexcept;
+    void advance() noexcept;
+
+    bool isActive() const noexcept { return mix > 0.0; }
+
+    /** The chorus of one sample y of channel ch; `wave` is read per sample by the caller. */
+    float process (float* ring, int length, int& writePos, int channel, int numChannels, float y, int wave) const noexcept;
+
+    double phase = 0.0, phaseInc = 0.0;
+
+private:
+    double mix = 0.0, spreadPhase = 0.0, centre = 0.0, excursion = 0.0;
+};

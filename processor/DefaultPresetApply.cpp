@@ -1,0 +1,31 @@
+// The first-run default preset, applied on the message thread.
+#include "processor/PluginProcessor.h"
+#include "processor/StateHelpers.h"
+
+void KorvaneDelayAudioProcessor::applyDefaultPresetState (const juce::ValueTree& tree)
+{
+    // A state the host restored in the meantime wins.
+    if (stateRestored || ! tree.isValid())
+        return;
+
+    const ScopedStateRestore restoring (*this);
+    const juce::ScopedLock sl (stateTreeLock);
+
+    const bool hasStrip = kvd_stateHasParam (tree, "CHSTRIP_BYPASS");
+    const bool hasGate  = kvd_stateHasParam (tree, "GATE_BYPASS");
+    const bool hasEq    = kvd_stateHasParam (tree, "EQ_BYPASS");
+    const bool hasDeEss = kvd_stateHasParam (tree, "DEESS_BYPASS");
+
+    // Parameter values only: pads, gains and pitches follow through the parameter listener;
+    // the matrix properties stored in the file are not applied.
+    apvts.replaceState (tree.createCopy());
+
+    if (! hasStrip)
+        kvd_forceChStripMasterDefault (apvts, hasGate || hasEq || hasDeEss);
+    if (! hasGate)
+        kvd_forceChStripGateSafeDefaults (apvts);
+    if (! hasEq)
+        kvd_forceChStripEqSafeDefaults (apvts);
+    if (! hasDeEss)
+        kvd_forceChStripDeEssSafeDefaults (apvts);
+}

@@ -1,0 +1,93 @@
+#include "processor/DefaultPresetLoader.h"
+
+namespace
+{
+constexpr int kPollIntervalMs = 5;
+}
+
+DefaultPresetLoader::DefaultPresetLoader (ApplyFunction applyOnMessageThread)
+    : apply (std::move (applyOnMessageThread))
+{
+}
+
+DefaultPresetLoader::~DefaultPresetLoader()
+{
+    stopTimer();
+}
+
+juce::File DefaultPresetLoader::getProductFolder()
+{
+    auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                      .getChildFile ("KorvaneStudios")
+                      .getChildFile ("Valdris Delay");
+    folder.createDirectory();
+    return folder;
+}
+
+juce::File DefaultPresetLoader::getDefaultPresetFile()
+{
+    return getProductFolder().getChildFile ("DefaultPreset.valdris");
+}
+
+juce::ValueTree DefaultPresetLoader::readPresetFile (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return {};
+
+    juce::FileInputStream in (file);
+
+    if (! in.openedOk())
+        return {};
+
+    return juce::ValueTree::readFromStream (in);
+}
+
+void DefaultPresetLoader::schedule()
+{
+    parsed = false;
+    parsedTree = {};
+    applyRequested.store (false);
+    cancelled.store (false);
+    waiting.store (true);
+    startTimer (kPollIntervalMs);
+}
+
+void DefaultPresetLoader::finish()
+{
+    waiting.store (false);
+    parsedTree = {};
+    stopTimer();
+}
+
+void DefaultPresetLoader::service()
+{
+    if (! waiting.load())
+        return;
+
+    if (cancelled.load())
+    {
+        finish();
+        return;
+    }
+
+    if (! parsed)
+    {
+        parsed = true;
+        parsedTree = readPresetFile (getDefaultPresetFile());
+
+        if (! parsedTree.isValid())
+        {
+            finish();
+            return;
+        }
+    }
+
+    if (applyRequested.exchange (false))
+    {
+        auto tree = parsedTree;
+        finish();
+
+        if (apply != nullptr)
+            apply (tree);
+    }
+}

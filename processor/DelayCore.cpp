@@ -1,0 +1,101 @@
+#include "processor/DelayCore.h"
+#include <cmath>
+
+void DelayCore::allocateChannel (Channel& c)
+{
+    c.delayBuffer.setSize (1, lineLength, false, true, false);
+    c.repeatBuffer.setSize (1, lineLength, false, true, false);
+    c.delayBuffer.clear();
+    c.repeatBuffer.clear();
+    c.delay = c.delayBuffer.getWritePointer (0);
+    c.repeat = c.repeatBuffer.getWritePointer (0);
+    c.writePos = 0;
+    c.freshCount = 0;
+}
+
+void DelayCore::prepare (int numChannels, int newLineLength)
+{
+    lineLength = juce::jmax (1, newLineLength);
+    lines.clear();
+    lines.resize ((size_t) juce::jmax (0, numChannels));
+
+    for (auto& c : lines)
+        allocateChannel (c);
+}
+
+void DelayCore::setNumChannels (int numChannels)
+{
+    lines.resize ((size_t) juce::jmax (0, numChannels));
+
+    for (auto& c : lines)
+        allocateChannel (c);
+}
+
+void DelayCore::clearAll() noexcept
+{
+    for (auto& c : lines)
+    {
+        c.writePos = 0;
+        c.freshCount = 0;
+    }
+}
+
+float DelayCore::readLinear (int ch, int w, double position) const noexcept
+{
+    const auto L = lineLength;
+    const double fl = std::floor (position);
+    int i0 = (int) fl;
+    const double frac = position - fl;
+
+    if (i0 >= L) i0 -= L;
+    if (i0 < 0) i0 += L;
+    const int i1 = (i0 + 1 >= L) ? 0 : i0 + 1;
+
+    const double a = sampleAt (ch, w, i0);
+    const double b = sampleAt (ch, w, i1);
+    return (float) (a + (b - a) * frac);
+}
+
+float DelayCore::readCubic (int ch, int w, double position) const noexcept
+{
+    const auto L = lineLength;
+    const double fl = std::floor (position);
+    int i1 = (int) fl;
+    const float t = (float) (position - fl);
+
+    auto wrap = [L] (int i) { i %= L; return i < 0 ? i + L : i; };
+    i1 = wrap (i1);
+
+    const float y0 = sampleAt (ch, w, wrap (i1 - 1));
+    const float y1 = sampleAt (ch, w, i1);
+    const float y2 = sampleAt (ch, w, wrap (i1 + 1));
+    const float y3 = sampleAt (ch, w, wrap (i1 + 2));
+
+    const float c0 = y1;
+    const float c1 = 0.5f * (y2 - y0);
+    const float c2 = y0 - 2.5f * y1 + 2.0f * y2 - 0.5f * y3;
+    const float c3 = 0.5f * (y3 - y0) + 1.5f * (y1 - y2);
+    return ((c3 * t + c2) * t + c1) * t + c0;
+}
+
+float DelayCore::repeats (int ch, int w, int numRepeats, int span, float repeatGain) const noexcept
+{
+    if (numRepeats < 2 || span < 1)
+        return 0.0f;
+
+    float sum = 0.0f;
+    float g = 1.0f;
+
+    for (int r = 1; r < numRepeats; ++r)
+    {
+        const long long back = (long long) r * span;
+        if (back >= lineLength - 1)
+            break;
+
+        g *= repeatGain;
+        int idx = (int) ((w + lineLength - back) % lineLength);
+        sum += g * repeatAt (ch, w, idx);
+    }
+
+    return sum;
+}

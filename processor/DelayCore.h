@@ -1,0 +1,110 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <vector>
+
+/** The per-channel delay memory of the matrix delay: one delay line and one repeat line (the
+    history of the tap sum) per output channel, each with its write index.
+
+    Emptying 30-second lines would stall the audio thread, so clearing is done by forgetting:
+    every line pair counts how many samples were written since the last clear, and a read of
+    anything older returns 0, exactly what a zeroed line would give. Once a whole line length
+    has been written again, no read is checked any more. Everything that reads the lines must
+    therefore go through the read functions here. */
+class DelayCore
+{
+public:
+    /** Allocates `numChannels` line pairs of `lineLength` samples, silent, write indices 0. */
+    void prepare (int numChannels, int lineLength);
+
+    /** Changes the number of line pairs, keeping the line length; all memory is cleared. */
+    void setNumChannels (int numChannels);
+
+    /** Forgets everything written so far (constant time) and puts the write indices to 0. */
+    void clearAll() noexcept;
+
+    int getNumChannels() const noexcept { return (int) lines.size(); }
+    int getLineLength() const noexcept { return lineLength; }
+
+    /** Write index of a channel, put back into the line when it ran past the end. */
+    int getWritePos (int ch) noexcept
+    {
+        auto& w = lines[(size_t) ch].writePos;
+        if (w >= lineLength || w < 0)
+            w = 0;
+        return w;
+    }
+
+    /** Sample at a line index; 0 when it was written before the last clear. The age is counted
+        from the write index w of the current sample (age 0 = index w). */
+    float sampleAt (int ch, int w, int index) const noexcept
+    {
+        const auto& c = lines[(size_t) ch];
+        return isFresh (c, w, index) ? c.delay[index] : 0.0f;
+    }
+
+    float repeatAt (int ch, int w, int index) const noexcept
+    {
+        const auto& c = lines[(size_t) ch];
+        return isFresh (c, w, index) ? c.repeat[index] : 0.0f;
+    }
+
+    /** Integer read `distance` samples behind the write index w. */
+    float readBack (int ch, int w, int distance) const noexcept
+    {
+        int idx = (w + lineLength - distance) % lineLength;
+        if (idx < 0) idx += lineLength;
+        return sampleAt (ch, w, idx);
+    }
+
+    /** Linear interpolation (double precision) between floor(position) and the next index,
+        which wraps to 0 after the last one. position lies in 0..L. */
+    float readLinear (int ch, int w, double position) const noexcept;
+
+    /** Four-point Catmull-Rom interpolation around position; neighbours wrap at both ends. */
+    float readCubic (int ch, int w, double position) const noexcept;
+
+    void write (int ch, int w, float value) noexcept         { lines[(size_t) ch].delay[w] = value; }
+    void writeRepeat (int ch, int w, float tapSum) noexcept  { lines[(size_t) ch].repeat[w] = tapSum; }
+
+    /** The repeats of the stored tap sums: sum over r = 1..R-1 of repeatGain^r x the tap sum
+        r x S samples ago, stopping as soon as r x S reaches L - 1. */
+    float repeats (int ch, int w, int numRepeats, int span, float repeatGain) const noexcept;
+
+    /** Ends the sample of a channel: the write index advances and wraps, the written span grows. */
+    void advance (int ch) noexcept
+    {
+        auto& c = lines[(size_t) ch];
+        if (++c.writePos >= lineLength)
+            c.writePos = 0;
+        if (c.freshCount < lineLength)
+            ++c.freshCount;
+    }
+
+    /** Raw line memory for stages that read the line themselves through sampleAt. */
+    const float* getLineData (int ch) const noexcept { return lines[(size_t) ch].delay; }
+
+private:
+    struct Channel
+    {
+        juce::AudioBuffer<float> delayBuffer, repeatBuffer;
+        float* delay = nullptr;
+        float* repeat = nullptr;
+        int writePos = 0;
+        int freshCount = 0;   // samples written since the last clear, at most the line length
+    };
+
+    bool isFresh (const Channel& c, int w, int index) const noexcept
+    {
+        if (c.freshCount >= lineLength)
+            return true;
+        int age = w - index;
+        if (age < 0) age += lineLength;
+        return age <= c.freshCount;
+    }
+
+    void allocateChannel (Channel& c);
+
+    std::vector<Channel> lines;
+    int lineLength = 1;
+};

@@ -1,0 +1,163 @@
+#include "processor/EpoxyCompressor.h"
+#include <cmath>
+
+namespace
+{
+constexpr float kRatios[4] = { 1.5f, 3.0f, 4.0f, 10.0f };
+constexpr float kGainSmoothing = 0.15f;   // per sample, independent of the sample rate
+
+float decibelsToGain (float dB) noexcept
+{
+    return dB <= -100.0f ? 0.0f : std::pow (10.0f, dB / 20.0f);
+}
+} // namespace
+
+float EpoxyCompressor::ratioForIndex (int index) noexcept
+{
+    return kRatios[juce::jlimit (0, 3, index)];
+}
+
+float EpoxyCompressor::effectiveReleaseMs (float attackMs, float releaseMs, bool autoRelease) noexcept
+{
+    return autoRelease ? juce::jlimit (80.0f, 1200.0f, releaseMs + 10.0f * attackMs) : releaseMs;
+}
+
+float EpoxyCompressor::reductionDbForGain (float g) noexcept
+{
+    return juce::jlimit (0.0f, 20.0f, -20.0f * std::log10 (juce::jlimit (0.1f, 1.0f, g)));
+}
+
+void EpoxyCompressor::setup (const Settings& settings, double sampleRate) noexcept
+{
+    current = settings;
+    const double fs = juce::jmax (1.0, sampleRate);
+    const double release = effectiveReleaseMs (settings.attackMs, settings.releaseMs, settings.autoRelease);
+
+    attackCoeff  = (float) std::exp (-1.0 / (juce::jmax ((double) settings.attackMs, 0.1) * 0.001 * fs));
+    releaseCoeff = (float) std::exp (-1.0 / (juce::jmax (release, 1.0) * 0.001 * fs));
+    gainExponent = 1.0f / ratioForIndex (settings.ratioIndex) - 1.0f;
+    thresholdLinear = decibelsToGain (settings.thresholdDb);
+    makeupLinear = decibelsToGain (settings.makeupDb);
+}
+
+void EpoxyCompressor::advancePowerFade (bool powerOn, int numSamples, double sampleRate) noexcept
+{
+    const float target = powerOn ? 0.0f : 1.0f;
+    const double tau = 0.005 * juce::jmax (sampleRate, 48000.0);
+    const float step = (float) (1.0 - std::exp (-(double) juce::jmax (0, numSamples) / tau));
+    powerFade = juce::jlimit (0.0f, 1.0f, powerFade + step * (target - powerFade));
+}
+
+void EpoxyCompressor::prepare() noexcept
+{
+    groupEnvelope.fill (0.0f);
+    powerFade = 0.0f;
+}
+
+void EpoxyCompressor::process (float* const* output, int numChannels, int numSamples,
+                               const float* const* sidechain, int sidechainChannels,
+                               juce::AudioBuffer<float>& dryCopy,
+                               MultiSlopeFilter* detectorHighPass, MultiSlopeFilter* detectorLowPass) noexcept
+{
+    blockReductionDb.fill (0.0f);
+    const int channels = juce::jlimit (0, kMaxChannels, numChannels);
+
+    if (! current.powerOn || channels == 0 || numSamples < 1)
+        return;
+
+    // Keeps the untouched signal for the power crossfade; never grows on this thread.
+    dryCopy.setSize (channels, numSamples, false, false, true);
+
+    for (int ch = 0; ch < channels; ++ch)
+        dryCopy.copyFrom (ch, 0, output[ch], numSamples);
+
+    const bool externalUsable = sidechain != nullptr && sidechainChannels == numChannels;
+    const float thr = thresholdLinear;
+    std::array<int, kMaxChannels> group {};
+    std::array<float, kMaxChannels> minGain;
+    minGain.fill (1.0f);
+
+    for (int ch = 0; ch < channels; ++ch)
+        group[(size_t) ch] = juce::jlimit (0, 16, current.groups[(size_t) ch]);
+
+    auto follow = [this] (float& env, float a) noexcept
+    {
+        const float c = env < a ? attackCoeff : releaseCoeff;
+        env = c * env + (1.0f - c) * a;
+    };
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        // Detection for every channel before any gain is applied.
+        std::array<float, kNumLinked> sums {};
+
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            float d = 0.0f;
+
+            switch (current.sidechainMode)
+            {
+                case SidechainMode::external:
+                    d = externalUsable && ch < sidechainChannels ? sidechain[ch][n] : 0.0f;
+                    break;
+                case SidechainMode::off:
+                    d = output[ch][n];
+                    break;
+                case SidechainMode::internalFiltered:
+                    d = output[ch][n];
+                    if (current.detectorHighPassOn && detectorHighPass != nullptr)
+                        d = detectorHighPass[juce::jmin (ch, 15)].processSample (d);
+                    if (current.detectorLowPassOn && detectorLowPass != nullptr)
+                        d = detectorLowPass[juce::jmin (ch, 15)].processSample (d);
+                    break;
+            }
+
+            const float a = std::abs (d);
+            follow (envelope[(size_t) ch], a);
+            sums[0] += a;
+
+            if (const int g = group[(size_t) ch]; g >= 1)
+                sums[(size_t) g] += a;
+        }
+
+        // Linked levels are sums of magnitudes, not averages.
+        for (int i = 0; i < kNumLinked; ++i)
+            follow (groupEnvelope[(size_t) i], sums[(size_t) i]);
+
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            float level = envelope[(size_t) ch];
+
+            if (current.linkMode == LinkMode::linkAll)
+                level = groupEnvelope[0];
+            else if (current.linkMode == LinkMode::groupLink && group[(size_t) ch] >= 1)
+                level = groupEnvelope[(size_t) group[(size_t) ch]];
+
+            float target = 1.0f;
+
+            if (level > thr && level > 1.0e-9f)
+                target = std::pow (level / juce::jmax (thr, 1.0e-9f), gainExponent);
+
+            float& g = gain[(size_t) ch];
+            g += kGainSmoothing * (target - g);
+            output[ch][n] *= g * makeupLinear;
+            minGain[(size_t) ch] = juce::jmin (minGain[(size_t) ch], g);
+        }
+    }
+
+    // The reduction display falls with the gain, so the block maximum is that of the lowest gain.
+    for (int ch = 0; ch < channels; ++ch)
+        blockReductionDb[(size_t) ch] = reductionDbForGain (minGain[(size_t) ch]);
+
+    const float f = juce::jlimit (0.0f, 1.0f, powerFade);
+
+    if (f > 1.0e-4f)
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            auto* out = output[ch];
+            const auto* dry = dryCopy.getReadPointer (ch);
+
+            for (int n = 0; n < numSamples; ++n)
+                out[n] = out[n] * (1.0f - f) + dry[n] * f;
+        }
+}

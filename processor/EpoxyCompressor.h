@@ -1,0 +1,80 @@
+#pragma once
+
+#include "processor/MultiSlopeFilter.h"
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <array>
+
+/** The "Epoxy" bus compressor: a feed-forward peak compressor with a hard knee, one gain per
+    output channel, run once per block on the whole output buffer.
+
+    The object holds the compressor's state (detector envelopes, linked envelopes, smoothed gains
+    and the power crossfade); the processor owns one and names its fields. Nothing here allocates. */
+class EpoxyCompressor
+{
+public:
+    static constexpr int kMaxChannels = 16;
+    static constexpr int kNumLinked = 17;   // 0: all channels, 1..16: channel groups
+
+    enum class LinkMode { groupLink = 0, linkAll = 1, multiMono = 2 };
+    enum class SidechainMode { external = 0, off = 1, internalFiltered = 2 };
+
+    /** The parameter values of one block, already decoded. */
+    struct Settings
+    {
+        bool powerOn = true;
+        float thresholdDb = 0.0f;
+        float makeupDb = 0.0f;
+        float attackMs = 6.0f;
+        float releaseMs = 313.0f;
+        bool autoRelease = true;
+        int ratioIndex = 2;                      // "1.5:1", "3:1", "4:1", "10:1"
+        LinkMode linkMode = LinkMode::linkAll;
+        SidechainMode sidechainMode = SidechainMode::off;
+        std::array<int, kMaxChannels> groups {}; // 0: no group, 1..16: group number
+        bool detectorHighPassOn = false;          // "Internal (HPF)": run the detector high-pass
+        bool detectorLowPassOn = false;          // "Internal (HPF)": run the detector low-pass
+    };
+
+    /** Ratio of a "EPOXY_RATIO" index (clamped to the list). */
+    static float ratioForIndex (int index) noexcept;
+
+    /** Release time in ms actually used: with auto release, release + 10 x attack within 80..1200 ms. */
+    static float effectiveReleaseMs (float attackMs, float releaseMs, bool autoRelease) noexcept;
+
+    /** Reduction shown for a gain: -20 log10 of the gain within 0.1..1, so 0..20 dB. */
+    static float reductionDbForGain (float gain) noexcept;
+
+    /** Block setup: decodes the settings into coefficients for this block. */
+    void setup (const Settings& settings, double sampleRate) noexcept;
+
+    /** Moves the power crossfade one block towards "on" (0) or "off" (1). */
+    void advancePowerFade (bool powerOn, int numSamples, double sampleRate) noexcept;
+
+    /** Compresses the first numChannels channels of `output` in place. `sidechain` holds
+        sidechainChannels channels (may be null with 0). `dryCopy` receives a copy of the input
+        for the power crossfade; it must already hold numChannels x numSamples without growing.
+        Detector filters are used only in the "Internal (HPF)" mode. Writes each channel's block
+        maximum reduction into blockReductionDb (0 everywhere when the power is off). */
+    void process (float* const* output, int numChannels, int numSamples,
+                  const float* const* sidechain, int sidechainChannels,
+                  juce::AudioBuffer<float>& dryCopy,
+                  MultiSlopeFilter* detectorHighPass, MultiSlopeFilter* detectorLowPass) noexcept;
+
+    /** Clears the linked envelopes and the power fade (channel envelopes and gains persist). */
+    void prepare() noexcept;
+
+    // State.
+    float powerFade = 0.0f;                              // 1 = fully uncompressed
+    std::array<float, kMaxChannels> envelope {};         // per-channel detector envelope
+    std::array<float, kNumLinked> groupEnvelope {};      // linked envelopes
+    std::array<float, kMaxChannels> gain {};             // smoothed gain per channel
+    std::array<float, kMaxChannels> blockReductionDb {}; // this block's maximum reduction
+
+private:
+    Settings current;
+    float attackCoeff = 0.0f;
+    float releaseCoeff = 0.0f;
+    float gainExponent = 0.0f;
+    float thresholdLinear = 1.0f;
+    float makeupLinear = 1.0f;
+};

@@ -1,0 +1,65 @@
+#include "processor/ModLfo.h"
+#include "processor/LfoShape.h"
+
+using namespace LfoShape;
+
+double ModLfo::rateHz (double rate) noexcept
+{
+    return 0.1 * std::pow (65000.0, std::pow (clamp01 (rate), 2.2));
+}
+
+void ModLfo::prepare (double sampleRate, double mixPc) noexcept
+{
+    phase = 0.0;
+    maxDepthSamples = 0.01 * sampleRate;
+    depthSmoothed = clamp01 (mixPc / 100.0);
+}
+
+void ModLfo::setBlock (const Settings& s, double sampleRate) noexcept
+{
+    fs = sampleRate;
+    phaseInc = twoPi * rateHz (s.rate) / sampleRate;
+    targetDepth = clamp01 (s.mixPc / 100.0) * clamp01 (s.depthPc / 100.0);
+    spreadPhase = clamp01 (s.spreadPc / 100.0) * twoPi;
+    centre = std::max (0.0, std::min (s.centreMs, 30.0) / 1000.0 * sampleRate);
+    wave = s.wave;
+
+    if (! std::isfinite (depthSmoothed))
+        depthSmoothed = targetDepth;
+
+    smoothing = 1.0 - std::exp (-1.0 / (0.01 * std::max (sampleRate, 1.0)));
+}
+
+void ModLfo::advance() noexcept
+{
+    depthSmoothed = clamp01 (depthSmoothed + smoothing * (targetDepth - depthSmoothed));
+    phase += phaseInc;
+
+    if (phase > twoPi)
+        phase -= twoPi;
+}
+
+double ModLfo::tapOffset (int channel, int numChannels) const noexcept
+{
+    return osc (phase + channelOffset (channel, spreadPhase, numChannels), wave) * maxDepthSamples * depthSmoothed;
+}
+
+float ModLfo::processBypass (float* ring, int length, int& writePos, int channel, int numChannels, float x) const noexcept
+{
+    const int w = writePos < length ? std::max (writePos, 0) : 0;
+    ring[w] = x;
+
+    const double s = osc (phase + channelOffset (channel, spreadPhase, numChannels), wave);
+    const double d = std::clamp (centre + 0.01 * fs + s * maxDepthSamples * depthSmoothed, 1.0, (double) length - 2.0);
+
+    double pos = (double) w - d;
+
+    if (pos < 0.0)
+        pos += length;
+    else if (pos >= length)
+        pos -= length;
+
+    const float delayed = readLinear (ring, length, pos);
+    writePos = w + 1 >= length ? 0 : w + 1;
+    return x + (delayed - x) * (float) depthSmoothed;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+/** MOD: delay-time modulation of every tap read, and in delay-bypass mode a modulated short
+    delay on the channel's own input. One phase for all channels. */
+class ModLfo
+{
+public:
+    struct Settings
+    {
+        double mixPc = 0.0;       // "MOD_DEPTH_PC" (shown as Mix)
+        double depthPc = 100.0;   // "MOD_FX_DEPTH_PC" (shown as Depth)
+        double spreadPc = 0.0;    // "MOD_SPREAD_PC"
+        double centreMs = 0.0;    // "MOD_CENTRE_DELAY_MS"
+        double rate = 0.36;       // "MOD_RATE_HZ", 0..1
+        int wave = 0;             // "MOD_WAVE"
+    };
+
+    /** Rate curve: 0.1 Hz at 0, 6500 Hz (audio rate) at 1. */
+    static double rateHz (double rate) noexcept;
+
+    /** Preparation: phase 0, full-depth excursion of 10 ms, smoothed depth seeded from the mix. */
+    void prepare (double sampleRate, double mixPc) noexcept;
+
+    void setBlock (const Settings&, double sampleRate) noexcept;
+
+    /** Per sample, before the channels: depth smoothing (10 ms) and phase advance. */
+    void advance() noexcept;
+
+    /** The swing of the tap read position for channel ch (without the centre). */
+    double tapOffset (int channel, int numChannels) const noexcept;
+
+    /** The centre delay in samples. */
+    double centreSamples() const noexcept { return centre; }
+
+    /** Delay-bypass stage: writes x into the channel's ring and returns the modulated signal. */
+    float processBypass (float* ring, int length, int& writePos, int channel, int numChannels, float x) const noexcept;
+
+    double phase = 0.0, phaseInc = 0.0;
+    double maxDepthSamples = 441.0;
+    double depthSmoothed = 0.0;
+
+private:
+    double targetDepth = 0.0, spreadPhase = 0.0, centre = 0.0, smoothing = 1.0, fs = 44100.0;
+    int wave = 0;
+};

@@ -1,0 +1,203 @@
+// Modulation, chorus, tremolo and vibrato: the processor's side of the four oscillators
+// (parameter reads once per block, rings, per-channel stages).
+
+#include "processor/PluginProcessor.h"
+
+namespace
+{
+inline double kvd_load (const std::atomic<float>* p, double fallback) noexcept
+{
+    return p != nullptr ? (double) p->load (std::memory_order_relaxed) : fallback;
+}
+
+inline int kvd_loadChoice (const std::atomic<float>* p) noexcept
+{
+    return p != nullptr ? (int) p->load (std::memory_order_relaxed) : 0;
+}
+
+void kvd_sizeRings (std::vector<juce::AudioBuffer<float>>& rings, std::vector<int>& writePos,
+                    int& ringLength, int count, int length)
+{
+    if ((int) rings.size() == count && ringLength == length)
+        return;
+
+    rings.resize ((size_t) count);
+
+    for (auto& ring : rings)
+    {
+        ring.setSize (1, length);
+        ring.clear();
+    }
+
+    writePos.assign ((size_t) count, 0);
+    ringLength = length;
+}
+} // namespace
+
+KorvaneDelayAudioProcessor::ModulationParameters::ModulationParameters (juce::AudioProcessorValueTreeState& state)
+{
+    auto raw = [&state] (const char* id) { return state.getRawParameterValue (id); };
+
+    modMix = raw ("MOD_DEPTH_PC");
+    modDepth = raw ("MOD_FX_DEPTH_PC");
+    modSpread = raw ("MOD_SPREAD_PC");
+    modCentre = raw ("MOD_CENTRE_DELAY_MS");
+    modWave = raw ("MOD_WAVE");
+    modRate = raw ("MOD_RATE_HZ");
+
+    tremMix = raw ("TREM_DEPTH_PC");
+    tremDepth = raw ("TREM_FX_DEPTH_PC");
+    tremSpread = raw ("TREM_SPREAD_PC");
+    tremFloor = raw ("TREM_FLOOR_PC");
+    tremWave = raw ("TREM_WAVE");
+    tremRate = raw ("TREM_RATE_HZ");
+    tremDiv = raw ("TREM_DIV");
+    tremAlt = raw ("TREM_ALT_CLOCK");
+
+    vibMix = raw ("VIB_DEPTH_PC");
+    vibDepth = raw ("VIB_FX_DEPTH_PC");
+    vibSpread = raw ("VIB_SPREAD_PC");
+    vibCentre = raw ("VIB_CENTRE_DELAY_MS");
+    vibWave = raw ("VIB_WAVE");
+    vibRate = raw ("VIB_RATE_HZ");
+    vibDiv = raw ("VIB_DIV");
+    vibAlt = raw ("VIB_ALT_CLOCK");
+
+    chorusMix = raw ("CHORUS_DEPTH_PC");
+    chorusRate = raw ("CHORUS_RATE_HZ");
+    chorusDepth = raw ("CHORUS_MOD_DEPTH_PC");
+    chorusSpread = raw ("CHORUS_SPREAD_PC");
+    chorusDelay = raw ("CHORUS_DELAY_MS");
+    chorusWave = raw ("CHORUS_WAVE");
+
+    timeMode = raw ("TIME_MODE");
+}
+
+//==============================================================================
+double KorvaneDelayAudioProcessor::tremDivisionToSeconds (int division, double bpm) noexcept
+{
+    // Quarter notes per choice: "1/64T" .. "1 Bar".
+    static constexpr double qFactors[20] = {
+        1.0 / 24.0, 1.0 / 16.0, 1.0 / 12.0, 3.0 / 32.0, 1.0 / 8.0,  // 1/64T 1/64 1/32T 1/64D 1/32
+        1.0 / 6.0,  3.0 / 16.0, 1.0 / 4.0,  1.0 / 3.0,  3.0 / 8.0,  // 1/16T 1/32D 1/16 1/8T 1/16D
+        1.0 / 2.0,  2.0 / 3.0,  3.0 / 4.0,  1.0,        4.0 / 3.0,  // 1/8 1/4T 1/8D 1/4 1/2T
+        3.0 / 2.0,  2.0,        8.0 / 3.0,  3.0,        4.0         // 1/4D 1/2 1 BarT 1/2D 1 Bar
+    };
+
+    const double tempo = std::isfinite (bpm) ? std::max (bpm, 1.0) : 120.0;
+    return 60.0 / tempo * qFactors[juce::jlimit (0, 19, division)];
+}
+
+void KorvaneDelayAudioProcessor::prepareModulation()
+{
+    modLfo.prepare (currentSampleRate.load (std::memory_order_relaxed), kvd_load (modulationParams.modMix, 0.0));
+}
+
+void KorvaneDelayAudioProcessor::ensureEffectRings (int numOutputChannels)
+{
+    const double fs = currentSampleRate.load (std::memory_order_relaxed);
+    const int length = std::max ((int) std::ceil (fs * 0.05), 4);
+    const int count = std::max (numOutputChannels, 0);
+
+    kvd_sizeRings (fxLines, fxLineWritePos, fxLineLength, count, length);
+    kvd_sizeRings (chorusLines, chorusLineWritePos, chorusLineLength, count, length);
+}
+
+void KorvaneDelayAudioProcessor::updateModulationBlock (double tempo)
+{
+    const auto& p = modulationParams;
+    const double fs = currentSampleRate.load (std::memory_order_relaxed);
+    const bool musicalTime = kvd_loadChoice (p.timeMode) != 0;
+
+    ModLfo::Settings mod;
+    mod.mixPc = kvd_load (p.modMix, 0.0);
+    mod.depthPc = kvd_load (p.modDepth, 100.0);
+    mod.spreadPc = kvd_load (p.modSpread, 0.0);
+    mod.centreMs = kvd_load (p.modCentre, 0.0);
+    mod.rate = kvd_load (p.modRate, 0.36);
+    mod.wave = kvd_loadChoice (p.modWave);
+    modLfo.setBlock (mod, fs);
+
+    TremoloLfo::Settings trem;
+    trem.mixPc = kvd_load (p.tremMix, 0.0);
+    trem.depthPc = kvd_load (p.tremDepth, 100.0);
+    trem.spreadPc = kvd_load (p.tremSpread, 0.0);
+    trem.floorPc = kvd_load (p.tremFloor, 0.0);
+    trem.rate = kvd_load (p.tremRate, 0.925062);
+    trem.wave = kvd_loadChoice (p.tremWave);
+    trem.musical = musicalTime != (kvd_load (p.tremAlt, 0.0) > 0.5);   // the ALT clock picks the other time base
+    trem.periodSeconds = tremDivisionToSeconds (kvd_loadChoice (p.tremDiv), tempo);
+    tremLfo.setBlock (trem, fs);
+
+    VibratoLfo::Settings vib;
+    vib.mixPc = kvd_load (p.vibMix, 0.0);
+    vib.depthPc = kvd_load (p.vibDepth, 100.0);
+    vib.spreadPc = kvd_load (p.vibSpread, 0.0);
+    vib.centreMs = kvd_load (p.vibCentre, 0.0);
+    vib.rate = kvd_load (p.vibRate, 0.925062);
+    vib.wave = kvd_loadChoice (p.vibWave);
+    vib.musical = musicalTime != (kvd_load (p.vibAlt, 0.0) > 0.5);
+    vib.periodSeconds = tremDivisionToSeconds (kvd_loadChoice (p.vibDiv), tempo);
+    vibLfo.setBlock (vib, fs);
+
+    ChorusLfo::Settings chorus;
+    chorus.mixPc = kvd_load (p.chorusMix, 0.0);
+    chorus.rate = kvd_load (p.chorusRate, 0.5);
+    chorus.depthPc = kvd_load (p.chorusDepth, 100.0);
+    chorus.spreadPc = kvd_load (p.chorusSpread, 100.0);
+    chorus.delayMs = kvd_load (p.chorusDelay, 15.0);
+    chorusLfo.setBlock (chorus, fs);
+}
+
+void KorvaneDelayAudioProcessor::advanceModulation() noexcept
+{
+    modLfo.advance();
+    vibLfo.advance();
+    tremLfo.advance();
+    chorusLfo.advance();
+}
+
+double KorvaneDelayAudioProcessor::modulationReadOffset (int channel, int numOutputChannels) const noexcept
+{
+    return modLfo.tapOffset (channel, numOutputChannels) + vibLfo.tapOffset (channel, numOutputChannels)
+         + modLfo.centreSamples() + vibLfo.centreSamples();
+}
+
+float KorvaneDelayAudioProcessor::processDelayBypassEffects (int channel, int numOutputChannels, float x)
+{
+    const bool hasRing = fxLineLength >= 2 && channel >= 0 && channel < (int) fxLines.size()
+                      && fxLines[(size_t) channel].getNumSamples() >= 2;
+
+    float y = x;
+
+    if (hasRing)
+        y = modLfo.processBypass (fxLines[(size_t) channel].getWritePointer (0), fxLines[(size_t) channel].getNumSamples(),
+                                  fxLineWritePos[(size_t) channel], channel, numOutputChannels, y);
+
+    y = processChannelPitch (channel, y);
+
+    if (hasRing && vibLfo.isActive())
+        y = vibLfo.processBypass (fxLines[(size_t) channel].getReadPointer (0), fxLines[(size_t) channel].getNumSamples(),
+                                  fxLineWritePos[(size_t) channel], channel, numOutputChannels);
+
+    return y;
+}
+
+float KorvaneDelayAudioProcessor::processChorus (int channel, int numOutputChannels, float y) noexcept
+{
+    if (! chorusLfo.isActive() || channel < 0 || channel >= (int) chorusLines.size())
+        return y;
+
+    auto& ring = chorusLines[(size_t) channel];
+
+    if (ring.getNumSamples() < 4)
+        return y;
+
+    return chorusLfo.process (ring.getWritePointer (0), ring.getNumSamples(), chorusLineWritePos[(size_t) channel],
+                              channel, numOutputChannels, y, kvd_loadChoice (modulationParams.chorusWave));
+}
+
+float KorvaneDelayAudioProcessor::tremoloGain (int channel, int numOutputChannels) const noexcept
+{
+    return tremLfo.gain (channel, numOutputChannels);
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+/** The whole state of one phase-vocoder pitch shifter: 1024-point frames, hop 256, Hann window.
+
+    A plain fixed-size record so that the processor can hold hundreds of them inside itself and
+    the audio thread never allocates. The arrays carry no initialisers on purpose: a state is
+    filled by reset() before its first use (`prepared` is false until then), so a new processor
+    does not have to touch tens of megabytes it may never use. */
+struct PhaseVocoderPitchState
+{
+    static constexpr int fftOrder = 10;
+    static constexpr int fftSize = 1 << fftOrder;     // 1024
+    static constexpr int hopSize = fftSize / 4;       // 256
+    static constexpr int numBins = fftSize / 2 + 1;   // 513
+    static constexpr int fifoStart = fftSize - hopSize; // 768: samples in flight after a reset
+
+    float inputFifo[fftSize];
+    float outputFifo[fftSize];
+    float outputAccum[fftSize];
+    float window[fftSize];
+
+    float lastPhase[numBins];      // analysis phase of the previous frame
+    float prevMagnitude[numBins];  // analysis magnitude of the previous frame
+    float sumPhase[numBins];       // running synthesis phase
+    float magnitude[numBins];      // analysis magnitude of this frame
+    float trueFrequency[numBins];  // estimated frequency in Hz
+    float synthMagnitude[numBins]; // magnitude collected into a synthesis bin
+    float synthFreqSum[numBins];   // magnitude-weighted sum of the shifted frequencies
+    float synthWeight[numBins];    // sum of the collected magnitudes
+    float outPhase[numBins];       // synthesis phase of this frame
+    float synthRe[numBins];        // sum of m cos(analysis phase) collected into a bin (HiQ)
+    float synthIm[numBins];        // sum of m sin(analysis phase) collected into a bin (HiQ)
+    float outMagnitude[numBins];   // synthesis magnitude of this frame (0 for silent bins)
+
+    juce::dsp::Complex<float> fftBufferA[fftSize];
+    juce::dsp::Complex<float> fftBufferB[fftSize];
+
+    int fifoIndex = fifoStart;
+    double smoothedRatio = 1.0;
+    float prevFrameEnergy = 0.0f;
+    int transientHoldFrames = 0;
+    bool ratioInitialised = false;
+    bool prevEnergyValid = false;
+    bool prepared = false;
+
+    /** Back to silence: clears every buffer, fills the window and rewinds the FIFO. */
+    void reset (double sampleRate) noexcept;
+};
+
+/** One sample step of the phase vocoder on a PhaseVocoderPitchState.
+
+    Holds the per-block constants (the 20 ms ratio smoothing coefficient and the sample rate) that
+    every call of a block shares. The FFT object is shared by all states of a bank, one call at a
+    time. "MidQ" is the plain vocoder; "HiQ" adds transient detection with phase reset and peak
+    phase locking.
+
+    Latency: an input sample leaves the shifter fftSize (1024) samples later. */
+class PhaseVocoderPitchShifter
+{
+public:
+    static constexpr int latencySamples = PhaseVocoderPitchState::fftSize;
+
+    /** Sets the block constants from the current sample rate (a rate of 1 or less counts as 1). */
+    void setBlockConstants (double sampleRate) noexcept;
+
+    double getSmoothingCoefficient() const noexcept { return smoothing; }
+    double getSampleRate() const noexcept { return fs; }
+
+    /** Feeds one sample and returns one; `ratio` is the requested pitch ratio. */
+    float process (const juce::dsp::FFT& fft, PhaseVocoderPitchState& state,
+                  float input, double ratio, bool hiQ) const noexcept;
+
+private:
+    void processFrame (const juce::dsp::FFT& fft, PhaseVocoderPitchState& state, bool hiQ) const noexcept;
+
+    double smoothing = 1.0 - std::exp (-1.0 / (0.02 * 44100.0));
+    double fs = 44100.0;
+};

@@ -1,0 +1,130 @@
+#include "processor/PreDelayStage.h"
+#include <cmath>
+
+void PreDelayStage::allocateRing (Ring& r)
+{
+    r.buffer.setSize (1, ringLength, false, true, false);
+    r.buffer.clear();
+    r.data = r.buffer.getWritePointer (0);
+    r.writePos = 0;
+    r.freshCount = 0;
+}
+
+void PreDelayStage::prepare (int numRings, int newRingLength)
+{
+    ringLength = juce::jmax (1, newRingLength);
+    rings.clear();
+    rings.resize ((size_t) juce::jmax (0, numRings));
+
+    for (auto& r : rings)
+        allocateRing (r);
+
+    resetCrossfade();
+}
+
+void PreDelayStage::setNumRings (int numRings)
+{
+    rings.resize ((size_t) juce::jmax (0, numRings));
+
+    for (auto& r : rings)
+        allocateRing (r);
+}
+
+void PreDelayStage::clear() noexcept
+{
+    for (auto& r : rings)
+    {
+        r.writePos = 0;
+        r.freshCount = 0;
+    }
+
+    fadeFrom = -1;
+    fadeRemaining = 0;
+    fadeLength = 0;
+}
+
+void PreDelayStage::resetCrossfade() noexcept
+{
+    applied = -1;
+    fadeFrom = -1;
+    fadeRemaining = 0;
+    fadeLength = 0;
+}
+
+int PreDelayStage::amountForSeconds (double seconds, double sampleRate) const noexcept
+{
+    if (! std::isfinite (seconds))
+        seconds = 0.0;
+
+    seconds = juce::jlimit (0.0, 30.0, seconds);
+
+    if (ringLength < 2)
+        return 0;
+
+    const auto p = std::llround (seconds * sampleRate);
+    return (int) juce::jlimit<long long> (0, ringLength - 1, p);
+}
+
+void PreDelayStage::beginBlock (int p, double sampleRate) noexcept
+{
+    if (p == applied)
+        return;
+
+    if (applied >= 0)
+    {
+        fadeFrom = applied;
+        fadeLength = fadeRemaining = juce::jmax (1, (int) std::lround (sampleRate * 0.005));
+    }
+    else
+    {
+        fadeFrom = p;
+        fadeLength = fadeRemaining = 0;
+    }
+
+    applied = p;
+}
+
+float PreDelayStage::readBack (const Ring& r, int w, int distance) const noexcept
+{
+    // A distance beyond what was written since the last clear reads the silence a zeroed ring holds.
+    if (r.freshCount < ringLength && distance > r.freshCount)
+        return 0.0f;
+
+    int idx = (w + ringLength - distance) % ringLength;
+    return r.data[idx < 0 ? idx + ringLength : idx];
+}
+
+float PreDelayStage::process (int i, float x, bool bypassAmount) noexcept
+{
+    if (ringLength < 2 || i < 0 || i >= (int) rings.size())
+        return x;
+
+    auto& r = rings[(size_t) i];
+    if (r.writePos >= ringLength || r.writePos < 0)
+        r.writePos = 0;
+
+    const int w = r.writePos;
+    const int p = juce::jmax (applied, 0);
+    float out = x;
+
+    if (! bypassAmount)
+    {
+        if (p >= 1)
+            out = readBack (r, w, juce::jmin (ringLength - 1, p));
+
+        if (fadeRemaining >= 1 && fadeLength >= 1 && fadeFrom >= 0 && fadeFrom != p)
+        {
+            const float old = fadeFrom >= 1 ? readBack (r, w, juce::jmin (ringLength - 1, fadeFrom)) : x;
+            const float t = juce::jlimit (0.0f, 1.0f, (float) (fadeLength - fadeRemaining) / (float) fadeLength);
+            out = old + t * (out - old);
+        }
+    }
+
+    r.data[w] = x;
+    if (++r.writePos >= ringLength)
+        r.writePos = 0;
+    if (r.freshCount < ringLength)
+        ++r.freshCount;
+
+    return out;
+}

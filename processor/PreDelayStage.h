@@ -1,0 +1,69 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <vector>
+
+/** The pre-delay of the input channels: one ring per input channel, the amount P in samples
+    with a 5 ms crossfade from the previous amount. Clearing forgets the rings in constant time
+    (reads older than the last clear return 0), as the delay lines do. */
+class PreDelayStage
+{
+public:
+    void prepare (int numRings, int ringLength);
+
+    /** Changes the number of rings, keeping their length; all memory is cleared. */
+    void setNumRings (int numRings);
+
+    /** Forgets the ring contents, puts the write indices to 0 and stops the crossfade. */
+    void clear() noexcept;
+
+    /** Back to "no amount applied yet" (the next amount starts without a crossfade). */
+    void resetCrossfade() noexcept;
+
+    int getNumRings() const noexcept { return (int) rings.size(); }
+    int getRingLength() const noexcept { return ringLength; }
+
+    /** The amount in samples for a time in seconds: clamped to 0..30 s, rounded, clamped to
+        the ring (0 when the ring is shorter than 2). */
+    int amountForSeconds (double seconds, double sampleRate) const noexcept;
+
+    /** Block start: takes P as the amount in force and starts a 5 ms crossfade from the previous
+        amount when it changed. */
+    void beginBlock (int preDelaySamples, double sampleRate) noexcept;
+
+    /** One input sample of ring i; returns the pre-delayed sample. With `bypassAmount` (the
+        const-time-off flag) the input comes out undelayed while the ring is still written.
+        A ring that does not exist passes the sample through. */
+    float process (int i, float x, bool bypassAmount) noexcept;
+
+    /** After all input channels of a sample: the crossfade advances. */
+    void endSample() noexcept
+    {
+        if (fadeRemaining >= 1)
+            --fadeRemaining;
+    }
+
+    int getAppliedSamples() const noexcept { return applied; }
+    int getFadeFromSamples() const noexcept { return fadeFrom; }
+    int getFadeRemaining() const noexcept { return fadeRemaining; }
+
+private:
+    struct Ring
+    {
+        juce::AudioBuffer<float> buffer;
+        float* data = nullptr;
+        int writePos = 0;
+        int freshCount = 0;
+    };
+
+    float readBack (const Ring& r, int w, int distance) const noexcept;
+    void allocateRing (Ring& r);
+
+    std::vector<Ring> rings;
+    int ringLength = 1;
+
+    int applied = -1;        // amount in force, -1 before the first block
+    int fadeFrom = -1;       // amount being faded out
+    int fadeRemaining = 0;
+    int fadeLength = 0;
+};

@@ -1,0 +1,51 @@
+#include "processor/TremoloLfo.h"
+#include "processor/LfoShape.h"
+
+using namespace LfoShape;
+
+double TremoloLfo::freeRateHz (double rate) noexcept
+{
+    return 0.1 * std::pow (200.0, std::pow (clamp01 (rate), 1.8));
+}
+
+double TremoloLfo::rateHz (const Settings& s) noexcept
+{
+    if (! (s.depthPc > 0.0))
+        return 0.0;
+
+    if (! s.musical)
+        return freeRateHz (s.rate);
+
+    return s.periodSeconds > 0.0001 ? 1.0 / s.periodSeconds : 0.0;
+}
+
+void TremoloLfo::setBlock (const Settings& s, double sampleRate) noexcept
+{
+    amount = clamp01 (s.mixPc / 100.0) * clamp01 (s.depthPc / 100.0);
+    floor = clamp01 (s.floorPc / 100.0);
+    spreadPhase = clamp01 (s.spreadPc / 100.0) * twoPi;
+    wave = s.wave;
+
+    const double rate = rateHz (s);
+    phaseInc = (rate > 0.0 && sampleRate > 0.0) ? twoPi * rate / sampleRate : 0.0;
+}
+
+void TremoloLfo::advance() noexcept
+{
+    if (! isRunning())
+        return;
+
+    phase += phaseInc;
+
+    if (phase >= twoPi)
+        phase -= twoPi;
+}
+
+float TremoloLfo::gain (int channel, int numChannels) const noexcept
+{
+    if (! isRunning())
+        return 1.0f;
+
+    const double u = (osc (phase + channelOffset (channel, spreadPhase, numChannels), wave) + 1.0) * 0.5;
+    return (float) ((1.0 - amount) + amount * (floor + (1.0 - floor) * u));
+}

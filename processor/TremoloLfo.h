@@ -1,0 +1,39 @@
+#pragma once
+
+/** TREM: amplitude modulation of each channel's wet signal. Its phase stands still while it is off. */
+class TremoloLfo
+{
+public:
+    struct Settings
+    {
+        double mixPc = 0.0;        // "TREM_DEPTH_PC"
+        double depthPc = 100.0;    // "TREM_FX_DEPTH_PC"
+        double spreadPc = 0.0;     // "TREM_SPREAD_PC"
+        double floorPc = 0.0;      // "TREM_FLOOR_PC"
+        double rate = 0.925062;    // "TREM_RATE_HZ", 0..1
+        int wave = 0;              // "TREM_WAVE"
+        bool musical = false;      // the tempo-synced rate applies
+        double periodSeconds = 0;  // length of "TREM_DIV" at the block tempo (musical only)
+    };
+
+    /** Free rate curve: 0.1 Hz at 0, 10 Hz at the default 0.925062, 20 Hz at 1. */
+    static double freeRateHz (double rate) noexcept;
+
+    /** The rate in Hz for a block's settings; 0 (stopped) when the depth is 0 or a musical period
+        is 0.1 ms or shorter. */
+    static double rateHz (const Settings&) noexcept;
+
+    void setBlock (const Settings&, double sampleRate) noexcept;
+    void advance() noexcept;
+
+    /** The gain of channel ch: between 1 - A (1 - floor) and 1; exactly 1 while off. */
+    float gain (int channel, int numChannels) const noexcept;
+
+    bool isRunning() const noexcept { return amount > 0.0 && phaseInc > 0.0; }
+
+    double phase = 0.0, phaseInc = 0.0;
+
+private:
+    double amount = 0.0, floor = 0.0, spreadPhase = 0.0;
+    int wave = 0;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <array>
+
+/** The "Umbrella" limiter: a per-channel peak limiter at a fixed -1 dBFS ceiling with an
+    instant attack, a 3 ms hold and a 90 ms release, and no look-ahead. Holds its own state;
+    the processor owns one and names its fields. */
+class UmbrellaLimiter
+{
+public:
+    static constexpr int kMaxChannels = 16;
+    static constexpr float ceiling = 0.8912509f;   // 10^(-1/20)
+
+    /** Hold length in samples: ceil(3 ms), within 1..4096. */
+    static int holdSamples (double sampleRate) noexcept;
+
+    /** Per-sample release step towards unity gain (a 90 ms one-pole). */
+    static float releaseStep (double sampleRate) noexcept;
+
+    /** Reduction shown for a gain: -20 log10 of the gain within 0.1..1, so 0..20 dB. */
+    static float reductionDbForGain (float gain) noexcept;
+
+    /** Limits the first numChannels (at most 16) channels in place and writes each channel's
+        block maximum reduction (0..20 dB) into blockReductionDb. */
+    void process (float* const* channels, int numChannels, int numSamples, double sampleRate) noexcept;
+
+    // State. The gain starts at 0, so the first limited block fades in along the release.
+    std::array<float, kMaxChannels> gain {};
+    std::array<float, kMaxChannels> holdGain { 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
+                                               1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f };
+    std::array<int, kMaxChannels> holdCount {};
+    std::array<float, kMaxChannels> blockReductionDb {};
+};

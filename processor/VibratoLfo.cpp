@@ -1,0 +1,64 @@
+#include "processor/VibratoLfo.h"
+#include "processor/LfoShape.h"
+
+using namespace LfoShape;
+
+double VibratoLfo::freeRateHz (double rate) noexcept
+{
+    return 0.1 * std::pow (200.0, clamp01 (rate));
+}
+
+double VibratoLfo::rateHz (const Settings& s) noexcept
+{
+    if (! s.musical)
+        return freeRateHz (s.rate);
+
+    return s.periodSeconds > 1.0e-9 ? 1.0 / s.periodSeconds : 1.0;
+}
+
+void VibratoLfo::setBlock (const Settings& s, double sampleRate) noexcept
+{
+    fs = sampleRate;
+    amount = clamp01 (s.mixPc / 100.0) * clamp01 (s.depthPc / 100.0);
+    spreadPhase = clamp01 (s.spreadPc / 100.0) * twoPi;
+    centre = std::max (0.0, std::min (s.centreMs, 30.0) / 1000.0 * sampleRate);
+    depthSamples = 0.008 * sampleRate * amount;
+    wave = s.wave;
+    phaseInc = twoPi * rateHz (s) / sampleRate;
+}
+
+void VibratoLfo::advance() noexcept
+{
+    phase += phaseInc;
+
+    if (phase > twoPi)
+        phase -= twoPi;
+}
+
+double VibratoLfo::tapOffset (int channel, int numChannels) const noexcept
+{
+    return osc (phase + channelOffset (channel, spreadPhase, numChannels), wave) * depthSamples;
+}
+
+float VibratoLfo::processBypass (const float* ring, int length, int writePos, int channel, int numChannels) const noexcept
+{
+    const double s = osc (phase + channelOffset (channel, spreadPhase, numChannels), wave);
+    const double d = std::clamp (0.008 * fs + centre + s * 0.004 * fs * amount, 1.0, (double) length - 2.0);
+
+    double pos = (double) writePos - d;
+
+    if (pos < 0.0)
+        pos += length;
+    else if (pos >= length)
+        pos -= length;
+
+    if (pos < 0.0 || pos >= length)
+    {
+        pos = std::fmod (pos, (double) length);
+
+        if (pos < 0.0)
+            pos += length;
+    }
+
+    return readLinear (ring, length, pos);
+}

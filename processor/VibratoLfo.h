@@ -1,0 +1,43 @@
+#pragma once
+
+/** VIB: a second delay-time modulation of every tap read, and in delay-bypass mode a fully wet
+    vibrato read of the ring that the MOD stage writes. */
+class VibratoLfo
+{
+public:
+    struct Settings
+    {
+        double mixPc = 0.0;        // "VIB_DEPTH_PC"
+        double depthPc = 100.0;    // "VIB_FX_DEPTH_PC"
+        double spreadPc = 0.0;     // "VIB_SPREAD_PC"
+        double centreMs = 0.0;     // "VIB_CENTRE_DELAY_MS"
+        double rate = 0.925062;    // "VIB_RATE_HZ", 0..1
+        int wave = 0;              // "VIB_WAVE"
+        bool musical = false;      // the tempo-synced rate applies
+        double periodSeconds = 0;  // length of "VIB_DIV" at the block tempo (musical only)
+    };
+
+    /** Free rate curve: 0.1 Hz at 0, 20 Hz at 1. */
+    static double freeRateHz (double rate) noexcept;
+
+    /** The rate in Hz for a block's settings (1 Hz when a musical period is not positive). */
+    static double rateHz (const Settings&) noexcept;
+
+    void setBlock (const Settings&, double sampleRate) noexcept;
+    void advance() noexcept;
+
+    double tapOffset (int channel, int numChannels) const noexcept;
+    double centreSamples() const noexcept { return centre; }
+    bool isActive() const noexcept { return amount > 0.0; }
+
+    /** Delay-bypass stage: reads the ring at the (already advanced) write index minus the vibrato
+        delay; the result replaces the signal. */
+    float processBypass (const float* ring, int length, int writePos, int channel, int numChannels) const noexcept;
+
+    double phase = 0.0, phaseInc = 0.0;
+    double depthSamples = 0.0;
+
+private:
+    double amount = 0.0, spreadPhase = 0.0, centre = 0.0, fs = 44100.0;
+    int wave = 0;
+};

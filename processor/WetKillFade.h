@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cmath>
+
+/** The wet-kill fade: "WETKILL" fades the wet out over 5 ms, then the delay memory is emptied
+    and the wet stays silent; releasing it fades the wet back in over 5 ms. */
+class WetKillFade
+{
+public:
+    /** Rest state for preparation: silent when the kill is on, else full wet, no fade. */
+    void prepare (bool killOn) noexcept
+    {
+        wasOn = killOn;
+        wetLevel = fadeFrom = fadeTo = killOn ? 0.0f : 1.0f;
+        fadeRemaining = fadeLength = 0;
+        fadeOutActive = false;
+    }
+
+    /** Block start: starts a fade when the switch moved. */
+    void beginBlock (bool killOn, double sampleRate) noexcept
+    {
+        fadeSamples = std::max ((int) std::lround (sampleRate * 0.005), 1);
+
+        if (killOn && ! wasOn)
+        {
+            fadeOutActive = true;
+            startFade (0.0f);
+        }
+        else if (! killOn && wasOn && ! fadeOutActive)
+        {
+            startFade (1.0f);
+        }
+    }
+
+    /** One sample of the fade. Returns true when the fade-out has just ended, at which point the
+        caller empties the delay memory. */
+    bool step (bool killOn) noexcept
+    {
+        if (fadeRemaining >= 1)
+        {
+            float t = fadeLength < 1 ? 1.0f : (float) (fadeLength - fadeRemaining + 1) / (float) fadeLength;
+            t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+            wetLevel = fadeFrom + t * (fadeTo - fadeFrom);
+
+            if (--fadeRemaining == 0)
+                wetLevel = fadeTo;
+        }
+
+        wetLevel = wetLevel < 0.0f ? 0.0f : (wetLevel > 1.0f ? 1.0f : wetLevel);
+
+        if (fadeOutActive && wetLevel <= 1.0e-4f)
+        {
+            fadeOutActive = false;
+            wetLevel = 0.0f;
+
+            if (! killOn)
+                startFadeFromSilence();
+
+            return true;
+        }
+
+        return false;
+    }
+
+    /** The taps run unless the kill holds the wet silent. */
+    bool isWetActive (bool killOn) const noexcept
+    {
+        return ! (killOn && ! fadeOutActive && wetLevel <= 1.0e-4f);
+    }
+
+    void endBlock (bool killOn) noexcept { wasOn = killOn; }
+
+    float getWetLevel() const noexcept { return wetLevel; }
+    bool isFadingOut() const noexcept { return fadeOutActive; }
+
+private:
+    void startFade (float target) noexcept
+    {
+        fadeFrom = wetLevel < 0.0f ? 0.0f : (wetLevel > 1.0f ? 1.0f : wetLevel);
+        fadeTo = target;
+        fadeLength = fadeRemaining = fadeSamples;
+    }
+
+    void startFadeFromSilence() noexcept
+    {
+        fadeFrom = 0.0f;
+        fadeTo = 1.0f;
+        fadeLength = fadeRemaining = fadeSamples;
+    }
+
+    float wetLevel = 1.0f, fadeFrom = 1.0f, fadeTo = 1.0f;
+    int fadeRemaining = 0, fadeLength = 0, fadeSamples = 1;
+    bool fadeOutActive = false, wasOn = false;
+};

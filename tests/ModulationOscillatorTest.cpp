@@ -1,0 +1,295 @@
+// The four modulation oscillators on their own, and their block values through the processor.
+
+#include "support/TestHelpers.h"
+#include "processor/ChorusLfo.h"
+#include "processor/LfoShape.h"
+#include "processor/ModLfo.h"
+#include "processor/TremoloLfo.h"
+#include "processor/VibratoLfo.h"
+#include <gtest/gtest.h>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+constexpr double kRate = 48000.0;
+constexpr double kTwoPi = 6.283185307179586;
+} // namespace
+
+TEST (ModulationRates, CurvesGiveTheirNamedRates)
+{
+    struct Case { const char* what; double got, expected, tolerance; };
+    const Case cases[] = {
+        { "MOD at 0",            ModLfo::rateHz (0.0),              0.1,    1e-12 },
+        { "MOD at default",      ModLfo::rateHz (0.36),             0.32,   0.005 },
+        { "MOD at 1 (audio)",    ModLfo::rateHz (1.0),              6500.0, 1e-6 },
+        { "TREM at 0",           TremoloLfo::freeRateHz (0.0),      0.1,    1e-12 },
+        { "TREM at default",     TremoloLfo::freeRateHz (0.925062), 10.0,   1e-3 },
+        { "TREM at 1",           TremoloLfo::freeRateHz (1.0),      20.0,   1e-9 },
+        { "VIB at default",      VibratoLfo::freeRateHz (0.925062), 13.4,   0.05 },
+        { "VIB at 1",            VibratoLfo::freeRateHz (1.0),      20.0,   1e-9 },
+        { "CHORUS at 0",         ChorusLfo::rateHz (0.0),           0.05,   1e-12 },
+        { "CHORUS at 1",         ChorusLfo::rateHz (1.0),           5.0,    1e-9 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_NEAR (c.got, c.expected, c.tolerance) << c.what;
+}
+
+TEST (ModulationRates, MusicalDivisions)
+{
+    using P = KorvaneDelayAudioProcessor;
+    EXPECT_DOUBLE_EQ (P::tremDivisionToSeconds (13, 120.0), 0.5);       // "1/4"
+    EXPECT_DOUBLE_EQ (P::tremDivisionToSeconds (19, 120.0), 2.0);       // "1 Bar"
+    EXPECT_DOUBLE_EQ (P::tremDivisionToSeconds (0, 120.0), 0.5 / 24.0); // "1/64T"
+    EXPECT_DOUBLE_EQ (P::tremDivisionToSeconds (-4, 120.0), 0.5 / 24.0);
+    EXPECT_DOUBLE_EQ (P::tremDivisionToSeconds (99, 120.0), 2.0);
+    EXPECT_DOUBLE_EQ (P::tremDivisionToSeconds (13, 0.2), 60.0);        // tempo at least 1
+
+    TremoloLfo::Settings trem;
+    trem.musical = true;
+    trem.periodSeconds = P::tremDivisionToSeconds (13, 120.0);
+    EXPECT_DOUBLE_EQ (TremoloLfo::rateHz (trem), 2.0);
+    trem.periodSeconds = 0.0001;
+    EXPECT_EQ (TremoloLfo::rateHz (trem), 0.0); // too short: stopped
+    trem.periodSeconds = 0.5;
+    trem.depthPc = 0.0;
+    EXPECT_EQ (TremoloLfo::rateHz (trem), 0.0); // no depth: stopped
+
+    VibratoLfo::Settings vib;
+    vib.musical = true;
+    vib.periodSeconds = 0.5;
+    EXPECT_DOUBLE_EQ (VibratoLfo::rateHz (vib), 2.0);
+    vib.periodSeconds = 0.0;
+    EXPECT_DOUBLE_EQ (VibratoLfo::rateHz (vib), 1.0);
+}
+
+TEST (Tremolo, GainSwingsBetweenTheFloorAndOne)
+{
+    struct Case { double mix, depth, floor, lowest; };
+    const Case cases[] = {
+        { 100, 100, 0, 0.0 },    // reaches silence
+        { 100, 100, 30, 0.3 },   // the floor is the lowest gain
+        { 50, 100, 0, 0.5 },     // 1 - A (1 - F)
+        { 100, 100, 100, 1.0 },  // floor 100: no tremolo at all
+    };
+
+    for (const auto& c : cases)
+    {
+        TremoloLfo trem;
+        TremoloLfo::Settings s;
+        s.mixPc = c.mix;
+        s.depthPc = c.depth;
+        s.floorPc = c.floor;
+        trem.setBlock (s, kRate);
+
+        double lo = 2.0, hi = -1.0;
+        for (int n = 0; n < 4800; ++n) // one 10 Hz cycle
+        {
+            trem.advance();
+            lo = std::min (lo, (double) trem.gain (0, 2));
+            hi = std::max (hi, (double) trem.gain (0, 2));
+        }
+
+        EXPECT_NEAR (lo, c.lowest, 1e-4) << c.floor;
+        EXPECT_NEAR (hi, 1.0, 1e-4) << c.floor;
+    }
+}
+
+TEST (Oscillators, FullSpreadPutsTwoChannelsInAntiPhase)
+{
+    TremoloLfo trem;
+    TremoloLfo::Settings t;
+    t.mixPc = 100;
+    t.spreadPc = 100;
+    trem.setBlock (t, kRate);
+
+    ModLfo mod;
+    mod.prepare (kRate, 100);
+    ModLfo::Settings m;
+    m.mixPc = 100;
+    m.spreadPc = 100;
+    mod.setBlock (m, kRate);
+
+    VibratoLfo vib;
+    VibratoLfo::Settings v;
+    v.mixPc = 100;
+    v.spreadPc = 100;
+    v.wave = 1;
+    vib.setBlock (v, kRate);
+
+    for (int n = 0; n < 3000; ++n)
+    {
+        trem.advance();
+        mod.advance();
+        vib.advance();
+
+        // Gains u and 1 - u; offsets s and -s.
+        ASSERT_NEAR (trem.gain (0, 2) + trem.gain (1, 2), 1.0f, 1e-5f);
+        ASSERT_NEAR (mod.tapOffset (0, 2), -mod.tapOffset (1, 2), 1e-9);
+        ASSERT_NEAR (vib.tapOffset (0, 2), -vib.tapOffset (1, 2), 1e-9);
+        // One channel still divides the spread by 2.
+        ASSERT_NEAR (trem.gain (1, 1), trem.gain (1, 2), 1e-7f);
+    }
+
+    EXPECT_DOUBLE_EQ (LfoShape::channelOffset (3, kTwoPi, 4), 3.0 * kTwoPi / 4.0);
+}
+
+TEST (Oscillators, TriangleSharesTheSinesPeaksAndZeroCrossings)
+{
+    for (double p : { 0.0, kTwoPi / 4, kTwoPi / 2, 3 * kTwoPi / 4 })
+        EXPECT_NEAR (LfoShape::osc (p, 1), LfoShape::osc (p, 0), 1e-12) << p;
+
+    EXPECT_NEAR (LfoShape::osc (kTwoPi / 8, 1), 0.5, 1e-12);
+}
+
+TEST (Oscillators, DefaultsLeaveEverySignalExactlyAlone)
+{
+    ModLfo mod;
+    mod.prepare (kRate, 0.0);
+    mod.setBlock ({}, kRate);
+    VibratoLfo vib;
+    vib.setBlock ({}, kRate);
+    TremoloLfo trem;
+    trem.setBlock ({}, kRate);
+    ChorusLfo chorus;
+    chorus.setBlock ({}, kRate);
+
+    std::vector<float> ring (2400, 0.25f), chorusRing (2400, 0.0f);
+    int writePos = 0, chorusPos = 0;
+
+    for (int n = 0; n < 4800; ++n)
+    {
+        mod.advance();
+        vib.advance();
+        trem.advance();
+        chorus.advance();
+
+        const float x = (float) std::sin (n * 0.37) * 0.9f;
+        ASSERT_EQ (mod.tapOffset (n % 3, 3) + vib.tapOffset (n % 3, 3) + mod.centreSamples() + vib.centreSamples(), 0.0);
+        ASSERT_EQ (mod.processBypass (ring.data(), 2400, writePos, 0, 2, x), x);
+        ASSERT_EQ (trem.gain (1, 2), 1.0f);
+        ASSERT_EQ (chorus.process (chorusRing.data(), 2400, chorusPos, 0, 2, x, 0), x);
+    }
+
+    EXPECT_FALSE (vib.isActive());
+    // MOD and VIB keep running; TREM and CHORUS stand still while off.
+    EXPECT_GT (mod.phase, 0.0);
+    EXPECT_GT (vib.phase, 0.0);
+    EXPECT_EQ (trem.phase, 0.0);
+    EXPECT_EQ (chorus.phase, 0.0);
+    EXPECT_EQ (chorusPos, 0); // the chorus ring is not written while off
+}
+
+TEST (Chorus, DelayBelowFiveMillisecondsActsAsFive)
+{
+    auto impulseResponse = [] (double delayMs)
+    {
+        ChorusLfo chorus;
+        ChorusLfo::Settings s;
+        s.mixPc = 100;
+        s.depthPc = 0;
+        s.delayMs = delayMs;
+        chorus.setBlock (s, kRate);
+
+        std::vector<float> ring (2400, 0.0f), out;
+        int pos = 0;
+        for (int n = 0; n < 600; ++n)
+        {
+            chorus.advance();
+            out.push_back (chorus.process (ring.data(), 2400, pos, 0, 1, n == 0 ? 1.0f : 0.0f, 0));
+        }
+        return out;
+    };
+
+    const auto at2 = impulseResponse (2.0);
+    EXPECT_EQ (at2, impulseResponse (5.0));
+    EXPECT_FLOAT_EQ (at2[240], 1.0f); // 5 ms at 48 kHz
+}
+
+TEST (ModStage, DelayBypassReadsAroundTenMillisecondsPlusCentre)
+{
+    ModLfo mod;
+    mod.prepare (kRate, 100.0);
+    ModLfo::Settings s;
+    s.mixPc = 100;
+    s.depthPc = 100;
+    s.centreMs = 5;
+    mod.setBlock (s, kRate);
+    mod.phaseInc = 0.0; // held at phase 0: no swing, a plain delay of 10 ms plus the centre
+
+    std::vector<float> ring (2400, 0.0f);
+    int pos = 0;
+    int found = -1;
+    for (int n = 0; n < 1200; ++n)
+    {
+        mod.advance();
+        const float y = mod.processBypass (ring.data(), 2400, pos, 0, 1, n == 0 ? 1.0f : 0.0f);
+        if (n > 0 && y > 0.5f)
+            found = n;
+    }
+    EXPECT_EQ (found, 720); // 15 ms
+}
+
+//==============================================================================
+TEST (ModulationBlock, ClocksFollowTimeModeAndAltClock)
+{
+    using testing_support::setParam;
+    auto p = testing_support::makeProcessor();
+    p->currentSampleRate = kRate;
+    p->prepareModulation();
+
+    setParam (*p, "TREM_DEPTH_PC", 100.0f);
+    setParam (*p, "TREM_DIV", 13.0f); // "1/4"
+    setParam (*p, "VIB_DIV", 13.0f);
+
+    struct Case { bool musicalTime, tremAlt, vibAlt; double tremHz, vibHz; };
+    const double vibFree = VibratoLfo::freeRateHz ((double) 0.92506224f);
+    const double tremFree = TremoloLfo::freeRateHz ((double) 0.92506224f);
+    const Case cases[] = {
+        { false, false, false, tremFree, vibFree },
+        { true,  false, false, 2.0,      2.0 },
+        { true,  true,  false, tremFree, 2.0 },     // ALT picks the other time base
+        { false, true,  true,  2.0,      2.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        setParam (*p, "TIME_MODE", c.musicalTime ? 1.0f : 0.0f);
+        setParam (*p, "TREM_ALT_CLOCK", c.tremAlt ? 1.0f : 0.0f);
+        setParam (*p, "VIB_ALT_CLOCK", c.vibAlt ? 1.0f : 0.0f);
+        p->updateModulationBlock (120.0);
+
+        EXPECT_NEAR (p->tremLfo.phaseInc, kTwoPi * c.tremHz / kRate, 1e-9) << c.musicalTime << c.tremAlt;
+        EXPECT_NEAR (p->vibLfo.phaseInc, kTwoPi * c.vibHz / kRate, 1e-9) << c.musicalTime << c.vibAlt;
+    }
+}
+
+TEST (ModulationBlock, PreparationSeedsModDepthAndTheRingsFollowTheRate)
+{
+    using testing_support::setParam;
+    auto p = testing_support::makeProcessor();
+    setParam (*p, "MOD_DEPTH_PC", 40.0f);
+    p->currentSampleRate = 44100.0;
+    p->prepareModulation();
+
+    EXPECT_DOUBLE_EQ (p->modLfo.depthSmoothed, 0.4);
+    EXPECT_DOUBLE_EQ (p->modLfo.maxDepthSamples, 441.0);
+    EXPECT_EQ (p->modLfo.phase, 0.0);
+
+    p->ensureEffectRings (3);
+    ASSERT_EQ (p->fxLines.size(), 3u);
+    EXPECT_EQ (p->fxLineLength, 2205);
+    EXPECT_EQ (p->chorusLines[2].getNumSamples(), 2205);
+
+    p->fxLines[1].setSample (0, 5, 1.0f);
+    p->fxLineWritePos[1] = 9;
+    p->ensureEffectRings (3); // unchanged: nothing is cleared
+    EXPECT_EQ (p->fxLines[1].getSample (0, 5), 1.0f);
+
+    p->currentSampleRate = 48000.0;
+    p->ensureEffectRings (3);
+    EXPECT_EQ (p->fxLineLength, 2400);
+    EXPECT_EQ (p->fxLines[1].getSample (0, 5), 0.0f);
+    EXPECT_EQ (p->fxLineWritePos[1], 0);
+}

@@ -1,0 +1,94 @@
+#include "support/TestHelpers.h"
+#include <gtest/gtest.h>
+
+using testing_support::makeProcessor;
+
+namespace
+{
+struct FilterDesignFixture : ::testing::Test
+{
+    std::unique_ptr<KorvaneDelayAudioProcessor> p = makeProcessor();
+
+    void SetUp() override
+    {
+        p->currentSampleRate = 48000.0;
+        p->hpfFilters.resize (2);
+        p->lpfFilters.resize (2);
+    }
+
+    static float coefficient (const MultiSlopeFilter& f, int stage = 0, int index = 1)
+    {
+        return f.stages[(size_t) stage].coefficients->coefficients[index];
+    }
+
+    /** Charges a filter with DC and returns its next output. */
+    static float chargeWithDc (MultiSlopeFilter& f)
+    {
+        for (int n = 0; n < 48000; ++n)
+            f.processSample (1.0f);
+        return f.processSample (1.0f);
+    }
+};
+} // namespace
+
+TEST_F (FilterDesignFixture, DetectorFiltersGetTheSameDesignsAsTheOutputFilters)
+{
+    p->updateFilterCoeffsIfNeeded (250.0f, 3000.0f, 3, 2);
+
+    EXPECT_EQ (p->hpfFilters[1].order, 8);
+    EXPECT_EQ (p->lpfFilters[0].order, 4);
+    EXPECT_FLOAT_EQ (p->lastHpfHz, 250.0f);
+    EXPECT_EQ (p->lastLpfSlope, 2);
+
+    for (int s = 0; s < 4; ++s)
+        for (auto* f : { &p->hpfFilters[0], &p->sidechainHpfFilters[0], &p->sidechainHpfFilters[15] })
+            EXPECT_EQ (coefficient (*f, s), coefficient (p->hpfFilters[1], s));
+
+    for (auto* f : { &p->lpfFilters[1], &p->sidechainLpfFilters[7] })
+        EXPECT_EQ (coefficient (*f, 1, 3), coefficient (p->lpfFilters[0], 1, 3));
+}
+
+TEST_F (FilterDesignFixture, CornerMovesOfAHundredthOfAHertzOrLessAreIgnored)
+{
+    for (float base : { 1.5f, 100.0f, 5000.0f, 9999.0f })
+    {
+        SCOPED_TRACE (base);
+        p->updateFilterCoeffsIfNeeded (base, 5000.0f, 1, 1);
+        const float before = coefficient (p->hpfFilters[0], 0, 3);
+
+        p->updateFilterCoeffsIfNeeded (base + 0.01f, 5000.0f, 1, 1);
+        EXPECT_EQ (coefficient (p->hpfFilters[0], 0, 3), before);
+        EXPECT_EQ (p->lastHpfHz, base);
+
+        p->updateFilterCoeffsIfNeeded (base + 0.02f, 5000.0f, 1, 1);
+        EXPECT_NE (coefficient (p->hpfFilters[0], 0, 3), before);
+        EXPECT_EQ (p->lastHpfHz, base + 0.02f);
+    }
+}
+
+TEST_F (FilterDesignFixture, SlopeChangeClearsTheStatesAndAFrequencyChangeDoesNot)
+{
+    p->updateFilterCoeffsIfNeeded (0.0f, 2000.0f, 1, 2);
+    ASSERT_NEAR (chargeWithDc (p->lpfFilters[0]), 1.0f, 1.0e-3f);
+    ASSERT_NEAR (chargeWithDc (p->sidechainLpfFilters[0]), 1.0f, 1.0e-3f);
+
+    // A new corner keeps the charge: only a small ripple, no drop to silence.
+    p->updateFilterCoeffsIfNeeded (0.0f, 2500.0f, 1, 2);
+    EXPECT_NEAR (p->lpfFilters[0].processSample (1.0f), 1.0f, 0.05f);
+    EXPECT_NEAR (p->sidechainLpfFilters[0].processSample (1.0f), 1.0f, 0.05f);
+
+    // 24 -> 96 dB/oct starts from silence.
+    p->updateFilterCoeffsIfNeeded (0.0f, 2500.0f, 1, 4);
+    EXPECT_EQ (p->lpfFilters[0].order, 16);
+    EXPECT_LT (p->lpfFilters[0].processSample (1.0f), 1.0e-3f);
+    EXPECT_LT (p->sidechainLpfFilters[0].processSample (1.0f), 1.0e-3f);
+}
+
+TEST_F (FilterDesignFixture, HighPassBelowOneHertzIsDesignedAtOneHertz)
+{
+    p->updateFilterCoeffsIfNeeded (0.0f, 24000.0f, 1, 1);
+    MultiSlopeFilter expected;
+    expected.design (48000.0, 23520.0f, 1.0f, 1, true);
+    EXPECT_EQ (coefficient (p->hpfFilters[0], 0, 3), coefficient (expected, 0, 3));
+    EXPECT_FLOAT_EQ (p->lastHpfHz, 0.0f);   // the raw value is what the cache remembers
+}

@@ -1,0 +1,457 @@
+// The pitch shifters on their own: the phase vocoder on one PhaseVocoderPitchState and the
+// two-head grain shifter on a ring that is written like a delay line.
+
+#include "processor/GrainPitchState.h"
+#include "processor/PhaseVocoderPitchState.h"
+#include <gtest/gtest.h>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr double kRate = 48000.0;
+constexpr double kTwoPi = 6.283185307179586;
+
+/** Frequency of the strongest bin of a Hann-windowed 4096-point spectrum of the signal's tail. */
+struct PeakFinder
+{
+    static constexpr int order = 12;
+    static constexpr int size = 1 << order;
+
+    static double binHz() { return kRate / size; }
+
+    static double peakHz (const std::vector<float>& signal)
+    {
+        juce::dsp::FFT fft (order);
+        std::vector<float> data (2 * size, 0.0f);
+        const size_t start = signal.size() - size;
+
+        for (int n = 0; n < size; ++n)
+            data[(size_t) n] = signal[start + (size_t) n] * (float) (0.5 - 0.5 * std::cos (kTwoPi * n / size));
+
+        fft.performFrequencyOnlyForwardTransform (data.data(), true);
+
+        int best = 1;
+        for (int k = 1; k < size / 2; ++k)
+            if (data[(size_t) k] > data[(size_t) best])
+                best = k;
+
+        return best * binHz();
+    }
+};
+
+std::vector<float> sine (double hz, int length, double amplitude = 0.5)
+{
+    std::vector<float> x ((size_t) length);
+    for (int n = 0; n < length; ++n)
+        x[(size_t) n] = (float) (amplitude * std::sin (kTwoPi * hz * n / kRate));
+    return x;
+}
+
+/** Runs a signal through one vocoder state at a fixed requested ratio. */
+std::vector<float> runVocoder (const std::vector<float>& input, double ratio, bool hiQ)
+{
+    juce::dsp::FFT fft (PhaseVocoderPitchState::fftOrder);
+    auto state = std::make_unique<PhaseVocoderPitchState>();
+    state->reset (kRate);
+
+    PhaseVocoderPitchShifter shifter;
+    shifter.setBlockConstants (kRate);
+
+    std::vector<float> out (input.size());
+    for (size_t n = 0; n < input.size(); ++n)
+        out[n] = shifter.process (fft, *state, input[n], ratio, hiQ);
+    return out;
+}
+
+/** Runs a signal into a delay-line ring and reads it through the grain shifter at delay D. */
+std::vector<float> runGrainTap (const std::vector<float>& input, double ratio, int delay,
+                                std::vector<int>* restartSamples = nullptr)
+{
+    const int length = 48000;
+    std::vector<float> ring ((size_t) length, 0.0f);
+    GrainPitchState state;
+    uint32_t seedA, seedB;
+    GrainPitchShifter::tapSeeds (0, 0, seedA, seedB);
+    state.reset (GrainPitchShifter::restWindowSamples (kRate), seedA, seedB);
+
+    const double rc = std::clamp (ratio, 0.1, 8.0);
+    const int window = GrainPitchShifter::tapWindowSamples (rc, kRate, delay);
+    const double jitter = GrainPitchShifter::grainFor (rc).jitterMs;
+
+    std::vector<float> out (input.size());
+    int w = 0;
+
+    for (size_t n = 0; n < input.size(); ++n)
+    {
+        ring[(size_t) w] = input[n];
+        double position = (double) w + length - delay;
+        if (position >= length)
+            position -= length;
+
+        if (restartSamples != nullptr && state.initialised && (state.phaseA == 0 || state.phaseB == 0))
+            restartSamples->push_back ((int) n);
+
+        out[n] = GrainPitchShifter::step (ring.data(), length, position, rc, window, jitter, kRate, state);
+        w = (w + 1) % length;
+    }
+    return out;
+}
+
+double centroid (const std::vector<float>& x)
+{
+    double sum = 0.0, weighted = 0.0;
+    for (size_t n = 0; n < x.size(); ++n)
+    {
+        sum += std::abs (x[n]);
+        weighted += (double) n * std::abs (x[n]);
+    }
+    return weighted / sum;
+}
+} // namespace
+
+//==============================================================================
+struct OctaveCase
+{
+    const char* name;
+    int quality; // 0 LoQ, 1 MidQ, 2 HiQ
+    double ratio;
+    double expectedHz;
+};
+
+class PitchShifterOctaves : public ::testing::TestWithParam<OctaveCase> {};
+
+TEST_P (PitchShifterOctaves, OneKilohertzSineLandsOnTheShiftedFrequency)
+{
+    const auto& c = GetParam();
+    const auto input = sine (1000.0, 12288);
+    const auto out = c.quality == 0 ? runGrainTap (input, c.ratio, 4800)
+                                    : runVocoder (input, c.ratio, c.quality == 2);
+
+    EXPECT_NEAR (PeakFinder::peakHz (out), c.expectedHz, PeakFinder::binHz()) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P (AllQualities, PitchShifterOctaves,
+                          ::testing::Values (OctaveCase { "LoQ_up", 0, 2.0, 2000.0 },
+                                             OctaveCase { "LoQ_down", 0, 0.5, 500.0 },
+                                             OctaveCase { "MidQ_up", 1, 2.0, 2000.0 },
+                                             OctaveCase { "MidQ_down", 1, 0.5, 500.0 },
+                                             OctaveCase { "HiQ_up", 2, 2.0, 2000.0 },
+                                             OctaveCase { "HiQ_down", 2, 0.5, 500.0 }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+TEST (PhaseVocoder, RatiosAreClampedAndNonsenseCountsAsOne)
+{
+    const auto input = sine (200.0, 12288);
+
+    // 16 (two +24 semitone pitches) is held at 8: 200 Hz goes to 1600 Hz, not 3200 Hz.
+    EXPECT_NEAR (PeakFinder::peakHz (runVocoder (input, 16.0, false)), 1600.0, PeakFinder::binHz());
+    // 0.01 is held at 0.1 (a 2 kHz input lands on 200 Hz).
+    EXPECT_NEAR (PeakFinder::peakHz (runVocoder (sine (2000.0, 12288), 0.01, false)), 200.0, PeakFinder::binHz());
+    // Not a positive normal number: ratio 1.
+    for (double bad : { std::nan (""), -2.0, 0.0, std::numeric_limits<double>::infinity() })
+        EXPECT_NEAR (PeakFinder::peakHz (runVocoder (input, bad, true)), 200.0, PeakFinder::binHz()) << bad;
+}
+
+TEST (PhaseVocoder, LagsByOneFrameAndIsSilentUntilThen)
+{
+    // A 1.5 kHz tone under a slow Hann-shaped envelope: the vocoder keeps the envelope's shape,
+    // so the envelope's centre moves by exactly the vocoder's latency.
+    const int length = 12288;
+    std::vector<float> input ((size_t) length, 0.0f);
+    for (int n = 0; n < 4096; ++n)
+        input[(size_t) (2048 + n)] = (float) ((0.5 - 0.5 * std::cos (kTwoPi * n / 4096)) * std::sin (kTwoPi * 1500.0 * n / kRate));
+
+    for (bool hiQ : { false, true })
+    {
+        const auto out = runVocoder (input, 1.0, hiQ);
+        EXPECT_NEAR (centroid (out) - centroid (input), (double) PhaseVocoderPitchShifter::latencySamples, 2.0) << hiQ;
+
+        // Nothing comes out before the first frame that holds any input can be heard.
+        for (int n = 0; n < PhaseVocoderPitchState::fftSize; ++n)
+            ASSERT_EQ (out[(size_t) n], 0.0f) << n;
+    }
+}
+
+TEST (PhaseVocoder, ResetRestoresTheRestStateAndAStateResetsOnFirstUse)
+{
+    juce::dsp::FFT fft (PhaseVocoderPitchState::fftOrder);
+    auto state = std::make_unique<PhaseVocoderPitchState>();
+    PhaseVocoderPitchShifter shifter;
+    shifter.setBlockConstants (kRate);
+
+    // Never reset: the first call resets it (and sees silence from the reset FIFO).
+    state->prepared = false;
+    state->fifoIndex = 900;
+    EXPECT_EQ (shifter.process (fft, *state, 0.7f, 2.0, true), 0.0f);
+    EXPECT_TRUE (state->prepared);
+    EXPECT_EQ (state->fifoIndex, PhaseVocoderPitchState::fifoStart + 1);
+    EXPECT_TRUE (state->ratioInitialised);
+    EXPECT_DOUBLE_EQ (state->smoothedRatio, 2.0);
+
+    for (int n = 0; n < 3000; ++n)
+        shifter.process (fft, *state, (float) std::sin (n * 0.1), 0.5, true);
+
+    state->reset (kRate);
+    EXPECT_EQ (state->fifoIndex, 768);
+    EXPECT_EQ (state->smoothedRatio, 1.0);
+    EXPECT_FALSE (state->ratioInitialised);
+    EXPECT_FALSE (state->prevEnergyValid);
+    EXPECT_EQ (state->transientHoldFrames, 0);
+    EXPECT_EQ (state->prevFrameEnergy, 0.0f);
+    EXPECT_FLOAT_EQ (state->window[0], 0.0f);
+    EXPECT_FLOAT_EQ (state->window[512], 1.0f);
+    EXPECT_FLOAT_EQ (state->window[256], 0.5f);
+    for (int n = 0; n < 1024; ++n)
+        ASSERT_TRUE (state->inputFifo[n] == 0.0f && state->outputAccum[n] == 0.0f && state->outputFifo[n] == 0.0f);
+
+    state->reset (0.0);
+    EXPECT_FALSE (state->prepared);
+}
+
+TEST (PhaseVocoder, RatioGlidesWithTwentyMillisecondSmoothing)
+{
+    juce::dsp::FFT fft (PhaseVocoderPitchState::fftOrder);
+    auto state = std::make_unique<PhaseVocoderPitchState>();
+    state->reset (kRate);
+    PhaseVocoderPitchShifter shifter;
+    shifter.setBlockConstants (kRate);
+
+    shifter.process (fft, *state, 0.0f, 1.0, false);
+    for (int n = 0; n < 960; ++n) // 20 ms: one time constant
+        shifter.process (fft, *state, 0.0f, 2.0, false);
+
+    EXPECT_NEAR (state->smoothedRatio, 2.0 - std::exp (-1.0), 1.0e-3);
+}
+
+TEST (PhaseVocoder, HiQHoldsTransientsForFourFramesAndResetsPhase)
+{
+    juce::dsp::FFT fft (PhaseVocoderPitchState::fftOrder);
+    auto state = std::make_unique<PhaseVocoderPitchState>();
+    state->reset (kRate);
+    PhaseVocoderPitchShifter shifter;
+    shifter.setBlockConstants (kRate);
+
+    auto runFrame = [&] (float amplitude)
+    {
+        for (int n = 0; n < PhaseVocoderPitchState::hopSize; ++n)
+            shifter.process (fft, *state, amplitude * (float) std::sin (kTwoPi * 1500.0 * n / kRate), 1.5, true);
+    };
+
+    runFrame (0.0f); // silent first frame: not active, no transient
+    EXPECT_EQ (state->transientHoldFrames, 0);
+    EXPECT_TRUE (state->prevEnergyValid);
+
+    runFrame (0.5f); // onset
+    EXPECT_EQ (state->transientHoldFrames, 4);
+
+    runFrame (1.0f); // still rising, but held
+    EXPECT_EQ (state->transientHoldFrames, 3);
+
+    // MidQ never touches the transient fields.
+    auto midQ = std::make_unique<PhaseVocoderPitchState>();
+    midQ->reset (kRate);
+    for (int n = 0; n < 2048; ++n)
+        shifter.process (fft, *midQ, (float) std::sin (n * 0.2), 1.5, false);
+    EXPECT_EQ (midQ->transientHoldFrames, 0);
+    EXPECT_FALSE (midQ->prevEnergyValid);
+}
+
+TEST (PhaseVocoder, HiQPeakLockingKeepsPeakPhaseAndAlignsNeighbours)
+{
+    juce::dsp::FFT fft (PhaseVocoderPitchState::fftOrder);
+    auto state = std::make_unique<PhaseVocoderPitchState>();
+    state->reset (kRate);
+    PhaseVocoderPitchShifter shifter;
+    shifter.setBlockConstants (kRate);
+
+    // A tone over a little noise: the noise fills the synthesis bins next to the tone's peak.
+    juce::Random random (1234);
+    for (int n = 0; n < 8192; ++n)
+        shifter.process (fft, *state, (float) std::sin (kTwoPi * 1013.7 * n / kRate) + 0.05f * (random.nextFloat() - 0.5f), 1.3, true);
+
+    const auto* m = state->synthMagnitude;
+    float mx = 0.0f;
+    for (int j = 1; j < 513; ++j)
+        mx = std::max (mx, m[j]);
+
+    std::vector<int> peaks;
+    for (int j = 1; j < 512; ++j)
+        if (m[j] > std::max (0.004f * mx, 1e-7f) && m[j] > m[j + 1] && m[j] >= m[j - 1]
+            && (m[j] > 0.03f * mx || m[j] > 1.006f * std::max (m[j - 1], m[j + 1])))
+            peaks.push_back (j);
+    ASSERT_FALSE (peaks.empty());
+
+    auto length = [&] (int j) { return std::hypot (state->synthRe[j], state->synthIm[j]); };
+    auto angle = [&] (int j) { return std::atan2 (state->synthIm[j], state->synthRe[j]); };
+    int checked = 0;
+
+    for (int j = 1; j < 512; ++j)
+    {
+        if (m[j] <= std::max (4e-4f * mx, 1e-7f))
+            continue;
+
+        int p = peaks.front();
+        for (int candidate : peaks)
+            if (std::abs (candidate - j) <= std::abs (p - j))
+                p = candidate;
+
+        if (p == j)
+        {
+            // A bin exactly at a peak keeps its own running synthesis phase.
+            EXPECT_FLOAT_EQ (state->outPhase[j], state->sumPhase[j]) << j;
+        }
+        else if (std::abs (j - p) <= 6 && m[j] <= 0.92f * m[p] && length (j) > 1e-7f && length (p) > 1e-7f)
+        {
+            // Its neighbours keep the input's phase relation to it.
+            const float expected = angle (j) - angle (p) + state->outPhase[p];
+            EXPECT_NEAR (std::remainder (state->outPhase[j] - expected, (float) kTwoPi), 0.0f, 1.0e-4f) << j;
+            ++checked;
+        }
+        else
+        {
+            EXPECT_FLOAT_EQ (state->outPhase[j], state->sumPhase[j]) << j;
+        }
+    }
+    EXPECT_GT (checked, 0);
+}
+
+//==============================================================================
+TEST (GrainShifter, WindowAndJitterTable)
+{
+    struct Row { double ratio, windowMs, jitterMs; };
+    const Row rows[] = {
+        { 1.0,                    40, 0.12 }, { 0.9999995, 40, 0.22 },
+        { std::pow (2.0, 1.0 / 12), 56, 0.12 }, { std::pow (2.0, -1.0 / 12), 56, 0.22 },
+        { std::pow (2.0, 1.75 / 12), 44, 0.12 }, { std::pow (2.0, -1.75 / 12), 52, 0.38 },
+        { std::pow (2.0, 3.0 / 12), 56, 0.25 }, { std::pow (2.0, -3.0 / 12), 52, 0.38 },
+        { std::pow (2.0, 5.0 / 12), 68, 0.45 }, { std::pow (2.0, -5.0 / 12), 56, 0.58 },
+        { std::pow (2.0, 9.0 / 12), 80, 0.70 }, { std::pow (2.0, -9.0 / 12), 64, 0.78 },
+        { 2.0,                    80, 0.70 }, { 0.5,      72, 0.95 },
+        { 16.0,                   80, 0.70 }, { 0.01,     72, 0.95 }, // clamped to 8 and 0.1
+    };
+
+    for (const auto& row : rows)
+    {
+        const auto grain = GrainPitchShifter::grainFor (row.ratio);
+        EXPECT_DOUBLE_EQ (grain.windowMs, row.windowMs) << row.ratio;
+        EXPECT_DOUBLE_EQ (grain.jitterMs, row.jitterMs) << row.ratio;
+    }
+}
+
+TEST (GrainShifter, WindowLengthRules)
+{
+    // +12 semitones on a tap 10 ms deep at 48 kHz: 80 ms would be 3840 samples, but a head moving
+    // at twice the writer's speed must stay behind it: floor(0.75 x 480 / 1) = 360.
+    EXPECT_EQ (GrainPitchShifter::tapWindowSamples (2.0, 48000.0, 480.0), 360);
+    EXPECT_EQ (GrainPitchShifter::tapWindowSamples (2.0, 48000.0, 48000.0), 3840);
+    EXPECT_EQ (GrainPitchShifter::tapWindowSamples (8.0, 48000.0, 100.0), 64);  // never below 64
+    EXPECT_EQ (GrainPitchShifter::tapWindowSamples (0.5, 48000.0, 10.0), 3456); // no limit going down
+    EXPECT_EQ (GrainPitchShifter::windowSamples (80.0, 192000.0), 4096);
+
+    // Rest window: 40 ms, kept to 64..4096.
+    EXPECT_EQ (GrainPitchShifter::restWindowSamples (44100.0), 1764);
+    EXPECT_EQ (GrainPitchShifter::restWindowSamples (48000.0), 1920);
+    EXPECT_EQ (GrainPitchShifter::restWindowSamples (192000.0), 4096);
+    EXPECT_EQ (GrainPitchShifter::restWindowSamples (1000.0), 64);
+}
+
+TEST (GrainShifter, HeadWeightsReturnToZeroAtTheWindowEnds)
+{
+    for (int window : { 2, 64, 360, 1920, 4096 })
+    {
+        EXPECT_EQ (GrainPitchShifter::weight (0, window), 0.0f) << window;
+        EXPECT_NEAR (GrainPitchShifter::weight (window - 1, window), 0.0f, 1.0e-6f) << window;
+
+        if (window > 2)
+        {
+            EXPECT_NEAR (GrainPitchShifter::weight ((window - 1) / 2, window), 1.0f, 1.0e-3f) << window;
+            // The two heads, half a window apart, always share the output between them.
+            for (int phase = 0; phase < window; phase += std::max (1, window / 37))
+            {
+                const float sum = GrainPitchShifter::weight (phase, window)
+                                + GrainPitchShifter::weight ((phase + window / 2) % window, window);
+                EXPECT_NEAR (sum, 1.0f, 0.03f) << window << " " << phase;
+            }
+        }
+    }
+}
+
+TEST (GrainShifter, RestartsDoNotClick)
+{
+    // 200 Hz raised an octave on a 10 ms tap: W = 360, so the heads restart every 180 samples.
+    const auto input = sine (200.0, 9600, 1.0);
+    std::vector<int> restarts;
+    const auto out = runGrainTap (input, 2.0, 480, &restarts);
+
+    const double ownSlope = kTwoPi * 400.0 / kRate; // the output tone's largest step per sample
+    int checked = 0;
+
+    for (int n : restarts)
+    {
+        if (n < 960)
+            continue; // the line fills during the first tap delay
+
+        for (int m : { n, n + 1 })
+        {
+            EXPECT_LE (std::abs (out[(size_t) m] - out[(size_t) m - 1]), 1.05 * ownSlope) << m;
+            ++checked;
+        }
+    }
+
+    EXPECT_GT (checked, 80);
+}
+
+TEST (GrainShifter, StepFollowsItsStateRules)
+{
+    std::vector<float> ring (1000);
+    for (size_t i = 0; i < ring.size(); ++i)
+        ring[i] = (float) i;
+
+    GrainPitchState state;
+    state.reset (200, 11u, 22u);
+    EXPECT_EQ (state.phaseB, 100);
+    EXPECT_FALSE (state.initialised);
+
+    // First step: heads start at the given position (with jitter 0) and move by the ratio.
+    GrainPitchShifter::step (ring.data(), 1000, 500.0, 1.5, 200, 0.0, kRate, state);
+    EXPECT_TRUE (state.initialised);
+    EXPECT_EQ (state.phaseA, 1);
+    EXPECT_EQ (state.phaseB, 101);
+    EXPECT_DOUBLE_EQ (state.posA, 501.5);
+    EXPECT_DOUBLE_EQ (state.posB, 501.5);
+    EXPECT_NE (state.rngA, 11u); // head A drew its start jitter
+
+    // A new window length rescales the phases.
+    GrainPitchShifter::step (ring.data(), 1000, 500.0, 1.5, 400, 0.0, kRate, state);
+    EXPECT_EQ (state.windowLength, 400);
+    EXPECT_EQ (state.halfWindow, 200);
+    EXPECT_EQ (state.phaseA, 3);   // round(1 x 2) + 1
+    EXPECT_EQ (state.phaseB, 203); // round(101 x 2) + 1
+
+    // A broken window length starts over.
+    state.windowLength = 0;
+    GrainPitchShifter::step (ring.data(), 1000, 100.0, 1.0, 64, 0.0, kRate, state);
+    EXPECT_EQ (state.windowLength, 64);
+    EXPECT_EQ (state.phaseA, 1);
+    EXPECT_EQ (state.phaseB, 33);
+
+    // Reads wrap around the ring at both ends.
+    EXPECT_FLOAT_EQ (GrainPitchShifter::readCubic (ring.data(), 1000, 1500.0), 500.0f);
+    EXPECT_FLOAT_EQ (GrainPitchShifter::readCubic (ring.data(), 1000, -10.0), 990.0f);
+    EXPECT_TRUE (std::isfinite (GrainPitchShifter::readCubic (ring.data(), 1000, std::nan (""))));
+}
+
+TEST (GrainShifter, SeedsFollowTheHashRules)
+{
+    uint32_t a, b;
+    GrainPitchShifter::tapSeeds (0, 0, a, b);
+    EXPECT_EQ (a, 0x3B26900Au);
+    EXPECT_EQ (b, 0xFDEF4C2Cu);
+    GrainPitchShifter::tapSeeds (3, 5, a, b);
+    EXPECT_EQ (a, ((3u * 0x85EBCA6Bu) ^ (5u * 0xC2B2AE35u)) ^ 0x3B26900Au);
+    GrainPitchShifter::channelSeeds (7, a, b);
+    EXPECT_EQ (a, (7u * 0x9E3779B9u) ^ 0x74A4A386u);
+    EXPECT_EQ (b, (7u * 0x9E3779B9u) ^ 0xB26D7FA0u);
+}

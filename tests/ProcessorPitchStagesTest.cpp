@@ -1,0 +1,202 @@
+// The processor's pitch stages without the block frame: preparation, block resets, the channel
+// pitch stage of the delay-bypass path, bank choice of the tap shifters.
+
+#include "support/TestHelpers.h"
+#include <gtest/gtest.h>
+#include <cmath>
+#include <vector>
+
+using testing_support::makeProcessor;
+using testing_support::setParam;
+
+namespace
+{
+constexpr double kTwoPi = 6.283185307179586;
+
+double peakHz (const std::vector<float>& signal, double rate)
+{
+    constexpr int order = 12, size = 1 << order;
+    juce::dsp::FFT fft (order);
+    std::vector<float> data (2 * size, 0.0f);
+    const size_t start = signal.size() - size;
+    for (int n = 0; n < size; ++n)
+        data[(size_t) n] = signal[start + (size_t) n] * (float) (0.5 - 0.5 * std::cos (kTwoPi * n / size));
+    fft.performFrequencyOnlyForwardTransform (data.data(), true);
+    int best = 1;
+    for (int k = 1; k < size / 2; ++k)
+        if (data[(size_t) k] > data[(size_t) best])
+            best = k;
+    return best * rate / size;
+}
+
+struct PreparedProcessor
+{
+    explicit PreparedProcessor (double rate)
+    {
+        p->currentSampleRate = rate;
+        p->preparePitchShifters();
+    }
+
+    std::unique_ptr<KorvaneDelayAudioProcessor> p = makeProcessor();
+};
+} // namespace
+
+TEST (ProcessorPitchStages, PreparationPutsEveryShifterAtRest)
+{
+    struct Case { double rate; int window, ringLength; };
+    for (const auto& c : { Case { 44100.0, 1764, 4410 }, Case { 192000.0, 4096, 16384 }, Case { 2000.0, 80, 256 } })
+    {
+        PreparedProcessor fixture (c.rate);
+        auto& p = *fixture.p;
+
+        ASSERT_EQ (p.channelPitchRings.size(), 2u) << c.rate; // stereo
+        EXPECT_EQ (p.channelPitchRingLength, c.ringLength);
+        EXPECT_EQ (p.channelPitchRings[1].getNumSamples(), c.ringLength);
+        EXPECT_EQ (p.channelPitchRingPos, (std::vector<int> { 0, 0 }));
+
+        const auto& grain = p.tapGrainStates[3][5];
+        EXPECT_EQ (grain.windowLength, c.window);
+        EXPECT_EQ (grain.phaseB, c.window / 2);
+        EXPECT_FALSE (grain.initialised);
+        EXPECT_EQ (grain.rngA, ((3u * 0x85EBCA6Bu) ^ (5u * 0xC2B2AE35u)) ^ 0x3B26900Au);
+        EXPECT_EQ (p.channelGrainStates[2].rngB, (2u * 0x9E3779B9u) ^ 0xB26D7FA0u);
+
+        // Vocoder states reset themselves on their first use.
+        EXPECT_FALSE (p.tapPitchStatesA[15][23].prepared);
+        EXPECT_FALSE (p.channelPitchStatesB[0].prepared);
+        EXPECT_EQ (p.channelPitchSmoothed[7], 1.0);
+        EXPECT_TRUE (p.channelPitchPrimed);
+        EXPECT_FALSE (p.lastDelayBypass);
+    }
+}
+
+TEST (ProcessorPitchStages, ConstTimeChangeRestartsOnlyTheTapShifters)
+{
+    PreparedProcessor fixture (48000.0);
+    auto& p = *fixture.p;
+
+    p.tapPitchStatesA[1][2].reset (48000.0);
+    p.tapPitchStatesB[1][2].reset (48000.0);
+    p.channelPitchStatesA[1].reset (48000.0);
+    p.tapGrainStates[1][2].initialised = true;
+
+    p.beginPitchBlock (false, false);
+    EXPECT_TRUE (p.tapPitchStatesA[1][2].prepared);
+    EXPECT_TRUE (p.tapGrainStates[1][2].initialised);
+
+    p.beginPitchBlock (true, true);
+    EXPECT_FALSE (p.tapPitchStatesA[1][2].prepared);
+    EXPECT_FALSE (p.tapPitchStatesB[1][2].prepared);
+    EXPECT_FALSE (p.tapGrainStates[1][2].initialised);
+    EXPECT_TRUE (p.channelPitchStatesA[1].prepared);
+}
+
+TEST (ProcessorPitchStages, QualityIsReadRoundedPerBlock)
+{
+    PreparedProcessor fixture (48000.0);
+    auto& p = *fixture.p;
+
+    for (int q : { 0, 2, 1 })
+    {
+        setParam (p, "PITCH_QUALITY", (float) q);
+        p.beginPitchBlock (false, false);
+        EXPECT_EQ (p.pitchQuality, q);
+    }
+}
+
+TEST (ProcessorPitchStages, ChannelRatioGlidesOverThirtyMilliseconds)
+{
+    PreparedProcessor fixture (48000.0);
+    auto& p = *fixture.p;
+    p.chPitchSemis[4] = 12.0f;
+
+    p.updateChannelPitchSmoothing (1440); // one 30 ms block
+    EXPECT_DOUBLE_EQ (p.channelPitchTarget[4], 2.0);
+    EXPECT_NEAR (p.channelPitchSmoothed[4], 2.0 - std::exp (-1.0), 1e-12);
+    EXPECT_EQ (p.channelPitchSmoothed[3], 1.0);
+
+    p.channelPitchSmoothed[4] = std::nan ("");
+    p.updateChannelPitchSmoothing (64);
+    EXPECT_DOUBLE_EQ (p.channelPitchSmoothed[4], 2.0); // a broken value restarts at the target
+}
+
+class ChannelPitchStage : public ::testing::TestWithParam<int> {};
+
+TEST_P (ChannelPitchStage, ShiftsTheBypassSignalAnOctave)
+{
+    const double rate = 48000.0;
+    PreparedProcessor fixture (rate);
+    auto& p = *fixture.p;
+    setParam (p, "PITCH_QUALITY", (float) GetParam());
+    p.chPitchSemis[1] = 12.0f;
+
+    std::vector<float> out;
+    int n = 0;
+
+    for (int block = 0; block < 40; ++block)
+    {
+        p.beginPitchBlock (false, false);
+        p.updateChannelPitchSmoothing (512);
+        p.updateChannelPitchBypassState (true, 2);
+
+        for (int i = 0; i < 512; ++i, ++n)
+            out.push_back (p.processChannelPitch (1, 0.5f * (float) std::sin (kTwoPi * 1000.0 * n / rate)));
+    }
+
+    EXPECT_NEAR (peakHz (out, rate), 2000.0, rate / 4096);
+    EXPECT_TRUE (p.lastDelayBypass);
+}
+
+INSTANTIATE_TEST_SUITE_P (EachQuality, ChannelPitchStage, ::testing::Values (0, 1, 2));
+
+TEST (ProcessorPitchStages, UnshiftedChannelPassesThroughAndBypassChangeClearsTheStage)
+{
+    PreparedProcessor fixture (48000.0);
+    auto& p = *fixture.p;
+
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ (p.processChannelPitch (0, 0.25f + (float) i), 0.25f + (float) i);
+    EXPECT_EQ (p.channelPitchRingPos[0], 100);
+    EXPECT_EQ (p.processChannelPitch (5, 0.3f), 0.3f); // no ring for a channel the layout lacks
+
+    p.channelPitchSmoothed[0] = 1.5;
+    p.channelGrainStates[0].initialised = true;
+    p.channelPitchStatesB[0].reset (48000.0);
+
+    p.updateChannelPitchBypassState (false, 2); // unchanged: nothing happens
+    EXPECT_EQ (p.channelPitchRingPos[0], 100);
+
+    p.updateChannelPitchBypassState (true, 2);
+    EXPECT_EQ (p.channelPitchRingPos[0], 0);
+    EXPECT_EQ (p.channelPitchRings[0].getSample (0, 10), 0.0f);
+    EXPECT_FALSE (p.channelGrainStates[0].initialised);
+    EXPECT_EQ (p.channelGrainStates[0].phaseB, p.channelGrainStates[0].halfWindow);
+    EXPECT_FALSE (p.channelPitchStatesB[0].prepared);
+    EXPECT_EQ (p.channelPitchSmoothed[0], 1.0);
+}
+
+TEST (ProcessorPitchStages, ReversedPadsUseTheVocoderBanks)
+{
+    PreparedProcessor fixture (48000.0);
+    auto& p = *fixture.p;
+
+    struct Case { int quality; bool bankA, bankB; };
+    for (const auto& c : { Case { 0, true, false }, Case { 1, true, false }, Case { 2, false, true } })
+    {
+        p.preparePitchShifters();
+        setParam (p, "PITCH_QUALITY", (float) c.quality);
+        p.beginPitchBlock (true, false);
+
+        for (int i = 0; i < 300; ++i)
+            p.shiftReversedTap (0, 3, 0.1f, 2.0);
+
+        EXPECT_EQ (p.tapPitchStatesA[0][3].prepared, c.bankA) << c.quality;
+        EXPECT_EQ (p.tapPitchStatesB[0][3].prepared, c.bankB) << c.quality;
+        EXPECT_FALSE (p.tapGrainStates[0][3].initialised) << c.quality; // no grain heads for reversed pads
+    }
+
+    // Ratio 1: the sample passes untouched and no state wakes up.
+    p.preparePitchShifters();
+    EXPECT_EQ (p.shiftReversedTap (2, 2, 0.7f, 1.0), 0.7f);
+    EXPECT_FALSE (p.tapPitchStatesA[2][2].prepared);
+}

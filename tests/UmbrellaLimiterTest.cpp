@@ -1,0 +1,212 @@
+#include "processor/UmbrellaLimiter.h"
+#include "processor/MainBypass.h"
+#include "processor/OutputMeters.h"
+#include <gtest/gtest.h>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+constexpr double kFs = 48000.0;
+
+/** A limiter that has been idle for a while: unity gain, nothing held. */
+UmbrellaLimiter settledLimiter()
+{
+    UmbrellaLimiter lim;
+    lim.gain.fill (1.0f);
+    return lim;
+}
+} // namespace
+
+TEST (UmbrellaLimiter, FullScaleSquareIsHeldAtTheCeilingFromTheFirstSample)
+{
+    auto lim = settledLimiter();
+    std::vector<float> x (4800);
+    for (size_t n = 0; n < x.size(); ++n)
+        x[n] = (n / 24) % 2 == 0 ? 1.0f : -1.0f;
+
+    float* ptr = x.data();
+    lim.process (&ptr, 1, (int) x.size(), kFs);
+
+    const float r = UmbrellaLimiter::releaseStep (kFs);
+    const float w = UmbrellaLimiter::ceiling;
+    const float bound = UmbrellaLimiter::ceiling * (1.0f + (1.0f / w - 1.0f) * r);
+
+    for (size_t n = 0; n < x.size(); ++n)
+    {
+        ASSERT_LE (std::abs (x[n]), bound + 1.0e-7f) << n;
+        ASSERT_GE (std::abs (x[n]), UmbrellaLimiter::ceiling - 1.0e-6f) << n;
+    }
+
+    EXPECT_NEAR (std::abs (x.back()), 0.8912509f, 3.0e-5f);
+}
+
+TEST (UmbrellaLimiter, SpikeIsHeldForTheHoldTimeThenReleasedOver90ms)
+{
+    ASSERT_EQ (UmbrellaLimiter::holdSamples (48000.0), 144);
+
+    auto lim = settledLimiter();
+    const int spikeAt = 100;
+    std::vector<float> x (spikeAt + 144 + 1 + 4320 + 10, 0.5f);
+    x[(size_t) spikeAt] = 2.0f;
+    const auto input = x;
+
+    float* ptr = x.data();
+    lim.process (&ptr, 1, (int) x.size(), kFs);
+
+    auto gainAt = [&] (int n) { return x[(size_t) n] / input[(size_t) n]; };
+    const float r = UmbrellaLimiter::releaseStep (kFs);
+    const float w = UmbrellaLimiter::ceiling / 2.0f;
+    const float spikeGain = w + (1.0f - w) * r;
+
+    EXPECT_FLOAT_EQ (gainAt (spikeAt - 1), 1.0f);
+    EXPECT_FLOAT_EQ (gainAt (spikeAt), spikeGain);
+
+    // Held: every sample falls back to the held gain and releases one step.
+    for (int n = spikeAt + 1; n <= spikeAt + 144; ++n)
+        ASSERT_FLOAT_EQ (gainAt (n), spikeGain) << n;
+
+    // Then the 90 ms release: the distance to unity shrinks by e after 4320 samples.
+    const int releaseStart = spikeAt + 145;
+    EXPECT_GT (gainAt (releaseStart), spikeGain);
+    EXPECT_NEAR (1.0f - gainAt (releaseStart + 4319), (1.0f - spikeGain) * std::exp (-1.0f), 2.0e-3f);
+}
+
+TEST (UmbrellaLimiter, HoldLengthAndReleaseStepFollowTheSampleRate)
+{
+    struct Case { double fs; int hold; };
+    const Case cases[] = { { 48000.0, 144 }, { 44100.0, 133 }, { 96000.0, 288 }, { 2.0e6, 4096 }, { 0.0, 1 }, { 100.0, 1 } };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (UmbrellaLimiter::holdSamples (c.fs), c.hold) << c.fs;
+
+    EXPECT_NEAR (UmbrellaLimiter::releaseStep (48000.0), 1.0 - std::exp (-1.0 / 4320.0), 1.0e-9);
+}
+
+TEST (UmbrellaLimiter, ReportedReductionStaysWithin20dB)
+{
+    auto lim = settledLimiter();
+    std::vector<float> x (256, 0.1f);
+    x[10] = 100.0f;   // 41 dB over the ceiling
+    float* ptr = x.data();
+    lim.process (&ptr, 1, 256, kFs);
+    EXPECT_FLOAT_EQ (lim.blockReductionDb[0], 20.0f);
+
+    // A quiet block afterwards: still held and releasing, never negative.
+    std::vector<float> y (256, 0.1f);
+    ptr = y.data();
+    lim.process (&ptr, 1, 256, kFs);
+    EXPECT_GE (lim.blockReductionDb[0], 0.0f);
+    EXPECT_LE (lim.blockReductionDb[0], 20.0f);
+
+    struct Case { float gain, db; };
+    for (auto c : { Case { 1.0f, 0.0f }, Case { 0.5f, 6.0206f }, Case { 0.1f, 20.0f }, Case { 0.01f, 20.0f }, Case { 1.5f, 0.0f } })
+        EXPECT_NEAR (UmbrellaLimiter::reductionDbForGain (c.gain), c.db, 1.0e-3f) << c.gain;
+}
+
+TEST (UmbrellaLimiter, FreshLimiterFadesInAlongTheRelease)
+{
+    UmbrellaLimiter lim;   // gain starts at 0
+    std::vector<float> x (4320, 0.5f);
+    float* ptr = x.data();
+    lim.process (&ptr, 1, (int) x.size(), kFs);
+    EXPECT_NEAR (x[0], 0.5f * UmbrellaLimiter::releaseStep (kFs), 1.0e-7f);
+    EXPECT_NEAR (x.back() / 0.5f, 1.0f - std::exp (-1.0f), 2.0e-3f);
+}
+
+//==============================================================================
+TEST (MainBypass, ReachesTheRawInputWithin46msAndReturnsWithin92ms)
+{
+    MainBypass bypass;
+    const int n = 6000;
+    std::vector<float> out (n, 0.0f), raw (n, 1.0f);
+    float* o = out.data();
+    const float* r = raw.data();
+    bypass.process (&o, &r, 1, n, true, kFs);
+
+    // The processed part (here 0) is under 1 % 46.05 ms after the switch: 2210.4 samples.
+    EXPECT_LT (out[2205], 0.99f);
+    EXPECT_GE (out[2215], 0.99f);
+    EXPECT_NEAR (out[479], 1.0f - std::exp (-1.0f), 1.0e-3f);   // one 10 ms time constant
+
+    // Back off: the processed signal alone once the mix is at or below 1e-4, ~92.1 ms.
+    std::vector<float> out2 (n, 0.25f), raw2 (n, 1.0f);
+    o = out2.data();
+    r = raw2.data();
+    bypass.process (&o, &r, 1, n, false, kFs);
+    EXPECT_GT (out2[4400], 0.25f);
+    EXPECT_EQ (out2[4430], 0.25f);
+    EXPECT_EQ (out2.back(), 0.25f);
+}
+
+TEST (MainBypass, IdleBypassLeavesTheOutputUntouched)
+{
+    MainBypass bypass;
+    std::vector<float> out { 0.3f, -0.2f }, raw { 1.0f, 1.0f };
+    float* o = out.data();
+    const float* r = raw.data();
+    bypass.process (&o, &r, 1, 2, false, kFs);
+    EXPECT_EQ (out[0], 0.3f);
+    EXPECT_EQ (out[1], -0.2f);
+}
+
+//==============================================================================
+TEST (OutputMeters, SourceIsTheRoundedChoice)
+{
+    using S = OutputMeters::Source;
+    struct Case { float raw; S source; };
+    const Case cases[] = { { -3.0f, S::output }, { 0.0f, S::output }, { 0.49f, S::output }, { 0.6f, S::epoxyReduction },
+                           { 2.0f, S::umbrellaReduction }, { 2.6f, S::input }, { 9.0f, S::input }, { std::nanf (""), S::output } };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (OutputMeters::sourceFromValue (c.raw), c.source) << c.raw;
+}
+
+TEST (OutputMeters, ValuesAndClipFlagsBySource)
+{
+    using S = OutputMeters::Source;
+    std::vector<float> ch0 { 0.1f, -0.5f, 0.2f }, ch1 { 0.3f, -1.2f, 0.0f }, ch2 { 0.0f, 0.0f, 0.0f };
+    const float* outs[] = { ch0.data(), ch1.data(), ch2.data() };
+    const float inputPeaks[] = { 0.25f, 1.0f, 3.0f };
+    const float epoxy[] = { 3.0f, 25.0f, -1.0f };
+    const float umbrella[] = { 0.5f, 0.0f, 21.0f };
+
+    OutputMeters::BlockValues block;
+    block.output = outs;
+    block.numChannels = 2;   // channel 2 exists in the arrays but not in the layout
+    block.numSamples = 3;
+    block.inputPeaks = inputPeaks;
+    block.epoxyReductionDb = epoxy;
+    block.umbrellaReductionDb = umbrella;
+
+    struct Case { S source; float level0, level1; bool clip0, clip1; };
+    const Case cases[] = {
+        { S::output,            0.5f,  1.0f,  false, true },   // -1.2 clamps to 1 and clips
+        { S::input,             0.25f, 1.0f,  false, true },   // exactly full scale clips
+        { S::epoxyReduction,    3.0f,  20.0f, false, false },  // reductions never touch the flags
+        { S::umbrellaReduction, 0.5f,  0.0f,  false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ((int) c.source);
+        std::array<std::atomic<float>, 16> levels {};
+        std::array<std::atomic<bool>, 16> clips {};
+        levels[2] = 7.0f;
+
+        OutputMeters::publish (c.source, block, levels, clips);
+        EXPECT_FLOAT_EQ (levels[0], c.level0);
+        EXPECT_FLOAT_EQ (levels[1], c.level1);
+        EXPECT_EQ (clips[0].load(), c.clip0);
+        EXPECT_EQ (clips[1].load(), c.clip1);
+        EXPECT_FLOAT_EQ (levels[2], 7.0f);   // beyond the channel count: left alone
+        EXPECT_FALSE (clips[2].load());
+    }
+
+    // Flags are only ever set here: a quiet block does not clear them.
+    std::array<std::atomic<float>, 16> levels {};
+    std::array<std::atomic<bool>, 16> clips {};
+    clips[0] = true;
+    OutputMeters::publish (S::output, block, levels, clips);
+    EXPECT_TRUE (clips[0].load());
+}

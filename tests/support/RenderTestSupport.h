@@ -1,0 +1,97 @@
+#pragma once
+
+#include "support/TestHelpers.h"
+#include <gtest/gtest.h>
+#include <cmath>
+#include <vector>
+
+namespace testing_support
+{
+/** Sets a pad as a host would, and also puts the pad into the processor's caches directly, so
+    a test does not depend on when the parameter listener runs. */
+inline void setPad (KorvaneDelayAudioProcessor& p, int tap, int ch, int mode, float cell = -1.0f)
+{
+    setParam (p, KorvaneDelayAudioProcessor::padParamID (tap, ch), (float) mode);
+    p.padModes[ch][tap].store ((uint8_t) mode);
+
+    const juce::ScopedLock sl (p.matrixLock);
+    if ((int) p.matrix.size() <= ch)
+        p.matrix.resize ((size_t) ch + 1, std::array<float, 24> {});
+    p.matrix[(size_t) ch][(size_t) tap] = cell >= 0.0f ? cell : (mode > 0 ? 1.0f : 0.0f);
+}
+
+inline void clearAllPads (KorvaneDelayAudioProcessor& p)
+{
+    for (int ch = 0; ch < 16; ++ch)
+        for (int t = 0; t < 24; ++t)
+            if (p.padModes[ch][t].load() != 0 || ((int) p.matrix.size() > ch && p.matrix[(size_t) ch][(size_t) t] != 0.0f)
+                || p.apvts.getRawParameterValue (KorvaneDelayAudioProcessor::padParamID (t, ch))->load() != 0.0f)
+                setPad (p, t, ch, 0);
+}
+
+/** A processor prepared at 48 kHz with what would mask a rendered result turned off:
+    crossfeed 0, compressor off, milliseconds, no feedback, full wet, no pads. */
+inline std::unique_ptr<KorvaneDelayAudioProcessor> makeRenderProcessor (int channels = 2, double rate = 48000.0,
+                                                                         int blockSize = 256)
+{
+    auto p = makeProcessor();
+
+    if (channels != 2)
+    {
+        auto layout = p->getBusesLayout();
+        const auto set = juce::AudioChannelSet::discreteChannels (channels);
+        layout.inputBuses.getReference (0) = set;
+        layout.outputBuses.getReference (0) = set;
+        p->setBusesLayout (layout);
+    }
+
+    p->setRateAndBufferSizeDetails (rate, blockSize);
+    setParam (*p, "CROSSFEED", 0.0f);
+    setParam (*p, "DYN_POWER", 0.0f);
+    setParam (*p, "TIME_MODE", 0.0f);
+    setParam (*p, "FEEDBACK", 0.0f);
+    setParam (*p, "MIX", 100.0f);
+    setParam (*p, "REPEATER", 1.0f);
+    setParam (*p, "NUM_TAPS", 1.0f);
+    setParam (*p, "DECAY_END_DB", 0.0f);
+    p->prepareToPlay (rate, blockSize);
+    clearAllPads (*p);
+    return p;
+}
+
+/** Renders `input` (one vector per channel, all the same length) in blocks and returns the output. */
+inline std::vector<std::vector<float>> render (KorvaneDelayAudioProcessor& p, const std::vector<std::vector<float>>& input,
+                                               int blockSize = 256)
+{
+    const int channels = (int) input.size();
+    const int total = (int) input[0].size();
+    std::vector<std::vector<float>> out ((size_t) channels, std::vector<float> ((size_t) total));
+    juce::AudioBuffer<float> buffer (channels, blockSize);
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < total; start += blockSize)
+    {
+        const int n = std::min (blockSize, total - start);
+        buffer.setSize (channels, n, false, false, true);
+
+        for (int ch = 0; ch < channels; ++ch)
+            buffer.copyFrom (ch, 0, input[(size_t) ch].data() + start, n);
+
+        p.processBlock (buffer, midi);
+
+        for (int ch = 0; ch < channels; ++ch)
+            std::copy (buffer.getReadPointer (ch), buffer.getReadPointer (ch) + n, out[(size_t) ch].data() + start);
+    }
+
+    return out;
+}
+
+inline std::vector<std::vector<float>> impulse (int channels, int length, int onChannel = 0, float value = 1.0f)
+{
+    std::vector<std::vector<float>> in ((size_t) channels, std::vector<float> ((size_t) length, 0.0f));
+    in[(size_t) onChannel][0] = value;
+    return in;
+}
+
+inline float dbToGain (double db) { return (float) std::pow (10.0, db / 20.0); }
+} // namespace testing_support
