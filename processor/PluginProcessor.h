@@ -387,7 +387,7 @@ private:
     void publishChannelStripReduction();                           // gate and de-esser reduction for the editor
 
     //------------------------------------------------------------------------------
-    // Slot of pitch shifting (StageSlotsPitch.cpp); the other pitch and modulation stages are
+    // Slot of pitch shifting (PitchStages.cpp); the other pitch and modulation stages are
     // called by their own names from the frame.
     float pitchShiftTapRead (int ch, int tap, double position, int delay, double ratio);   // Normal pad read with pitch
 
