@@ -21,7 +21,7 @@ void renderBlocks (KorvaneDelayAudioProcessor& p, int count)
 }
 } // namespace
 
-TEST (DefaultPreset, DISABLED_AFreshInstanceStartsFromTheStoredDefault)
+TEST (DefaultPreset, AFreshInstanceStartsFromTheStoredDefault)
 {
     ScopedTempHome home;
 

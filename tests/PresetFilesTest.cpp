@@ -49,7 +49,7 @@ protected:
 };
 } // namespace
 
-TEST_F (PresetFilesTest, DISABLED_SaveAndLoadRoundTrip)
+TEST_F (PresetFilesTest, SaveAndLoadRoundTrip)
 {
     setParam (*p, "DELAY_MS", 640.0f);
     setParam (*p, "TAP_GAIN_DB_2", -8.0f);
@@ -191,7 +191,7 @@ TEST_F (PresetFilesTest, SavingAListedNameRepointsTheEntry)
     EXPECT_TRUE (other.existsAsFile());
 }
 
-TEST_F (PresetFilesTest, DISABLED_TheDefaultPresetKeepsEverything)
+TEST_F (PresetFilesTest, TheDefaultPresetKeepsEverything)
 {
     p->channelMappingStandard = 5;
     setParam (*p, "DELAY_MS", 777.0f);

@@ -73,7 +73,7 @@ TEST_F (PresetSlotsTest, FirstPressStoresAAndChangesNothing)
     EXPECT_TRUE (abSlots().getChildWithName ("slotA").isValid());
 }
 
-TEST_F (PresetSlotsTest, DISABLED_AToBToARestoresParametersCellsAndOffsetsExactly)
+TEST_F (PresetSlotsTest, AToBToARestoresParametersCellsAndOffsetsExactly)
 {
     makeSettingsA();
     const auto cellsA = cells();
@@ -96,7 +96,7 @@ TEST_F (PresetSlotsTest, DISABLED_AToBToARestoresParametersCellsAndOffsetsExactl
     EXPECT_FLOAT_EQ (p->padOffsetMs[0][5].load(), 40.0f);
 }
 
-TEST_F (PresetSlotsTest, DISABLED_GainAndMatrixLocksSurviveTheSwitch)
+TEST_F (PresetSlotsTest, GainAndMatrixLocksSurviveTheSwitch)
 {
     makeSettingsA();
     manager->switchAB();
