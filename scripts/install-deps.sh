@@ -7,7 +7,7 @@ packages=(
     juce-modules-source juce-tools
     libfreetype-dev libfontconfig1-dev libasound2-dev libjack-jackd2-dev libcurl4-openssl-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libgl-dev
-    fonts-dseg fonts-dotgothic16 fonts-dejavu-extra
+    fonts-dseg fonts-dotgothic16 fonts-dejavu-extra python3-fonttools
 )
 if [ "${1:-}" = "--tests" ]; then
     packages+=(libgtest-dev libbenchmark-dev xvfb xauth lilv-utils)

@@ -1,0 +1,86 @@
+#include "ImageGainKnob.h"
+#include <cmath>
+
+double kvGainDbToProportion (double v)
+{
+    if (v >= 0.0)
+        return 0.5 + 0.5 * std::pow (std::min (v, 12.0) / 12.0, 0.8);
+    return 0.5 * std::pow ((std::max (v, -100.0) + 100.0) / 100.0, 1.8);
+}
+
+double kvProportionToGainDb (double p)
+{
+    if (p >= 0.5)
+        return 12.0 * std::pow (2.0 * (p - 0.5), 1.25);
+    return 100.0 * std::pow (2.0 * p, 0.5555555555555556) - 100.0;
+}
+
+ImageKnobSlider::ImageKnobSlider()
+    : juce::Slider (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox)
+{
+}
+
+void ImageKnobSlider::mouseEnter (const juce::MouseEvent& e)
+{
+    if (onShowValue) onShowValue();
+    juce::Slider::mouseEnter (e);
+}
+
+void ImageKnobSlider::mouseExit (const juce::MouseEvent& e)
+{
+    if (! e.mods.isAnyMouseButtonDown() && onHoverExit)
+        onHoverExit();
+    juce::Slider::mouseExit (e);
+}
+
+void ImageKnobSlider::mouseDown (const juce::MouseEvent& e)
+{
+    dragStartY = e.position.y;
+    dragStartValue = getValue();
+    juce::Slider::mouseDown (e);
+    if (onShowValue) onShowValue();
+}
+
+void ImageKnobSlider::mouseDrag (const juce::MouseEvent& e)
+{
+    // The base drag is not run: the knob follows its own scale, not the slider's range and skew.
+    const bool fine = e.mods.isCommandDown();
+    const double pixelsForFullScale = fine ? 1000.0 : 500.0;
+    const double step = fine ? 0.1 : 0.5;
+
+    double p = kvGainDbToProportion (dragStartValue) + ((double) dragStartY - (double) e.position.y) / pixelsForFullScale;
+    p = juce::jlimit (0.0, 1.0, p);
+    const double v = std::round (kvProportionToGainDb (p) / step) * step; // halves away from zero
+
+    setValue (v, juce::sendNotification);
+    if (onShowValue) onShowValue();
+}
+
+void ImageKnobSlider::mouseUp (const juce::MouseEvent& e)
+{
+    juce::Slider::mouseUp (e);
+    if (! isMouseOver (true) && onHoverExit)
+        onHoverExit();
+}
+
+void ImageKnobSlider::mouseDoubleClick (const juce::MouseEvent&)
+{
+    if (onDoubleClick) onDoubleClick();
+}
+
+void ImageRotaryLF::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float,
+                                      float, float, juce::Slider& slider)
+{
+    if (! knobImage.isValid())
+        return;
+
+    const float p = (float) juce::jlimit (0.0, 1.0, kvGainDbToProportion (slider.getValue()));
+    const float angle = startAngle + p * (endAngle - startAngle);
+    const float cx = (float) x + (float) width * 0.5f;
+    const float cy = (float) y + (float) height * 0.5f;
+    const float side = (float) juce::jmin (width, height);
+
+    g.addTransform (juce::AffineTransform::rotation (angle, cx, cy));
+    g.drawImage (knobImage, juce::Rectangle<float> (cx - side * 0.5f, cy - side * 0.5f, side, side));
+    g.addTransform (juce::AffineTransform::rotation (-angle, cx, cy));
+}

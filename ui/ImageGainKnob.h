@@ -1,0 +1,48 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <functional>
+
+/** Knob scale of the gain knobs: 0 dB in the middle, -100..0 dB on the lower half, 0..+12 dB on the upper. */
+double kvGainDbToProportion (double gainDb);
+double kvProportionToGainDb (double proportion);
+
+/** The input and output gain knob: a slider with its own vertical, dB-shaped drag. */
+class ImageKnobSlider : public juce::Slider
+{
+public:
+    ImageKnobSlider();
+    ~ImageKnobSlider() override = default;
+
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+
+    float dragStartY = 0.0f;
+    double dragStartValue = 0.0;
+
+    std::function<void()> onShowValue;   // show or refresh the value read-out
+    std::function<void()> onHoverExit;   // the pointer has left
+    std::function<void()> onDoubleClick; // start typed entry
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ImageKnobSlider)
+};
+
+/** Draws the knob picture turned by the knob scale (225 degrees at -100 dB, upright at 0 dB, 495 at +12). */
+class ImageRotaryLF : public juce::LookAndFeel_V4
+{
+public:
+    ImageRotaryLF() = default;
+    ~ImageRotaryLF() override = default;
+
+    void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
+                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
+
+    juce::Image knobImage;
+    float startAngle = 1.25f * juce::MathConstants<float>::pi;
+    float endAngle = 2.75f * juce::MathConstants<float>::pi;
+};

@@ -1,0 +1,299 @@
+#include "ValueOverlay.h"
+#include "TextMeasure.h"
+
+// The read-outs accept numbers with units (" ms", " s", " Hz", " kHz", " dB", " %", " st") in any
+// letter case, and "inf" for gains: the filter lets through exactly those characters.
+const char* const ValueOverlay::kAllowedCharacters = "0123456789 .-+/%kKhHzZdDbBmMsSiInNfFtT";
+
+ValueOverlay::ValueOverlay()
+{
+    addAndMakeVisible (label);
+    label.setJustificationType (juce::Justification::centred);
+    label.setFont (juce::Font ("Arial", 14.0f, juce::Font::plain));
+    label.setColour (juce::Label::textColourId, juce::Colours::cyan);
+    label.setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
+    label.setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
+    label.setInterceptsMouseClicks (false, false);
+    label.setWantsKeyboardFocus (true);
+    label.addListener (this);
+    setInterceptsMouseClicks (false, false);
+    setWantsKeyboardFocus (true);
+    setVisible (false);
+}
+
+ValueOverlay::~ValueOverlay()
+{
+    label.removeListener (this);
+}
+
+bool ValueOverlay::hitTest (int, int)
+{
+    return editing; // outside an edit the bubble never hides the controls below it
+}
+
+void ValueOverlay::paint (juce::Graphics& g)
+{
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0xE6));
+    g.fillRoundedRectangle (getLocalBounds().toFloat(), 6.0f);
+    g.setColour (juce::Colours::grey.withAlpha ((juce::uint8) 0x99));
+    g.drawRoundedRectangle (0.5f, 0.5f, (float) getWidth() - 1.0f, (float) getHeight() - 1.0f, 6.0f, 1.0f);
+}
+
+void ValueOverlay::showAt (const juce::Rectangle<int>& area, int minWidth)
+{
+    const int pw = getParentComponent() != nullptr ? getParentWidth() : 0;
+    const int ph = getParentComponent() != nullptr ? getParentHeight() : 0;
+
+    const int t = juce::roundToInt (kvTextWidth (label.getFont(), label.getText()));
+    int w = std::max (std::max (minWidth, 0), std::max (t, 24) + 10);
+    w = std::min (w, std::max (pw, 24));
+
+    int x = area.getRight() + 8 + w <= pw ? area.getRight() + 8 : area.getX() - w - 8;
+    x = juce::jlimit (0, std::max (0, pw - w), x);
+    int y = area.getY() + area.getHeight() / 2 - 11;
+    y = juce::jlimit (0, std::max (0, ph - kHeight), y);
+
+    setBounds (x, y, w, kHeight);
+    label.setBounds (6, 2, std::max (0, w - 12), 18);
+    setVisible (true);
+    toFront (false);
+}
+
+void ValueOverlay::enterEdit (const juce::String& text, std::function<void (const juce::String&)> commit, std::function<void()> cancelled)
+{
+    onCommit = std::move (commit);
+    onCancel = std::move (cancelled);
+    editing = true;
+    setInterceptsMouseClicks (true, true);
+
+    label.setEditable (false, true, true);
+    label.setInterceptsMouseClicks (true, true);
+    label.setText (text, juce::dontSendNotification);
+    textAtEditStart = text;
+    label.showEditor();
+
+    if (auto* ed = label.getCurrentTextEditor())
+    {
+        ed->setReadOnly (false);
+        ed->setMultiLine (false);
+        ed->setReturnKeyStartsNewLine (false);
+        ed->setCaretVisible (true);
+        ed->setPopupMenuEnabled (true);
+        ed->setSelectAllWhenFocused (true);
+        ed->setInputFilter (new juce::TextEditor::LengthAndCharacterRestriction (kMaxCharacters, kAllowedCharacters), true);
+        ed->applyFontToAllText (juce::Font ("Arial Black", label.getFont().getHeight(), juce::Font::plain));
+        ed->onEscapeKey = [this] { cancel(); };
+    }
+
+    juce::Component::SafePointer<ValueOverlay> safe (this);
+    juce::Timer::callAfterDelay (10, [safe]
+    {
+        if (safe != nullptr)
+            if (auto* ed = safe->label.getCurrentTextEditor())
+            {
+                ed->grabKeyboardFocus();
+                ed->selectAll();
+            }
+    });
+}
+
+void ValueOverlay::finishEdit()
+{
+    label.setEditable (false, false, false);
+    label.hideEditor (true);
+    editing = false;
+    setInterceptsMouseClicks (false, false);
+    label.setInterceptsMouseClicks (false, false);
+    setVisible (false);
+}
+
+void ValueOverlay::cancel()
+{
+    if (! editing || committing)
+        return;
+    if (auto cb = onCancel)
+        cb();
+    finishEdit();
+}
+
+void ValueOverlay::mouseDown (const juce::MouseEvent&)
+{
+    // A click on the bubble's own margin while the field is open ends the edit without a value.
+    if (editing && label.getCurrentTextEditor() != nullptr)
+        cancel();
+}
+
+void ValueOverlay::labelTextChanged (juce::Label*)
+{
+    if (! editing)
+        return;
+    committing = true;
+    if (auto cb = onCommit)
+        cb (label.getText());
+    finishEdit();
+    committing = false;
+}
+
+void ValueOverlay::editorHidden (juce::Label*, juce::TextEditor&)
+{
+    if (! editing || committing)
+        return;
+    // JUCE takes the typed text into the label and then reports the hide, before the text change of
+    // the same Return: a changed text here belongs to a commit that labelTextChanged delivers next.
+    // Escape, lost focus and a Return on unchanged text leave the label's text as it was: a cancel.
+    if (label.getText() != textAtEditStart)
+        return;
+    cancel();
+}
+
+// ---------------------------------------------------------------------------------------------
+HoverOverlayManager::HoverOverlayManager (juce::Component& p) : parent (&p)
+{
+    parent->addAndMakeVisible (overlay);
+    overlay.setBounds ({});
+}
+
+HoverOverlayManager::~HoverOverlayManager()
+{
+    if (parent != nullptr)
+        parent->removeChildComponent (&overlay);
+}
+
+void HoverOverlayManager::registerControl (const juce::String& key, Control control)
+{
+    controls[key] = std::move (control);
+}
+
+const HoverOverlayManager::Control* HoverOverlayManager::find (const juce::String& key) const
+{
+    const auto it = controls.find (key);
+    return it != controls.end() ? &it->second : nullptr;
+}
+
+juce::Rectangle<int> HoverOverlayManager::toParent (juce::Rectangle<int> screenArea) const
+{
+    return parent->getLocalArea (nullptr, screenArea);
+}
+
+void HoverOverlayManager::hide()
+{
+    overlay.setVisible (false);
+    currentKey = {};
+    active = false;
+    currentMinWidth = 0;
+}
+
+void HoverOverlayManager::onHoverAt (const juce::String& key, juce::Rectangle<int> screenArea)
+{
+    const auto* c = find (key);
+    if (editing || c == nullptr)
+        return;
+    currentKey = key;
+    overlay.label.setColour (juce::Label::textColourId, c->colour);
+    overlay.label.setText (c->formatter (c->getter()), juce::dontSendNotification);
+    currentBounds = toParent (screenArea);
+    active = true;
+    currentMinWidth = std::max (96, c->minWidth);
+    overlay.toFront (true);
+    overlay.showAt (currentBounds, currentMinWidth);
+}
+
+void HoverOverlayManager::reshow (const Control& c)
+{
+    overlay.toFront (true);
+    overlay.showAt (currentBounds, currentMinWidth > 0 ? currentMinWidth : std::max (96, c.minWidth));
+}
+
+void HoverOverlayManager::refreshIfActive (const juce::String& key)
+{
+    const auto* c = find (key);
+    if (editing || key != currentKey || c == nullptr)
+        return;
+
+    overlay.label.setText (c->formatter (c->getter()), juce::dontSendNotification);
+
+    if (c->component == nullptr)
+    {
+        if (active)
+            reshow (*c);
+        return;
+    }
+
+    auto componentArea = [this, c]
+    {
+        auto screen = c->component->getScreenBounds();
+        return toParent (screen.withY (screen.getY() + c->yOffset));
+    };
+
+    if (juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
+    {
+        if (! active)
+        {
+            currentBounds = componentArea();
+            currentMinWidth = std::max (96, c->minWidth);
+            active = true;
+        }
+        reshow (*c);
+    }
+    else if (c->component->isMouseOver (true))
+    {
+        overlay.showAt (componentArea(), c->minWidth);
+    }
+    else
+    {
+        hide();
+    }
+}
+
+void HoverOverlayManager::startEdit (const Control& c, juce::Rectangle<int> area, std::function<void()> onBegin, std::function<void()> onEnd)
+{
+    editing = true;
+    overlay.label.setColour (juce::Label::textColourId, c.colour);
+    overlay.toFront (true);
+    overlay.showAt (area, c.minWidth);
+
+    const auto text = c.formatter (c.getter());
+    if (onBegin) onBegin();
+    parent->grabKeyboardFocus();
+
+    auto setter = c.setter;
+    auto parser = c.parser;
+    overlay.enterEdit (text,
+        [this, setter, parser, onEnd] (const juce::String& typed)
+        {
+            const float v = juce::jlimit (0.0f, 1.0f, parser (typed));
+            setter (v);
+            if (onEnd) onEnd();
+            finish();
+        },
+        [this, onEnd]
+        {
+            if (onEnd) onEnd();
+            finish();
+        });
+}
+
+void HoverOverlayManager::finish()
+{
+    overlay.finishEdit();
+    overlay.setVisible (false);
+    editing = false;
+    currentKey = {};
+    active = false;
+}
+
+void HoverOverlayManager::onDoubleClick (const juce::String& key, std::function<void()> onBegin, std::function<void()> onEnd)
+{
+    const auto* c = find (key);
+    if (c == nullptr || c->component == nullptr)
+        return;
+    startEdit (*c, toParent (c->component->getScreenBounds()), std::move (onBegin), std::move (onEnd));
+}
+
+void HoverOverlayManager::onDoubleClickAt (const juce::String& key, juce::Rectangle<int> screenArea, std::function<void()> onBegin, std::function<void()> onEnd)
+{
+    const auto* c = find (key);
+    if (c == nullptr)
+        return;
+    startEdit (*c, toParent (screenArea), std::move (onBegin), std::move (onEnd));
+}
