@@ -36,6 +36,19 @@ struct Scenario
     std::function<void (Processor&)> setUp;
 };
 
+/** Taps 1..numTaps on channel 0, each shifted up a fifth, in one pitch quality. */
+void pitchedTaps (Processor& p, int numTaps, int quality)
+{
+    setParam (p, "PITCH_QUALITY", (float) quality);
+    setParam (p, "NUM_TAPS", (float) numTaps);
+    setParam (p, "DELAY_MS", 20.0f);
+    for (int t = 0; t < numTaps; ++t)
+    {
+        setPad (p, t, 0, 2);
+        setParam (p, "TAP_PITCH_SEMI_" + juce::String (t), 7.0f);
+    }
+}
+
 // Other stages add their own rows here.
 const Scenario kScenarios[] = {
     { "stereo defaults", 2, [] (Processor&) {} },
@@ -47,6 +60,19 @@ const Scenario kScenarios[] = {
           for (int ch = 0; ch < 16; ++ch)
               for (int t = 0; t < 24; ++t)
                   setPad (p, t, ch, 2);
+      } },
+    { "1 pitched tap, LoQ", 2, [] (Processor& p) { pitchedTaps (p, 1, 0); } },
+    { "1 pitched tap, MidQ", 2, [] (Processor& p) { pitchedTaps (p, 1, 1); } },
+    { "1 pitched tap, HiQ", 2, [] (Processor& p) { pitchedTaps (p, 1, 2); } },
+    { "16 pitched taps, LoQ", 2, [] (Processor& p) { pitchedTaps (p, 16, 0); } },
+    { "16 pitched taps, MidQ", 2, [] (Processor& p) { pitchedTaps (p, 16, 1); } },
+    { "16 pitched taps, HiQ", 2, [] (Processor& p) { pitchedTaps (p, 16, 2); } },
+    { "mod, chorus, tremolo, vibrato all on", 2, [] (Processor& p)
+      {
+          for (auto* id : { "MOD_DEPTH_PC", "CHORUS_DEPTH_PC", "TREM_DEPTH_PC", "VIB_DEPTH_PC" })
+              setParam (p, id, 50.0f);
+          setPad (p, 0, 0, 2);
+          setPad (p, 0, 1, 2);
       } },
 };
 
@@ -96,6 +122,8 @@ void runScenario (const Scenario& s, double rate, int blockSize, int numBlocks)
 }
 } // namespace
 
+void runPitchShifterBenchmarks (bool smoke); // PitchBenchmark.cpp
+
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juceInit;
@@ -114,6 +142,8 @@ int main (int argc, char** argv)
 
     for (const auto& s : kScenarios)
         runScenario (s, rate, blockSize, numBlocks);
+
+    runPitchShifterBenchmarks (smoke);
 
     return 0;
 }

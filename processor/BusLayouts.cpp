@@ -57,8 +57,7 @@ bool KorvaneDelayAudioProcessor::applyBusLayouts (const BusesLayout& layouts)
 //==============================================================================
 juce::PluginHostType::HostType KorvaneDelayAudioProcessor::detectedHostType()
 {
-    static const auto type = juce::PluginHostType().type;
-    return type;
+    return juce::PluginHostType().type;
 }
 
 int KorvaneDelayAudioProcessor::getEffectiveChannelMappingStandardFor (int standard, juce::PluginHostType::HostType host) noexcept
@@ -156,4 +155,40 @@ juce::String KorvaneDelayAudioProcessor::currentLayoutKey() const
 
     const int n = getTotalNumOutputChannels();
     return n > 0 ? "ch" + juce::String (n) : juce::String ("unknown");
+}
+
+KorvaneDelayAudioProcessor::ChannelLayoutSignature KorvaneDelayAudioProcessor::currentLayoutSignature() const noexcept
+{
+    ChannelLayoutSignature signature;
+    signature.definition = getResolvedChannelLayoutDefinition();
+
+    if (signature.definition != nullptr)
+    {
+        signature.standard = getEffectiveChannelMappingStandard();
+        return signature;
+    }
+
+    signature.numOutputChannels = getTotalNumOutputChannels();
+
+    if (const auto* output = getBus (false, 0))
+    {
+        // getChannelTypes would allocate: walk the set one type at a time instead.
+        const auto& set = output->getCurrentLayout();
+        signature.numTypes = set.size();
+        uint64_t hash = 14695981039346656037ull;
+
+        for (int i = 0; i < signature.numTypes; ++i)
+        {
+            const int type = (int) set.getTypeOfChannel (i);
+
+            if (i < kMaxChannels)
+                signature.types[(size_t) i] = type;
+
+            hash = (hash ^ (uint64_t) (uint32_t) type) * 1099511628211ull;
+        }
+
+        signature.typesHash = hash;
+    }
+
+    return signature;
 }

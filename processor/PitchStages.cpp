@@ -216,3 +216,11 @@ float KorvaneDelayAudioProcessor::processChannelPitch (int channel, float x)
     writePos = writePos + 1 >= length ? 0 : writePos + 1;
     return out;
 }
+
+float KorvaneDelayAudioProcessor::pitchShiftTapRead (int ch, int tap, double position, int delay, double ratio)
+{
+    // The delay core forgets cleared memory lazily, so the shifters read it through sampleAt.
+    const int w = delayCore.getWritePos (ch);
+    return readShiftedTap (ch, tap, [this, ch, w] (int index) { return delayCore.sampleAt (ch, w, index); },
+                           delayCore.getLineLength(), position, (double) delay, ratio);
+}

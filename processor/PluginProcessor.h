@@ -193,11 +193,36 @@ public:
     const ValdrisChannelMapper::LayoutDefinition* getResolvedChannelLayoutDefinition() const;
     juce::String currentLayoutKey() const;
     std::vector<juce::String> getHostChannelLabels() const;
+
+    /** What the layout key is made of (standard and definition, or the output's channel
+        types and count), comparable without building the key: equal signatures give equal
+        keys. It allocates nothing, so the audio thread can look for a layout change every
+        block and build the key only when the signature changed. */
+    struct ChannelLayoutSignature
+    {
+        int standard = 0;
+        const ValdrisChannelMapper::LayoutDefinition* definition = nullptr;
+        int numOutputChannels = 0;
+        int numTypes = -1;                        // -1: no output bus
+        std::array<int, kMaxChannels> types {};   // the first 16 channel types
+        uint64_t typesHash = 0;                   // all of them
+
+        bool operator== (const ChannelLayoutSignature& o) const noexcept
+        {
+            return standard == o.standard && definition == o.definition && numOutputChannels == o.numOutputChannels
+                && numTypes == o.numTypes && types == o.types && typesHash == o.typesHash;
+        }
+
+        bool operator!= (const ChannelLayoutSignature& o) const noexcept { return ! operator== (o); }
+    };
+
+    ChannelLayoutSignature currentLayoutSignature() const noexcept;
     std::vector<juce::String> getChannelLabelOverrides() const;
     int outputBusIndexOfChannelType (juce::AudioChannelSet::ChannelType) const;
 
-    /** The host that Auto follows: detected once per process (the host of a process does not
-        change, and detection touches the file system); tests may set another. */
+    /** The host that Auto follows: detected once per instance, on the thread that creates it,
+        because detection reads the file system and builds strings, which the audio thread must
+        not do; tests may set another host. */
     static juce::PluginHostType::HostType detectedHostType();
     std::atomic<int> channelMappingHostType { (int) detectedHostType() };
 
@@ -401,7 +426,7 @@ private:
     void publishChannelStripReduction();                           // gate and de-esser reduction for the editor
 
     //------------------------------------------------------------------------------
-    // Slot of pitch shifting (StageSlotsPitch.cpp); the other pitch and modulation stages are
+    // Slot of pitch shifting (PitchStages.cpp); the other pitch and modulation stages are
     // called by their own names from the frame.
     float pitchShiftTapRead (int ch, int tap, double position, int delay, double ratio);   // Normal pad read with pitch
 

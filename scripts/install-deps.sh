@@ -9,8 +9,9 @@ packages=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libgl-dev
     fonts-dseg fonts-dotgothic16 fonts-dejavu-extra python3-fonttools
 )
+# libfftw3-dev: the benchmark times FFTW against JUCE's own FFT when it is present.
 if [ "${1:-}" = "--tests" ]; then
-    packages+=(libgtest-dev libbenchmark-dev xvfb xauth lilv-utils)
+    packages+=(libgtest-dev libbenchmark-dev xvfb xauth lilv-utils libfftw3-dev)
 fi
 
 missing=()

@@ -1,3 +1,4 @@
+#include "support/AllocationCounter.h"
 #include "support/TestHelpers.h"
 #include "processor/ChannelLayouts.h"
 #include "processor/PgfdCloudLabels.h"
@@ -583,4 +584,55 @@ TEST (ChannelLayoutTables, DataIntegrity)
     EXPECT_EQ (slotForLabel ("XYZ").type, none);
     EXPECT_EQ (layoutKindForKey ("seven_1_2_alt"), 14);
     EXPECT_EQ (layoutKindForKey ("nope"), -1);
+}
+
+//==============================================================================
+TEST (ChannelLayoutResolution, SignatureTracksTheLayoutKeyWithoutAllocating)
+{
+    struct State { CS out; int standard, layoutOverride; };
+    const State states[] = {
+        { CS::stereo(), 1, -1 },             { CS::stereo(), 2, -1 },              { CS::create5point1(), 1, -1 },
+        { CS::create5point1(), 4, -1 },      { CS::create5point1(), 4, 0 },        { CS::create5point1(), 2, 19 },
+        { discrete (15), 1, -1 },            { discrete (15), 2, -1 },             { CS::create7point1point4(), 8, -1 },
+        { CS::create7point1point6(), 8, -1 }, { discrete (16), 8, -1 },            { discrete (14), 8, -1 },
+        { CS::createLCR(), 4, -1 },          { CS::createLRS(), 4, -1 },           { discrete (3), 4, -1 },
+    };
+
+    auto p = makeProcessor();
+    p->channelMappingHostType = (int) Host::UnknownHost;
+    std::vector<std::pair<KorvaneDelayAudioProcessor::ChannelLayoutSignature, juce::String>> seen;
+
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        for (const auto& s : states)
+        {
+            ASSERT_TRUE (p->setBusesLayout (makeLayout (s.out, s.out, CS::disabled())));
+            p->channelMappingStandard = s.standard;
+            p->channelLayoutOverride = s.layoutOverride;
+
+            KorvaneDelayAudioProcessor::ChannelLayoutSignature signature;
+            {
+                testing_support::ScopedAllocationCounter counter;
+                signature = p->currentLayoutSignature();
+                EXPECT_EQ (counter.count(), 0u) << s.out.getDescription() << ", standard " << s.standard;
+            }
+
+            juce::String key;
+            {
+                testing_support::ScopedAllocationCounter counter;
+                key = p->currentLayoutKey();
+                EXPECT_GT (counter.count(), 0u) << "the counter sees the key being built";
+            }
+
+            for (const auto& [otherSignature, otherKey] : seen)
+            {
+                if (otherKey != key)
+                    EXPECT_NE (otherSignature, signature) << key << " vs " << otherKey;
+                if (otherSignature == signature)
+                    EXPECT_EQ (otherKey, key);
+            }
+
+            seen.emplace_back (signature, key);
+        }
+    }
 }

@@ -4,6 +4,7 @@
 #include "processor/GrainPitchState.h"
 #include "processor/PhaseVocoderPitchState.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -154,7 +155,7 @@ TEST (PhaseVocoder, RatiosAreClampedAndNonsenseCountsAsOne)
         EXPECT_NEAR (PeakFinder::peakHz (runVocoder (input, bad, true)), 200.0, PeakFinder::binHz()) << bad;
 }
 
-TEST (PhaseVocoder, LagsByOneFrameAndIsSilentUntilThen)
+TEST (PhaseVocoder, LagsByOneFrame)
 {
     // A 1.5 kHz tone under a slow Hann-shaped envelope: the vocoder keeps the envelope's shape,
     // so the envelope's centre moves by exactly the vocoder's latency.
@@ -167,11 +168,19 @@ TEST (PhaseVocoder, LagsByOneFrameAndIsSilentUntilThen)
     {
         const auto out = runVocoder (input, 1.0, hiQ);
         EXPECT_NEAR (centroid (out) - centroid (input), (double) PhaseVocoderPitchShifter::latencySamples, 2.0) << hiQ;
-
-        // Nothing comes out before the first frame that holds any input can be heard.
-        for (int n = 0; n < PhaseVocoderPitchState::fftSize; ++n)
-            ASSERT_EQ (out[(size_t) n], 0.0f) << n;
     }
+}
+
+TEST (PhaseVocoder, StartsWithOneSilentHopThenFadesIn)
+{
+    // A reset state holds 768 samples of silence in flight: the first hop comes out as exact
+    // zeros, the next ones carry the first frames, which still see mostly silence.
+    const auto out = runVocoder (sine (700.0, 4096), 1.5, false);
+    const auto peak = [&] (int from, int to) { return *std::max_element (out.begin() + from, out.begin() + to, [] (float a, float b) { return std::abs (a) < std::abs (b); }); };
+
+    EXPECT_EQ (peak (0, 256), 0.0f);
+    EXPECT_NE (peak (256, 512), 0.0f);
+    EXPECT_LT (std::abs (peak (256, 512)), 0.5f * std::abs (peak (3000, 4096)));
 }
 
 TEST (PhaseVocoder, ResetRestoresTheRestStateAndAStateResetsOnFirstUse)

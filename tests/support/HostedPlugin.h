@@ -27,21 +27,4 @@ inline std::unique_ptr<juce::AudioPluginInstance> loadBuiltVst3 (double sampleRa
     return format.createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
 }
 
-/** Asks the hosted instance for a bus layout with the given output channel set on the main
-    buses (main input the same, sidechain disabled) and reports whether it was accepted. */
-inline bool requestMainLayout (juce::AudioPluginInstance& plugin, const juce::AudioChannelSet& set)
-{
-    auto layout = plugin.getBusesLayout();
-
-    if (layout.outputBuses.isEmpty() || layout.inputBuses.isEmpty())
-        return false;
-
-    layout.outputBuses.getReference (0) = set;
-    layout.inputBuses.getReference (0) = set;
-
-    for (int i = 1; i < layout.inputBuses.size(); ++i)
-        layout.inputBuses.getReference (i) = juce::AudioChannelSet::disabled();
-
-    return plugin.setBusesLayout (layout);
-}
 } // namespace testing_support

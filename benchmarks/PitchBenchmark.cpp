@@ -1,0 +1,136 @@
+// Cost of the pitch shifters on their own, and of the 1024-point FFT behind the vocoder: JUCE's
+// own FFT (the engine this build uses) and, when the benchmark was built with FFTW, FFTW's
+// single-precision transform on the same data.
+#include "processor/GrainPitchState.h"
+#include "processor/PhaseVocoderPitchState.h"
+#include <chrono>
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#if VALDRIS_BENCH_HAS_FFTW
+ #include <fftw3.h>
+#endif
+
+namespace
+{
+template <typename Fn>
+double secondsFor (Fn&& fn)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    fn();
+    return std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count();
+}
+
+void printPerSample (const char* what, double seconds, int samples, double rate)
+{
+    const double audioSeconds = samples / rate;
+    std::printf ("%-50s  %8.3f ms CPU per s of audio   %7.1f ns per sample\n", what,
+                 1000.0 * seconds / audioSeconds, 1.0e9 * seconds / samples);
+}
+} // namespace
+
+void runPitchShifterBenchmarks (bool smoke)
+{
+    const double rate = 48000.0;
+    const int samples = smoke ? 2048 : (int) (10.0 * rate);
+
+    std::printf ("\nPitch shifters alone: %g Hz, %d samples, ratio 1.5\n", rate, samples);
+
+    std::vector<float> input ((size_t) samples);
+    unsigned noise = 777u;
+    for (auto& x : input)
+    {
+        noise = noise * 1664525u + 1013904223u;
+        x = ((float) (noise >> 8) / 16777216.0f - 0.5f) * 0.5f;
+    }
+
+    volatile float sink = 0.0f;
+
+    for (bool hiQ : { false, true })
+    {
+        juce::dsp::FFT fft (PhaseVocoderPitchState::fftOrder);
+        auto state = std::make_unique<PhaseVocoderPitchState>();
+        state->reset (rate);
+        PhaseVocoderPitchShifter shifter;
+        shifter.setBlockConstants (rate);
+
+        const double t = secondsFor ([&]
+        {
+            float acc = 0.0f;
+            for (int n = 0; n < samples; ++n)
+                acc += shifter.process (fft, *state, input[(size_t) n], 1.5, hiQ);
+            sink = sink + acc;
+        });
+
+        printPerSample (hiQ ? "one HiQ vocoder" : "one MidQ vocoder", t, samples, rate);
+    }
+
+    {
+        std::vector<float> ring (48000, 0.0f);
+        GrainPitchState state;
+        state.reset (GrainPitchShifter::restWindowSamples (rate), 1u, 2u);
+        const int window = GrainPitchShifter::tapWindowSamples (1.5, rate, 24000.0);
+        const double jitter = GrainPitchShifter::grainFor (1.5).jitterMs;
+        int w = 0;
+
+        const double t = secondsFor ([&]
+        {
+            float acc = 0.0f;
+            for (int n = 0; n < samples; ++n)
+            {
+                ring[(size_t) w] = input[(size_t) n];
+                acc += GrainPitchShifter::step (ring.data(), 48000, (double) ((w + 24000) % 48000), 1.5, window, jitter, rate, state);
+                w = (w + 1) % 48000;
+            }
+            sink = sink + acc;
+        });
+
+        printPerSample ("one LoQ grain shifter", t, samples, rate);
+    }
+
+    // The transform pair every vocoder frame needs (forward + inverse, 1024 complex points).
+    const int pairs = smoke ? 16 : 200000;
+    std::vector<std::complex<float>> a (1024), b (1024);
+    for (int n = 0; n < 1024; ++n)
+        a[(size_t) n] = { input[(size_t) n % input.size()], 0.0f };
+
+    {
+        juce::dsp::FFT fft (10);
+        const double t = secondsFor ([&]
+        {
+            for (int i = 0; i < pairs; ++i)
+            {
+                fft.perform (a.data(), b.data(), false);
+                fft.perform (b.data(), a.data(), true);
+            }
+        });
+        std::printf ("%-50s  %8.3f us per forward+inverse pair\n", "1024-point FFT, JUCE (this build's engine)", 1.0e6 * t / pairs);
+    }
+
+#if VALDRIS_BENCH_HAS_FFTW
+    {
+        auto* in = reinterpret_cast<fftwf_complex*> (a.data());
+        auto* out = reinterpret_cast<fftwf_complex*> (b.data());
+        auto forward = fftwf_plan_dft_1d (1024, in, out, FFTW_FORWARD, FFTW_ESTIMATE | FFTW_UNALIGNED);
+        auto inverse = fftwf_plan_dft_1d (1024, out, in, FFTW_BACKWARD, FFTW_ESTIMATE | FFTW_UNALIGNED);
+
+        const double t = secondsFor ([&]
+        {
+            for (int i = 0; i < pairs; ++i)
+            {
+                fftwf_execute_dft (forward, in, out);
+                fftwf_execute_dft (inverse, out, in);
+                for (auto& x : a) // the 1/N scaling JUCE applies to its inverse
+                    x *= 1.0f / 1024.0f;
+            }
+        });
+        std::printf ("%-50s  %8.3f us per forward+inverse pair\n", "1024-point FFT, FFTW (fftwf, estimate plan)", 1.0e6 * t / pairs);
+
+        fftwf_destroy_plan (forward);
+        fftwf_destroy_plan (inverse);
+    }
+#endif
+}

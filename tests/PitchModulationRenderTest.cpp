@@ -1,0 +1,307 @@
+// Pitch shifting and the modulation effects rendered through the processor at 48 kHz.
+#include "support/RenderTestSupport.h"
+#include "support/AllocationCounter.h"
+
+using namespace testing_support;
+
+namespace
+{
+constexpr double kRate = 48000.0;
+constexpr double kTwoPi = 6.283185307179586;
+constexpr int kI = 480; // 10 ms
+// The first interval after preparation fades in over 50 ms, and taps read plainly while it does.
+constexpr int kSettle = 2400;
+
+std::vector<std::vector<float>> tone (double hz, int length, double amplitude = 0.5)
+{
+    std::vector<std::vector<float>> in (2, std::vector<float> ((size_t) length));
+    for (int n = 0; n < length; ++n)
+        in[0][(size_t) n] = in[1][(size_t) n] = (float) (amplitude * std::sin (kTwoPi * hz * n / kRate));
+    return in;
+}
+
+double peakHz (const std::vector<float>& signal)
+{
+    constexpr int order = 12, size = 1 << order;
+    juce::dsp::FFT fft (order);
+    std::vector<float> data (2 * size, 0.0f);
+    const size_t start = signal.size() - size;
+    for (int n = 0; n < size; ++n)
+        data[(size_t) n] = signal[start + (size_t) n] * (float) (0.5 - 0.5 * std::cos (kTwoPi * n / size));
+    fft.performFrequencyOnlyForwardTransform (data.data(), true);
+    int best = 1;
+    for (int k = 1; k < size / 2; ++k)
+        if (data[(size_t) k] > data[(size_t) best])
+            best = k;
+    return best * kRate / size;
+}
+
+/** Centre of a signal's energy in time. */
+double centroid (const std::vector<float>& x)
+{
+    double sum = 0.0, weighted = 0.0;
+    for (size_t n = 0; n < x.size(); ++n)
+    {
+        const double e = (double) x[n] * x[n];
+        sum += e;
+        weighted += (double) n * e;
+    }
+    return weighted / sum;
+}
+
+float peakIn (const std::vector<float>& x, int from, int to)
+{
+    float m = 0.0f;
+    for (int n = from; n < to; ++n)
+        m = std::max (m, std::abs (x[(size_t) n]));
+    return m;
+}
+
+/** One Normal pad, tap 1 on channel 0, 10 ms. */
+std::unique_ptr<KorvaneDelayAudioProcessor> makeTapProcessor (int quality, float delayMs = 10.0f)
+{
+    auto p = makeRenderProcessor();
+    setParam (*p, "DELAY_MS", delayMs);
+    setParam (*p, "PITCH_QUALITY", (float) quality);
+    setPad (*p, 0, 0, 2);
+    return p;
+}
+
+const char* qualityName (int q) { return q == 0 ? "LoQ" : (q == 1 ? "MidQ" : "HiQ"); }
+} // namespace
+
+//==============================================================================
+TEST (RenderedPitch, TapOctavesLandOnTheirFrequencyInEachQuality)
+{
+    for (int quality : { 0, 1, 2 })
+    {
+        for (const auto& [semis, hz] : { std::pair { 12.0f, 2000.0 }, std::pair { -12.0f, 500.0 } })
+        {
+            auto p = makeTapProcessor (quality, 100.0f); // a 100 ms tap leaves LoQ its full grain
+            setParam (*p, "TAP_PITCH_SEMI_0", semis);
+            const auto out = render (*p, tone (1000.0, 12288));
+            EXPECT_NEAR (peakHz (out[0]), hz, kRate / 4096) << qualityName (quality) << " " << semis;
+        }
+    }
+}
+
+TEST (RenderedPitch, RatioOfExactlyOneIsAPlainReadBitForBit)
+{
+    const auto input = tone (1000.0, 4096);
+    auto plain = makeTapProcessor (1);
+    const auto reference = render (*plain, input);
+
+    // +12 on the channel and -12 on the tap multiply to exactly 1.
+    auto p = makeTapProcessor (1);
+    setParam (*p, "CH_PITCH_SEMI_0", 12.0f);
+    setParam (*p, "TAP_PITCH_SEMI_0", -12.0f);
+    EXPECT_EQ (render (*p, input), reference);
+    EXPECT_FALSE (p->tapPitchStatesA[0][0].prepared); // no shifter was touched
+    EXPECT_FALSE (p->tapGrainStates[0][0].initialised);
+}
+
+TEST (RenderedPitch, VocoderLagsByItsLatencyPlusTheTapDelay)
+{
+    // A 1.5 kHz tone under a Hann-shaped envelope, shifted by a hundredth of a semitone: the
+    // envelope's centre shows the lag.
+    std::vector<std::vector<float>> input (2, std::vector<float> (kSettle + 8192, 0.0f));
+    for (int n = 0; n < 4096; ++n)
+        input[0][(size_t) (kSettle + 1024 + n)] = (float) ((0.5 - 0.5 * std::cos (kTwoPi * n / 4096)) * std::sin (kTwoPi * 1500.0 * n / kRate));
+
+    struct Case { int quality; double lag; double tolerance; };
+    for (const auto& c : { Case { 1, kI + 1024.0, 2.0 }, Case { 2, kI + 1024.0, 2.0 }, Case { 0, (double) kI, 16.0 } })
+    {
+        auto p = makeTapProcessor (c.quality);
+        setParam (*p, "TAP_PITCH_SEMI_0", 0.01f);
+        const auto out = render (*p, input);
+        EXPECT_NEAR (centroid (out[0]) - centroid (input[0]), c.lag, c.tolerance) << qualityName (c.quality);
+    }
+}
+
+TEST (RenderedPitch, ConstTimeSwitchRestartsTheTapVocodersWithASilentStretch)
+{
+    for (int quality : { 1, 2 })
+    {
+        auto p = makeTapProcessor (quality);
+        setParam (*p, "TAP_PITCH_SEMI_0", 7.0f);
+
+        const auto before = render (*p, tone (700.0, 4096));
+        const float steady = peakIn (before[0], 3000, 4096);
+        ASSERT_GT (steady, 0.1f);
+
+        // Off without converting the pads: the Normal pad stays Normal and keeps being shifted.
+        p->suppressPadReversalOnce = true;
+        setParam (*p, "PITCH_CONST_TIME", 0.0f);
+        const auto after = render (*p, tone (700.0, 2560));
+
+        // The restarted vocoder gives one hop of silence, then fades in over its first frame.
+        EXPECT_EQ (peakIn (after[0], 0, PhaseVocoderPitchState::hopSize), 0.0f) << qualityName (quality);
+        EXPECT_GT (peakIn (after[0], 256, 512), 0.0f) << qualityName (quality);
+        EXPECT_LT (peakIn (after[0], 256, 512), 0.5f * steady) << qualityName (quality);
+        EXPECT_GT (peakIn (after[0], 1400, 2560), 0.5f * steady) << qualityName (quality);
+    }
+
+    // The grain shifter only restarts its heads: no silence.
+    auto p = makeTapProcessor (0);
+    setParam (*p, "TAP_PITCH_SEMI_0", 7.0f);
+    render (*p, tone (700.0, 4096));
+    p->suppressPadReversalOnce = true;
+    setParam (*p, "PITCH_CONST_TIME", 0.0f);
+    EXPECT_GT (peakIn (render (*p, tone (700.0, 256))[0], 0, 256), 0.1f);
+}
+
+TEST (RenderedPitch, ReversedPadWithLoQIsShiftedByBankA)
+{
+    auto p = makeTapProcessor (0);
+    setPad (*p, 0, 0, 1);
+    setParam (*p, "TAP_PITCH_SEMI_0", 12.0f);
+    p->suppressPadReversalOnce = true;
+    setParam (*p, "PITCH_CONST_TIME", 0.0f);
+
+    render (*p, tone (1000.0, 2048));
+
+    EXPECT_TRUE (p->tapPitchStatesA[0][0].prepared);
+    EXPECT_TRUE (p->tapPitchStatesA[0][0].ratioInitialised);
+    EXPECT_FALSE (p->tapPitchStatesB[0][0].prepared);
+    EXPECT_FALSE (p->tapGrainStates[0][0].initialised);
+}
+
+TEST (RenderedPitch, DelayBypassShiftsEachChannelsOwnInput)
+{
+    for (int quality : { 0, 1, 2 })
+    {
+        auto p = makeRenderProcessor();
+        setParam (*p, "DELAY_BP", 1.0f);
+        setParam (*p, "PITCH_QUALITY", (float) quality);
+        setParam (*p, "CH_PITCH_SEMI_0", 12.0f);
+
+        const auto out = render (*p, tone (1000.0, 16384));
+        EXPECT_NEAR (peakHz (out[0]), 2000.0, kRate / 4096) << qualityName (quality);
+        EXPECT_NEAR (peakHz (out[1]), 1000.0, kRate / 4096) << qualityName (quality);
+    }
+}
+
+TEST (RenderedPitch, ShiftingAllocatesNothing)
+{
+    for (int quality : { 0, 1, 2 })
+    {
+        auto p = makeTapProcessor (quality);
+        setParam (*p, "NUM_TAPS", 4.0f);
+        for (int t = 0; t < 4; ++t)
+        {
+            setPad (*p, t, 0, 2);
+            setPad (*p, t, 1, t % 2 == 0 ? 2 : 1);
+            setParam (*p, "TAP_PITCH_SEMI_" + juce::String (t), 3.0f + (float) t);
+        }
+        setParam (*p, "MOD_DEPTH_PC", 50.0f);
+        setParam (*p, "CHORUS_DEPTH_PC", 50.0f);
+        setParam (*p, "TREM_DEPTH_PC", 50.0f);
+        setParam (*p, "VIB_DEPTH_PC", 50.0f);
+        render (*p, tone (440.0, 2048)); // warm-up: the effect rings are sized on the first block
+
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        std::size_t allocations = 0;
+
+        for (int b = 0; b < 12; ++b)
+        {
+            for (int n = 0; n < 256; ++n)
+                buffer.setSample (0, n, (float) std::sin (n * 0.05));
+            ScopedAllocationCounter counter;
+            p->processBlock (buffer, midi);
+            allocations += counter.count();
+        }
+
+        EXPECT_EQ (allocations, 0u) << qualityName (quality);
+    }
+}
+
+//==============================================================================
+TEST (RenderedModulation, EffectsAtTheirDefaultsLeaveTheOutputBitIdentical)
+{
+    // Every knob of the four effects moved except their Mix (and the centres, which move the taps
+    // on purpose): with Mix at 0 nothing may reach the sound, in either delay mode.
+    const std::pair<const char*, float> moved[] = {
+        { "MOD_FX_DEPTH_PC", 37.0f }, { "MOD_SPREAD_PC", 80.0f }, { "MOD_WAVE", 1.0f }, { "MOD_RATE_HZ", 0.9f },
+        { "TREM_FX_DEPTH_PC", 60.0f }, { "TREM_SPREAD_PC", 100.0f }, { "TREM_FLOOR_PC", 20.0f }, { "TREM_WAVE", 1.0f },
+        { "TREM_RATE_HZ", 0.3f }, { "TREM_DIV", 3.0f }, { "TREM_ALT_CLOCK", 1.0f },
+        { "VIB_FX_DEPTH_PC", 70.0f }, { "VIB_SPREAD_PC", 50.0f }, { "VIB_WAVE", 1.0f }, { "VIB_RATE_HZ", 0.5f },
+        { "VIB_DIV", 9.0f }, { "VIB_ALT_CLOCK", 1.0f },
+        { "CHORUS_RATE_HZ", 0.8f }, { "CHORUS_MOD_DEPTH_PC", 20.0f }, { "CHORUS_SPREAD_PC", 0.0f },
+        { "CHORUS_DELAY_MS", 25.0f }, { "CHORUS_WAVE", 1.0f }, { "FXSEL1", 1.0f }, { "FXSEL2", 1.0f },
+    };
+
+    juce::Random random (99);
+    std::vector<std::vector<float>> input (2, std::vector<float> (3000));
+    for (auto& channel : input)
+        for (auto& x : channel)
+            x = random.nextFloat() - 0.5f;
+
+    for (bool bypass : { false, true })
+    {
+        auto makeOne = [&]
+        {
+            auto p = makeRenderProcessor();
+            setParam (*p, "DELAY_MS", 10.0f);
+            setParam (*p, "NUM_TAPS", 2.0f);
+            setParam (*p, "FEEDBACK", 0.4f);
+            setParam (*p, "DELAY_BP", bypass ? 1.0f : 0.0f);
+            setPad (*p, 0, 0, 2);
+            setPad (*p, 1, 1, 2);
+            return p;
+        };
+
+        auto defaults = makeOne();
+        const auto reference = render (*defaults, input);
+
+        auto p = makeOne();
+        for (const auto& [id, value] : moved)
+            setParam (*p, id, value);
+
+        EXPECT_EQ (render (*p, input), reference) << (bypass ? "delay bypassed" : "delay");
+    }
+}
+
+TEST (RenderedModulation, TremoloRunsAtTenHertzWithChannelsInAntiPhase)
+{
+    auto p = makeRenderProcessor();
+    setParam (*p, "DELAY_MS", 10.0f);
+    setParam (*p, "TREM_DEPTH_PC", 100.0f);
+    setParam (*p, "TREM_SPREAD_PC", 100.0f);
+    setPad (*p, 0, 0, 2);
+    setPad (*p, 0, 1, 2);
+
+    std::vector<std::vector<float>> dc (2, std::vector<float> (9600 + kI, 0.5f));
+    const auto out = render (*p, dc);
+
+    // The tap sounds on two channels at half level each; with gains u and 1 - u their sum
+    // stays at the tap's plain level.
+    int upCrossings = 0;
+    for (int n = kI + 1; n < (int) out[0].size(); ++n)
+    {
+        ASSERT_NEAR (out[0][(size_t) n] + out[1][(size_t) n], 0.25f, 1e-3f) << n;
+        if (out[0][(size_t) n - 1] < 0.125f && out[0][(size_t) n] >= 0.125f)
+            ++upCrossings;
+    }
+
+    EXPECT_EQ (upCrossings, 2); // 10 Hz over 0.2 s
+    EXPECT_NEAR (peakIn (out[0], kI, (int) out[0].size()), 0.25f, 1e-3f);
+}
+
+TEST (RenderedModulation, CentreDelaysShortenTheTapDelay)
+{
+    for (const char* id : { "MOD_CENTRE_DELAY_MS", "VIB_CENTRE_DELAY_MS" })
+    {
+        auto p = makeRenderProcessor();
+        setParam (*p, "DELAY_MS", 10.0f);
+        setParam (*p, id, 4.0f);
+        setPad (*p, 0, 0, 2);
+
+        auto input = impulse (2, kSettle + 2 * kI);
+        std::swap (input[0][0], input[0][(size_t) kSettle]);
+        const auto out = render (*p, input);
+        EXPECT_NEAR (out[0][(size_t) (kSettle + kI - 192)], 1.0f, 1e-6f) << id; // 4 ms earlier
+        EXPECT_LT (peakIn (out[0], kSettle + kI - 180, kSettle + 2 * kI), 1e-6f) << id;
+    }
+}
+
