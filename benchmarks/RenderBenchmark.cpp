@@ -2,6 +2,7 @@
 // time per second of audio and the worst block time against the block period.
 // "--smoke" renders only a few blocks of each scenario (CI runs it so).
 #include "processor/PluginProcessor.h"
+#include "support/AllocationCounter.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <chrono>
 #include <cmath>
@@ -61,6 +62,35 @@ const Scenario kScenarios[] = {
               for (int t = 0; t < 24; ++t)
                   setPad (p, t, ch, 2);
       } },
+    { "16 ch, 24 taps, strip, analog, mod fx, 96 dB/oct, Epoxy, Umbrella", 16, [] (Processor& p)
+      {
+          setParam (p, "NUM_TAPS", 24.0f);
+          setParam (p, "REPEATER", 16.0f);
+          setParam (p, "FEEDBACK", 0.5f);
+          for (int ch = 0; ch < 16; ++ch)
+              for (int t = 0; t < 24; ++t)
+                  setPad (p, t, ch, 2);
+          setParam (p, "CHSTRIP_BYPASS", 0.0f);
+          setParam (p, "GATE_BYPASS", 0.0f);
+          setParam (p, "EQ_BYPASS", 0.0f);
+          setParam (p, "DEESS_BYPASS", 0.0f);
+          setParam (p, "ANA_PROFILE", 1.0f);
+          setParam (p, "CHORUS_DEPTH_PC", 50.0f);
+          setParam (p, "TREM_DEPTH_PC", 50.0f);
+          setParam (p, "VIB_DEPTH_PC", 50.0f);
+          setParam (p, "MOD_DEPTH_PC", 50.0f);
+          setParam (p, "HPF_HZ", 80.0f);
+          setParam (p, "HPF_SLOPE", 4.0f);
+          setParam (p, "LPF_HZ", 12000.0f);
+          setParam (p, "LPF_SLOPE", 4.0f);
+          setParam (p, "DYN_POWER", 1.0f);
+          setParam (p, "EPOXY_SC_MODE", 1.0f);     // the compressor hears the filtered output
+          setParam (p, "EPOXY_LINK_MODE", 0.0f);   // group link
+          setParam (p, "EPOXY_THRESH_DB", -24.0f);
+          for (int ch = 0; ch < 16; ++ch)
+              setParam (p, Processor::pgfdChannelGroupParamID (ch), (float) (ch % 4 + 1));
+          setParam (p, "UMBRELLA_ENABLE", 1.0f);
+      } },
     { "1 pitched tap, LoQ", 2, [] (Processor& p) { pitchedTaps (p, 1, 0); } },
     { "1 pitched tap, MidQ", 2, [] (Processor& p) { pitchedTaps (p, 1, 1); } },
     { "1 pitched tap, HiQ", 2, [] (Processor& p) { pitchedTaps (p, 1, 2); } },
@@ -96,6 +126,7 @@ void runScenario (const Scenario& s, double rate, int blockSize, int numBlocks)
     juce::AudioBuffer<float> buffer (s.channels, blockSize);
     juce::MidiBuffer midi;
     double totalSeconds = 0.0, worst = 0.0;
+    std::size_t allocations = 0;   // inside processBlock, after preparation
     unsigned noise = 12345u;
 
     for (int b = 0; b < numBlocks; ++b)
@@ -108,7 +139,11 @@ void runScenario (const Scenario& s, double rate, int blockSize, int numBlocks)
             }
 
         const auto t0 = std::chrono::steady_clock::now();
-        p->processBlock (buffer, midi);
+        {
+            testing_support::ScopedAllocationCounter counter;
+            p->processBlock (buffer, midi);
+            allocations += counter.count();
+        }
         const double dt = std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count();
         totalSeconds += dt;
         worst = std::max (worst, dt);
@@ -116,9 +151,9 @@ void runScenario (const Scenario& s, double rate, int blockSize, int numBlocks)
 
     const double audioSeconds = (double) numBlocks * blockSize / rate;
     const double period = blockSize / rate;
-    std::printf ("%-50s  %8.2f ms CPU per s of audio   worst block %7.3f ms of %6.3f ms (%5.1f %%)\n",
+    std::printf ("%-68s  %8.2f ms CPU per s of audio   worst block %7.3f ms of %6.3f ms (%5.1f %%)   %zu allocations\n",
                  s.name, 1000.0 * totalSeconds / audioSeconds, 1000.0 * worst, 1000.0 * period,
-                 100.0 * worst / period);
+                 100.0 * worst / period, allocations);
 }
 } // namespace
 

@@ -51,7 +51,6 @@ void EpoxyCompressor::advancePowerFade (bool powerOn, int numSamples, double sam
 void EpoxyCompressor::prepare() noexcept
 {
     groupEnvelope.fill (0.0f);
-    powerFade = 0.0f;
 }
 
 void EpoxyCompressor::process (float* const* output, int numChannels, int numSamples,

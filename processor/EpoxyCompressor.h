@@ -60,7 +60,7 @@ public:
                   juce::AudioBuffer<float>& dryCopy,
                   MultiSlopeFilter* detectorHighPass, MultiSlopeFilter* detectorLowPass) noexcept;
 
-    /** Clears the linked envelopes and the power fade (channel envelopes and gains persist). */
+    /** Clears the linked envelopes; channel envelopes, gains and the power fade persist. */
     void prepare() noexcept;
 
     // State.

@@ -18,6 +18,8 @@
 #include "processor/MainBypass.h"
 #include "processor/MultiSlopeFilter.h"
 #include "processor/UmbrellaLimiter.h"
+#include "processor/ChannelStrip.h"
+#include "processor/AnalogStage.h"
 #include <array>
 #include <atomic>
 #include <memory>
@@ -532,6 +534,25 @@ private:
 
 public:
     // End of pitch shifting and modulation.
+
+    //==============================================================================
+    // Channel strip and analog colouring stage (StageSlotsStrip.cpp). Audio thread only,
+    // except the preparation.
+    using AnalogCh = ::AnalogCh;
+
+    /** Raw values of the analog stage's parameters, looked up once. */
+    struct AnalogParameters
+    {
+        explicit AnalogParameters (juce::AudioProcessorValueTreeState&);
+        std::atomic<float> *profile, *devMode, *driveDb, *bias, *knee, *bumpHz, *bumpDb, *xfmrDb, *lpfHz,
+                           *noiseDb, *fbDriveDb;
+    };
+    AnalogParameters analogParams { apvts };
+
+    ChannelStrip channelStrip;   // gate / expander, EQ, de-esser on the delay input
+    AnalogStage analogStage;     // saturation, output filters and hiss; holds the AnalogCh list
+
+    // End of the channel strip and analog stage.
 
     //==============================================================================
     // Core: routing matrix store, parameter listener, analog profiles, state blob.

@@ -80,10 +80,11 @@ void KorvaneDelayAudioProcessor::prepareToPlay (double sampleRate, int samplesPe
 
     prepareAnalogStage();       // analog channels and their design cache
     prepareModulation();        // modulation phase and depth
-    prepareOutputStage();       // main-bypass and dynamics fades
 
     preparedBlockSize = juce::jmax (1, samplesPerBlock);
     scratchBufferA.setSize (juce::jmax (1, getTotalNumOutputChannels()), preparedBlockSize, false, false, true);
+
+    prepareOutputStage();       // main-bypass and dynamics fades; sizes the compressor's dry copy for the block
 }
 
 void KorvaneDelayAudioProcessor::releaseResources() {}

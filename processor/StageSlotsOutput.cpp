@@ -1,14 +1,226 @@
-// Places of the output filters, the Epoxy compressor and the Umbrella/output stage in the
-// render frame. Until those stages exist they leave the output as it is; their owners replace
-// these bodies.
+// The output stages in the render frame: high- and low-pass filters, the Epoxy compressor, the
+// Umbrella limiter, output gain, main bypass and meters. The DSP lives in the stage classes;
+// this file reads the block's parameters and hands them the buffer.
 #include "processor/PluginProcessor.h"
+#include "processor/OutputMeters.h"
+#include <cmath>
 
-void KorvaneDelayAudioProcessor::prepareOutputFilters() {}
-void KorvaneDelayAudioProcessor::prepareEpoxy() {}
-void KorvaneDelayAudioProcessor::prepareOutputStage() {}
-void KorvaneDelayAudioProcessor::resizeOutputFilters (int) {}
-void KorvaneDelayAudioProcessor::beginDynamicsBlock() {}
-void KorvaneDelayAudioProcessor::updateOutputFilterDesign() {}
-void KorvaneDelayAudioProcessor::applyOutputFilters() {}
-void KorvaneDelayAudioProcessor::applyEpoxyCompressor() {}
-void KorvaneDelayAudioProcessor::applyUmbrellaOutputAndMeters() {}
+namespace
+{
+float kvd_load (const std::atomic<float>* p, float fallback) noexcept
+{
+    return p != nullptr ? p->load (std::memory_order_relaxed) : fallback;
+}
+
+float kvd_loadById (const juce::AudioProcessorValueTreeState& apvts, const char* id, float fallback) noexcept
+{
+    return kvd_load (apvts.getRawParameterValue (id), fallback);
+}
+
+/** A choice index as the block uses it: rounded and clamped to the list. */
+int kvd_choiceIndex (float raw, int last) noexcept
+{
+    return std::isfinite (raw) ? juce::jlimit (0, last, (int) std::lround (raw)) : 0;
+}
+
+int kvd_choiceIndex (const juce::AudioParameterChoice* p, int fallback) noexcept
+{
+    return p != nullptr ? kvd_choiceIndex ((float) p->getIndex(), p->choices.size() - 1) : fallback;
+}
+} // namespace
+
+//==============================================================================
+void KorvaneDelayAudioProcessor::prepareOutputFilters()
+{
+    const auto layout = getBusesLayout();
+    const int n = layout.outputBuses.isEmpty() ? 0 : layout.getMainOutputChannelSet().size();
+    const auto count = (size_t) juce::jmax (1, n);
+
+    // Room for every channel count, so a later change of count does not move the list.
+    hpfFilters.reserve ((size_t) kMaxChannels);
+    lpfFilters.reserve ((size_t) kMaxChannels);
+    hpfFilters.resize (count);
+    lpfFilters.resize (count);
+
+    for (auto* list : { &hpfFilters, &lpfFilters })
+        for (auto& f : *list)
+            f.reset();
+
+    for (auto& f : sidechainHpfFilters)
+        f.reset();
+    for (auto& f : sidechainLpfFilters)
+        f.reset();
+
+    lastHpfHz = lastLpfHz = -1.0f;
+    lastHpfSlope = lastLpfSlope = -1;
+}
+
+void KorvaneDelayAudioProcessor::prepareEpoxy()
+{
+    epoxy.prepare();
+}
+
+void KorvaneDelayAudioProcessor::prepareOutputStage()
+{
+    bypassMix = 0.0f;
+    dynPowerFade = 0.0f;
+
+    // The dry copy of the compressor holds any channel count up to 16 for the prepared block.
+    scratchBufferB.setSize (kMaxChannels, juce::jmax (1, preparedBlockSize), false, false, true);
+}
+
+void KorvaneDelayAudioProcessor::resizeOutputFilters (int outCh)
+{
+    const auto count = (size_t) juce::jlimit (1, kMaxChannels, outCh);
+    hpfFilters.resize (count);
+    lpfFilters.resize (count);
+
+    for (auto* list : { &hpfFilters, &lpfFilters })
+        for (auto& f : *list)
+            f.reset();
+
+    // The next design check redesigns every filter; the slope cache stays, so it does not reset again.
+    lastHpfHz = lastLpfHz = -1.0f;
+}
+
+//==============================================================================
+void KorvaneDelayAudioProcessor::beginDynamicsBlock()
+{
+    auto& s = epoxySettings;
+    s.powerOn = kvd_load (dynPowerParam, 1.0f) > 0.5f;
+    s.thresholdDb = kvd_load (epoxyThreshDbParam, 0.0f);
+    s.makeupDb = kvd_load (epoxyMakeupDbParam, 0.0f);
+    s.attackMs = kvd_load (epoxyAttackMsParam, 6.0f);
+    s.releaseMs = kvd_load (epoxyReleaseMsParam, 313.0f);
+    s.autoRelease = kvd_load (epoxyAutoRelParam, 1.0f) > 0.5f;
+    s.ratioIndex = kvd_choiceIndex (epoxyRatioChoice, 2);
+    s.linkMode = (EpoxyCompressor::LinkMode) kvd_choiceIndex (epoxyLinkModeChoice, 1);
+    s.sidechainMode = (EpoxyCompressor::SidechainMode) kvd_choiceIndex (kvd_load (epoxyScModeParam, 1.0f), 2);
+
+    s.groups.fill (0);
+    for (int ch = 0; ch < juce::jmin (render.outCh, kMaxChannels); ++ch)
+        s.groups[(size_t) ch] = kvd_choiceIndex (kvd_load (pgfdChannelGroupParams[(size_t) ch], 0.0f), 16);
+
+    epoxy.advancePowerFade (s.powerOn, render.numSamples, render.sampleRate);
+
+    // With the internal detector the high- and low-pass shape only what the compressor hears.
+    outputStageBlock.audibleFilters = ! (s.powerOn && s.sidechainMode == EpoxyCompressor::SidechainMode::internalFiltered);
+}
+
+void KorvaneDelayAudioProcessor::updateOutputFilterDesign()
+{
+    const float hpfHz = kvd_loadById (apvts, "HPF_HZ", 0.0f);
+    const float lpfHz = kvd_loadById (apvts, "LPF_HZ", 24000.0f);
+    const int hpfSlope = kvd_choiceIndex (kvd_loadById (apvts, "HPF_SLOPE", 1.0f), 4);
+    const int lpfSlope = kvd_choiceIndex (kvd_loadById (apvts, "LPF_SLOPE", 1.0f), 4);
+
+    updateFilterCoeffsIfNeeded (hpfHz, lpfHz, hpfSlope, lpfSlope);
+
+    outputStageBlock.highPassOn = hpfHz > 1.0f;
+    outputStageBlock.lowPassOn = lpfHz < (float) (0.49 * currentSampleRate.load (std::memory_order_relaxed));
+    epoxySettings.detectorHighPassOn = outputStageBlock.highPassOn;
+    epoxySettings.detectorLowPassOn = outputStageBlock.lowPassOn;
+}
+
+void KorvaneDelayAudioProcessor::applyOutputFilters()
+{
+    if (! outputStageBlock.audibleFilters || render.buffer == nullptr)
+        return;
+
+    const int channels = juce::jmin (render.outCh, (int) hpfFilters.size(), (int) lpfFilters.size());
+    const int N = render.numSamples;
+
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        auto* x = render.buffer->getWritePointer (ch);
+
+        if (outputStageBlock.highPassOn)
+        {
+            auto& f = hpfFilters[(size_t) ch];
+            for (int n = 0; n < N; ++n)
+                x[n] = f.processSample (x[n]);
+        }
+
+        if (outputStageBlock.lowPassOn)
+        {
+            auto& f = lpfFilters[(size_t) ch];
+            for (int n = 0; n < N; ++n)
+                x[n] = f.processSample (x[n]);
+        }
+    }
+}
+
+void KorvaneDelayAudioProcessor::applyEpoxyCompressor()
+{
+    if (render.buffer == nullptr)
+        return;
+
+    auto& buffer = *render.buffer;
+    const int outCh = juce::jmin (render.outCh, kMaxChannels);
+    std::array<float*, kMaxChannels> out {};
+    std::array<const float*, kMaxChannels> sidechain {};
+
+    for (int ch = 0; ch < outCh; ++ch)
+        out[(size_t) ch] = buffer.getWritePointer (ch);
+
+    const int scChannels = juce::jlimit (0, kMaxChannels, render.sidechainChannels);
+
+    for (int i = 0; i < scChannels; ++i)
+        sidechain[(size_t) i] = buffer.getReadPointer (render.sidechainStart + i);
+
+    epoxy.setup (epoxySettings, render.sampleRate);
+    epoxy.process (out.data(), outCh, render.numSamples, scChannels > 0 ? sidechain.data() : nullptr, scChannels,
+                   scratchBufferB, sidechainHpfFilters.data(), sidechainLpfFilters.data());
+}
+
+void KorvaneDelayAudioProcessor::applyUmbrellaOutputAndMeters()
+{
+    if (render.buffer == nullptr)
+        return;
+
+    auto& buffer = *render.buffer;
+    const int outCh = juce::jmin (render.outCh, kMaxChannels);
+    const int N = render.numSamples;
+    const double fs = render.sampleRate;
+    std::array<float*, kMaxChannels> out {};
+
+    for (int ch = 0; ch < outCh; ++ch)
+        out[(size_t) ch] = buffer.getWritePointer (ch);
+
+    // 1. Umbrella limiter, whatever the compressor does.
+    if (isUmbrellaEnabled())
+        umbrella.process (out.data(), outCh, N, fs);
+    else
+        umbrella.blockReductionDb.fill (0.0f);
+
+    // 2. Output gain, after the limiter: a positive gain can lift the output past the ceiling.
+    if (render.outGain != 1.0f)
+        for (int ch = 0; ch < outCh; ++ch)
+            juce::FloatVectorOperations::multiply (out[(size_t) ch], render.outGain, N);
+
+    // 3. Reductions of this block.
+    for (int ch = 0; ch < outCh; ++ch)
+    {
+        epoxyGainReductionDb[(size_t) ch].store (epoxy.blockReductionDb[(size_t) ch], std::memory_order_relaxed);
+        umbrellaGainReductionDb[(size_t) ch].store (umbrella.blockReductionDb[(size_t) ch], std::memory_order_relaxed);
+    }
+
+    // 4. Main bypass towards the raw input (no input or output gain).
+    std::array<const float*, kMaxChannels> raw {};
+    const bool rawAvailable = scratchBufferA.getNumChannels() >= outCh && scratchBufferA.getNumSamples() >= N;
+
+    for (int ch = 0; ch < outCh; ++ch)
+        raw[(size_t) ch] = rawAvailable ? scratchBufferA.getReadPointer (ch) : out[(size_t) ch];
+
+    mainBypass.process (out.data(), raw.data(), outCh, N, kvd_load (bypassMainParam, 0.0f) > 0.5f, fs);
+
+    // 5. Meters.
+    OutputMeters::BlockValues values;
+    values.output = out.data();
+    values.numChannels = outCh;
+    values.numSamples = N;
+    values.inputPeaks = render.inputPeaks.data();
+    values.epoxyReductionDb = epoxy.blockReductionDb.data();
+    values.umbrellaReductionDb = umbrella.blockReductionDb.data();
+    OutputMeters::publish (OutputMeters::sourceFromValue (kvd_load (meterSrcParam, 0.0f)), values, meterLevels, meterClipFlags);
+}

@@ -1,17 +1,141 @@
-// Places of the channel strip and the analog stage in the render frame. Until those stages
-// exist they pass the signal through unchanged; their owners replace these bodies.
+// The channel strip and the analog colouring stage at their places in the render frame.
 #include "processor/PluginProcessor.h"
+#include <cmath>
 
-void KorvaneDelayAudioProcessor::prepareChannelStrip() {}
-void KorvaneDelayAudioProcessor::prepareAnalogStage() {}
-void KorvaneDelayAudioProcessor::beginChannelStripBlock() {}
-void KorvaneDelayAudioProcessor::beginAnalogBlock() {}
+namespace
+{
+float rawOf (const std::atomic<float>* p, float fallback) noexcept
+{
+    return p != nullptr ? p->load (std::memory_order_relaxed) : fallback;
+}
+} // namespace
 
-float KorvaneDelayAudioProcessor::channelStripGateStep (const float*, int) { return 1.0f; }
-float KorvaneDelayAudioProcessor::channelStripChannelStep (int, float x, float, bool) { return x; }
-float KorvaneDelayAudioProcessor::channelStripBypassPath (int, float x, float) { return x; }
-float KorvaneDelayAudioProcessor::analogInputSaturation (int, float x) { return x; }
-float KorvaneDelayAudioProcessor::analogFeedbackSaturation (int, float x) { return x; }
-float KorvaneDelayAudioProcessor::analogOutputColour (int, float wet, float) { return wet; }
+KorvaneDelayAudioProcessor::AnalogParameters::AnalogParameters (juce::AudioProcessorValueTreeState& state)
+    : profile (state.getRawParameterValue ("ANA_PROFILE")),
+      devMode (state.getRawParameterValue ("ANA_DEV_MODE")),
+      driveDb (state.getRawParameterValue ("ANA_DRIVE_DB")),
+      bias (state.getRawParameterValue ("ANA_BIAS")),
+      knee (state.getRawParameterValue ("ANA_KNEE")),
+      bumpHz (state.getRawParameterValue ("ANA_BUMP_HZ")),
+      bumpDb (state.getRawParameterValue ("ANA_BUMP_DB")),
+      xfmrDb (state.getRawParameterValue ("ANA_XFMR_DB")),
+      lpfHz (state.getRawParameterValue ("ANA_LPF_HZ")),
+      noiseDb (state.getRawParameterValue ("ANA_NOISE_DB")),
+      fbDriveDb (state.getRawParameterValue ("ANA_FB_DRIVE"))
+{
+}
 
-void KorvaneDelayAudioProcessor::publishChannelStripReduction() {}
+void KorvaneDelayAudioProcessor::prepareChannelStrip()
+{
+    channelStrip.prepare (currentSampleRate.load (std::memory_order_relaxed));
+    gateGainReductionDb.store (0.0f, std::memory_order_relaxed);
+    deEssGainReductionDb.store (0.0f, std::memory_order_relaxed);
+}
+
+void KorvaneDelayAudioProcessor::prepareAnalogStage()
+{
+    const auto layout = getBusesLayout();
+    const int n = layout.outputBuses.isEmpty() ? 0 : layout.getMainOutputChannelSet().size();
+    analogStage.prepare (currentSampleRate.load (std::memory_order_relaxed), n);
+}
+
+void KorvaneDelayAudioProcessor::beginChannelStripBlock()
+{
+    ChannelStrip::Settings s;
+    s.stripBypass = rawOf (chStripBypassParam, 1.0f);
+    s.gateBypass = rawOf (gateBypassParam, 0.0f);
+    s.gateRangeDb = rawOf (gateRangeParam, 80.0f);
+    s.gateThresholdDb = rawOf (gateThresholdParam, -40.0f);
+    s.gateReleaseMs = rawOf (gateReleaseParam, 100.0f);
+    s.expander = rawOf (expanderParam, 0.0f);
+    s.gateFastAttack = rawOf (gateFastAttkParam, 1.0f);
+    s.eqBypass = rawOf (eqBypassParam, 0.0f);
+
+    for (size_t band = 0; band < 4; ++band)
+    {
+        s.eqFreqHz[band] = rawOf (eqFreqParams[band], s.eqFreqHz[band]);
+        s.eqGainDb[band] = rawOf (eqGainParams[band], 0.0f);
+        s.eqQ[band] = rawOf (eqQParams[band], 1.0f);
+    }
+
+    s.eqB1Bell = rawOf (eqB1ShelfParam, 0.0f);
+    s.eqB4Bell = rawOf (eqB4ShelfParam, 0.0f);
+    s.deEssBypass = rawOf (deEssBypassParam, 0.0f);
+    s.deEssFreqHz = rawOf (deEssFreqParam, 10000.0f);
+    s.deEssAmountDb = rawOf (deEssAmountParam, -20.0f);
+    s.deEssQ = rawOf (deEssQParam, 2.0f);
+    s.deEssSplit = rawOf (deEssShelfParam, 1.0f);
+
+    channelStrip.beginBlock (s);
+}
+
+void KorvaneDelayAudioProcessor::beginAnalogBlock()
+{
+    const auto& p = analogParams;
+    AnalogStage::Settings s;
+    s.profile = rawOf (p.profile, 0.0f);
+    s.devMode = rawOf (p.devMode, 0.0f);
+    s.driveDb = rawOf (p.driveDb, 0.0f);
+    s.bias = rawOf (p.bias, 0.0f);
+    s.knee = rawOf (p.knee, 0.0f);
+    s.bumpHz = rawOf (p.bumpHz, 80.0f);
+    s.bumpDb = rawOf (p.bumpDb, 2.0f);
+    s.xfmrDb = rawOf (p.xfmrDb, 0.0f);
+    s.lpfHz = rawOf (p.lpfHz, 12000.0f);
+    s.noiseDb = rawOf (p.noiseDb, -80.0f);
+    s.fbDriveDb = rawOf (p.fbDriveDb, 0.0f);
+
+    analogStage.beginBlock (s);
+}
+
+float KorvaneDelayAudioProcessor::channelStripGateStep (const float* delayInputs, int numChannels)
+{
+    if (! channelStrip.gateRuns())
+        return 1.0f;
+
+    // One linked detector: the loudest delay input of the first 16 channels (0 under dry kill,
+    // where the inputs are already silent).
+    float detector = 0.0f;
+
+    for (int ch = 0; ch < juce::jmin (numChannels, kMaxChannels); ++ch)
+        detector = juce::jmax (detector, std::abs (delayInputs[ch]));
+
+    return channelStrip.gateStep (detector);
+}
+
+float KorvaneDelayAudioProcessor::channelStripChannelStep (int ch, float x, float gateGain, bool delayBypass)
+{
+    // While the delay is bypassed nothing enters the lines, and the strip's filters serve the
+    // bypass path alone.
+    if (delayBypass)
+        return 0.0f;
+
+    return channelStrip.processChannel (ch, x, gateGain);
+}
+
+float KorvaneDelayAudioProcessor::channelStripBypassPath (int ch, float x, float gateGain)
+{
+    return channelStrip.processChannel (ch, x, gateGain);
+}
+
+float KorvaneDelayAudioProcessor::analogInputSaturation (int, float x)
+{
+    return analogStage.saturateInput (x);
+}
+
+float KorvaneDelayAudioProcessor::analogFeedbackSaturation (int, float x)
+{
+    return analogStage.saturateFeedback (x);
+}
+
+float KorvaneDelayAudioProcessor::analogOutputColour (int ch, float wet, float gateGain)
+{
+    return analogStage.colourOutput (ch, wet, gateGain);
+}
+
+void KorvaneDelayAudioProcessor::publishChannelStripReduction()
+{
+    channelStrip.endBlock();
+    gateGainReductionDb.store (channelStrip.getGateReductionDb(), std::memory_order_relaxed);
+    deEssGainReductionDb.store (channelStrip.getDeEssReductionDb(), std::memory_order_relaxed);
+}

@@ -11,9 +11,9 @@ struct FilterDesignFixture : ::testing::Test
 
     void SetUp() override
     {
-        p->currentSampleRate = 48000.0;
-        p->hpfFilters.resize (2);
-        p->lpfFilters.resize (2);
+        p->prepareToPlay (48000.0, 256);
+        ASSERT_EQ (p->hpfFilters.size(), 2u);
+        ASSERT_EQ (p->lpfFilters.size(), 2u);
     }
 
     static float coefficient (const MultiSlopeFilter& f, int stage = 0, int index = 1)
