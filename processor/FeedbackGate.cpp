@@ -42,14 +42,18 @@ void KorvaneDelayAudioProcessor::updateFeedbackGateLayout (int outCh)
         return;
     }
 
-    const auto now = currentGateLayoutSignature (outCh);
+    // Compared in place: copying a channel set can allocate.
     const auto& was = gateLayoutSignature;
+    auto* bus = getBus (false, 0);
 
-    if (now.outCh == was.outCh && now.standard == was.standard && now.layoutOverride == was.layoutOverride
-        && now.host == was.host && now.set == was.set)
+    if (outCh == was.outCh
+        && channelMappingStandard.load (std::memory_order_relaxed) == was.standard
+        && channelLayoutOverride.load (std::memory_order_relaxed) == was.layoutOverride
+        && channelMappingHostType.load (std::memory_order_relaxed) == was.host
+        && (bus != nullptr ? bus->getCurrentLayout() == was.set : was.set.size() == 0))
         return;
 
-    gateLayoutSignature = now;
+    gateLayoutSignature = currentGateLayoutSignature (outCh);
 
     if (currentLayoutKey() != gateMapLayoutKey || juce::jlimit (1, FeedbackGate::kMaxChannels, outCh) != gateMapChannelCount)
     {
