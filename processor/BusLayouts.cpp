@@ -100,6 +100,8 @@ void KorvaneDelayAudioProcessor::syncChannelMapperPropertiesToState()
     const int layoutOverride = juce::jlimit (-1, maxLayoutOverrideIndex (getEffectiveChannelMappingStandard()),
                                              channelLayoutOverride.load (std::memory_order_relaxed));
 
+    // The live tree's thread policy: see the comment at apvts.
+    const juce::ScopedLock sl (stateTreeLock);
     apvts.state.setProperty (kMappingStandardKey, standard, nullptr);
     apvts.state.setProperty (kLayoutOverrideKey, layoutOverride, nullptr);
 }

@@ -47,7 +47,12 @@ std::vector<juce::String> KorvaneDelayAudioProcessor::getHostChannelLabels() con
 std::vector<juce::String> KorvaneDelayAudioProcessor::getChannelLabelOverrides() const
 {
     const auto key = ValdrisChannelMapper::kLabelOverridesPropertyPrefix + currentLayoutKey();
-    const auto stored = apvts.state.getProperty (juce::Identifier (key)).toString();
+    juce::String stored;
+    {
+        // The live tree's thread policy: see the comment at apvts.
+        const juce::ScopedLock sl (stateTreeLock);
+        stored = apvts.state.getProperty (juce::Identifier (key)).toString();
+    }
 
     std::vector<juce::String> overrides;
 

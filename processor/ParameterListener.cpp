@@ -38,6 +38,14 @@ void KorvaneDelayAudioProcessor::buildListenerRoutes()
         matrix.reserve ((size_t) kMaxChannels);
     }
 
+    for (auto* p : getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+        {
+            const int index = (int) parametersInOrder.size();
+            parametersInOrder.push_back ({ ranged, apvts.getRawParameterValue (ranged->getParameterID()), index });
+            parameterLookup[ranged->getParameterID()] = index;
+        }
+
     listenerRoutes.reserve (1 + 2 * kMaxChannels + 2 * kMaxTaps + kMaxChannels * kMaxTaps);
     listenerRoutes["ANA_PROFILE"] = { ListenedFamily::analogProfile };
 

@@ -129,24 +129,6 @@ juce::AudioProcessorEditor* KorvaneDelayAudioProcessor::createEditor()
     return new KorvaneDelayAudioProcessorEditor (*this);
 }
 
-//==============================================================================
-void KorvaneDelayAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    juce::MemoryOutputStream stream (destData, false);
-    apvts.copyState().writeToStream (stream);
-}
-
-void KorvaneDelayAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    if (data == nullptr || sizeInBytes <= 0)
-        return;
-
-    auto tree = juce::ValueTree::readFromData (data, (size_t) sizeInBytes);
-
-    if (tree.isValid() && tree.hasType (apvts.state.getType()))
-        apvts.replaceState (tree);
-}
-
 
 //==============================================================================
 bool KorvaneDelayAudioProcessor::isUmbrellaEnabled() const

@@ -616,10 +616,25 @@ private:
     };
 
     void buildListenerRoutes();
+    int clampedLayoutOverrideForState() const;
+    void prepareParameterChildren (juce::ValueTree& tree);
+    void writeChannelMappingKeys (juce::ValueTree& tree) const;
     void postAnalogProfile (int profile);
     void armUndoPoint();
 
     std::unordered_map<juce::String, ListenedRoute> listenerRoutes;
+
+    struct ParameterInfo
+    {
+        juce::RangedAudioParameter* parameter = nullptr;
+        std::atomic<float>* rawValue = nullptr;
+        int index = 0;
+    };
+
+    // Every parameter in host order, and its index by ID, for restoring states without
+    // repeated lookups.
+    std::vector<ParameterInfo> parametersInOrder;
+    std::unordered_map<juce::String, int> parameterLookup;
     std::array<std::array<std::atomic<float>*, kMaxTaps>, kMaxChannels> padRawValues {};
     std::atomic<float>* timeModeParam = nullptr;
     std::atomic<float>* numTapsParam = nullptr;

@@ -1,0 +1,364 @@
+// The plug-in state blob: the parameter tree in juce::ValueTree's stream form, carrying the
+// routing matrix and its companion lists as comma-joined text properties, the channel-mapping
+// choice and whatever else the tree holds (label overrides, preset name, locks, A/B slots).
+// Older states are recognised only by missing keys.
+//
+// Threads: both operations run on whichever thread calls them (the host's, the message thread
+// for undo and presets). They hold stateTreeLock throughout (see the comment at apvts). Off the
+// message thread they never write the live tree themselves: the save writes its properties into
+// the flushed copy it serialises, and the restore puts everything into the new tree before
+// JUCE's replaceState makes it live, because JUCE's value-tree notifications are not safe
+// against its own flush timer running on the message thread at the same time.
+#include "processor/PluginProcessor.h"
+#include "processor/SafeValueTreeReader.h"
+#include "processor/StateHelpers.h"
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+constexpr int kMaxRows = KorvaneDelayAudioProcessor::kMaxChannels;
+constexpr int kCols = KorvaneDelayAudioProcessor::kMaxTaps;
+constexpr int kPads = KorvaneDelayAudioProcessor::kMaxChannels * KorvaneDelayAudioProcessor::kMaxTaps;
+
+//==============================================================================
+// Writing lists: numbers joined with "," and no spaces.
+
+template <typename Get>
+juce::String joinNumbers (int count, Get&& get)
+{
+    juce::String out;
+    out.preallocateBytes ((size_t) count * 12);
+
+    for (int i = 0; i < count; ++i)
+    {
+        if (i > 0)
+            out << ',';
+        out << get (i);
+    }
+
+    return out;
+}
+
+juce::String joinFloats (const std::atomic<float>* values, int count, int decimals)
+{
+    return joinNumbers (count, [&] (int i) { return juce::String ((double) values[i].load (std::memory_order_relaxed), decimals); });
+}
+
+//==============================================================================
+// Reading: nothing in a state is trusted.
+
+// Leading blanks, one sign, then digits up to the first other character; 0 without digits.
+// Saturates instead of wrapping.
+int parseLeadingInt (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+
+    while (p.isWhitespace())
+        ++p;
+
+    bool negative = false;
+    if (*p == '-' || *p == '+')
+        negative = (p.getAndAdvance() == '-');
+
+    juce::int64 value = 0;
+
+    while (p.isDigit())
+    {
+        value = std::min<juce::int64> (value * 10 + (p.getAndAdvance() - '0'), (juce::int64) std::numeric_limits<int>::max() + 1);
+    }
+
+    value = negative ? -value : value;
+    return (int) juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value);
+}
+
+// A finite number from a list token; "nan", "inf", "1e400" and text without a number read as 0.
+double finiteNumber (const juce::String& token)
+{
+    const double v = token.getDoubleValue();
+    return std::isfinite (v) ? v : 0.0;
+}
+
+// An integer property of any stored kind, without undefined conversions.
+int varToInt (const juce::var& v, int whenAbsent)
+{
+    if (v.isVoid() || v.isUndefined())
+        return whenAbsent;
+
+    if (v.isInt() || v.isBool())
+        return (int) v;
+
+    if (v.isInt64())
+        return (int) juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), (juce::int64) v);
+
+    if (v.isDouble())
+    {
+        const double d = v;
+        return std::isfinite (d) ? (int) juce::jlimit (-2.0e9, 2.0e9, d) : 0;
+    }
+
+    if (v.isString())
+        return parseLeadingInt (v.toString());
+
+    return 0;
+}
+
+juce::StringArray tokens (const juce::var& v)
+{
+    juce::StringArray out;
+    out.addTokens (v.toString(), ",", "");
+    return out;
+}
+
+const juce::Identifier kMxRows ("mx_rows"), kMxCols ("mx_cols"), kMxData ("mx_data"),
+    kMxChGain ("mx_chGainDb"), kMxTapGain ("mx_tapGainDb"), kMxChPitch ("mx_chPitchSemis"),
+    kMxTapPitch ("mx_tapPitchSemis"), kMxOffsets ("mx_padOffsetsMs"), kMxModes ("mx_padOffsetModes"),
+    kMxSteps ("mx_padOffsetMusicalSteps"), kMxInit ("mx_init_applied"),
+    kMappingStandard ("channel_mapping_standard"), kLayoutOverride ("channel_layout_override");
+} // namespace
+
+//==============================================================================
+// Channel-mapping keys: the values syncChannelMapperPropertiesToState writes, for a tree that
+// is not (yet) the live one.
+int KorvaneDelayAudioProcessor::clampedLayoutOverrideForState() const
+{
+    return juce::jlimit (-1, maxLayoutOverrideIndex (getEffectiveChannelMappingStandard()), channelLayoutOverride.load());
+}
+
+void KorvaneDelayAudioProcessor::writeChannelMappingKeys (juce::ValueTree& tree) const
+{
+    tree.setProperty (kMappingStandard, juce::jlimit (0, 10, channelMappingStandard.load()), nullptr);
+    tree.setProperty (kLayoutOverride, clampedLayoutOverrideForState(), nullptr);
+}
+
+//==============================================================================
+// Parameters the blob does not name keep their current values (JUCE's replaceState would reset
+// them to their defaults), and a stored value that is not a finite number in the parameter's
+// range is never handed to the parameter.
+void KorvaneDelayAudioProcessor::prepareParameterChildren (juce::ValueTree& tree)
+{
+    static const juce::Identifier idKey ("id"), valueKey ("value"), paramType ("PARAM");
+    std::vector<bool> named (parametersInOrder.size(), false);
+
+    for (auto child : tree)
+    {
+        const auto found = parameterLookup.find (child.getProperty (idKey).toString());
+
+        if (found == parameterLookup.end())
+            continue;
+
+        const auto& info = parametersInOrder[(size_t) found->second];
+        named[(size_t) info.index] = true;
+
+        const auto& stored = child.getProperty (valueKey);
+        const auto& range = info.parameter->getNormalisableRange();
+        const double current = (double) info.rawValue->load();
+        const bool numeric = stored.isInt() || stored.isInt64() || stored.isDouble() || stored.isBool();
+        const double value = numeric ? (double) stored : current;
+
+        if (! std::isfinite (value))
+            child.setProperty (valueKey, current, nullptr);
+        else if (value < range.start || value > range.end || ! numeric)
+            child.setProperty (valueKey, juce::jlimit ((double) range.start, (double) range.end, value), nullptr);
+    }
+
+    for (const auto& info : parametersInOrder)
+        if (! named[(size_t) info.index])
+        {
+            juce::ValueTree child (paramType);
+            child.setProperty (idKey, info.parameter->getParameterID(), nullptr);
+            child.setProperty (valueKey, (double) info.rawValue->load(), nullptr);
+            tree.appendChild (child, nullptr);
+        }
+}
+
+//==============================================================================
+void KorvaneDelayAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const juce::ScopedLock treeLock (stateTreeLock);
+
+    int rows = 0;
+    juce::String cells;
+    {
+        const juce::ScopedLock sl (matrixLock);
+        rows = (int) matrix.size();
+        cells = joinNumbers (rows * kCols, [this] (int i)
+        {
+            return juce::String ((double) matrix[(size_t) (i / kCols)][(size_t) (i % kCols)], 6);
+        });
+    }
+
+    auto writeMatrixKeys = [&] (juce::ValueTree& tree)
+    {
+        tree.setProperty (kMxRows, rows, nullptr);
+        tree.setProperty (kMxCols, kCols, nullptr);
+        tree.setProperty (kMxData, cells, nullptr);
+        tree.setProperty (kMxChGain, joinFloats (chGainDb, kMaxChannels, 6), nullptr);
+        tree.setProperty (kMxTapGain, joinFloats (tapGainDb, kMaxTaps, 6), nullptr);
+        tree.setProperty (kMxChPitch, joinFloats (chPitchSemis, kMaxChannels, 2), nullptr);
+        tree.setProperty (kMxTapPitch, joinFloats (tapPitchSemis, kMaxTaps, 2), nullptr);
+        tree.setProperty (kMxOffsets, joinFloats (&padOffsetMs[0][0], kPads, 6), nullptr);
+        tree.setProperty (kMxModes, joinNumbers (kPads, [this] (int i)
+        {
+            return juce::String (padOffsetIsMusical[i / kMaxTaps][i % kMaxTaps].load (std::memory_order_relaxed) != 0 ? 1 : 0);
+        }), nullptr);
+        tree.setProperty (kMxSteps, joinNumbers (kPads, [this] (int i)
+        {
+            return juce::String (padOffsetMusicalSteps[i / kMaxTaps][i % kMaxTaps].load (std::memory_order_relaxed));
+        }), nullptr);
+        tree.setProperty (kMxInit, (bool) matrixInitApplied, nullptr);
+    };
+
+    // copyState flushes the parameter values first, so a change made a moment ago is saved.
+    juce::ValueTree out;
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        syncChannelMapperPropertiesToState();
+        writeMatrixKeys (apvts.state);
+        out = apvts.copyState();
+    }
+    else
+    {
+        out = apvts.copyState();
+        writeChannelMappingKeys (out);
+        writeMatrixKeys (out);
+    }
+
+    juce::MemoryOutputStream stream (destData, true);
+    out.writeToStream (stream);
+}
+
+void KorvaneDelayAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
+
+    // A blob that is not a well-formed "PARAMS" tree changes nothing.
+    auto tree = readValueTreeSafely (data, (size_t) sizeInBytes);
+
+    if (! tree.isValid() || ! tree.hasType ("PARAMS"))
+        return;
+
+    // The analog values stored with the state win over the fixed row of its profile.
+    const ScopedStateRestore restoring (*this);
+    const juce::ScopedLock treeLock (stateTreeLock);
+
+    stateRestored = true;
+    defaultPresetChecked = true;
+    defaultPresetLoadPending = false;
+    defaultPresetCountdown = 0;
+
+    const bool hadStrip = kvd_stateHasParam (tree, "CHSTRIP_BYPASS");
+    const bool hadGate  = kvd_stateHasParam (tree, "GATE_BYPASS");
+    const bool hadEq    = kvd_stateHasParam (tree, "EQ_BYPASS");
+    const bool hadDeEss = kvd_stateHasParam (tree, "DEESS_BYPASS");
+
+    // The mapping members and keys are settled before the tree goes live, so that nothing
+    // writes the live tree from this thread afterwards.
+    channelMappingStandard = juce::jlimit (0, 10, varToInt (tree.getProperty (kMappingStandard), 0));
+    channelLayoutOverride = varToInt (tree.getProperty (kLayoutOverride), -1);
+    channelLayoutOverride = clampedLayoutOverrideForState();
+    writeChannelMappingKeys (tree);
+
+    prepareParameterChildren (tree);
+    apvts.replaceState (tree);
+
+    // Pad modes follow the restored parameters.
+    for (int ch = 0; ch < kMaxChannels; ++ch)
+        for (int t = 0; t < kMaxTaps; ++t)
+            if (auto* raw = padRawValues[(size_t) ch][(size_t) t])
+                padModes[ch][t].store ((uint8_t) juce::jlimit (0, 2, (int) std::round (raw->load())), std::memory_order_relaxed);
+
+    // A restored "off" is not the user switching constant-time pitch off.
+    suppressPadReversalOnce.store (pitchConstTimeParam != nullptr && pitchConstTimeParam->load() <= 0.5f);
+
+    // States written before the channel strip existed.
+    if (! hadStrip)
+        kvd_forceChStripMasterDefault (apvts, hadGate || hadEq || hadDeEss);
+    if (! hadGate)
+        kvd_forceChStripGateSafeDefaults (apvts);
+    if (! hadEq)
+        kvd_forceChStripEqSafeDefaults (apvts);
+    if (! hadDeEss)
+        kvd_forceChStripDeEssSafeDefaults (apvts);
+
+    // The matrix part. A crafted row count must not make the store grow without bound.
+    const int rows = juce::jmin (kMaxRows, varToInt (tree.getProperty (kMxRows), 0));
+    const int cols = varToInt (tree.getProperty (kMxCols), 0);
+
+    if (rows <= 0 || cols != kCols)
+        return;
+
+    ensureMatrixSize (rows, kCols);
+    const auto cellTokens = tokens (tree.getProperty (kMxData));
+
+    const juce::ScopedLock sl (matrixLock);
+
+    for (int i = 0; i < rows * kCols && i < cellTokens.size(); ++i)
+        matrix[(size_t) (i / kCols)][(size_t) (i % kCols)] = (float) finiteNumber (cellTokens[i]);
+
+    auto readList = [&tree] (const juce::Identifier& key, std::atomic<float>* dest, int count, float lo, float hi)
+    {
+        if (! tree.hasProperty (key))
+            return;
+
+        const auto list = tokens (tree.getProperty (key));
+
+        for (int i = 0; i < count && i < list.size(); ++i)
+            dest[i].store ((float) juce::jlimit ((double) lo, (double) hi, finiteNumber (list[i])));
+    };
+
+    readList (kMxChGain, chGainDb, kMaxChannels, -100.0f, 12.0f);
+    readList (kMxTapGain, tapGainDb, kMaxTaps, -100.0f, 12.0f);
+    readList (kMxChPitch, chPitchSemis, kMaxChannels, -24.0f, 24.0f);
+    readList (kMxTapPitch, tapPitchSemis, kMaxTaps, -24.0f, 24.0f);
+
+    if (tree.hasProperty (kMxOffsets))
+    {
+        const auto list = tokens (tree.getProperty (kMxOffsets));
+
+        for (int i = 0; i < kPads && i < list.size(); ++i)
+            padOffsetMs[i / kMaxTaps][i % kMaxTaps].store ((float) finiteNumber (list[i]), std::memory_order_relaxed);
+    }
+
+    for (int i = 0; i < kPads; ++i)
+    {
+        padOffsetIsMusical[i / kMaxTaps][i % kMaxTaps].store (0, std::memory_order_relaxed);
+        padOffsetMusicalSteps[i / kMaxTaps][i % kMaxTaps].store (0, std::memory_order_relaxed);
+    }
+
+    if (tree.hasProperty (kMxModes) && tree.hasProperty (kMxSteps))
+    {
+        const auto modes = tokens (tree.getProperty (kMxModes));
+        const auto steps = tokens (tree.getProperty (kMxSteps));
+
+        for (int i = 0; i < kPads && i < modes.size() && i < steps.size(); ++i)
+            if (parseLeadingInt (modes[i]) != 0)
+            {
+                padOffsetIsMusical[i / kMaxTaps][i % kMaxTaps].store (1, std::memory_order_relaxed);
+                padOffsetMusicalSteps[i / kMaxTaps][i % kMaxTaps].store (parseLeadingInt (steps[i]), std::memory_order_relaxed);
+            }
+    }
+
+    // Publish the pitches to the audio thread.
+    constexpr float k = 1.0f / 12.0f;
+
+    for (int i = 0; i < kMaxChannels; ++i)
+    {
+        const float s = chPitchSemis[i].load();
+        chPitchSemisAtomic[i].exchange (s);
+        chPitchRatio[i].exchange (std::exp2 (s * k));
+    }
+
+    for (int i = 0; i < kMaxTaps; ++i)
+    {
+        const float s = tapPitchSemis[i].load();
+        tapPitchSemisAtomic[i].exchange (s);
+        tapPitchRatio[i].exchange (std::exp2 (s * k));
+    }
+
+    const auto& init = tree.getProperty (kMxInit);
+    matrixInitApplied = ! init.isVoid() && (bool) init;
+}

@@ -1,0 +1,650 @@
+// The plug-in state blob: save, restore, migrations and bad input.
+#include "support/TestHelpers.h"
+#include "processor/SafeValueTreeReader.h"
+#include "presets/UndoHistoryManager.h"
+#include <gtest/gtest.h>
+#include <random>
+#include <thread>
+
+using testing_support::makeProcessor;
+using testing_support::pumpMessages;
+using testing_support::setParam;
+
+namespace
+{
+juce::MemoryBlock save (KorvaneDelayAudioProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}
+
+void restore (KorvaneDelayAudioProcessor& p, const juce::MemoryBlock& block)
+{
+    p.setStateInformation (block.getData(), (int) block.getSize());
+}
+
+juce::ValueTree parse (const juce::MemoryBlock& block)
+{
+    return juce::ValueTree::readFromData (block.getData(), block.getSize());
+}
+
+juce::MemoryBlock toBlob (const juce::ValueTree& tree)
+{
+    juce::MemoryOutputStream out;
+    tree.writeToStream (out);
+    return out.getMemoryBlock();
+}
+
+float raw (KorvaneDelayAudioProcessor& p, const char* id)
+{
+    return p.apvts.getRawParameterValue (id)->load();
+}
+
+float cell (KorvaneDelayAudioProcessor& p, int row, int tap)
+{
+    const juce::ScopedLock sl (p.matrixLock);
+    return p.matrix[(size_t) row][(size_t) tap];
+}
+
+// A state with something in every part: several rows, fractional cells, gains, pitches,
+// musical and millisecond offsets, a channel mapping and label overrides.
+void fillFixture (KorvaneDelayAudioProcessor& p)
+{
+    p.ensureMatrixSize (3, 24);
+    {
+        const juce::ScopedLock sl (p.matrixLock);
+        p.matrix[0][0] = 1.0f;
+        p.matrix[1][5] = 0.333333f;
+        p.matrix[2][23] = 0.125f;
+        p.matrix[2][7] = 0.0078125f;
+    }
+
+    setParam (p, "DELAY_MS", 737.25f);
+    setParam (p, "CH_GAIN_DB_2", -6.5f);
+    setParam (p, "TAP_GAIN_DB_5", 3.25f);
+    setParam (p, "TAP_GAIN_DB_23", -99.99f);
+    setParam (p, "CH_PITCH_SEMI_1", 7.0f);
+    setParam (p, "TAP_PITCH_SEMI_3", -12.5f);
+    setParam (p, "PAD_ON_T4_C2", 1.0f);
+    setParam (p, "TIME_MODE", 1.0f);
+    p.setPadOffsetMusicalSteps (3, 1, -5);
+    p.setPadOffsetMs (10, 2, 12.345678f);
+    p.channelMappingStandard = 4;
+    p.channelLayoutOverride = 3;
+
+    const juce::ScopedLock sl (p.stateTreeLock);
+    p.apvts.state.setProperty ("mx_label_overrides_map4_five_1", "LFT,,CTR", nullptr);
+    p.apvts.state.setProperty ("currentPresetName", "Fixture", nullptr);
+}
+} // namespace
+
+TEST (StateBlob, SaveRestoreSaveIsByteIdentical)
+{
+    auto a = makeProcessor();
+    fillFixture (*a);
+    const auto first = save (*a);
+
+    auto b = makeProcessor();
+    restore (*b, first);
+    const auto second = save (*b);
+
+    EXPECT_EQ (first, second);
+
+    // And the restored instance really holds the state.
+    EXPECT_FLOAT_EQ (cell (*b, 1, 5), 0.333333f);
+    EXPECT_FLOAT_EQ (cell (*b, 2, 23), 0.125f);
+    EXPECT_EQ (b->matrix.size(), 3u);
+    EXPECT_FLOAT_EQ (b->chGainDb[2].load(), -6.5f);
+    EXPECT_FLOAT_EQ (b->tapPitchSemis[3].load(), -12.5f);
+    EXPECT_NEAR (b->tapPitchRatio[3].load(), std::exp2 (-12.5f / 12.0f), 1e-6f);
+    EXPECT_EQ (b->padOffsetIsMusical[1][3].load(), 1);
+    EXPECT_EQ (b->padOffsetMusicalSteps[1][3].load(), -5);
+    EXPECT_NEAR (b->padOffsetMs[2][10].load(), 12.345678f, 1e-5f);
+    EXPECT_EQ (b->padModes[2][4].load(), 1);
+    EXPECT_EQ (b->channelMappingStandard.load(), 4);
+    EXPECT_NEAR (raw (*b, "DELAY_MS"), 737.25f, 1e-3f);
+    const juce::ScopedLock sl (b->stateTreeLock);
+    EXPECT_EQ (b->apvts.state.getProperty ("mx_label_overrides_map4_five_1").toString(), "LFT,,CTR");
+    EXPECT_TRUE (b->stateRestored);
+    EXPECT_TRUE (b->defaultPresetChecked);
+}
+
+TEST (StateBlob, SaveOffTheMessageThreadGivesTheSameBytes)
+{
+    auto a = makeProcessor();
+    fillFixture (*a);
+    const auto onMessageThread = save (*a);
+
+    juce::MemoryBlock offThread;
+    std::thread ([&] { a->getStateInformation (offThread); }).join();
+
+    EXPECT_EQ (onMessageThread, offThread);
+}
+
+TEST (StateBlob, ListsAreFormattedInOrderWithFixedDecimals)
+{
+    auto p = makeProcessor();
+    p->ensureMatrixSize (1, 24);
+    p->setMatrixCell (1, 0, true, 0.5f);
+    p->setMatrixCell (23, 0, true, 0.25f);
+    p->parameterChanged ("CH_GAIN_DB_0", -6.5f);
+    p->parameterChanged ("CH_GAIN_DB_15", 12.0f);
+    p->parameterChanged ("TAP_PITCH_SEMI_1", -0.333f);
+    setParam (*p, "TIME_MODE", 1.0f);
+    p->setPadOffsetMs (1, 0, 2.5f);            // entry 1
+    p->setPadOffsetMusicalSteps (0, 1, -3);    // entry 24: channel 1, tap 0
+
+    const auto tree = parse (save (*p));
+    auto list = [&tree] (const char* key) { return tree.getProperty (key).toString(); };
+    auto repeat = [] (const juce::String& item, int n)
+    {
+        juce::StringArray a;
+        for (int i = 0; i < n; ++i) a.add (item);
+        return a.joinIntoString (",");
+    };
+
+    EXPECT_EQ ((int) tree.getProperty ("mx_rows"), 1);
+    EXPECT_EQ ((int) tree.getProperty ("mx_cols"), 24);
+    EXPECT_EQ (list ("mx_data"), "0.000000,0.500000," + repeat ("0.000000", 21) + ",0.250000");
+    EXPECT_EQ (list ("mx_chGainDb"), "-6.500000," + repeat ("0.000000", 14) + ",12.000000");
+    EXPECT_EQ (list ("mx_tapGainDb"), repeat ("0.000000", 24));
+    EXPECT_EQ (list ("mx_chPitchSemis"), repeat ("0.00", 16));
+    EXPECT_EQ (list ("mx_tapPitchSemis"), "0.00,-0.33," + repeat ("0.00", 22));
+    EXPECT_EQ (list ("mx_padOffsetsMs"), "0.000000,2.500000," + repeat ("0.000000", 22) + ",-93.750000," + repeat ("0.000000", 359));
+    EXPECT_EQ (list ("mx_padOffsetModes"), repeat ("0", 24) + ",1," + repeat ("0", 359));
+    EXPECT_EQ (list ("mx_padOffsetMusicalSteps"), repeat ("0", 24) + ",-3," + repeat ("0", 359));
+    EXPECT_FALSE ((bool) tree.getProperty ("mx_init_applied"));
+    EXPECT_EQ ((int) tree.getProperty ("channel_mapping_standard"), 0);
+    EXPECT_EQ ((int) tree.getProperty ("channel_layout_override"), -1);
+
+    // A fresh instance has no rows: "mx_rows" 0 and an empty "mx_data".
+    const auto fresh = parse (save (*makeProcessor()));
+    EXPECT_EQ ((int) fresh.getProperty ("mx_rows"), 0);
+    EXPECT_TRUE (fresh.hasProperty ("mx_data"));
+    EXPECT_EQ (fresh.getProperty ("mx_data").toString(), "");
+}
+
+TEST (StateBlob, AValueSetJustBeforeTheSaveIsInTheBlob)
+{
+    auto p = makeProcessor();
+    save (*p);                         // the tree has been flushed once
+    setParam (*p, "DELAY_MS", 1234.5f);
+    setParam (*p, "MIX", 42.0f);
+
+    for (bool offThread : { false, true })
+    {
+        juce::MemoryBlock block;
+        if (offThread)
+            std::thread ([&] { p->getStateInformation (block); }).join();
+        else
+            p->getStateInformation (block);
+
+        const auto tree = parse (block);
+        EXPECT_NEAR ((double) tree.getChildWithProperty ("id", "DELAY_MS").getProperty ("value"), 1234.5, 1e-3) << offThread;
+        setParam (*p, "DELAY_MS", 99.0f);
+        p->getStateInformation (block = {});
+        EXPECT_NEAR ((double) parse (block).getChildWithProperty ("id", "DELAY_MS").getProperty ("value"), 99.0, 1e-3);
+        setParam (*p, "DELAY_MS", 1234.5f);
+    }
+}
+
+TEST (StateBlob, ChannelStripMigrationFollowsWhichBypassKeysArePresent)
+{
+    // Stored: every strip value away from both the safe values and the defaults.
+    struct Case
+    {
+        bool strip, gate, eq, deEss;     // which bypass keys the old state holds
+        float expectedStripBypass;
+    };
+
+    const Case cases[] = {
+        { false, false, false, false, 1 },   // nothing: whole strip bypassed
+        { false, true,  false, false, 0 },   // a section present: strip on
+        { false, false, true,  true,  0 },
+        { true,  false, false, false, 0 },   // strip key present: kept as stored (0)
+        { true,  true,  true,  true,  0 },   // a current state: nothing migrates
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String ((int) c.strip) + juce::String ((int) c.gate) + juce::String ((int) c.eq) + juce::String ((int) c.deEss));
+
+        auto source = makeProcessor();
+        setParam (*source, "CHSTRIP_BYPASS", 0);
+        setParam (*source, "GATE_BYPASS", 0);
+        setParam (*source, "GATE_RANGE", 33);
+        setParam (*source, "EXPANDER", 1);
+        setParam (*source, "EQ_BYPASS", 0);
+        setParam (*source, "EQ_B2_FREQ", 1000);
+        setParam (*source, "EQ_B4_SHELF", 1);
+        setParam (*source, "DEESS_BYPASS", 0);
+        setParam (*source, "DEESS_FREQ", 9000);
+        auto tree = parse (save (*source));
+
+        auto drop = [&tree] (const char* id) { tree.removeChild (tree.getChildWithProperty ("id", id), nullptr); };
+        if (! c.strip) drop ("CHSTRIP_BYPASS");
+        if (! c.gate)  drop ("GATE_BYPASS");
+        if (! c.eq)    drop ("EQ_BYPASS");
+        if (! c.deEss) drop ("DEESS_BYPASS");
+
+        auto p = makeProcessor();
+        restore (*p, toBlob (tree));
+
+        EXPECT_EQ (raw (*p, "CHSTRIP_BYPASS"), c.expectedStripBypass);
+        // Gate: safe values when its bypass was missing, else as stored.
+        EXPECT_EQ (raw (*p, "GATE_BYPASS"), c.gate ? 0.0f : 1.0f);
+        EXPECT_NEAR (raw (*p, "GATE_RANGE"), c.gate ? 33.0f : 80.0f, 1e-3f);
+        EXPECT_NEAR (raw (*p, "GATE_THRESHOLD"), c.gate ? -40.0f : -50.0f, 1e-3f);
+        EXPECT_NEAR (raw (*p, "GATE_RELEASE"), c.gate ? 100.0f : 150.0f, 1e-2f);
+        EXPECT_EQ (raw (*p, "EXPANDER"), c.gate ? 1.0f : 0.0f);
+        EXPECT_EQ (raw (*p, "GATE_FASTATTK"), c.gate ? 1.0f : 0.0f);
+        // EQ.
+        EXPECT_EQ (raw (*p, "EQ_BYPASS"), c.eq ? 0.0f : 1.0f);
+        EXPECT_NEAR (raw (*p, "EQ_B2_FREQ"), c.eq ? 1000.0f : 500.0f, 1e-2f);
+        EXPECT_NEAR (raw (*p, "EQ_B3_FREQ"), c.eq ? 2000.0f : 2500.0f, 1e-2f);
+        EXPECT_NEAR (raw (*p, "EQ_B4_FREQ"), c.eq ? 12000.0f : 8000.0f, 1e-1f);
+        EXPECT_NEAR (raw (*p, "EQ_B1_Q"), c.eq ? 1.0f : 0.7f, 1e-3f);
+        EXPECT_EQ (raw (*p, "EQ_B4_SHELF"), c.eq ? 1.0f : 0.0f);
+        // De-esser.
+        EXPECT_EQ (raw (*p, "DEESS_BYPASS"), c.deEss ? 0.0f : 1.0f);
+        EXPECT_NEAR (raw (*p, "DEESS_FREQ"), c.deEss ? 9000.0f : 6000.0f, 1e-1f);
+        EXPECT_EQ (raw (*p, "DEESS_SHELF"), c.deEss ? 1.0f : 0.0f);
+    }
+}
+
+TEST (StateBlob, MatrixPartReadsWhatIsThereAndKeepsTheRest)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (juce::ValueTree&)> edit;
+        std::function<void (KorvaneDelayAudioProcessor&)> check;
+    };
+
+    // The instance restored into starts with 2 rows of 0.9, gains of 5 dB, pitches of 2 st and
+    // offsets of 7 ms in milliseconds mode; the blob holds 3 rows from the fixture.
+    const Case cases[] = {
+        { "no matrix keys: everything kept",
+          [] (juce::ValueTree& t) { for (auto* k : { "mx_rows", "mx_cols", "mx_data", "mx_chGainDb", "mx_tapGainDb", "mx_chPitchSemis",
+                                                      "mx_tapPitchSemis", "mx_padOffsetsMs", "mx_padOffsetModes", "mx_padOffsetMusicalSteps", "mx_init_applied" })
+                                        t.removeProperty (k, nullptr); },
+          [] (KorvaneDelayAudioProcessor& p) {
+              EXPECT_EQ (p.matrix.size(), 2u);
+              EXPECT_FLOAT_EQ (cell (p, 1, 5), 0.9f);
+              EXPECT_FLOAT_EQ (p.chGainDb[0].load(), 5.0f);
+              EXPECT_FLOAT_EQ (p.tapGainDb[5].load(), 3.25f);   // the parameter listener still follows the parameters
+              EXPECT_FLOAT_EQ (p.padOffsetMs[0][0].load(), 7.0f);
+              EXPECT_FLOAT_EQ (p.chPitchRatio[0].load(), 0.0f); } },
+        { "mx_cols 16: matrix part skipped",
+          [] (juce::ValueTree& t) { t.setProperty ("mx_cols", 16, nullptr); },
+          [] (KorvaneDelayAudioProcessor& p) { EXPECT_EQ (p.matrix.size(), 2u); EXPECT_FLOAT_EQ (p.padOffsetMs[0][0].load(), 7.0f); } },
+        { "mx_rows 0: matrix part skipped",
+          [] (juce::ValueTree& t) { t.setProperty ("mx_rows", 0, nullptr); },
+          [] (KorvaneDelayAudioProcessor& p) { EXPECT_EQ (p.matrix.size(), 2u); EXPECT_FLOAT_EQ (cell (p, 0, 0), 0.9f); } },
+        { "short mx_data fills leading cells, unclamped",
+          [] (juce::ValueTree& t) { t.setProperty ("mx_data", "0.25,1.5,,x", nullptr); },
+          [] (KorvaneDelayAudioProcessor& p) {
+              EXPECT_EQ (p.matrix.size(), 3u);
+              EXPECT_FLOAT_EQ (cell (p, 0, 0), 0.25f);
+              EXPECT_FLOAT_EQ (cell (p, 0, 1), 1.5f);
+              EXPECT_FLOAT_EQ (cell (p, 0, 2), 0.0f);
+              EXPECT_FLOAT_EQ (cell (p, 0, 3), 0.0f);
+              EXPECT_FLOAT_EQ (cell (p, 0, 4), 0.9f);
+              EXPECT_FLOAT_EQ (cell (p, 2, 23), 0.0f); } },   // a new row
+        { "gains clamp, short list keeps the rest",
+          [] (juce::ValueTree& t) { t.setProperty ("mx_chGainDb", "20,-200", nullptr); },
+          [] (KorvaneDelayAudioProcessor& p) {
+              EXPECT_FLOAT_EQ (p.chGainDb[0].load(), 12.0f);
+              EXPECT_FLOAT_EQ (p.chGainDb[1].load(), -100.0f);
+              EXPECT_FLOAT_EQ (p.chGainDb[2].load(), -6.5f);    // from its parameter
+              EXPECT_FLOAT_EQ (p.chGainDb[3].load(), 5.0f); } },
+        { "pitches clamp and publish ratios",
+          [] (juce::ValueTree& t) { t.setProperty ("mx_tapPitchSemis", "30,-12", nullptr); },
+          [] (KorvaneDelayAudioProcessor& p) {
+              EXPECT_FLOAT_EQ (p.tapPitchSemis[0].load(), 24.0f);
+              EXPECT_FLOAT_EQ (p.tapPitchSemisAtomic[0].load(), 24.0f);
+              EXPECT_NEAR (p.tapPitchRatio[0].load(), 4.0f, 1e-5f);
+              EXPECT_NEAR (p.tapPitchRatio[1].load(), 0.5f, 1e-6f);
+              EXPECT_NEAR (p.tapPitchRatio[2].load(), std::exp2 (2.0f / 12.0f), 1e-6f); } },
+        { "offsets without steps: all in milliseconds",
+          [] (juce::ValueTree& t) { t.removeProperty ("mx_padOffsetMusicalSteps", nullptr); },
+          [] (KorvaneDelayAudioProcessor& p) {
+              EXPECT_NEAR (p.padOffsetMs[2][10].load(), 12.345678f, 1e-5f);
+              EXPECT_EQ (p.padOffsetIsMusical[1][3].load(), 0);
+              EXPECT_EQ (p.padOffsetMusicalSteps[1][3].load(), 0); } },
+        { "non-finite tokens read as 0 in every list",
+          [] (juce::ValueTree& t) {
+              t.setProperty ("mx_data", "nan,inf,-inf,1e400", nullptr);
+              t.setProperty ("mx_chGainDb", "nan,inf,-1e400", nullptr);
+              t.setProperty ("mx_tapPitchSemis", "inf,nan", nullptr);
+              t.setProperty ("mx_padOffsetsMs", "nan,1e400,-inf", nullptr);
+              t.setProperty ("mx_padOffsetModes", "1,1,1", nullptr);
+              t.setProperty ("mx_padOffsetMusicalSteps", "nan,99999999999,-99999999999", nullptr); },
+          [] (KorvaneDelayAudioProcessor& p) {
+              for (int t = 0; t < 4; ++t) EXPECT_EQ (cell (p, 0, t), 0.0f) << t;
+              for (int c = 0; c < 3; ++c) EXPECT_EQ (p.chGainDb[c].load(), 0.0f) << c;
+              EXPECT_EQ (p.tapPitchSemis[0].load(), 0.0f);
+              EXPECT_EQ (p.tapPitchRatio[0].load(), 1.0f);
+              for (int t = 0; t < 3; ++t) EXPECT_EQ (p.padOffsetMs[0][t].load(), 0.0f) << t;
+              EXPECT_EQ (p.padOffsetMusicalSteps[0][0].load(), 0);
+              EXPECT_EQ (p.padOffsetMusicalSteps[0][1].load(), std::numeric_limits<int>::max());
+              EXPECT_EQ (p.padOffsetMusicalSteps[0][2].load(), std::numeric_limits<int>::min()); } },
+        { "mx_rows 10^9 is read as 16",
+          [] (juce::ValueTree& t) { t.setProperty ("mx_rows", 1000000000, nullptr); },
+          [] (KorvaneDelayAudioProcessor& p) { EXPECT_EQ (p.matrix.size(), 16u); EXPECT_FLOAT_EQ (cell (p, 2, 23), 0.125f); } },
+        { "mx_rows as text and as a huge double",
+          [] (juce::ValueTree& t) { t.setProperty ("mx_rows", 1.0e300, nullptr); t.setProperty ("mx_cols", "24", nullptr); },
+          [] (KorvaneDelayAudioProcessor& p) { EXPECT_EQ (p.matrix.size(), 16u); } },
+        { "mapping: standard 12 and override -5",
+          [] (juce::ValueTree& t) { t.setProperty ("channel_mapping_standard", 12, nullptr); t.setProperty ("channel_layout_override", -5, nullptr); },
+          [] (KorvaneDelayAudioProcessor& p) {
+              EXPECT_EQ (p.channelMappingStandard.load(), 10);
+              EXPECT_EQ (p.channelLayoutOverride.load(), -1);
+              const juce::ScopedLock sl (p.stateTreeLock);
+              EXPECT_EQ ((int) p.apvts.state.getProperty ("channel_mapping_standard"), 10);
+              EXPECT_EQ ((int) p.apvts.state.getProperty ("channel_layout_override"), -1); } },
+        { "mapping: override 99 with standard 4 is the last of its table",
+          [] (juce::ValueTree& t) { t.setProperty ("channel_mapping_standard", 4, nullptr); t.setProperty ("channel_layout_override", 99, nullptr); },
+          [] (KorvaneDelayAudioProcessor& p) {
+              EXPECT_EQ (p.channelMappingStandard.load(), 4);
+              EXPECT_EQ (p.channelLayoutOverride.load(), 9);
+              const juce::ScopedLock sl (p.stateTreeLock);
+              EXPECT_EQ ((int) p.apvts.state.getProperty ("channel_layout_override"), 9); } },
+        { "mapping keys absent: Auto",
+          [] (juce::ValueTree& t) { t.removeProperty ("channel_mapping_standard", nullptr); t.removeProperty ("channel_layout_override", nullptr); },
+          [] (KorvaneDelayAudioProcessor& p) { EXPECT_EQ (p.channelMappingStandard.load(), 0); EXPECT_EQ (p.channelLayoutOverride.load(), -1); } },
+    };
+
+    auto source = makeProcessor();
+    fillFixture (*source);
+    const auto fixture = parse (save (*source));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto p = makeProcessor();
+        p->ensureMatrixSize (2, 24);
+        {
+            const juce::ScopedLock sl (p->matrixLock);
+            for (auto& row : p->matrix) row.fill (0.9f);
+        }
+        for (auto& v : p->chGainDb) v = 5.0f;
+        for (auto& v : p->chPitchSemis) v = 2.0f;
+        for (auto& v : p->tapPitchSemis) v = 2.0f;
+        p->setPadOffsetMs (0, 0, 7.0f);
+        p->channelMappingStandard = 2;
+
+        auto tree = fixture.createCopy();
+        c.edit (tree);
+        restore (*p, toBlob (tree));
+        c.check (*p);
+    }
+}
+
+TEST (StateBlob, ParametersTheStateDoesNotNameKeepTheirValues)
+{
+    auto source = makeProcessor();
+    auto tree = parse (save (*source));
+    tree.removeChild (tree.getChildWithProperty ("id", "DELAY_MS"), nullptr);
+    tree.getChildWithProperty ("id", "MIX").setProperty ("value", std::numeric_limits<double>::quiet_NaN(), nullptr);
+    tree.getChildWithProperty ("id", "IN_GAIN_DB").setProperty ("value", 1.0e30, nullptr);
+    tree.getChildWithProperty ("id", "OUT_GAIN_DB").setProperty ("value", "loud", nullptr);
+
+    auto p = makeProcessor();
+    setParam (*p, "DELAY_MS", 321.0f);
+    setParam (*p, "MIX", 12.0f);
+    setParam (*p, "OUT_GAIN_DB", -7.0f);
+    restore (*p, toBlob (tree));
+
+    EXPECT_NEAR (raw (*p, "DELAY_MS"), 321.0f, 1e-3f);
+    EXPECT_NEAR (raw (*p, "MIX"), 12.0f, 1e-3f);
+    EXPECT_NEAR (raw (*p, "IN_GAIN_DB"), 12.0f, 1e-3f);     // clamped to the range
+    EXPECT_NEAR (raw (*p, "OUT_GAIN_DB"), -7.0f, 1e-3f);
+}
+
+TEST (StateBlob, RestoredAnalogValuesSurviveTheProfileChange)
+{
+    auto source = makeProcessor();
+    setParam (*source, "ANA_PROFILE", 3.0f);
+    pumpMessages (20);
+    setParam (*source, "ANA_DRIVE_DB", 9.5f);   // edited after choosing the profile
+    const auto blob = save (*source);
+
+    auto p = makeProcessor();
+    restore (*p, blob);
+    pumpMessages (20);
+
+    EXPECT_EQ (raw (*p, "ANA_PROFILE"), 3.0f);
+    EXPECT_NEAR (raw (*p, "ANA_DRIVE_DB"), 9.5f, 1e-3f);
+    EXPECT_FALSE (p->isRestoringState());
+}
+
+//==============================================================================
+// Bad input.
+
+class StateBlobBadInput : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        p = makeProcessor();
+        fillFixture (*p);
+        setParam (*p, "ANA_DRIVE_DB", 4.0f);
+        valid = save (*p);
+        before = save (*p);
+    }
+
+    void expectUnchanged (const char* what)
+    {
+        EXPECT_EQ (save (*p), before) << what;
+    }
+
+    std::unique_ptr<KorvaneDelayAudioProcessor> p;
+    juce::MemoryBlock valid, before;
+};
+
+TEST_F (StateBlobBadInput, UnreadableBlobsLeaveTheWholeStateUnchanged)
+{
+    p->stateRestored = false;
+    p->setStateInformation (nullptr, 0);
+    p->setStateInformation (valid.getData(), 0);
+    p->setStateInformation (valid.getData(), -5);
+    expectUnchanged ("empty");
+
+    // Every truncation of a valid blob.
+    for (size_t n = 1; n < valid.getSize(); n += 97)
+        p->setStateInformation (valid.getData(), (int) n);
+    p->setStateInformation (valid.getData(), (int) valid.getSize() - 1);
+    expectUnchanged ("truncated");
+
+    // A tree that is not a state.
+    juce::ValueTree other ("PRESET");
+    other.setProperty ("mx_rows", 4, nullptr);
+    restore (*p, toBlob (other));
+    expectUnchanged ("other root type");
+
+    EXPECT_FALSE (p->stateRestored);
+}
+
+TEST_F (StateBlobBadInput, CraftedCountsAreRefusedWithoutHugeAllocationsOrLoops)
+{
+    // Type "PARAMS", then counts that claim far more than the bytes hold.
+    const std::vector<std::vector<uint8_t>> blobs = {
+        { 'P','A','R','A','M','S',0, 0x04,0xff,0xff,0xff,0x7f },                       // 2^31-1 properties
+        { 'P','A','R','A','M','S',0, 0x00, 0x04,0xff,0xff,0xff,0x7f },                 // 2^31-1 children
+        { 'P','A','R','A','M','S',0, 0x01, 'a',0, 0x04,0xff,0xff,0xff,0x7f, 8 },       // a 2 GB binary value
+        { 'P','A','R','A','M','S',0, 0x01, 'a',0, 0x01,0x06, 7, 0x04,0xff,0xff,0xff,0x7f }, // a huge array
+        { 'P','A','R','A','M','S',0, 0x84,0x01,0,0,0 },                                // a negative count
+        { 'P','A','R','A','M','S',0, 0x05,1,2,3,4,5 },                                 // a five-byte count
+        { 'P','A','R','A','M','S' },                                                   // no terminator
+        { 0 },                                                                         // empty type
+    };
+
+    for (const auto& b : blobs)
+    {
+        EXPECT_FALSE (readValueTreeSafely (b.data(), b.size()).isValid());
+        p->setStateInformation (b.data(), (int) b.size());
+    }
+
+    // Deep nesting: each level a child with one child.
+    juce::MemoryOutputStream deep;
+    for (int i = 0; i < 100000; ++i)
+    {
+        deep.writeString ("PARAMS");
+        deep.writeCompressedInt (0);
+        deep.writeCompressedInt (1);
+    }
+    EXPECT_FALSE (readValueTreeSafely (deep.getData(), deep.getDataSize()).isValid());
+    p->setStateInformation (deep.getData(), (int) deep.getDataSize());
+
+    expectUnchanged ("crafted counts");
+}
+
+TEST_F (StateBlobBadInput, WellFormedBlobsReadAsJuceReadsThem)
+{
+    // The safe reader gives the same tree as JUCE's own for everything the system writes,
+    // values of every kind included, and ignores bytes after the tree.
+    auto tree = parse (valid);
+    juce::ValueTree child ("abSlots");
+    child.setProperty ("i", 7, nullptr);
+    child.setProperty ("l", (juce::int64) 1 << 40, nullptr);
+    child.setProperty ("b", true, nullptr);
+    child.setProperty ("n", false, nullptr);
+    child.setProperty ("s", juce::String (juce::CharPointer_UTF8 ("\xc3\xa9t\xc3\xa9")), nullptr);
+    child.setProperty ("bin", juce::var (juce::MemoryBlock ("abc", 3)), nullptr);
+    child.setProperty ("arr", juce::Array<juce::var> { 1, "two", juce::Array<juce::var> { 3.5 } }, nullptr);
+    child.appendChild (parse (valid), nullptr);
+    tree.appendChild (child, nullptr);
+
+    auto blob = toBlob (tree);
+    blob.append ("trailing", 8);
+    const auto safe = readValueTreeSafely (blob.getData(), blob.getSize());
+    ASSERT_TRUE (safe.isValid());
+    EXPECT_TRUE (safe.isEquivalentTo (juce::ValueTree::readFromData (blob.getData(), blob.getSize())));
+}
+
+TEST_F (StateBlobBadInput, RandomAndMutatedBytesNeverCrashOrHang)
+{
+    std::mt19937 rng (20261216);
+
+    // Random bytes, some starting like a state.
+    for (int i = 0; i < 300; ++i)
+    {
+        std::vector<uint8_t> junk ((size_t) (rng() % 600));
+        for (auto& b : junk) b = (uint8_t) rng();
+        if (i % 2 == 0 && junk.size() > 7)
+            std::memcpy (junk.data(), "PARAMS", 7);
+        p->stateRestored = false;
+        p->setStateInformation (junk.data(), (int) junk.size());
+        EXPECT_EQ (p->stateRestored, readValueTreeSafely (junk.data(), junk.size()).hasType ("PARAMS"));
+    }
+
+    // Seeded mutation loops: flipped, replaced, inserted and removed bytes, over a compact
+    // valid state (an older state naming a few parameters, with the matrix part and a child)
+    // and over a full current one. A blob that no longer reads as a state must leave
+    // everything unchanged: an accepted restore sets stateRestored first thing, and every so
+    // often the whole state is compared too.
+    auto compact = parse (valid);
+    for (int i = compact.getNumChildren(); --i >= 0;)
+        if (i % 16 != 0)
+            compact.removeChild (i, nullptr);
+    juce::ValueTree locks ("locks");
+    locks.setProperty ("lockGain", true, nullptr);
+    compact.appendChild (locks, nullptr);
+
+    int refused = 0, accepted = 0;
+
+    auto mutateAndRestore = [&] (const juce::MemoryBlock& source, int count)
+    {
+        auto* bytes = static_cast<const uint8_t*> (source.getData());
+
+        for (int i = 0; i < count; ++i)
+        {
+            std::vector<uint8_t> blob (bytes, bytes + source.getSize());
+            const int edits = 1 + (int) (rng() % 4);
+
+            for (int e = 0; e < edits && ! blob.empty(); ++e)
+            {
+                const size_t at = rng() % blob.size();
+                switch (rng() % 4)
+                {
+                    case 0: blob[at] ^= (uint8_t) (1u << (rng() % 8)); break;
+                    case 1: blob[at] = (uint8_t) rng(); break;
+                    case 2: blob.insert (blob.begin() + (long) at, (uint8_t) rng()); break;
+                    default: blob.erase (blob.begin() + (long) at); break;
+                }
+            }
+
+            const bool compareAll = i % 250 == 0;
+            const auto stateBefore = compareAll ? save (*p) : juce::MemoryBlock();
+            p->stateRestored = false;
+
+            p->setStateInformation (blob.data(), (int) blob.size());
+
+            if (p->stateRestored)
+            {
+                ++accepted;
+            }
+            else
+            {
+                ++refused;
+                if (compareAll)
+                    ASSERT_EQ (save (*p), stateBefore) << "mutation " << i;
+            }
+        }
+    };
+
+    mutateAndRestore (toBlob (compact), 10000);
+    mutateAndRestore (valid, 1000);
+
+    EXPECT_GT (refused, 1000);
+    EXPECT_GT (accepted, 1000);
+
+    // Whatever was applied, the instance is sound: finite caches and a state that restores.
+    for (int c = 0; c < 16; ++c)
+        EXPECT_TRUE (std::isfinite (p->chGainDb[c].load()) && std::isfinite (p->chPitchRatio[c].load()));
+    EXPECT_LE (p->matrix.size(), 16u);
+    restore (*p, valid);
+    EXPECT_NEAR (raw (*p, "ANA_DRIVE_DB"), 4.0f, 1e-3f);
+}
+
+//==============================================================================
+// The host may save and restore on its own thread while the editor uses the live tree on the
+// message thread (under stateTreeLock) and JUCE's flush timer runs there. Clean under
+// ThreadSanitizer.
+TEST (StateBlob, HostThreadSaveAndRestoreWhileTheMessageThreadUsesTheTree)
+{
+    auto p = makeProcessor();
+    fillFixture (*p);
+    const auto blob = save (*p);
+    std::atomic<bool> done { false };
+
+    std::thread host ([&]
+    {
+        for (int i = 0; i < 40; ++i)
+        {
+            juce::MemoryBlock saved;
+            p->getStateInformation (saved);
+            restore (*p, i % 2 == 0 ? blob : saved);
+        }
+        done = true;
+    });
+
+    int round = 0;
+    while (! done)
+    {
+        {
+            const juce::ScopedLock sl (p->stateTreeLock);
+            auto name = p->apvts.state.getProperty ("currentPresetName").toString();
+            p->apvts.state.setProperty ("mx_label_overrides_map1_stereo", name.substring (0, 3) + "," + juce::String (round), nullptr);
+        }
+        setParam (*p, "DELAY_MS", (float) (100 + round % 50));
+        pumpMessages (2);   // JUCE's flush timer
+        ++round;
+    }
+
+    host.join();
+    const auto tree = parse (save (*p));
+    EXPECT_EQ (tree.getProperty ("currentPresetName").toString(), "Fixture");
+}
