@@ -132,3 +132,18 @@ TEST (DefaultPreset, ProcessorDeletedWhileWaitingIsSafe)
     p.reset();
     pumpMessages (30);
 }
+
+TEST (DefaultPreset, HostRestoreBeforePreparationWins)
+{
+    const DefaultPresetFile preset (presetTree());
+
+    juce::MemoryBlock saved;
+    makeProcessor()->getStateInformation (saved);
+
+    auto p = makeProcessor();
+    p->setStateInformation (saved.getData(), (int) saved.getSize());
+    p->prepareToPlay (48000.0, 64);
+    renderBlocks (*p, 3);
+    pumpMessages (30);
+    EXPECT_EQ (value (*p, "MIX"), 100.0f);
+}

@@ -97,3 +97,20 @@ TEST (PadReversal, ProcessorDeletedBeforeThePostedTaskRuns)
     p.reset();
     pumpMessages (30);   // the task finds no processor and does nothing
 }
+
+TEST (PadReversal, RestoredStateWithConstTimeOffConvertsNothing)
+{
+    auto source = makeWithPads();
+    setParam (*source, "PITCH_CONST_TIME", 0.0f);
+    source->suppressPadReversalOnce.store (true);   // keep the source's own pads as they are
+    juce::MemoryBlock saved;
+    source->getStateInformation (saved);
+
+    auto p = makeWithPads();
+    p->setStateInformation (saved.getData(), (int) saved.getSize());
+    renderOne (*p);
+    pumpMessages (30);
+
+    EXPECT_FALSE (p->padReversalPending.load());
+    EXPECT_EQ (padIndex (*p, 0, 0), 2);
+}
