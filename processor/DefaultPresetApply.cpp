@@ -4,8 +4,9 @@
 
 void KorvaneDelayAudioProcessor::applyDefaultPresetState (const juce::ValueTree& tree)
 {
-    // A state the host restored in the meantime wins.
-    if (stateRestored || ! tree.isValid())
+    // A state the host restored in the meantime wins; a file that holds no parameter state
+    // (another tree type, or bytes that merely parse as a tree) changes nothing.
+    if (stateRestored || ! tree.isValid() || ! tree.hasType (apvts.state.getType()))
         return;
 
     const ScopedStateRestore restoring (*this);

@@ -1,4 +1,5 @@
 #include "processor/DefaultPresetLoader.h"
+#include "processor/SafeValueTreeReader.h"
 
 namespace
 {
@@ -34,12 +35,14 @@ juce::ValueTree DefaultPresetLoader::readPresetFile (const juce::File& file)
     if (! file.existsAsFile())
         return {};
 
-    juce::FileInputStream in (file);
+    // The file is not trusted: a damaged or crafted one must not make the reader allocate or
+    // recurse without bound.
+    juce::MemoryBlock bytes;
 
-    if (! in.openedOk())
+    if (! file.loadFileAsData (bytes) || bytes.getSize() == 0)
         return {};
 
-    return juce::ValueTree::readFromStream (in);
+    return readValueTreeSafely (bytes.getData(), bytes.getSize());
 }
 
 void DefaultPresetLoader::schedule()

@@ -7,6 +7,7 @@
 #include "processor/WetKillFade.h"
 #include "processor/TapPattern.h"
 #include "processor/DefaultPresetLoader.h"
+#include "processor/FeedbackGate.h"
 #include "processor/ChorusLfo.h"
 #include "processor/GrainPitchState.h"
 #include "processor/ModLfo.h"
@@ -324,12 +325,50 @@ public:
     std::atomic<long long> hostTimeInSamples { 0 };
     std::atomic<bool> hostTimeInSamplesValid { false };
 
+    /** Rebuilds the feedback gate masks from the current output layout. */
+    void rebuildFeedbackGateMaps();
+
+    /** Message thread: every pad that is not Off becomes Reversed (as host changes). */
+    void setAllActivePadsReversed();
+
+    FeedbackGate feedbackGate;
+    juce::String gateMapLayoutKey;     // layout key when the masks were last built
+    int gateMapChannelCount = 0;       // output channels (1..16) when the masks were last built
+
     int appliedDelaySamples = -1;
     int warpFadeFromSamples = -1, warpFadeRemaining = 0, warpFadeLength = 0;
     bool delayIntervalHeld = false;
     int heldDelaySamples = -1;
 
 private:
+    /** The posted pad reversal holds this, not the processor: the destructor clears the owner
+        under the lock, so a task that runs later does nothing. */
+    struct PadReversalPostGuard
+    {
+        juce::CriticalSection lock;
+        KorvaneDelayAudioProcessor* owner = nullptr;
+    };
+
+    struct PadReversalPoster
+    {
+        explicit PadReversalPoster (KorvaneDelayAudioProcessor& p);
+        ~PadReversalPoster();
+        void post();
+        std::shared_ptr<PadReversalPostGuard> guard;
+    };
+
+    PadReversalPoster padReversalPoster { *this };
+
+    // What the gate masks were last checked against, so that the layout key (a new string) is
+    // only built when one of these changed.
+    struct GateLayoutSignature
+    {
+        int outCh = -1, standard = -1, layoutOverride = -1, host = -1;
+        juce::AudioChannelSet set;
+    };
+    GateLayoutSignature gateLayoutSignature;
+    GateLayoutSignature currentGateLayoutSignature (int outCh) const;
+
     /** One sounding pad of a channel for the block: its tap, time and gain. */
     struct TapRead
     {

@@ -61,7 +61,8 @@ void KorvaneDelayAudioProcessor::prepareToPlay (double sampleRate, int samplesPe
 
     ensureMatrixSize (n, kMaxTaps);
 
-    updateFeedbackGateLayout (n);   // feedback gate masks and counters
+    render.buffer = nullptr;
+    updateFeedbackGateLayout (n);   // feedback gate masks, counters and host state
 
     prepareChannelStrip();      // gate, EQ and de-esser rest state
 

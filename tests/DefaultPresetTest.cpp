@@ -1,61 +1,149 @@
-#include "support/PresetTestSupport.h"
-#include <gtest/gtest.h>
+// The first-run default preset: read off the audio thread, due at the second block after
+// preparation, applied by the message thread.
+#include "support/RenderTestSupport.h"
+#include "processor/DefaultPresetLoader.h"
 
 using namespace testing_support;
 
 namespace
 {
-/** Prepares the processor and renders a few short blocks, letting the message thread run
-    between them as a host's would. */
+/** Writes a default preset file for the life of the object. */
+struct DefaultPresetFile
+{
+    explicit DefaultPresetFile (const juce::ValueTree& tree)
+    {
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        tree.writeToStream (out);
+    }
+
+    explicit DefaultPresetFile (const char* garbage)
+    {
+        file.replaceWithText (garbage);
+    }
+
+    ~DefaultPresetFile() { file.deleteFile(); }
+
+    juce::File file = DefaultPresetLoader::getDefaultPresetFile();
+};
+
+/** A state tree with "MIX" at 37 and without "GATE_BYPASS". */
+juce::ValueTree presetTree()
+{
+    auto source = makeProcessor();
+    setParam (*source, "MIX", 37.0f);
+    auto tree = source->apvts.copyState();
+    tree.removeChild (tree.getChildWithProperty ("id", "GATE_BYPASS"), nullptr);
+    return tree;
+}
+
+float value (KorvaneDelayAudioProcessor& p, const char* id)
+{
+    return p.apvts.getRawParameterValue (id)->load();
+}
+
 void renderBlocks (KorvaneDelayAudioProcessor& p, int count)
 {
     juce::AudioBuffer<float> buffer (2, 64);
     juce::MidiBuffer midi;
-
     for (int i = 0; i < count; ++i)
     {
         buffer.clear();
         p.processBlock (buffer, midi);
-        pumpMessages (30);
     }
 }
 } // namespace
 
-TEST (DefaultPreset, AFreshInstanceStartsFromTheStoredDefault)
+TEST (DefaultPreset, FreshInstanceTakesTheFileFromTheSecondBlock)
 {
-    ScopedTempHome home;
+    const DefaultPresetFile preset (presetTree());
 
+    auto p = makeProcessor();
+    p->prepareToPlay (48000.0, 64);
+    pumpMessages (30);   // the file is read meanwhile, nothing is applied
+
+    renderBlocks (*p, 1);
+    pumpMessages (30);
+    EXPECT_EQ (value (*p, "MIX"), 100.0f) << "applied after the first block";
+
+    renderBlocks (*p, 1);
+    pumpMessages (30);
+    EXPECT_NEAR (value (*p, "MIX"), 37.0f, 1e-3f);
+
+    // The file lacks "GATE_BYPASS": the gate gets its safe values.
+    EXPECT_EQ (value (*p, "GATE_BYPASS"), 1.0f);
+    EXPECT_NEAR (value (*p, "GATE_THRESHOLD"), -50.0f, 1e-3f);
+
+    // Once only: a later preparation schedules nothing.
+    setParam (*p, "MIX", 80.0f);
+    p->prepareToPlay (48000.0, 64);
+    renderBlocks (*p, 3);
+    pumpMessages (30);
+    EXPECT_NEAR (value (*p, "MIX"), 80.0f, 1e-3f);
+}
+
+TEST (DefaultPreset, RestoredStateIsNeverOverridden)
+{
+    const DefaultPresetFile preset (presetTree());
+
+    // Restored before the first preparation: nothing is scheduled.
     {
-        auto source = makeProcessor();
-        setParam (*source, "DELAY_MS", 1234.0f);
-        setParam (*source, "MIX", 37.0f);
-        PresetManager manager (*source);
-        manager.setAsDefaultPreset();
+        auto p = makeProcessor();
+        p->stateRestored = true;
+        p->prepareToPlay (48000.0, 64);
+        renderBlocks (*p, 3);
+        pumpMessages (30);
+        EXPECT_EQ (value (*p, "MIX"), 100.0f);
+        EXPECT_FALSE (p->defaultPresetLoader.isWaiting());
     }
 
-    ASSERT_TRUE (home.productFolder().getChildFile ("DefaultPreset.valdris").existsAsFile());
-
-    // A fresh instance: the default arrives with its second block.
-    auto fresh = makeProcessor();
-    fresh->prepareToPlay (48000.0, 64);
-    pumpMessages (30);
-    renderBlocks (*fresh, 1);
-    EXPECT_NEAR (getReal (*fresh, "DELAY_MS"), 500.0f, 1.0e-3f);
-    renderBlocks (*fresh, 3);
-    EXPECT_NEAR (getReal (*fresh, "DELAY_MS"), 1234.0f, 1.0e-3f);
-    EXPECT_NEAR (getReal (*fresh, "MIX"), 37.0f, 1.0e-3f);
-
-    // An instance whose host restored a state keeps that state.
-    auto restored = makeProcessor();
-    juce::MemoryBlock blob;
+    // Restored after the load fell due but before the message thread ran: the restore wins.
     {
-        auto other = makeProcessor();
-        setParam (*other, "DELAY_MS", 250.0f);
-        other->getStateInformation (blob);
+        auto p = makeProcessor();
+        p->prepareToPlay (48000.0, 64);
+        renderBlocks (*p, 2);
+        p->stateRestored = true;
+        pumpMessages (30);
+        EXPECT_EQ (value (*p, "MIX"), 100.0f);
     }
-    restored->setStateInformation (blob.getData(), (int) blob.getSize());
-    restored->prepareToPlay (48000.0, 64);
+}
+
+TEST (DefaultPreset, UnreadableFileChangesNothing)
+{
+    const DefaultPresetFile preset ("not a state");
+
+    auto p = makeProcessor();
+    p->prepareToPlay (48000.0, 64);
+    renderBlocks (*p, 3);
     pumpMessages (30);
-    renderBlocks (*restored, 4);
-    EXPECT_NEAR (getReal (*restored, "DELAY_MS"), 250.0f, 1.0e-3f);
+
+    EXPECT_EQ (value (*p, "MIX"), 100.0f);
+    EXPECT_EQ (value (*p, "GATE_BYPASS"), 0.0f);
+    EXPECT_FALSE (p->defaultPresetLoader.isWaiting());
+}
+
+TEST (DefaultPreset, ProcessorDeletedWhileWaitingIsSafe)
+{
+    const DefaultPresetFile preset (presetTree());
+
+    auto p = makeProcessor();
+    p->prepareToPlay (48000.0, 64);
+    renderBlocks (*p, 2);
+    p.reset();
+    pumpMessages (30);
+}
+
+TEST (DefaultPreset, HostRestoreBeforePreparationWins)
+{
+    const DefaultPresetFile preset (presetTree());
+
+    juce::MemoryBlock saved;
+    makeProcessor()->getStateInformation (saved);
+
+    auto p = makeProcessor();
+    p->setStateInformation (saved.getData(), (int) saved.getSize());
+    p->prepareToPlay (48000.0, 64);
+    renderBlocks (*p, 3);
+    pumpMessages (30);
+    EXPECT_EQ (value (*p, "MIX"), 100.0f);
 }

@@ -1,0 +1,116 @@
+// Switching constant-time pitch off turns every active pad Reversed, on the message thread.
+#include "support/RenderTestSupport.h"
+
+using namespace testing_support;
+
+namespace
+{
+int padIndex (KorvaneDelayAudioProcessor& p, int tap, int ch)
+{
+    return (int) p.apvts.getRawParameterValue (KorvaneDelayAudioProcessor::padParamID (tap, ch))->load();
+}
+
+void renderOne (KorvaneDelayAudioProcessor& p)
+{
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    buffer.clear();
+    p.processBlock (buffer, midi);
+}
+
+/** Pads T1/C1 Normal, T2/C2 Off, T3/C1 Reversed (tap and channel counted from 1). */
+std::unique_ptr<KorvaneDelayAudioProcessor> makeWithPads()
+{
+    auto p = makeRenderProcessor (2, 48000.0, 64);
+    setPad (*p, 0, 0, 2);
+    setPad (*p, 1, 1, 0);
+    setPad (*p, 2, 0, 1);
+    renderOne (*p);
+    return p;
+}
+} // namespace
+
+TEST (PadReversal, SwitchingConstTimeOffReversesActivePadsOnTheMessageThread)
+{
+    auto p = makeWithPads();
+
+    setParam (*p, "PITCH_CONST_TIME", 0.0f);
+    renderOne (*p);
+    EXPECT_TRUE (p->padReversalPending.load());   // every sounding tap plays Reversed meanwhile
+    EXPECT_EQ (padIndex (*p, 0, 0), 2);            // nothing written on the audio thread
+
+    pumpMessages (30);
+    EXPECT_FALSE (p->padReversalPending.load());
+    EXPECT_EQ (padIndex (*p, 0, 0), 1);
+    EXPECT_EQ (padIndex (*p, 1, 1), 0);
+    EXPECT_EQ (padIndex (*p, 2, 0), 1);
+
+    // Switching it on again restores nothing.
+    setParam (*p, "PITCH_CONST_TIME", 1.0f);
+    renderOne (*p);
+    pumpMessages (30);
+    EXPECT_EQ (padIndex (*p, 0, 0), 1);
+}
+
+TEST (PadReversal, CasesThatConvertNothing)
+{
+    // A restore (or the editor) asked to keep the pads once.
+    {
+        auto p = makeWithPads();
+        p->suppressPadReversalOnce.store (true);
+        setParam (*p, "PITCH_CONST_TIME", 0.0f);
+        renderOne (*p);
+        pumpMessages (30);
+        EXPECT_FALSE (p->suppressPadReversalOnce.load());
+        EXPECT_FALSE (p->padReversalPending.load());
+        EXPECT_EQ (padIndex (*p, 0, 0), 2);
+    }
+
+    // Off and on again between two blocks: no block sees the switch.
+    {
+        auto p = makeWithPads();
+        setParam (*p, "PITCH_CONST_TIME", 0.0f);
+        setParam (*p, "PITCH_CONST_TIME", 1.0f);
+        renderOne (*p);
+        pumpMessages (30);
+        EXPECT_EQ (padIndex (*p, 0, 0), 2);
+    }
+
+    // Switched back on before the posted task ran: it only clears the pending flag.
+    {
+        auto p = makeWithPads();
+        setParam (*p, "PITCH_CONST_TIME", 0.0f);
+        renderOne (*p);
+        setParam (*p, "PITCH_CONST_TIME", 1.0f);
+        pumpMessages (30);
+        EXPECT_EQ (padIndex (*p, 0, 0), 2);
+        EXPECT_FALSE (p->padReversalPending.load());
+    }
+}
+
+TEST (PadReversal, ProcessorDeletedBeforeThePostedTaskRuns)
+{
+    auto p = makeWithPads();
+    setParam (*p, "PITCH_CONST_TIME", 0.0f);
+    renderOne (*p);
+    ASSERT_TRUE (p->padReversalPending.load());
+    p.reset();
+    pumpMessages (30);   // the task finds no processor and does nothing
+}
+
+TEST (PadReversal, RestoredStateWithConstTimeOffConvertsNothing)
+{
+    auto source = makeWithPads();
+    setParam (*source, "PITCH_CONST_TIME", 0.0f);
+    source->suppressPadReversalOnce.store (true);   // keep the source's own pads as they are
+    juce::MemoryBlock saved;
+    source->getStateInformation (saved);
+
+    auto p = makeWithPads();
+    p->setStateInformation (saved.getData(), (int) saved.getSize());
+    renderOne (*p);
+    pumpMessages (30);
+
+    EXPECT_FALSE (p->padReversalPending.load());
+    EXPECT_EQ (padIndex (*p, 0, 0), 2);
+}
