@@ -80,6 +80,7 @@ void KorvaneDelayAudioProcessor::prepareToPlay (double sampleRate, int samplesPe
 
     prepareAnalogStage();       // analog channels and their design cache
     prepareModulation();        // modulation phase and depth
+    ensureEffectRings (n);      // sized here so the first block allocates nothing
 
     preparedBlockSize = juce::jmax (1, samplesPerBlock);
     scratchBufferA.setSize (juce::jmax (1, getTotalNumOutputChannels()), preparedBlockSize, false, false, true);
