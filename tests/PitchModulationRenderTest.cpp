@@ -1,5 +1,6 @@
 // Pitch shifting and the modulation effects rendered through the processor at 48 kHz.
 #include "support/RenderTestSupport.h"
+#include "support/Spectrum.h"
 #include "support/AllocationCounter.h"
 
 using namespace testing_support;
@@ -22,18 +23,7 @@ std::vector<std::vector<float>> tone (double hz, int length, double amplitude = 
 
 double peakHz (const std::vector<float>& signal)
 {
-    constexpr int order = 12, size = 1 << order;
-    juce::dsp::FFT fft (order);
-    std::vector<float> data (2 * size, 0.0f);
-    const size_t start = signal.size() - size;
-    for (int n = 0; n < size; ++n)
-        data[(size_t) n] = signal[start + (size_t) n] * (float) (0.5 - 0.5 * std::cos (kTwoPi * n / size));
-    fft.performFrequencyOnlyForwardTransform (data.data(), true);
-    int best = 1;
-    for (int k = 1; k < size / 2; ++k)
-        if (data[(size_t) k] > data[(size_t) best])
-            best = k;
-    return best * kRate / size;
+    return testing_support::peakFrequencyHz (signal, kRate);
 }
 
 /** Centre of a signal's energy in time. */

@@ -2,6 +2,7 @@
 // two-head grain shifter on a ring that is written like a delay line.
 
 #include "processor/GrainPitchState.h"
+#include "support/Spectrum.h"
 #include "processor/PhaseVocoderPitchState.h"
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -17,28 +18,13 @@ constexpr double kTwoPi = 6.283185307179586;
 /** Frequency of the strongest bin of a Hann-windowed 4096-point spectrum of the signal's tail. */
 struct PeakFinder
 {
-    static constexpr int order = 12;
-    static constexpr int size = 1 << order;
+    static constexpr int size = testing_support::kPeakFftSize;
 
     static double binHz() { return kRate / size; }
 
     static double peakHz (const std::vector<float>& signal)
     {
-        juce::dsp::FFT fft (order);
-        std::vector<float> data (2 * size, 0.0f);
-        const size_t start = signal.size() - size;
-
-        for (int n = 0; n < size; ++n)
-            data[(size_t) n] = signal[start + (size_t) n] * (float) (0.5 - 0.5 * std::cos (kTwoPi * n / size));
-
-        fft.performFrequencyOnlyForwardTransform (data.data(), true);
-
-        int best = 1;
-        for (int k = 1; k < size / 2; ++k)
-            if (data[(size_t) k] > data[(size_t) best])
-                best = k;
-
-        return best * binHz();
+        return testing_support::peakFrequencyHz (signal, kRate);
     }
 };
 

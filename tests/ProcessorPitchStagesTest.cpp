@@ -2,6 +2,7 @@
 // pitch stage of the delay-bypass path, bank choice of the tap shifters.
 
 #include "support/TestHelpers.h"
+#include "support/Spectrum.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <vector>
@@ -15,18 +16,7 @@ constexpr double kTwoPi = 6.283185307179586;
 
 double peakHz (const std::vector<float>& signal, double rate)
 {
-    constexpr int order = 12, size = 1 << order;
-    juce::dsp::FFT fft (order);
-    std::vector<float> data (2 * size, 0.0f);
-    const size_t start = signal.size() - size;
-    for (int n = 0; n < size; ++n)
-        data[(size_t) n] = signal[start + (size_t) n] * (float) (0.5 - 0.5 * std::cos (kTwoPi * n / size));
-    fft.performFrequencyOnlyForwardTransform (data.data(), true);
-    int best = 1;
-    for (int k = 1; k < size / 2; ++k)
-        if (data[(size_t) k] > data[(size_t) best])
-            best = k;
-    return best * rate / size;
+    return testing_support::peakFrequencyHz (signal, rate);
 }
 
 struct PreparedProcessor
