@@ -174,10 +174,11 @@ public:
 
     OutputStageBlock outputStageBlock;
 
-    bool stateRestored = false;
-    bool defaultPresetChecked = false;
-    bool defaultPresetLoadPending = false;
-    int defaultPresetCountdown = 0;
+    // Written by a restore on the host's thread and read by the audio thread.
+    std::atomic<bool> stateRestored { false };
+    std::atomic<bool> defaultPresetChecked { false };
+    std::atomic<bool> defaultPresetLoadPending { false };
+    std::atomic<int> defaultPresetCountdown { 0 };
 
     std::atomic<int> channelMappingStandard { 0 };
     std::atomic<int> channelLayoutOverride { -1 };
