@@ -1,4 +1,5 @@
 #include "processor/AnalogStage.h"
+#include "support/Signals.h"
 #include "support/AllocationCounter.h"
 #include <gtest/gtest.h>
 #include <cmath>
@@ -28,14 +29,7 @@ AnalogStage::Settings everythingOn()
 
 std::vector<float> noise (int numSamples, unsigned seed = 1)
 {
-    std::mt19937 rng (seed);
-    std::uniform_real_distribution<float> dist (-0.9f, 0.9f);
-    std::vector<float> v ((size_t) numSamples);
-
-    for (auto& x : v)
-        x = dist (rng);
-
-    return v;
+    return testing_support::uniformNoise (numSamples, 0.9f, seed);
 }
 
 /** The wet colouring of one channel with silence in: pure hiss once the filters rest. */

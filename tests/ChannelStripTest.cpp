@@ -1,4 +1,5 @@
 #include "processor/ChannelStrip.h"
+#include "support/Signals.h"
 #include "support/AllocationCounter.h"
 #include <gtest/gtest.h>
 #include <cmath>
@@ -20,14 +21,7 @@ ChannelStrip::Settings eqOnly()
 
 std::vector<float> noise (int numSamples, unsigned seed = 1)
 {
-    std::mt19937 rng (seed);
-    std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
-    std::vector<float> v ((size_t) numSamples);
-
-    for (auto& x : v)
-        x = dist (rng);
-
-    return v;
+    return testing_support::uniformNoise (numSamples, 0.5f, seed);
 }
 
 /** Runs one channel of the strip over the input in blocks, gate detector = |x|. */
