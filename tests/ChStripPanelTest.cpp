@@ -1,6 +1,7 @@
 // The channel-strip panel against a real processor: layout, theme pictures, switches as host
 // gestures, LEDs, meters, knob drags and the pictures a person sees.
 
+#include "support/GestureRecorder.h"
 #include "support/TestHelpers.h"
 #include "ui/ValdrisAssets.h"
 #include "ui/ValdrisDesign.h"
@@ -12,6 +13,7 @@ namespace
 {
 using testing_support::makeProcessor;
 using testing_support::pumpMessages;
+using testing_support::GestureRecorder;
 
 const juce::ModifierKeys kLeft { juce::ModifierKeys::leftButtonModifier };
 
@@ -29,42 +31,6 @@ bool takesClicks (juce::Component& c)
     c.getInterceptsMouseClicks (self, children);
     return self || children;
 }
-
-/** Records every gesture and value change of the processor's parameters, as a host sees them. */
-class GestureRecorder : private juce::AudioProcessorParameter::Listener
-{
-public:
-    explicit GestureRecorder (juce::AudioProcessor& p) : processor (p)
-    {
-        for (auto* param : processor.getParameters())
-            param->addListener (this);
-    }
-
-    ~GestureRecorder() override
-    {
-        for (auto* param : processor.getParameters())
-            param->removeListener (this);
-    }
-
-    /** "ID begin", "ID 0.25", "ID end", space-separated. */
-    juce::String text() const { return events.joinIntoString (" | "); }
-    void clear() { events.clear(); }
-
-    juce::StringArray events;
-
-private:
-    juce::String idOf (int index) const
-    {
-        if (auto* p = dynamic_cast<juce::AudioProcessorParameterWithID*> (processor.getParameters()[index]))
-            return p->paramID;
-        return "?";
-    }
-
-    void parameterValueChanged (int index, float v) override { events.add (idOf (index) + " " + juce::String (v, 4)); }
-    void parameterGestureChanged (int index, bool starting) override { events.add (idOf (index) + (starting ? " begin" : " end")); }
-
-    juce::AudioProcessor& processor;
-};
 
 /** A panel wired to a real processor through its hooks, as the editor wires it. */
 struct ChStripPanelTest : public ::testing::Test
