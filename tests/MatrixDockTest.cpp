@@ -2,6 +2,7 @@
 // of dock and panel, and snapshots of the open dock written for a person to look at
 // (matrix/MatrixDock_*.png next to the test binary).
 
+#include "support/AllocationCounter.h"
 #include "support/MatrixTestSupport.h"
 #include "ui/ValdrisAssets.h"
 #include "ui/panels/MatrixDock.h"
@@ -122,6 +123,31 @@ TEST (MatrixDock, PanelKeepsTheCanvasAspectAtAnyWidth)
     // Inside the dock the panel scales from the dock's width.
     dock.setBounds (0, 0, 1100, 652);
     EXPECT_EQ (dock.panel.pads[0][0]->getWidth(), 26);
+}
+
+TEST (MatrixDock, AnimationStepsAndThePanelLayoutAllocateNothing)
+{
+    // The panel is laid out again while the dock animates: after the first layout, neither a step
+    // nor a full layout of the 24 x 16 panel decodes or allocates anything.
+    MatrixDock dock;
+    dock.setBounds (0, 0, 1100, 652);
+    dock.panel.setActiveChannels (16);
+    dock.panel.setNumTaps (24);
+    dock.panel.setChannelNames ({ "L", "R", "C", "LFE" });
+    dock.panel.tapGainKnobs[3]->setValue (-6.0, juce::sendNotification);
+    dock.panel.resized();
+    dock.currentHeight = 652.0f;
+    dock.targetHeight = 0.0f;
+    dock.startTimer (60000);
+
+    testing_support::ScopedAllocationCounter counter;
+    for (int i = 0; i < 5; ++i)
+    {
+        dock.timerCallback();
+        dock.panel.resized();
+    }
+    EXPECT_EQ (counter.count(), 0u);
+    EXPECT_EQ (dock.getHeight(), (int) std::lround (652.0f * std::pow (0.8f, 5.0f)));
 }
 
 // ---- theme pictures -----------------------------------------------------------------------------
