@@ -434,3 +434,73 @@ TEST_F (MainKnobsFixture, TempoTypeInFromKnobAndDisplay)
     typeAndPress ("12/8", juce::KeyPress::returnKey);
     EXPECT_NEAR (realValue (*processor, "BPM_MANUAL"), 128.0f, 0.001f);
 }
+
+//==============================================================================
+TEST_F (MainKnobsFixture, TimeModeFlippedMidDragClosesBothGesturesAtMouseUp)
+{
+    setParam (*processor, "TIME_MODE", 0.0f);
+    recorder->events.clear();
+    auto& knob = editor->mainKnobs.delayTimeKnob;
+    const auto centre = knob.getLocalBounds().getCentre().toFloat();
+
+    knob.mouseDown (mouseAt (knob, centre));
+    knob.mouseDrag (mouseAt (knob, centre.translated (0.0f, -10.0f)));
+    setParam (*processor, "TIME_MODE", 1.0f);   // the host switches to Musical in mid-drag
+    knob.mouseDrag (mouseAt (knob, centre.translated (0.0f, -30.0f)));
+    knob.mouseUp (mouseAt (knob, centre, juce::ModifierKeys()));
+
+    EXPECT_EQ (recorder->of ("DELAY_MS"), "begin|set|end");
+    EXPECT_EQ (recorder->of ("NOTE_DIVISION"), "begin|set|end");
+}
+
+TEST_F (MainKnobsFixture, TickTurnsTheTimeKnobsToTheParameterOfTheMode)
+{
+    auto& mk = editor->mainKnobs;
+    setParam (*processor, "TIME_MODE", 1.0f);
+    setParam (*processor, "NOTE_DIVISION", 4.0f);
+    setParam (*processor, "PREDELAY_ALT_CLOCK", 1.0f);
+    setParam (*processor, "PREDELAY_MS", 0.0f);
+    editor->timerCallback();
+
+    const auto span = mk.delayTimeKnob.maxAngle - mk.delayTimeKnob.minAngle;
+    EXPECT_NEAR (mk.delayTimeKnob.angle, mk.delayTimeKnob.minAngle + span * 4.0 / 16.0, 1.0e-6);
+    EXPECT_NEAR (mk.predelayKnob.angle, mk.predelayKnob.minAngle, 1.0e-6);   // milliseconds: 0 ms
+
+    setParam (*processor, "PREDELAY_ALT_CLOCK", 0.0f);
+    setParam (*processor, "PREDELAY_DIV", 17.0f);
+    editor->timerCallback();
+    EXPECT_NEAR (mk.predelayKnob.angle, mk.predelayKnob.maxAngle, 1.0e-6);   // divisions: the last of 18
+}
+
+TEST_F (MainKnobsFixture, HoveringShowsTheBubbleAndLeavingHidesIt)
+{
+    auto& knob = editor->mainKnobs.mixKnob;
+    knob.mouseEnter (mouseAt (knob, { 50.0f, 50.0f }, juce::ModifierKeys()));
+    EXPECT_EQ (bubbles().currentKey, "MIX");
+    EXPECT_EQ (bubbles().overlay.label.getText(), "100.00 %");
+    EXPECT_EQ (bubbles().overlay.label.findColour (juce::Label::textColourId), juce::Colours::cyan);
+    EXPECT_GE (bubbles().overlay.getWidth(), 96);
+
+    knob.mouseExit (mouseAt (knob, { 200.0f, 50.0f }, juce::ModifierKeys()));
+    EXPECT_TRUE (bubbles().currentKey.isEmpty());
+    EXPECT_FALSE (bubbles().overlay.isVisible());
+
+    // The decay knob has no bubble of its own: its value is in the label beside it.
+    auto& decay = editor->mainKnobs.decayKnob;
+    decay.mouseEnter (mouseAt (decay, { 20.0f, 20.0f }, juce::ModifierKeys()));
+    EXPECT_TRUE (bubbles().currentKey.isEmpty());
+}
+
+TEST_F (MainKnobsFixture, GainDragIsTheAttachmentsGesture)
+{
+    auto& knob = editor->gain.inputGainKnob;
+    recorder->events.clear();
+    const auto centre = knob.getLocalBounds().getCentre().toFloat();
+    knob.mouseDown (mouseAt (knob, centre));
+    knob.mouseDrag (mouseAt (knob, centre.translated (0.0f, 40.0f)));
+    pumpMessages (30);   // the slider tells its listeners asynchronously, between mouse events
+    knob.mouseUp (mouseAt (knob, centre, juce::ModifierKeys()));
+
+    EXPECT_EQ (recorder->of ("IN_GAIN_DB"), "begin|set|end");
+    EXPECT_NEAR (realValue (*processor, "IN_GAIN_DB"), -9.0f, 0.01f);
+}
