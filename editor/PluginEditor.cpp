@@ -283,8 +283,7 @@ void KorvaneDelayAudioProcessorEditor::addBackgroundsDockAndStrip()
     dock.resized();
 
     addVisible (*this, chStrip.chStripPanel);
-    chStrip.chStripPanel.processor = &services.audioProcessor();
-    chStrip.chStripPanel.syncFromProcessor();
+    chStrip.wirePanel();
     chStrip.chStripPanel.setVisible (chStrip.chStripVisible);
 }
 
@@ -328,6 +327,8 @@ void KorvaneDelayAudioProcessorEditor::addMainControls()
 
     // The one value read-out registry; its bubble becomes a child here.
     hoverOverlayManager = std::make_unique<HoverOverlayManager> (*this);
+    // The PGFD cloud read-outs register before the strip's, the feedback read-out after them.
+    chStrip.registerReadouts (hoverOverlayManager);
     const KnobBindings::OverlayAccess overlays = [this] { return hoverOverlayManager.get(); };
     mainKnobs.registerReadouts (*hoverOverlayManager);
     mainKnobs.wireTimeSlider (legacy.timeSlider, [this] { return tempo.timeModeMusical; });

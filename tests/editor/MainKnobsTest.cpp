@@ -5,6 +5,7 @@
 #include "editor/PluginEditor.h"
 #include "editor/ValueTexts.h"
 #include "processor/PluginProcessor.h"
+#include "support/GestureRecorder.h"
 #include "support/TestHelpers.h"
 #include "ui/ValdrisAssets.h"
 #include <gtest/gtest.h>
@@ -12,47 +13,29 @@
 using testing_support::makeProcessor;
 using testing_support::pumpMessages;
 using testing_support::setParam;
+using testing_support::GestureRecorder;
 
 namespace
 {
 using Editor = KorvaneDelayAudioProcessorEditor;
 constexpr double kPi = juce::MathConstants<double>::pi;
 
-/** What the host sees of the editor's writes: "begin ID", "set ID", "end ID", in order. */
-struct GestureRecorder : public juce::AudioProcessorListener
+/** One parameter's events as the host saw them: "begin", "set" (repeats folded) and "end". */
+juce::String eventsOf (const GestureRecorder& recorder, const juce::String& id)
 {
-    explicit GestureRecorder (KorvaneDelayAudioProcessor& p) : processor (p) { processor.addListener (this); }
-    ~GestureRecorder() override { processor.removeListener (this); }
-
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { events.add ("set " + idOf (index)); }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { events.add ("begin " + idOf (index)); }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { events.add ("end " + idOf (index)); }
-
-    juce::String idOf (int index) const
+    juce::StringArray out;
+    for (auto& e : recorder.events)
     {
-        if (auto* p = dynamic_cast<juce::AudioProcessorParameterWithID*> (processor.getParameters()[index]))
-            return p->paramID;
-        return "?";
+        if (e.upToLastOccurrenceOf (" ", false, false) != id)
+            continue;
+        auto kind = e.fromLastOccurrenceOf (" ", false, false);
+        if (kind != "begin" && kind != "end")
+            kind = "set";
+        if (! (kind == "set" && out.size() > 0 && out[out.size() - 1] == "set"))
+            out.add (kind);
     }
-
-    /** The events of one parameter, with repeated "set"s folded into one. */
-    juce::String of (const juce::String& id) const
-    {
-        juce::StringArray out;
-        for (auto& e : events)
-            if (e.fromFirstOccurrenceOf (" ", false, false) == id)
-            {
-                const auto kind = e.upToFirstOccurrenceOf (" ", false, false);
-                if (! (kind == "set" && out.size() > 0 && out[out.size() - 1] == "set"))
-                    out.add (kind);
-            }
-        return out.joinIntoString ("|");
-    }
-
-    KorvaneDelayAudioProcessor& processor;
-    juce::StringArray events;
-};
+    return out.joinIntoString ("|");
+}
 
 const juce::ModifierKeys kLeft { juce::ModifierKeys::leftButtonModifier };
 const juce::ModifierKeys kLeftFine { juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::commandModifier };
@@ -119,13 +102,13 @@ struct MainKnobsFixture : public ::testing::Test
 TEST_F (MainKnobsFixture, DelayKnobDragIsOneGestureOnBothTimeParameters)
 {
     setParam (*processor, "TIME_MODE", 0.0f);
-    recorder->events.clear();
+    recorder->clear();
     auto& knob = editor->mainKnobs.delayTimeKnob;
 
     drag (knob, 60.0f);
 
-    EXPECT_EQ (recorder->of ("DELAY_MS"), "begin|set|end");
-    EXPECT_EQ (recorder->of ("NOTE_DIVISION"), "begin|end");
+    EXPECT_EQ (eventsOf (*recorder, "DELAY_MS"), "begin|set|end");
+    EXPECT_EQ (eventsOf (*recorder, "NOTE_DIVISION"), "begin|end");
     EXPECT_GT (realValue (*processor, "DELAY_MS"), 500.0f);
     EXPECT_FALSE (processor->delayTimeDragActive.load());
 }
@@ -135,14 +118,14 @@ TEST_F (MainKnobsFixture, MusicalDelayKnobWritesADivisionIndex)
     setParam (*processor, "TIME_MODE", 1.0f);
     setParam (*processor, "NOTE_DIVISION", 0.0f);
     editor->mainKnobs.delayTimeKnob.setAngle (editor->mainKnobs.delayTimeKnob.minAngle);
-    recorder->events.clear();
+    recorder->clear();
 
     // From the left stop, 1/32 of the sweep (5pi/3 over 500 px a turn) and a little more.
     const float sweepPx = (float) (500.0 * (5.0 / 3.0) / 2.0);
     drag (editor->mainKnobs.delayTimeKnob, sweepPx / 32.0f + 2.0f);
 
-    EXPECT_EQ (recorder->of ("NOTE_DIVISION"), "begin|set|end");
-    EXPECT_EQ (recorder->of ("DELAY_MS"), "begin|end");
+    EXPECT_EQ (eventsOf (*recorder, "NOTE_DIVISION"), "begin|set|end");
+    EXPECT_EQ (eventsOf (*recorder, "DELAY_MS"), "begin|end");
     EXPECT_EQ (processor->apvts.getParameter ("NOTE_DIVISION")->getCurrentValueAsText(), "1/32");
     EXPECT_FLOAT_EQ (processor->apvts.getParameter ("NOTE_DIVISION")->getValue(), 1.0f / 16.0f);
 }
@@ -150,24 +133,24 @@ TEST_F (MainKnobsFixture, MusicalDelayKnobWritesADivisionIndex)
 TEST_F (MainKnobsFixture, TypedDelayTimeIsBeginSetEndAndCancelIsBeginEnd)
 {
     setParam (*processor, "TIME_MODE", 0.0f);
-    recorder->events.clear();
+    recorder->clear();
     auto& knob = editor->mainKnobs.delayTimeKnob;
 
     knob.mouseDoubleClick (mouseAt (knob, { 10.0f, 10.0f }));
     ASSERT_TRUE (bubbles().editing);
     typeAndPress ("1.5 s", juce::KeyPress::returnKey);
-    EXPECT_EQ (recorder->of ("DELAY_MS"), "begin|set|end");
+    EXPECT_EQ (eventsOf (*recorder, "DELAY_MS"), "begin|set|end");
     EXPECT_NEAR (realValue (*processor, "DELAY_MS"), 1500.0f, 0.01f);
 
-    recorder->events.clear();
+    recorder->clear();
     knob.mouseDoubleClick (mouseAt (knob, { 10.0f, 10.0f }));
     typeAndPress ("20", juce::KeyPress::escapeKey);
-    EXPECT_EQ (recorder->of ("DELAY_MS"), "begin|end");
+    EXPECT_EQ (eventsOf (*recorder, "DELAY_MS"), "begin|end");
     EXPECT_NEAR (realValue (*processor, "DELAY_MS"), 1500.0f, 0.01f);
 
     // In Musical mode the knob opens no edit.
     setParam (*processor, "TIME_MODE", 1.0f);
-    recorder->events.clear();
+    recorder->clear();
     knob.mouseDoubleClick (mouseAt (knob, { 10.0f, 10.0f }));
     EXPECT_FALSE (bubbles().editing);
     EXPECT_TRUE (recorder->events.isEmpty());
@@ -208,10 +191,10 @@ TEST_F (MainKnobsFixture, FeedbackBubbleShowsKnobTravel)
     EXPECT_EQ (c.formatter (c.getter()), "57.43 %");
 
     auto& knob = editor->mainKnobs.feedbackKnob;
-    recorder->events.clear();
+    recorder->clear();
     knob.mouseDoubleClick (mouseAt (knob, { 5.0f, 5.0f }));
     typeAndPress ("50", juce::KeyPress::returnKey);
-    EXPECT_EQ (recorder->of ("FEEDBACK"), "begin|set|end");
+    EXPECT_EQ (eventsOf (*recorder, "FEEDBACK"), "begin|set|end");
     EXPECT_NEAR (realValue (*processor, "FEEDBACK"), 0.412f, 0.0005f);
 }
 
@@ -228,7 +211,7 @@ TEST_F (MainKnobsFixture, TimeSliderTextsAndDragFlag)
     EXPECT_EQ (slider.textFromValueFunction (500.0), "500.0 ms");
     EXPECT_DOUBLE_EQ (slider.valueFromTextFunction ("-3"), 3.0);
 
-    recorder->events.clear();
+    recorder->clear();
     slider.setRange (1.0, 4000.0, 0.1);
     slider.setValue (750.0, juce::dontSendNotification);
     slider.onDragStart();
@@ -236,7 +219,7 @@ TEST_F (MainKnobsFixture, TimeSliderTextsAndDragFlag)
     slider.onDragEnd();
     EXPECT_FALSE (processor->delayTimeDragActive.load());
     EXPECT_NEAR (realValue (*processor, "DELAY_MS"), 750.0f, 0.01f);
-    EXPECT_EQ (recorder->of ("DELAY_MS"), "begin|set|end|begin|set|end");
+    EXPECT_EQ (eventsOf (*recorder, "DELAY_MS"), "begin|set|end|begin|set|end");
 }
 
 //==============================================================================
@@ -262,10 +245,10 @@ TEST_F (MainKnobsFixture, GainKnobAnglesAtTheEndsOfTheRange)
 TEST_F (MainKnobsFixture, GainTypeInIsOneGesture)
 {
     auto& knob = editor->gain.outputGainKnob;
-    recorder->events.clear();
+    recorder->clear();
     knob.mouseDoubleClick (mouseAt (knob, { 5.0f, 5.0f }));
     typeAndPress ("-6", juce::KeyPress::returnKey);
-    EXPECT_EQ (recorder->of ("OUT_GAIN_DB"), "begin|set|end");
+    EXPECT_EQ (eventsOf (*recorder, "OUT_GAIN_DB"), "begin|set|end");
     EXPECT_NEAR (realValue (*processor, "OUT_GAIN_DB"), -6.0f, 0.01f);
 }
 
@@ -334,11 +317,11 @@ TEST_F (MainKnobsFixture, DecayLabelAndBubble)
     }
 
     // The label's double click opens the decay's typed entry beside the knob.
-    recorder->events.clear();
+    recorder->clear();
     mk.decayLabel.onDoubleClick();
     ASSERT_TRUE (bubbles().editing);
     typeAndPress ("-inf", juce::KeyPress::returnKey);
-    EXPECT_EQ (recorder->of ("DECAY_END_DB"), "begin|set|end");
+    EXPECT_EQ (eventsOf (*recorder, "DECAY_END_DB"), "begin|set|end");
     EXPECT_FLOAT_EQ (realValue (*processor, "DECAY_END_DB"), -80.0f);
 }
 
@@ -360,7 +343,7 @@ TEST_F (MainKnobsFixture, TempoKnobDragWhileSyncedWritesNothing)
     setParam (*processor, "SYNC_TO_HOST", 1.0f);
     const auto before = realValue (*processor, "BPM_MANUAL");
     const auto labelBefore = editor->tempo.bpmLabel.getText();
-    recorder->events.clear();
+    recorder->clear();
 
     drag (editor->tempo.bpmKnob, 80.0f);
 
@@ -374,7 +357,7 @@ TEST_F (MainKnobsFixture, TempoKnobDragUnsyncedSetsTheFlagAndTheLabelAtOnce)
 {
     setParam (*processor, "SYNC_TO_HOST", 0.0f);
     auto& knob = editor->tempo.bpmKnob;
-    recorder->events.clear();
+    recorder->clear();
 
     // A drag of 200 px (a 500 px turn) that ends at the middle of the sweep.
     knob.setAngle (-200.0 * 2.0 * kPi / 500.0);
@@ -386,14 +369,14 @@ TEST_F (MainKnobsFixture, TempoKnobDragUnsyncedSetsTheFlagAndTheLabelAtOnce)
     EXPECT_NEAR (realValue (*processor, "BPM_MANUAL"), 92.04f, 0.001f);
     knob.mouseUp (mouseAt (knob, centre, juce::ModifierKeys()));
     EXPECT_FALSE (processor->delayTimeDragActive.load());
-    EXPECT_EQ (recorder->of ("BPM_MANUAL"), "begin|set|end");
+    EXPECT_EQ (eventsOf (*recorder, "BPM_MANUAL"), "begin|set|end");
 }
 
 TEST_F (MainKnobsFixture, SyncTurnedOnMidDragStillClosesTheGestureAndClearsTheFlag)
 {
     setParam (*processor, "SYNC_TO_HOST", 0.0f);
     auto& knob = editor->tempo.bpmKnob;
-    recorder->events.clear();
+    recorder->clear();
 
     const auto centre = knob.getLocalBounds().getCentre().toFloat();
     knob.mouseDown (mouseAt (knob, centre));
@@ -404,28 +387,28 @@ TEST_F (MainKnobsFixture, SyncTurnedOnMidDragStillClosesTheGestureAndClearsTheFl
     EXPECT_FLOAT_EQ (realValue (*processor, "BPM_MANUAL"), held);   // synced: the drag writes nothing more
     knob.mouseUp (mouseAt (knob, centre, juce::ModifierKeys()));
 
-    EXPECT_EQ (recorder->of ("BPM_MANUAL"), "begin|set|end");
+    EXPECT_EQ (eventsOf (*recorder, "BPM_MANUAL"), "begin|set|end");
     EXPECT_FALSE (processor->delayTimeDragActive.load());
 
     // And the other way round: a drag that began synced opens nothing, even if sync goes off.
-    recorder->events.clear();
+    recorder->clear();
     knob.mouseDown (mouseAt (knob, centre));
     setParam (*processor, "SYNC_TO_HOST", 0.0f);
     knob.mouseDrag (mouseAt (knob, centre.translated (0.0f, -40.0f)));
     knob.mouseUp (mouseAt (knob, centre, juce::ModifierKeys()));
-    EXPECT_EQ (recorder->of ("BPM_MANUAL"), "");
+    EXPECT_EQ (eventsOf (*recorder, "BPM_MANUAL"), "");
     EXPECT_FALSE (processor->delayTimeDragActive.load());
 }
 
 TEST_F (MainKnobsFixture, TempoTypeInFromKnobAndDisplay)
 {
     setParam (*processor, "SYNC_TO_HOST", 1.0f);
-    recorder->events.clear();
+    recorder->clear();
     editor->tempo.bpmLabel.onDoubleClick();
     ASSERT_TRUE (bubbles().editing);
     EXPECT_EQ (field()->getText(), "120.00");
     typeAndPress ("-90", juce::KeyPress::returnKey);
-    EXPECT_EQ (recorder->of ("BPM_MANUAL"), "begin|set|end");
+    EXPECT_EQ (eventsOf (*recorder, "BPM_MANUAL"), "begin|set|end");
     EXPECT_NEAR (realValue (*processor, "BPM_MANUAL"), 90.0f, 0.001f);
 
     auto& knob = editor->tempo.bpmKnob;
@@ -439,7 +422,7 @@ TEST_F (MainKnobsFixture, TempoTypeInFromKnobAndDisplay)
 TEST_F (MainKnobsFixture, TimeModeFlippedMidDragClosesBothGesturesAtMouseUp)
 {
     setParam (*processor, "TIME_MODE", 0.0f);
-    recorder->events.clear();
+    recorder->clear();
     auto& knob = editor->mainKnobs.delayTimeKnob;
     const auto centre = knob.getLocalBounds().getCentre().toFloat();
 
@@ -449,8 +432,8 @@ TEST_F (MainKnobsFixture, TimeModeFlippedMidDragClosesBothGesturesAtMouseUp)
     knob.mouseDrag (mouseAt (knob, centre.translated (0.0f, -30.0f)));
     knob.mouseUp (mouseAt (knob, centre, juce::ModifierKeys()));
 
-    EXPECT_EQ (recorder->of ("DELAY_MS"), "begin|set|end");
-    EXPECT_EQ (recorder->of ("NOTE_DIVISION"), "begin|set|end");
+    EXPECT_EQ (eventsOf (*recorder, "DELAY_MS"), "begin|set|end");
+    EXPECT_EQ (eventsOf (*recorder, "NOTE_DIVISION"), "begin|set|end");
 }
 
 TEST_F (MainKnobsFixture, TickTurnsTheTimeKnobsToTheParameterOfTheMode)
@@ -494,13 +477,13 @@ TEST_F (MainKnobsFixture, HoveringShowsTheBubbleAndLeavingHidesIt)
 TEST_F (MainKnobsFixture, GainDragIsTheAttachmentsGesture)
 {
     auto& knob = editor->gain.inputGainKnob;
-    recorder->events.clear();
+    recorder->clear();
     const auto centre = knob.getLocalBounds().getCentre().toFloat();
     knob.mouseDown (mouseAt (knob, centre));
     knob.mouseDrag (mouseAt (knob, centre.translated (0.0f, 40.0f)));
     pumpMessages (30);   // the slider tells its listeners asynchronously, between mouse events
     knob.mouseUp (mouseAt (knob, centre, juce::ModifierKeys()));
 
-    EXPECT_EQ (recorder->of ("IN_GAIN_DB"), "begin|set|end");
+    EXPECT_EQ (eventsOf (*recorder, "IN_GAIN_DB"), "begin|set|end");
     EXPECT_NEAR (realValue (*processor, "IN_GAIN_DB"), -9.0f, 0.01f);
 }
