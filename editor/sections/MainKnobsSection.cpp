@@ -271,20 +271,25 @@ void MainKnobsSection::wireTimeAndFeedbackKnobs (OverlayAccess overlays)
 }
 
 //==============================================================================
+bool MainKnobsSection::timeSliderMusical() const
+{
+    if (services.hasParameter ("TIME_MODE"))
+        return delayTimeMusical();
+
+    return timeModeFallback != nullptr && timeModeFallback();
+}
+
 void MainKnobsSection::wireTimeSlider (juce::Slider& slider, std::function<bool()> musicalFallback)
 {
-    auto musical = [this, musicalFallback]
-    {
-        return services.hasParameter ("TIME_MODE") ? delayTimeMusical() : (musicalFallback && musicalFallback());
-    };
+    timeModeFallback = std::move (musicalFallback);
 
-    slider.textFromValueFunction = [this, musical] (double x)
+    slider.textFromValueFunction = [this] (double x)
     {
-        return ValueTexts::timeSliderText (x, musical(), noteDivisionNames);
+        return ValueTexts::timeSliderText (x, timeSliderMusical(), noteDivisionNames);
     };
-    slider.valueFromTextFunction = [this, musical] (const juce::String& text)
+    slider.valueFromTextFunction = [this] (const juce::String& text)
     {
-        if (! musical())
+        if (! timeSliderMusical())
             return ValueTexts::timeSliderMilliseconds (text);
 
         return (double) ValueTexts::timeSliderDivisionIndex (text, noteDivisionNames, services.choiceIndex ("NOTE_DIVISION", 10));
@@ -309,7 +314,7 @@ void MainKnobsSection::setUpTimeSliderRange (juce::Slider& slider)
     if (auto* div = services.choiceParameter ("NOTE_DIVISION"))
         noteDivisionNames = div->choices;
 
-    if (delayTimeMusical())
+    if (timeSliderMusical())
     {
         const int n = noteDivisionNames.size();
         slider.setRange (0.0, n < 2 ? 0.0 : (double) (n - 1), 1.0);
@@ -334,7 +339,7 @@ void MainKnobsSection::setUpTimeSliderRange (juce::Slider& slider)
 
 void MainKnobsSection::pushTimeKnobToParams (const juce::Slider& slider, bool withGesture)
 {
-    const bool musical = services.hasParameter ("TIME_MODE") ? delayTimeMusical() : false;
+    const bool musical = timeSliderMusical();
 
     juce::RangedAudioParameter* target = nullptr;
     float normalised = 0.0f;

@@ -71,6 +71,10 @@ public:
     juce::StringArray noteDivisionNames;
 
 private:
+    /** The time slider's mode: "TIME_MODE", or the fallback while it cannot be found. */
+    bool timeSliderMusical() const;
+    std::function<bool()> timeModeFallback;
+
     void wireStackedFloatKnob (RotatingImageLayer&, const juce::String& paramID, const juce::String& key,
                                juce::Colour, KnobBindings::OverlayAccess);
 
