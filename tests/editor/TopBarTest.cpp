@@ -685,3 +685,58 @@ TEST_F (TopBarTest, PictureOfTheBarWithALongNameScrolling)
         ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (sheet, out));
     }
 }
+
+TEST_F (TopBarTest, ThemeChangedElsewhereReachesTheBarAtItsNextPaint)
+{
+    const int theme = gTheme.load();
+    bar->button (TopBar::undo).setBounds (1, 1, 1, 1);
+
+    ValdrisAssets::chooseTheme ((theme + 1) % 3);   // another instance's menu
+    pumpMessages (10);
+    EXPECT_EQ (bar->button (TopBar::undo).getX(), 1) << "nothing happens before the bar paints";
+
+    juce::ignoreUnused (bar->createComponentSnapshot (bar->getLocalBounds()));
+    EXPECT_EQ (bar->lastThemeGeneration, gThemeGen.load());
+    pumpMessages (20);
+    EXPECT_EQ (bar->button (TopBar::undo).getX(), 218);
+
+    ValdrisAssets::chooseTheme (theme);
+}
+
+TEST_F (TopBarTest, PresetTreeChoiceAndStepping)
+{
+    const auto root = home.productFolder().getChildFile ("Presets");
+    const float delays[] = { 123.0f, 456.0f };
+    const char* names[] = { "A Slap Back.valdris", "B Long Tail.valdris" };
+    for (int i = 0; i < 2; ++i)
+    {
+        auto source = makeProcessor();
+        setParam (*source, "DELAY_MS", delays[i]);
+        juce::MemoryBlock blob;
+        source->getStateInformation (blob);
+        root.createDirectory();
+        ASSERT_TRUE (root.getChildFile (names[i]).replaceWithData (blob.getData(), blob.getSize()));
+    }
+
+    // The library is read when the manager is made.
+    bar.reset();
+    host.reset();
+    manager = std::make_unique<PresetManager> (*p);
+    host = std::make_unique<EditorTopBarHost> (*p, *manager);
+    bar = std::make_unique<TopBar> (*host);
+    manager->onPresetNameChanged = [this] (const juce::String& n) { bar->setCurrentPresetName (n); };
+
+    const auto model = bar->presetMenuModel();
+    const auto* tree = TopBarMenus::find (model, { "Presets" });
+    ASSERT_NE (tree, nullptr);
+    ASSERT_EQ (tree->children.size(), 2u);
+    tree->children[1].action();
+    EXPECT_FLOAT_EQ (real ("DELAY_MS"), 456.0f);
+    EXPECT_EQ (bar->nameDisplay.text, "B Long Tail");
+
+    click (bar->button (TopBar::nextPreset));
+    EXPECT_FLOAT_EQ (real ("DELAY_MS"), 123.0f);
+    EXPECT_EQ (bar->nameDisplay.text, "A Slap Back");
+    click (bar->button (TopBar::prevPreset));
+    EXPECT_FLOAT_EQ (real ("DELAY_MS"), 456.0f);
+}
