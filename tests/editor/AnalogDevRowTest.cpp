@@ -203,7 +203,6 @@ TEST (AnalogDevCallOutBox, OpensAt840x180AndASecondClickOnlyCloses)
     juce::TextButton button;
     editor.addAndMakeVisible (button);
     button.setBounds (200, 360, 100, 33);
-    editor.addToDesktop (0);
     editor.setVisible (true);
 
     juce::StringArray bound;
@@ -232,7 +231,5 @@ TEST (AnalogDevCallOutBox, OpensAt840x180AndASecondClickOnlyCloses)
     for (auto* c : editor.getChildren())
         boxes += dynamic_cast<juce::CallOutBox*> (c) != nullptr ? 1 : 0;
     EXPECT_EQ (boxes, 0);
-
-    editor.removeFromDesktop();
 }
 } // namespace
