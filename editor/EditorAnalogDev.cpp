@@ -1,4 +1,5 @@
 #include "editor/EditorAnalogDev.h"
+#include "editor/PluginEditor.h"
 #include "ui/ValdrisDesign.h"
 #include "ui/panels/AnalogDevRow.h"
 #include <cmath>
@@ -64,4 +65,10 @@ void AnalogDevCallOut::buttonClicked (juce::Component& editor, juce::Component& 
     auto& box = juce::CallOutBox::launchAsynchronously (std::move (row), target, &editor);
     box.setDismissalMouseClicksAreAlwaysConsumed (true);
     callOut = &box;
+}
+
+void KorvaneDelayAudioProcessorEditor::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    AnalogDevCallOut::handleDoubleClick (e, *this, buttons.analogDevButton,
+                                         gain.inputGainKnob.getValue(), gain.outputGainKnob.getValue());
 }
