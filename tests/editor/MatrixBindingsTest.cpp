@@ -5,7 +5,7 @@
 #include "editor/EditorMatrix.h"
 #include "presets/UndoHistoryManager.h"
 #include "processor/ChannelLayouts.h"
-#include "support/MatrixTestSupport.h"
+#include "support/GestureRecorder.h"
 #include "support/TestHelpers.h"
 #include "ui/ValueOverlay.h"
 #include "ui/panels/MatrixPanel.h"
@@ -19,42 +19,19 @@ namespace
 {
 using Knob = MatrixBindings::Knob;
 
-/** Logs what the host sees: "begin ID", "set ID <normalised>", "end ID". */
-struct GestureRecorder : juce::AudioProcessorListener
+/** The shared recorder's events ("ID begin", "ID <normalised>", "ID end") since the last call. */
+struct Recorder : testing_support::GestureRecorder
 {
-    explicit GestureRecorder (juce::AudioProcessor& p) : proc (p) { proc.addListener (this); }
-    ~GestureRecorder() override { proc.removeListener (this); }
-
-    juce::String idOf (int index) const
-    {
-        if (auto* p = dynamic_cast<juce::AudioProcessorParameterWithID*> (proc.getParameters()[index]))
-            return p->paramID;
-        return {};
-    }
-
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float v) override
-    {
-        log.push_back (("set " + idOf (index) + " " + juce::String (v, 4)).toStdString());
-    }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
-    {
-        log.push_back (("begin " + idOf (index)).toStdString());
-    }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
-    {
-        log.push_back (("end " + idOf (index)).toStdString());
-    }
+    using GestureRecorder::GestureRecorder;
 
     std::vector<std::string> take()
     {
-        auto out = std::move (log);
-        log.clear();
+        std::vector<std::string> out;
+        for (const auto& e : events)
+            out.push_back (e.toStdString());
+        clear();
         return out;
     }
-
-    juce::AudioProcessor& proc;
-    std::vector<std::string> log;
 };
 
 std::string norm (float v) { return juce::String (v, 4).toStdString(); }
@@ -88,7 +65,7 @@ struct BindingsFixture : ::testing::Test
     juce::uint32 editStamp = 0;
     juce::uint32 clockMs = 100000;
     MatrixBindings bindings { services, editStamp };
-    GestureRecorder recorder { *processor };
+    Recorder recorder { *processor };
 };
 
 //==============================================================================
@@ -101,7 +78,8 @@ TEST_F (BindingsFixture, PadClickIsOneGestureWithTheStateClamped)
         clockMs += 7;
         bindings.writePadState (c.tap, c.channel, c.state);
         const auto expectedNorm = processor->apvts.getParameter (id)->convertTo0to1 (c.index);
-        const std::vector<std::string> expected { "begin " + id.toStdString(), "set " + id.toStdString() + " " + norm (expectedNorm), "end " + id.toStdString() };
+        const auto i = id.toStdString();
+        const std::vector<std::string> expected { i + " begin", i + " " + norm (expectedNorm), i + " end" };
         EXPECT_EQ (recorder.take(), expected) << c.state;
         EXPECT_EQ (raw (id), c.index);
         EXPECT_EQ (editStamp, clockMs);
@@ -200,7 +178,7 @@ TEST_F (BindingsFixture, ConstTimeOffReversesNormalPadsAndShiftSuppressesOnce)
     // With Shift: the pads stay, and the processor's own reversal is suppressed once.
     bindings.switchConstTime (false, true);
     EXPECT_TRUE (processor->suppressPadReversalOnce.load());
-    EXPECT_EQ (recorder.take(), (std::vector<std::string> { "begin PITCH_CONST_TIME", "set PITCH_CONST_TIME 0.0000", "end PITCH_CONST_TIME" }));
+    EXPECT_EQ (recorder.take(), (std::vector<std::string> { "PITCH_CONST_TIME begin", "PITCH_CONST_TIME 0.0000", "PITCH_CONST_TIME end" }));
     EXPECT_EQ (bindings.padState (0, 0), 2);
     EXPECT_TRUE (panel.constTimeOff);
     EXPECT_TRUE (panel.constTimeLed.getImage() == panel.constTimeLedOnImage);
@@ -239,7 +217,8 @@ TEST_F (BindingsFixture, KnobWritersClampAndCarryNoGestureOfTheirOwn)
         EXPECT_EQ (editStamp, clockMs);
         const auto log = recorder.take();
         ASSERT_EQ (log.size(), 1u) << c.id;
-        EXPECT_EQ (log[0].rfind ("set " + std::string (c.id) + " ", 0), 0u);
+        EXPECT_EQ (log[0].rfind (std::string (c.id) + " ", 0), 0u) << log[0];
+        EXPECT_EQ (log[0].find ("begin"), std::string::npos);
     }
     // The caches the getters read follow the writes.
     EXPECT_NEAR (bindings.channelGainDb (0), 12.0, 1.0e-3);
@@ -277,8 +256,8 @@ TEST_F (BindingsFixture, UiIdToParameterTable)
     bindings.gestureEnd ("TAP_PITCH_23");
     const auto log = recorder.take();
     ASSERT_EQ (log.size(), 4u);
-    EXPECT_EQ (log.front(), "begin TAP_PITCH_SEMI_23");
-    EXPECT_EQ (log.back(), "end TAP_PITCH_SEMI_23");
+    EXPECT_EQ (log.front(), "TAP_PITCH_SEMI_23 begin");
+    EXPECT_EQ (log.back(), "TAP_PITCH_SEMI_23 end");
 
     // An id with no knob prefix only stamps.
     clockMs += 9;
@@ -427,8 +406,8 @@ TEST_F (BindingsFixture, OnlyGestureEndsArmUndoAndTapCountDoesNotStamp)
         const std::string id = g.id;
         const auto log = recorder.take();
         ASSERT_GE (log.size(), 3u) << g.id;
-        EXPECT_EQ (log.front(), "begin " + id);
-        EXPECT_EQ (log.back(), "end " + id);
+        EXPECT_EQ (log.front(), id + " begin");
+        EXPECT_EQ (log.back(), id + " end");
 
         // While a snapshot is applied, the end closes the gesture but arms nothing.
         settleUndo();
@@ -542,8 +521,8 @@ TEST_F (BindingsFixture, TapTempoWritesManualTempoInOneGestureOnlyInMusicalUnsyn
     bindings.tapTempo();
     const auto log = recorder.take();
     ASSERT_EQ (log.size(), 3u);
-    EXPECT_EQ (log[0], "begin BPM_MANUAL");
-    EXPECT_EQ (log[2], "end BPM_MANUAL");
+    EXPECT_EQ (log[0], "BPM_MANUAL begin");
+    EXPECT_EQ (log[2], "BPM_MANUAL end");
     EXPECT_NEAR (raw ("BPM_MANUAL"), 120.0f, 0.01f);
 }
 } // namespace
