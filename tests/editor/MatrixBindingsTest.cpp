@@ -6,6 +6,7 @@
 #include "presets/UndoHistoryManager.h"
 #include "processor/ChannelLayouts.h"
 #include "support/GestureRecorder.h"
+#include "support/MatrixTestSupport.h"
 #include "support/TestHelpers.h"
 #include "ui/ValueOverlay.h"
 #include "ui/panels/MatrixPanel.h"
@@ -264,6 +265,36 @@ TEST_F (BindingsFixture, UiIdToParameterTable)
     bindings.gestureBegin ("JOG");
     EXPECT_EQ (editStamp, clockMs);
     EXPECT_TRUE (recorder.take().empty());
+}
+
+TEST_F (BindingsFixture, ThePanelsOwnClicksAndDragsReachTheHostAsGestures)
+{
+    kvdui::MatrixPanel panel;
+    panel.setSize (1651, 978);
+    bindings.install (panel, nullptr);
+    setParam (*processor, "NUM_TAPS", 24.0f);
+    bindings.pushInitialState();
+    panel.setActiveChannels (16);
+    EXPECT_FALSE (panel.onKnobEdit);
+    EXPECT_FALSE (panel.onKnobDoubleClick);
+    EXPECT_TRUE (panel.onTapTempo && panel.onRepeatChanged && panel.onReverseGestureEnd && panel.onPitchQualityFaderMoved);
+    recorder.take();
+
+    // Const-time pitch is on: a click turns an Off pad Normal.
+    matrix_test::click (panel, *panel.pads[3][2]);
+    const auto normal = norm (processor->apvts.getParameter ("PAD_ON_T3_C2")->convertTo0to1 (2.0f));
+    EXPECT_EQ (recorder.take(), (std::vector<std::string> { "PAD_ON_T3_C2 begin", "PAD_ON_T3_C2 " + normal, "PAD_ON_T3_C2 end" }));
+    EXPECT_EQ (bindings.padState (3, 2), 2);
+
+    // A sticker drag: one gesture on the knob's parameter around its writes.
+    matrix_test::pressDragRelease (panel, panel.tapGainStickers[2], 40);
+    const auto log = recorder.take();
+    ASSERT_GE (log.size(), 3u);
+    EXPECT_EQ (log.front(), "TAP_GAIN_DB_2 begin");
+    EXPECT_EQ (log.back(), "TAP_GAIN_DB_2 end");
+    for (size_t i = 1; i + 1 < log.size(); ++i)
+        EXPECT_EQ (log[i].find ("TAP_GAIN_DB_2 "), 0u) << log[i];
+    EXPECT_GT (bindings.tapGainDb (2), 0.0);
 }
 
 //==============================================================================
