@@ -114,6 +114,7 @@ void KorvaneDelayAudioProcessorEditor::wireDockAndPanelToggles()
     editorkit::setSingleImage (buttons.analogDevButton, buttons.analogDevImage);
     pressEffect (buttons.analogDevButton);
     buttons.analogDevButton.setVisible (false);
+    buttons.analogDevButton.onClick = [this] { analogDev.buttonClicked (*this, buttons.analogDevButton); };
 }
 
 void KorvaneDelayAudioProcessorEditor::addPgfdCloud()

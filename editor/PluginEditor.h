@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include "editor/EditorAnalogDev.h"
 #include "editor/EditorServices.h"
 #include "editor/EditorStandIns.h"
 #include "editor/EditorTopBarHost.h"
@@ -38,6 +39,8 @@ public:
     void parentHierarchyChanged() override;
     void paint (juce::Graphics&) override;
     void resized() override;
+    /** The hidden gesture that shows or hides the analog developer button (EditorAnalogDev.cpp). */
+    void mouseDoubleClick (const juce::MouseEvent&) override;
 
     /** One automatable control and its glow (filled in by the automation bindings). */
     struct AutomationControlBinding
@@ -106,6 +109,7 @@ public:
     PedalSection pedal { services };
     TempoSection tempo { services };
     ButtonsSection buttons { services };
+    AnalogDevCallOut analogDev { services };
     HelpOverlayStandIn helpOverlay;
     ChStripSection chStrip { services };
     PgfdSection pgfd { services };
