@@ -452,15 +452,26 @@ TEST_F (EffectsFixture, PedalPicturesOfTheFourEffects)
         click (editor->pedal.pedalEffectSelectors[(size_t) k]);
         editor->timerCallback();
         EXPECT_EQ (editor->pedal.currentPedalEffect, k);
+        // The tick turns the three knobs to the shown effect's parameters.
+        for (int slot = 0; slot < 3; ++slot)
+            EXPECT_NEAR (proportionOf (editor->pedal.pedalKnobs[(size_t) slot]),
+                         processor->apvts.getParameter (PedalSection::slotParameter (k, slot))->getValue(), 1.0e-4f) << k << " " << slot;
 
-        const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
-        const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory()
-                              .getChildFile ("editor-snapshots").getChildFile (juce::String ("pedal-") + names[k] + ".png");
-        file.getParentDirectory().createDirectory();
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        juce::PNGImageFormat png;
-        ASSERT_TRUE (png.writeImageToStream (image, out));
+        // The whole window, and the pedal alone at twice the size.
+        const std::pair<juce::Image, juce::String> pictures[] = {
+            { editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f), juce::String ("pedal-") + names[k] },
+            { editor->createComponentSnapshot (editor->pedal.pedalBackground.getBounds(), true, 2.0f), juce::String ("pedal-zoom-") + names[k] },
+        };
+        for (const auto& [image, name] : pictures)
+        {
+            const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory()
+                                  .getChildFile ("editor-snapshots").getChildFile (name + ".png");
+            file.getParentDirectory().createDirectory();
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            ASSERT_TRUE (out.openedOk());
+            juce::PNGImageFormat png;
+            ASSERT_TRUE (png.writeImageToStream (image, out));
+        }
     }
 }
