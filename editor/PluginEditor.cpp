@@ -543,6 +543,12 @@ void KorvaneDelayAudioProcessorEditor::addMainControls()
 void KorvaneDelayAudioProcessorEditor::finishConstruction()
 {
     mainKnobs.setUpTimeSliderRange (legacy.timeSlider);
+    // The tempo knob is usable in Musical mode without host sync; set once, here.
+    {
+        const bool musical = services.hasParameter ("TIME_MODE") ? (int) services.rawValue ("TIME_MODE") == 1 : tempo.timeModeMusical;
+        tempo.bpmKnob.setEnabled (musical && services.rawValue ("SYNC_TO_HOST", 0.0f) <= 0.5f);
+        tempo.bpmLabel.setColour (juce::Label::textColourId, juce::Colours::black);
+    }
     lastThemeGeneration = gThemeGen.load();
     startTimer (33);
 

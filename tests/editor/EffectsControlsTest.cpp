@@ -475,3 +475,57 @@ TEST_F (EffectsFixture, PedalPicturesOfTheFourEffects)
         }
     }
 }
+
+//==============================================================================
+// Legacy sliders and the time set-up
+
+TEST_F (EffectsFixture, LegacySlidersAreHiddenAndClickThrough)
+{
+    editor->setGuiSizePercent (100.0);
+    auto& lg = editor->legacy;
+    for (juce::Component* c : { (juce::Component*) &lg.timeSlider, (juce::Component*) &lg.modDepthSlider, (juce::Component*) &lg.modRateSlider,
+                                (juce::Component*) &lg.classicSliders[0], (juce::Component*) &lg.classicExtraSlider })
+    {
+        EXPECT_FALSE (c->isVisible());
+        if (c->getWidth() > 0 && c->getHeight() > 0)
+        {
+            auto* hit = editor->getComponentAt (c->getBounds().getCentre());
+            EXPECT_NE (hit, c);
+        }
+    }
+    EXPECT_EQ (lg.modRateSlider.getMaximum(), 1.0);
+    EXPECT_EQ (lg.modRateSlider.getTextValueSuffix(), " Hz");
+    EXPECT_EQ (lg.timeLabel.getText(), "Time");
+
+    // With notification in Milliseconds mode the slider writes "DELAY_MS" without a gesture.
+    setParam (*processor, "TIME_MODE", 0.0f);
+    recorder->clear();
+    lg.timeSlider.setRange (1.0, 4000.0, 0.1);
+    lg.timeSlider.setValue (750.0, juce::sendNotificationSync);
+    EXPECT_EQ (eventsOf (*recorder, "DELAY_MS"), "set");
+    EXPECT_NEAR (raw (*processor, "DELAY_MS"), 750.0f, 0.05f);
+}
+
+TEST_F (EffectsFixture, TimeSliderAndTempoKnobSetUpByMode)
+{
+    struct Case { float timeMode, sync; bool bpmEnabled; double max; const char* suffix; };
+    const Case cases[] = {
+        { 0.0f, 0.0f, false, 4000.0, " ms" },
+        { 1.0f, 0.0f, true, 16.0, "" },
+        { 1.0f, 1.0f, false, 16.0, "" },
+    };
+    for (const auto& c : cases)
+    {
+        setParam (*processor, "TIME_MODE", c.timeMode);
+        setParam (*processor, "SYNC_TO_HOST", c.sync);
+        setParam (*processor, "DELAY_MS", 500.0f);
+        setParam (*processor, "NOTE_DIVISION", 10.0f);
+        openEditor();
+        auto& s = editor->legacy.timeSlider;
+        EXPECT_EQ (editor->tempo.bpmKnob.isEnabled(), c.bpmEnabled) << c.timeMode << c.sync;
+        EXPECT_EQ (s.getMaximum(), c.max);
+        EXPECT_EQ (s.getTextValueSuffix(), c.suffix);
+        EXPECT_NEAR (s.getValue(), c.timeMode == 0.0f ? 500.0 : 10.0, 0.05);
+        EXPECT_EQ (editor->tempo.bpmLabel.findColour (juce::Label::textColourId), juce::Colours::black);
+    }
+}
