@@ -82,6 +82,11 @@ public:
     void updateAltClockUiVisuals();
     void updatePedalVisuals();
 
+    /** Flips the editor's time mode and its LED, then writes "TIME_MODE" as one gesture. */
+    void toggleTimeMode();
+    /** The HELP! button: entering opens the dock and the strip, leaving restores them once. */
+    void toggleHelpMode();
+
     /** One editor tick (EditorTick.cpp); public so tests can run it without waiting. */
     void timerCallback() override;
 
