@@ -178,6 +178,23 @@ TEST_F (EditorFixture, ChildOrderRingsAtTheBackTopBarAndMetersFirstHelpLast)
     EXPECT_GT (children.indexOf (&e.meters.meterGlass), children.indexOf (&e.meters.meterLeds[15][31]));
 }
 
+TEST_F (EditorFixture, MeterLedsKeepTheirModeColoursThroughASurfaceRefresh)
+{
+    auto& e = open();
+    e.meters.meterGainReductionMode = true;
+    e.setGuiSizePercent (150.0);
+    const auto red = ValdrisAssets::get ("2_MeterBar_On_Red.png");
+    for (auto& column : e.meters.meterLeds)
+        for (auto& led : column)
+            EXPECT_TRUE (led.getImage() == red);
+
+    e.meters.meterGainReductionMode = false;
+    e.forceEditorSurfaceRefresh();
+    EXPECT_TRUE (e.meters.meterLeds[3][0].getImage() == ValdrisAssets::get ("2_MeterBar_On_Cyan.png"));
+    EXPECT_TRUE (e.meters.meterLeds[3][28].getImage() == ValdrisAssets::get ("2_MeterBar_On_Gold.png"));
+    EXPECT_TRUE (e.meters.meterLeds[3][31].getImage() == ValdrisAssets::get ("2_MeterBar_On_Red.png"));
+}
+
 TEST_F (EditorFixture, FirstTickDarkensTheMeterLeds)
 {
     auto& e = open();
