@@ -225,6 +225,18 @@ TEST_F (EditorFixture, SpringButtonOpensAndClosesTheDock)
     EXPECT_FALSE (e.matrix.matrixDock.isVisible());
 }
 
+TEST_F (EditorFixture, TwoQuickSpringClicksLeaveTheDockEasingToTheLastTarget)
+{
+    auto& e = open();
+    e.matrix.throwLever();
+    e.matrix.throwLever();
+    EXPECT_TRUE (e.matrix.matrixDock.isAnimating());
+    EXPECT_FLOAT_EQ (e.matrix.matrixDock.targetHeight, 0.0f);
+    settleDock();
+    EXPECT_EQ (e.getHeight(), 420);
+    EXPECT_TRUE (e.matrix.matrixDockButton.getNormalImage() == e.matrix.springButtonImages[0]);
+}
+
 TEST_F (EditorFixture, OpenDockFollowsAGuiSizeChangeAtOnce)
 {
     auto& e = open();
@@ -277,6 +289,24 @@ TEST_F (EditorFixture, ThemeSwitchAndOneTickReloadTheNamedImages)
     for (auto& b : e.filters.lpfSlopeButtons)
         EXPECT_TRUE (b.faceImage == ValdrisAssets::get ("ResetButton_Cyan_OrangeDenim.png"));
     EXPECT_TRUE (e.chStrip.chStripToggleImage == ValdrisAssets::get ("Reset_Button.png"));
+}
+
+TEST_F (EditorFixture, DarkThemeAtConstructionPicksTheThemedNames)
+{
+    ValdrisAssets::chooseTheme (1);
+    auto& e = open();
+    EXPECT_TRUE (e.chStrip.chStripToggleImage == ValdrisAssets::get ("ResetButton_Purple.png"));
+    EXPECT_TRUE (e.pgfd.pgfdGroupLedImages[7] == ValdrisAssets::get ("2_LED_On_Purple.png"));
+    EXPECT_TRUE (e.pgfd.pgfdGroupLedImages[9] == ValdrisAssets::get ("2_LED_On_Green.png"));
+}
+
+TEST_F (EditorFixture, TickHandsANewPresetNameToTheTopBar)
+{
+    auto& e = open();
+    processor->apvts.state.setProperty ("currentPresetName", "Slapback", nullptr);
+    e.timerCallback();
+    EXPECT_EQ (e.topBar.currentPresetName, "Slapback");
+    EXPECT_EQ (e.presetNameShown, "Slapback");
 }
 
 TEST_F (EditorFixture, ThemeOfAnotherEditorReachesThisOneOnItsNextTick)
