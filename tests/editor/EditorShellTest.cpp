@@ -43,7 +43,7 @@ struct EditorFixture : public ::testing::Test
     /** Runs the message loop until the dock's animation has settled (or a second passed). */
     void settleDock()
     {
-        for (int i = 0; i < 100 && editor->matrix.matrixDock.isAnimating(); ++i)
+        for (int i = 0; i < 100 && editor->matrix.isDockAnimating(); ++i)
             pumpMessages (20);
     }
 
@@ -230,7 +230,7 @@ TEST_F (EditorFixture, TwoQuickSpringClicksLeaveTheDockEasingToTheLastTarget)
     auto& e = open();
     e.matrix.throwLever();
     e.matrix.throwLever();
-    EXPECT_TRUE (e.matrix.matrixDock.isAnimating());
+    EXPECT_TRUE (e.matrix.isDockAnimating());
     EXPECT_FLOAT_EQ (e.matrix.matrixDock.targetHeight, 0.0f);
     settleDock();
     EXPECT_EQ (e.getHeight(), 420);
