@@ -283,8 +283,7 @@ void KorvaneDelayAudioProcessorEditor::addBackgroundsDockAndStrip()
     dock.resized();
 
     addVisible (*this, chStrip.chStripPanel);
-    chStrip.chStripPanel.processor = &services.audioProcessor();
-    chStrip.chStripPanel.syncFromProcessor();
+    chStrip.wirePanel();
     chStrip.chStripPanel.setVisible (chStrip.chStripVisible);
 }
 
@@ -328,6 +327,8 @@ void KorvaneDelayAudioProcessorEditor::addMainControls()
 
     // The one value read-out registry; its bubble becomes a child here.
     hoverOverlayManager = std::make_unique<HoverOverlayManager> (*this);
+    // The PGFD cloud read-outs register before the strip's, the feedback read-out after them.
+    chStrip.registerReadouts (hoverOverlayManager);
 
     for (int i : { 4, 5 })
         for (juce::Component* c : { (juce::Component*) &at (legacy.classicSliders, i), (juce::Component*) &at (legacy.classicLabels, i) })
