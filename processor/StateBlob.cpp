@@ -133,10 +133,9 @@ void KorvaneDelayAudioProcessor::writeChannelMappingKeys (juce::ValueTree& tree)
 }
 
 //==============================================================================
-// A stored value is read the same way on every path that applies a state (host restore,
-// default preset, preset load): a number as it is, text as a decimal number (text without one
-// reads as 0), and the result clamped to the parameter's range. A value that is not a finite
-// number, or of another kind, leaves the parameter as it is.
+// A stored value is read the same way on every path that applies a state (kvd_readStoredNumber:
+// a number, or text holding one) and clamped to the parameter's range; anything else, and a
+// value that is not finite, leaves the parameter as it is.
 void KorvaneDelayAudioProcessor::sanitiseParameterValues (juce::ValueTree& tree, std::vector<bool>* named)
 {
     static const juce::Identifier idKey ("id"), valueKey ("value");
@@ -157,11 +156,9 @@ void KorvaneDelayAudioProcessor::sanitiseParameterValues (juce::ValueTree& tree,
         const auto& range = info.parameter->getNormalisableRange();
         const double current = (double) info.rawValue->load();
         const bool numeric = stored.isInt() || stored.isInt64() || stored.isDouble() || stored.isBool();
-        const double value = numeric ? (double) stored
-                           : stored.isString() ? stored.toString().getDoubleValue()
-                           : current;
+        double value = current;
 
-        if (! std::isfinite (value))
+        if (! kvd_readStoredNumber (stored, value) || ! std::isfinite (value))
             child.setProperty (valueKey, current, nullptr);
         else if (value < range.start || value > range.end || ! numeric)
             child.setProperty (valueKey, juce::jlimit ((double) range.start, (double) range.end, value), nullptr);

@@ -149,7 +149,8 @@ TEST_F (OffsetsBeforePreparation, StatesWithoutOffsetsOrOfAnotherWidthChangeNone
 }
 
 //==============================================================================
-// A stored "value" written as text is read as a number by every path that applies a state.
+// A stored "value" written as text is read as a number by every path that applies a state;
+// text without a number leaves the parameter as it was on every path.
 TEST (StoredTextValues, ReadTheSameOnEveryPath)
 {
     struct Value { const char* id; const char* text; float expected; };
@@ -157,6 +158,7 @@ TEST (StoredTextValues, ReadTheSameOnEveryPath)
         { "DELAY_MS", "250", 250.0f },
         { "IN_GAIN_DB", "-6.5", -6.5f },
         { "FEEDBACK", " 0.5", 0.5f },
+        { "OUT_GAIN_DB", "loud", -7.0f },   // as it was before
     };
 
     using Apply = std::function<void (KorvaneDelayAudioProcessor&, const juce::ValueTree&)>;
@@ -177,6 +179,7 @@ TEST (StoredTextValues, ReadTheSameOnEveryPath)
         SCOPED_TRACE (name);
         auto p = makeProcessor();
         auto tree = stateTree (*p);
+        setParam (*p, "OUT_GAIN_DB", -7.0f);
 
         for (const auto& v : values)
             setStateValue (tree, v.id, juce::String (v.text));
