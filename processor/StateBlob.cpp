@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace
 {
@@ -25,20 +26,22 @@ constexpr int kPads = KorvaneDelayAudioProcessor::kMaxChannels * KorvaneDelayAud
 //==============================================================================
 // Writing lists: numbers joined with "," and no spaces.
 
+// Built in one growing buffer: appending to a juce::String reallocates it for every number
+// (its first append even drops a reservation), which made a save quadratic in the list length.
 template <typename Get>
 juce::String joinNumbers (int count, Get&& get)
 {
-    juce::String out;
-    out.preallocateBytes ((size_t) count * 12);
+    std::string out;
+    out.reserve ((size_t) count * 12);
 
     for (int i = 0; i < count; ++i)
     {
         if (i > 0)
-            out << ',';
-        out << get (i);
+            out += ',';
+        out += get (i).toRawUTF8();
     }
 
-    return out;
+    return juce::String (out);
 }
 
 juce::String joinFloats (const std::atomic<float>* values, int count, int decimals)
