@@ -46,6 +46,7 @@ public:
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;   // the double-precision overload stays JUCE's: never asked for
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
@@ -302,6 +303,7 @@ public:
         int preDelaySamples = 0;       // pre-delay P in samples
         int taps = 1, repeats = 1;
         long long renderPositionBase = 0;   // position of sample 0 (host or own counter)
+        int hostBlockOffset = 0;            // samples of the host block before this piece
         bool hostDriven = false;
         double pitchSampleRate = 44100.0;   // max(sample rate, 1), for the pitch shifters
         double pitchSmoothingCoeff = 0.0;   // 20 ms one-pole per sample, for the pitch shifters
@@ -385,7 +387,9 @@ private:
         double ratio = 1.0;    // pitch ratio of channel and tap
     };
 
-    void renderBlock (juce::AudioBuffer<float>& buffer);
+    /** Renders one piece of at most the prepared block size that starts hostBlockOffset
+        samples into the host's block. */
+    void renderBlock (juce::AudioBuffer<float>& buffer, int hostBlockOffset);
     void runDeferredDefaultPreset() noexcept;
     void readHostPosition() noexcept;
     void ensureChannelStores (int outCh);
@@ -397,6 +401,8 @@ private:
     float renderTapsCrossfade (int ch, int w, float t);
 
     int preparedBlockSize = 0;
+    juce::AudioBuffer<float> pieceBuffer;   // one piece of a host block longer than prepared
+    int pieceChannelCapacity = 0;           // channels pieceBuffer holds without allocating
     std::array<std::array<float, kMaxTaps>, kMaxChannels> matrixCopy {};
     int matrixCopyRows = 0;
     std::array<bool, kMaxChannels> channelActive {};

@@ -82,6 +82,28 @@ TEST (DefaultPreset, FreshInstanceTakesTheFileFromTheSecondBlock)
     EXPECT_NEAR (value (*p, "MIX"), 80.0f, 1e-3f);
 }
 
+TEST (DefaultPreset, HostBlocksLongerThanPreparedCountOnce)
+{
+    // Prepared for 64 samples, the host sends 256: each call is one block, however it is cut.
+    const DefaultPresetFile preset (presetTree());
+
+    auto p = makeProcessor();
+    p->prepareToPlay (48000.0, 64);
+    pumpMessages (30);
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    buffer.clear();
+    p->processBlock (buffer, midi);
+    pumpMessages (30);
+    EXPECT_EQ (value (*p, "MIX"), 100.0f) << "applied after the first block";
+
+    buffer.clear();
+    p->processBlock (buffer, midi);
+    pumpMessages (30);
+    EXPECT_NEAR (value (*p, "MIX"), 37.0f, 1e-3f);
+}
+
 TEST (DefaultPreset, RestoredStateIsNeverOverridden)
 {
     const DefaultPresetFile preset (presetTree());
