@@ -108,8 +108,32 @@ TEST (MatrixStore, GrowsOnlyAndKeepsRows)
 
         for (size_t r = 0; r < p->matrix.size(); ++r)
             for (size_t t = 0; t < 24; ++t)
-                EXPECT_FLOAT_EQ (p->matrix[r][t], (int) r < c.initialRows ? (float) (r * 24 + t + 1) / 1000.0f : 0.0f);
+                EXPECT_FLOAT_EQ (p->matrix[r][t], (int) r < c.initialRows ? (float) (r * 24 + t + 1) / 1000.0f
+                                                  : (p->padModes[r][t].load() > 0 ? 1.0f : 0.0f));
     }
+}
+
+// A row made after its pads were set (the defaults, or a host setting a pad of a channel the
+// instance was not prepared for yet) routes them as the listener would have.
+TEST (MatrixStore, NewRowsTakeTheirCellsFromThePadModes)
+{
+    auto p = makeProcessor();
+    EXPECT_TRUE (p->matrix.empty());
+    EXPECT_EQ (p->padModes[0][0].load(), 2) << "defaults: tap 1 on channel 1";
+    EXPECT_EQ (p->padModes[1][1].load(), 2) << "defaults: tap 2 on channel 2";
+
+    p->ensureMatrixSize (2, 24);
+    setParam (*p, KorvaneDelayAudioProcessor::padParamID (3, 5), 1.0f);   // Reversed, no row 5 yet
+    setParam (*p, KorvaneDelayAudioProcessor::padParamID (0, 0), 0.0f);   // Off on an existing row
+    p->ensureMatrixSize (8, 24);
+
+    const juce::ScopedLock sl (p->matrixLock);
+    for (size_t r = 0; r < 8; ++r)
+        for (size_t t = 0; t < 24; ++t)
+        {
+            const bool on = (r == 1 && t == 1) || (r == 5 && t == 3);
+            EXPECT_FLOAT_EQ (p->matrix[r][t], on ? 1.0f : 0.0f) << "row " << r << " tap " << t;
+        }
 }
 
 TEST (MatrixStore, SnapshotCopiesAllRowsWithActiveChannelsAndTaps)
