@@ -46,6 +46,9 @@ public:
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    // Single precision only (supportsDoublePrecisionProcessing stays false); the base's double
+    // overload stays visible rather than hidden.
+    using juce::AudioProcessor::processBlock;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }

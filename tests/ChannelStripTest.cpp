@@ -96,6 +96,9 @@ struct EqCase
     double expectedDb;
 };
 
+// Failure messages and test names show the case's name, never its raw bytes.
+void PrintTo (const EqCase& c, std::ostream* os) { *os << c.name; }
+
 class EqResponse : public ::testing::TestWithParam<EqCase> {};
 
 TEST_P (EqResponse, ReachesItsGainWithinATenthOfADecibel)
@@ -326,6 +329,8 @@ struct DeEssCase
     float amountDb;
     double expectedCutDb;
 };
+
+void PrintTo (const DeEssCase& c, std::ostream* os) { *os << c.name; }
 
 class DeEsser : public ::testing::TestWithParam<DeEssCase> {};
 

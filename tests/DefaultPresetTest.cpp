@@ -129,8 +129,11 @@ TEST (DefaultPreset, ProcessorDeletedWhileWaitingIsSafe)
     auto p = makeProcessor();
     p->prepareToPlay (48000.0, 64);
     renderBlocks (*p, 2);
+    ASSERT_TRUE (p->defaultPresetLoader.isWaiting());
+    const int appliedBefore = DefaultPresetLoader::getApplicationCount();
     p.reset();
     pumpMessages (30);
+    EXPECT_EQ (DefaultPresetLoader::getApplicationCount(), appliedBefore);   // nothing ran for the gone processor
 }
 
 TEST (DefaultPreset, HostRestoreBeforePreparationWins)

@@ -107,6 +107,9 @@ struct OctaveCase
     double expectedHz;
 };
 
+// Failure messages and test names show the case's name, never its raw bytes.
+void PrintTo (const OctaveCase& c, std::ostream* os) { *os << c.name; }
+
 class PitchShifterOctaves : public ::testing::TestWithParam<OctaveCase> {};
 
 TEST_P (PitchShifterOctaves, OneKilohertzSineLandsOnTheShiftedFrequency)

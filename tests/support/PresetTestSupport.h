@@ -81,8 +81,9 @@ struct RecordingSeams
 
 inline float getReal (KorvaneDelayAudioProcessor& p, const juce::String& id)
 {
-    auto* param = p.apvts.getParameter (id);
-    return param->convertFrom0to1 (param->getValue());
+    auto* param = findParam (p, id);
+    return param != nullptr ? param->convertFrom0to1 (param->getValue())
+                            : std::numeric_limits<float>::quiet_NaN();
 }
 
 /** A child "PARAM" of a state tree set to a real value (added when missing). */
