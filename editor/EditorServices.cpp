@@ -1,0 +1,112 @@
+#include "editor/EditorServices.h"
+#include "processor/PluginProcessor.h"
+
+EditorServices::EditorServices (KorvaneDelayAudioProcessor& p) : proc (p) {}
+
+juce::RangedAudioParameter* EditorServices::parameter (const juce::String& id) const { return proc.apvts.getParameter (id); }
+juce::AudioParameterFloat* EditorServices::floatParameter (const juce::String& id) const { return dynamic_cast<juce::AudioParameterFloat*> (parameter (id)); }
+juce::AudioParameterChoice* EditorServices::choiceParameter (const juce::String& id) const { return dynamic_cast<juce::AudioParameterChoice*> (parameter (id)); }
+juce::AudioParameterBool* EditorServices::boolParameter (const juce::String& id) const { return dynamic_cast<juce::AudioParameterBool*> (parameter (id)); }
+juce::AudioParameterInt* EditorServices::intParameter (const juce::String& id) const { return dynamic_cast<juce::AudioParameterInt*> (parameter (id)); }
+
+std::atomic<float>* EditorServices::rawValuePointer (const juce::String& id) const { return proc.apvts.getRawParameterValue (id); }
+
+float EditorServices::rawValue (const juce::String& id, float fallback) const
+{
+    const auto* v = rawValuePointer (id);
+    return v != nullptr ? v->load() : fallback;
+}
+
+bool EditorServices::isOn (const juce::String& id, bool fallback) const
+{
+    const auto* v = rawValuePointer (id);
+    return v != nullptr ? v->load() >= 0.5f : fallback;
+}
+
+int EditorServices::choiceIndex (const juce::String& id, int fallback) const
+{
+    const auto* c = choiceParameter (id);
+    return c != nullptr ? c->getIndex() : fallback;
+}
+
+juce::AudioProcessorValueTreeState& EditorServices::valueTreeState() const { return proc.apvts; }
+
+void EditorServices::beginGesture (const juce::String& id) const
+{
+    if (auto* p = parameter (id))
+        p->beginChangeGesture();
+}
+
+void EditorServices::setNormalised (const juce::String& id, float normalised) const
+{
+    if (auto* p = parameter (id))
+        p->setValueNotifyingHost (normalised);
+}
+
+void EditorServices::endGesture (const juce::String& id) const
+{
+    if (auto* p = parameter (id))
+        p->endChangeGesture();
+}
+
+bool EditorServices::setNormalisedInGesture (const juce::String& id, float normalised) const
+{
+    auto* p = parameter (id);
+    if (p == nullptr)
+        return false;
+    p->beginChangeGesture();
+    p->setValueNotifyingHost (normalised);
+    p->endChangeGesture();
+    return true;
+}
+
+float EditorServices::meterLevel (int ch) const
+{
+    return juce::isPositiveAndBelow (ch, KorvaneDelayAudioProcessor::kMaxChannels) ? proc.meterLevels[(size_t) ch].load (std::memory_order_relaxed) : 0.0f;
+}
+
+bool EditorServices::clipFlag (int ch) const
+{
+    return juce::isPositiveAndBelow (ch, KorvaneDelayAudioProcessor::kMaxChannels) && proc.meterClipFlags[(size_t) ch].load (std::memory_order_relaxed);
+}
+
+void EditorServices::clearClipFlags() const
+{
+    for (auto& f : proc.meterClipFlags)
+        f.store (false, std::memory_order_relaxed);
+}
+
+float EditorServices::gateReductionDb() const { return proc.gateGainReductionDb.load (std::memory_order_relaxed); }
+float EditorServices::deEssReductionDb() const { return proc.deEssGainReductionDb.load (std::memory_order_relaxed); }
+float EditorServices::hostTempo() const { return proc.hostBpm.load (std::memory_order_relaxed); }
+bool EditorServices::hostTempoValid() const { return proc.hostBpmValid.load (std::memory_order_relaxed); }
+bool EditorServices::hostPlaying() const { return proc.hostIsPlaying.load (std::memory_order_relaxed); }
+bool EditorServices::isEpoxyAutoReleaseEnabled() const { return proc.isEpoxyAutoReleaseEnabled(); }
+bool EditorServices::isUmbrellaEnabled() const { return proc.isUmbrellaEnabled(); }
+
+int EditorServices::meterSource() const
+{
+    if (proc.meterSrcParam == nullptr)
+        return 0;
+    return juce::jlimit (0, 3, (int) std::lroundf (proc.meterSrcParam->load()));
+}
+
+int EditorServices::outputChannelCount() const { return juce::jmax (1, proc.getTotalNumOutputChannels()); }
+int EditorServices::activeChannelCount() const { return proc.getActiveChannelCount(); }
+
+void EditorServices::matrixSnapshot (std::vector<std::array<float, 24>>& cells, int& channels, int& taps) const
+{
+    proc.getMatrixSnapshot (cells, channels, taps);
+}
+
+std::vector<juce::String> EditorServices::hostChannelLabels() const { return proc.getHostChannelLabels(); }
+std::vector<juce::String> EditorServices::channelLabelOverrides() const { return proc.getChannelLabelOverrides(); }
+
+juce::String EditorServices::currentPresetName() const
+{
+    const juce::ScopedLock sl (proc.stateTreeLock);
+    const auto v = proc.apvts.state.getProperty ("currentPresetName");
+    return v.isString() ? v.toString() : juce::String();
+}
+
+UndoHistoryManager* EditorServices::undoHistory() const { return proc.undoHistory.get(); }

@@ -1,0 +1,79 @@
+// The editor's 33 ms tick: it mirrors the processor into the window, one step per line, in a
+// fixed order. Each step belongs to the section that owns the widgets it touches; every widget
+// write is guarded by the state last shown.
+
+#include "editor/PluginEditor.h"
+#include "ui/ValdrisAssets.h"
+
+void KorvaneDelayAudioProcessorEditor::timerCallback()
+{
+    applyPendingGuiSizeIfOnScreen();                                     // 1 pending GUI size
+    updateFilterSlopeUiVisuals();                                        // 2 slope selectors
+    reloadIfThemeChanged();                                              // 3 theme
+    pgfd.tickRetraceLed();                                               // 4 retrace LED
+    matrix.tickActiveChannels();                                         // 5 active channels
+    pgfd.refreshPgfdCloudAssignmentLeds();                               // 6 cloud LEDs
+    meters.tickTransportStop();                                          // 7 transport stop
+    meters.tickMeters();                                                 // 8 meters
+    chStrip.chStripPanel.syncFromProcessor();                            // 9 channel strip
+    for (auto* key : ChStripSection::kReadoutKeys) refreshReadout (key); // 10 strip read-outs
+    matrix.tickChannelNames();                                           // 11 channel names,
+    pgfd.refreshPgfdCloudAssignmentLeds();                               //    then the cloud again
+    matrix.tickTapCount();                                               // 12 tap count
+    matrix.tickRepeat();                                                 // 13 repeat
+    matrix.tickPitchQuality();                                           // 14 pitch quality
+    matrix.tickReverseSwitch();                                          // 15 reverse switch
+    matrix.tickMatrixCells();                                            // 16 matrix cells
+    matrix.tickConstTimePitch();                                         // 17 constant-time pitch
+    tempo.tickTimeModeLed();                                             // 18 time-mode LED
+    tickPresetName();                                                    // 19 preset name
+    tempo.tickTempoReadout();                                            // 20 tempo read-out and knob
+    refreshReadout ("DECAY"); mainKnobs.tickDecayReadout(); mainKnobs.positionDecayKnob();   // 21 decay
+    tempo.tickSyncLed();                                                 // 22 sync LED
+    if (buttons.helpModeActive != buttons.helpModeShown) updateHelpButtonImage();            // 23 HELP! button
+    if (effects.altClocksChanged()) updateAltClockUiVisuals();           // 24 ALT clocks
+    refreshReadout ("XFEED"); mainKnobs.positionCrossfeedKnob(); refreshReadout ("MIX"); mainKnobs.positionMixKnob();   // 25
+    for (auto* key : { "IN_GAIN", "OUT_GAIN", "FEEDB", "PREDELAY", "TIME" }) refreshReadout (key);                      // 26
+    mainKnobs.positionFeedbackPredelayAndTime();                         // 27 feedback, pre-delay, delay time
+    refreshReadout ("LPF"); refreshReadout ("HPF"); filters.positionKnobs();                                            // 28 filters
+    refreshReadout (services.isOn ("FXSEL1") ? "CHORUS_RATE" : "MOD_RATE");                                             // 29 modulation pair
+    refreshReadout (services.isOn ("FXSEL1") ? "CHORUS_DEPTH" : "MOD_DEPTH"); effects.positionModPair();
+    pedal.positionKnobs(); updatePedalVisuals();                         // 30 pedal
+    for (auto* key : { "TREM_RATE", "VIB_RATE", "TREM_DEPTH", "VIB_DEPTH" }) refreshReadout (key);                      // 31 tremolo pair
+    effects.positionTremPair();
+    effects.tickEffectSelectorLeds();                                    // 32 effect-selector LEDs
+    filters.installDoubleClickHandlers();                                // 33 filter double-clicks
+    meters.tickMeterSourceLeds();                                        // 34 meter-source LEDs
+    pgfd.tickPresetButton();                                             // 35 PGFD preset button
+    refreshReadout ("PGFD_GLIDE"); pgfd.positionKnobs(); pgfd.updatePgfdGateCountDisplay();                             // 36 PGFD knobs
+    dynamics.showLeds();                                                 // 37 dynamics LEDs
+    meters.tickDynPowerLed();                                            // 38 dynamics power LED
+    for (auto* key : { "EPOXY_THRESH", "EPOXY_ATTACK", "EPOXY_RELEASE", "EPOXY_MAKEUP" }) refreshReadout (key);         // 39 Epoxy
+    dynamics.positionKnobs();
+}
+
+void KorvaneDelayAudioProcessorEditor::refreshReadout (const char* key)
+{
+    if (hoverOverlayManager != nullptr)
+        hoverOverlayManager->refreshIfActive (key);
+}
+
+void KorvaneDelayAudioProcessorEditor::reloadIfThemeChanged()
+{
+    const int generation = gThemeGen.load();
+    if (generation == lastThemeGeneration)
+        return;
+    lastThemeGeneration = generation;
+    reloadThemeImages();
+    pgfd.updatePgfdRetraceCycleButton();
+}
+
+void KorvaneDelayAudioProcessorEditor::tickPresetName()
+{
+    const auto name = services.currentPresetName();
+    if (name != presetNameShown)
+    {
+        topBar.setCurrentPresetName (name);
+        presetNameShown = name;
+    }
+}

@@ -1,0 +1,5 @@
+#include "editor/sections/ButtonsSection.h"
+
+ButtonsSection::ButtonsSection (EditorServices& svc) : services (svc)
+{
+}

@@ -1,0 +1,5 @@
+#include "editor/sections/FiltersSection.h"
+
+FiltersSection::FiltersSection (EditorServices& svc) : services (svc)
+{
+}

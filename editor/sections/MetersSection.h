@@ -1,0 +1,66 @@
+#pragma once
+
+#include "editor/EditorServices.h"
+#include "ui/ValdrisDesign.h"
+#include <array>
+
+/** The 16-channel LED meter under its glass, the clear and source buttons, the source LEDs and
+    the dynamics power switch with its LED. */
+class MetersSection
+{
+public:
+    static constexpr int kChannels = ValdrisDesign::kMeterChannels;
+    static constexpr int kLeds = ValdrisDesign::kMeterLedsPerChannel;
+
+    explicit MetersSection (EditorServices&);
+
+    /** Bar picture of LED k: cyan below 27, gold 27..29, red 30 and 31. */
+    static int barImageIndexForLed (int k) noexcept { return k < 27 ? 0 : (k < 30 ? 1 : 2); }
+    /** Gives every LED its bar picture, only when all three pictures exist. */
+    void applyMeterBarImages();
+
+    /** Hides a channel's LEDs and starts its state again. */
+    void resetChannel (int ch);
+    /** Resets the active channels and marks them not ready; the clip flags stay. */
+    void clearMetersImmediate();
+    void tickTransportStop();
+    void tickMeters();
+
+    void showMeterSourceLeds (int source);
+    void tickMeterSourceLeds();
+    void showDynPowerLed();
+    void tickDynPowerLed();
+
+    EditorServices& services;
+
+    std::array<juce::Image, 3> meterBarImages;     // cyan, gold, red
+    std::array<std::array<juce::ImageComponent, kLeds>, kChannels> meterLeds;   // [channel][LED], LED 0 lowest
+    juce::ImageComponent meterGlass;
+    juce::ImageButton meterClearButton;
+    juce::Image meterClearImage;
+    juce::ImageButton meterSourceButton;
+    juce::Image meterSourceImage;
+    std::array<juce::ImageComponent, 4> meterSourceLeds;   // output, Epoxy, Umbrella, input
+    std::array<juce::Image, 8> meterSourceLedImages;       // off, on per source
+    int meterSourceShown = -1;
+    juce::ImageButton dynPowerButton;
+    juce::Image dynPowerImage;
+    juce::ImageComponent dynPowerLed;
+    std::array<juce::Image, 2> dynPowerLedImages;          // off, on
+    bool dynPowerShown = true;
+
+    std::array<float, kChannels> meterPeakHoldDb;
+    std::array<int, kChannels> meterLastLitCount;
+    std::array<int, kChannels> meterLastPeakIndex;
+    std::array<bool, kChannels> meterLastClip {};
+    std::array<bool, kChannels> meterChannelReady {};
+    std::array<int, kChannels> meterLastGrStartIndex;
+    std::array<float, kChannels> meterSmoothedValue {};
+    bool meterGainReductionMode = false;
+    std::array<float, kChannels> meterSmoothedLevel {};
+    bool lastHostPlaying = false;
+    std::array<int, kChannels> meterColumnX;
+    int meterBottomY = ValdrisDesign::kMeterBottomY;
+
+    JUCE_DECLARE_NON_COPYABLE (MetersSection)
+};

@@ -1,0 +1,396 @@
+// The editor window as a whole: its size at every GUI size with the panels open and closed, the
+// order of its children, opening and closing the dock and the strip, theme switches, the
+// image-state visuals and teardown.
+
+#include "editor/PluginEditor.h"
+#include "editor/sections/SectionKit.h"
+#include "editor/BareXServer.h"
+#include "support/TestHelpers.h"
+#include "ui/ValdrisAssets.h"
+#include <gtest/gtest.h>
+#include <set>
+
+using testing_support::makeProcessor;
+using testing_support::pumpMessages;
+using testing_support::setParam;
+
+namespace
+{
+using Editor = KorvaneDelayAudioProcessorEditor;
+
+struct EditorFixture : public ::testing::Test
+{
+    void SetUp() override
+    {
+        ValdrisAssets::chooseTheme (0);
+        processor = makeProcessor();
+    }
+
+    void TearDown() override
+    {
+        editor.reset();
+        processor.reset();
+        ValdrisAssets::chooseTheme (0);
+    }
+
+    Editor& open()
+    {
+        editor.reset();
+        editor.reset (dynamic_cast<Editor*> (processor->createEditor()));
+        return *editor;
+    }
+
+    /** Runs the message loop until the dock's animation has settled (or a second passed). */
+    void settleDock()
+    {
+        for (int i = 0; i < 100 && editor->matrix.matrixDock.isAnimating(); ++i)
+            pumpMessages (20);
+    }
+
+    std::unique_ptr<KorvaneDelayAudioProcessor> processor;
+    std::unique_ptr<Editor> editor;
+};
+
+//==============================================================================
+TEST_F (EditorFixture, FreshEditorIsMainPanelOnlyAt1100With100PercentPending)
+{
+    auto& e = open();
+    EXPECT_EQ (e.getWidth(), 1100);
+    EXPECT_EQ (e.getHeight(), 420);
+    EXPECT_EQ (e.baseEditorWidth, 1100);
+    EXPECT_DOUBLE_EQ (e.guiSizePercent, 100.0);
+    EXPECT_DOUBLE_EQ (e.pendingGuiSizePercent, 100.0);
+    EXPECT_FALSE (e.matrix.matrixDock.isVisible());
+    EXPECT_EQ (e.matrix.matrixDock.getHeight(), 0);
+    EXPECT_FALSE (e.chStrip.chStripPanel.isVisible());
+}
+
+TEST_F (EditorFixture, StateGuiSizeIsClampedIntoThePendingSize)
+{
+    const struct { double stored, pending; } cases[] = { { 300.0, 250.0 }, { 20.0, 50.0 }, { 150.0, 150.0 } };
+    for (auto c : cases)
+    {
+        processor->apvts.state.setProperty ("uiGuiSizePercent", c.stored, nullptr);
+        EXPECT_DOUBLE_EQ (open().pendingGuiSizePercent, c.pending) << c.stored;
+        EXPECT_EQ (editor->getWidth(), 1100);
+    }
+}
+
+TEST_F (EditorFixture, HeightTableAtThreeSizesWithStripAndDock)
+{
+    // Height for (size, strip shown, dock lever open); the dock open height alongside.
+    const struct { double percent; bool strip, dock; int width, height, dockHeight; } rows[] = {
+        { 50, false, false, 550, 210, 0 },     { 50, false, true, 550, 530, 326 },
+        { 50, true, false, 550, 278, 0 },      { 50, true, true, 550, 598, 326 },
+        { 100, false, false, 1100, 420, 0 },   { 100, false, true, 1100, 1060, 652 },
+        { 100, true, false, 1100, 557, 0 },    { 100, true, true, 1100, 1197, 652 },
+        { 250, false, false, 2750, 1049, 0 },  { 250, false, true, 2750, 2648, 1629 },
+        { 250, true, false, 2750, 1390, 0 },   { 250, true, true, 2750, 2989, 1629 },
+    };
+    auto& e = open();
+    for (auto r : rows)
+    {
+        e.chStrip.chStripVisible = r.strip;
+        e.matrix.matrixDockToggle.position = e.matrix.matrixDockToggle.target = r.dock ? 1.0f : 0.0f;
+        e.setGuiSizePercent (r.percent);
+        EXPECT_EQ (e.getWidth(), r.width) << r.percent;
+        EXPECT_EQ (e.getHeight(), r.height) << r.percent << " strip " << r.strip << " dock " << r.dock;
+        EXPECT_EQ (e.dockOpenHeightPx, r.dockHeight == 0 ? e.dockOpenHeightPx : r.dockHeight);
+        EXPECT_EQ (e.chStrip.chStripPanel.isVisible(), r.strip);
+    }
+}
+
+TEST_F (EditorFixture, GuiSizeIsClampedTo50And250)
+{
+    auto& e = open();
+    e.setGuiSizePercent (10.0);
+    EXPECT_DOUBLE_EQ (e.guiSizePercent, 50.0);
+    EXPECT_EQ (e.getWidth(), 550);
+    e.setGuiSizePercent (400.0);
+    EXPECT_DOUBLE_EQ (e.guiSizePercent, 250.0);
+    EXPECT_EQ (e.getWidth(), 2750);
+}
+
+TEST_F (EditorFixture, PendingSizeIsAppliedOnceWhenTheEditorIsOnTheDesktop)
+{
+    processor->apvts.state.setProperty ("uiGuiSizePercent", 150.0, nullptr);
+    auto& e = open();
+    e.timerCallback();   // not on screen: nothing happens
+    EXPECT_EQ (e.getWidth(), 1100);
+    EXPECT_DOUBLE_EQ (e.pendingGuiSizePercent, 150.0);
+
+    testing_support::allowUndecoratedWindowsOnBareXServer();
+    e.addToDesktop (0);
+    e.setVisible (true);
+    pumpMessages (50);
+    EXPECT_EQ (e.getWidth(), 1650);
+    EXPECT_DOUBLE_EQ (e.pendingGuiSizePercent, -1.0);
+
+    e.setGuiSizePercent (100.0);   // the user's later choice is not undone by a tick
+    e.timerCallback();
+    EXPECT_EQ (e.getWidth(), 1100);
+    e.removeFromDesktop();
+}
+
+//==============================================================================
+TEST_F (EditorFixture, ChildOrderRingsAtTheBackTopBarAndMetersFirstHelpLast)
+{
+    auto& e = open();
+    const auto& children = e.getChildren();
+
+    const juce::Component* front[] = { &e.effects.tremRateKnob, &e.effects.modRateKnob, &e.mainKnobs.predelayKnob,
+                                       &e.mainKnobs.crossfeedKnob, &e.topBar };
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ (children[i], front[i]) << i;
+    int index = 5;
+    for (int ch = 0; ch < 16; ++ch)
+        for (int k = 0; k < 32; ++k)
+        {
+            const auto& led = e.meters.meterLeds[(size_t) ch][(size_t) k];
+            EXPECT_EQ (children[index++], &led);
+            EXPECT_TRUE (led.isVisible());
+        }
+    EXPECT_EQ (children.getLast(), &e.helpOverlay);
+    EXPECT_FALSE (e.helpOverlay.isVisible());
+    EXPECT_FALSE (e.helpOverlay.active);
+
+    std::set<const juce::Component*> seen (children.begin(), children.end());
+    EXPECT_EQ (seen.size(), (size_t) children.size()) << "a child is in the list twice";
+
+    EXPECT_EQ (e.matrix.matrixDockToggle.getParentComponent(), nullptr);
+    EXPECT_EQ (e.matrix.matrixLed.getWidth(), 0);
+
+    // Children hidden at return.
+    for (const juce::Component* c : { (juce::Component*) &e.buttons.analogDevButton, e.pgfd.pgfdCloudPalette.get(),
+                                      e.pgfd.pgfdPresetPalette.get(), (juce::Component*) &e.pedal.pedalBackground,
+                                      (juce::Component*) &e.pedal.pedalCloseButton, (juce::Component*) &e.legacy.timeSlider,
+                                      (juce::Component*) &e.chStrip.chStripPanel, (juce::Component*) &e.matrix.matrixDock })
+    {
+        EXPECT_EQ (c->getParentComponent(), &e);
+        EXPECT_FALSE (c->isVisible());
+    }
+    EXPECT_TRUE (e.pedal.pedalOpenButton.isVisible());
+
+    // The inner knob and cap of each pair lie above the knobs added before them.
+    EXPECT_GT (children.indexOf (&e.mainKnobs.mixKnobCap), children.indexOf (&e.mainKnobs.mixKnob));
+    EXPECT_GT (children.indexOf (&e.mainKnobs.mixKnob), children.indexOf (&e.gain.outputGainKnob));
+    // The glass lies over the meter LEDs.
+    EXPECT_GT (children.indexOf (&e.meters.meterGlass), children.indexOf (&e.meters.meterLeds[15][31]));
+}
+
+TEST_F (EditorFixture, FirstTickDarkensTheMeterLeds)
+{
+    auto& e = open();
+    e.timerCallback();
+    for (auto& column : e.meters.meterLeds)
+        for (auto& led : column)
+            EXPECT_FALSE (led.isVisible());
+}
+
+//==============================================================================
+TEST_F (EditorFixture, SpringButtonOpensAndClosesTheDock)
+{
+    auto& e = open();
+    e.matrix.matrixDockButton.triggerClick();
+    pumpMessages (10);
+    EXPECT_TRUE (e.matrix.matrixLed.on);
+    settleDock();
+    EXPECT_TRUE (e.matrix.matrixDock.isVisible());
+    EXPECT_EQ (e.getHeight(), 1060);
+    EXPECT_EQ (e.matrix.matrixDock.getHeight(), 652);
+    EXPECT_EQ (e.matrix.matrixDock.getY(), 408);
+
+    e.matrix.matrixDockButton.triggerClick();
+    pumpMessages (10);
+    settleDock();
+    EXPECT_FALSE (e.matrix.matrixLed.on);
+    EXPECT_EQ (e.getHeight(), 420);
+    EXPECT_FALSE (e.matrix.matrixDock.isVisible());
+}
+
+TEST_F (EditorFixture, OpenDockFollowsAGuiSizeChangeAtOnce)
+{
+    auto& e = open();
+    e.matrix.throwLever();
+    settleDock();
+    e.setGuiSizePercent (250.0);
+    EXPECT_EQ (e.matrix.matrixDock.getHeight(), 1629);
+    EXPECT_EQ (e.getHeight(), 2648);
+    e.setGuiSizePercent (50.0);
+    EXPECT_EQ (e.matrix.matrixDock.getHeight(), 326);
+    EXPECT_EQ (e.getHeight(), 530);
+}
+
+TEST_F (EditorFixture, StripToggleOpensAndClosesTheStrip)
+{
+    auto& e = open();
+    e.chStrip.chStripToggleButton.triggerClick();
+    pumpMessages (10);
+    EXPECT_EQ (e.getHeight(), 557);
+    EXPECT_TRUE (e.chStrip.chStripPanel.isVisible());
+    EXPECT_EQ (e.chStrip.chStripPanel.getBounds(), juce::Rectangle<int> (0, 420, 1100, 137));
+    e.chStrip.chStripToggleButton.triggerClick();
+    pumpMessages (10);
+    EXPECT_EQ (e.getHeight(), 420);
+    EXPECT_FALSE (e.chStrip.chStripPanel.isVisible());
+    EXPECT_EQ (e.chStrip.chStripPanel.getHeight(), 0);
+}
+
+//==============================================================================
+TEST_F (EditorFixture, ThemeSwitchAndOneTickReloadTheNamedImages)
+{
+    auto& e = open();
+    const auto lightBackground = e.mainBackgroundImage;
+    ASSERT_TRUE (ValdrisAssets::chooseTheme (1));
+    e.timerCallback();
+
+    EXPECT_EQ (e.lastThemeGeneration, gThemeGen.load());
+    EXPECT_TRUE (e.mainBackgroundImage == ValdrisAssets::get ("MainUI_BG.png"));
+    EXPECT_FALSE (e.mainBackgroundImage == lightBackground);
+    EXPECT_TRUE (e.chStrip.chStripToggleImage == ValdrisAssets::get ("ResetButton_Purple.png"));
+    for (auto& b : e.filters.lpfSlopeButtons)
+        EXPECT_TRUE (b.faceImage == ValdrisAssets::get ("ResetButton_Green.png"));
+    for (auto& b : e.filters.hpfSlopeButtons)
+        EXPECT_TRUE (b.faceImage == ValdrisAssets::get ("ResetButton_Purple.png"));
+    EXPECT_TRUE (e.pgfd.pgfdGlideKnobImage == ValdrisAssets::get ("1_KnobSticker_Purple.png"));
+    EXPECT_TRUE (e.effects.altClockButtonImages[1] == ValdrisAssets::get ("ResetButton_Purple.png"));
+
+    ASSERT_TRUE (ValdrisAssets::chooseTheme (2));
+    e.timerCallback();
+    for (auto& b : e.filters.lpfSlopeButtons)
+        EXPECT_TRUE (b.faceImage == ValdrisAssets::get ("ResetButton_Cyan_OrangeDenim.png"));
+    EXPECT_TRUE (e.chStrip.chStripToggleImage == ValdrisAssets::get ("Reset_Button.png"));
+}
+
+TEST_F (EditorFixture, ThemeOfAnotherEditorReachesThisOneOnItsNextTick)
+{
+    auto& e = open();
+    auto otherProcessor = makeProcessor();
+    std::unique_ptr<juce::AudioProcessorEditor> other (otherProcessor->createEditor());
+    ValdrisAssets::chooseTheme (1);
+    e.timerCallback();
+    EXPECT_TRUE (e.chStrip.chStripToggleImage == ValdrisAssets::get ("ResetButton_Purple.png"));
+    other.reset();
+}
+
+//==============================================================================
+TEST_F (EditorFixture, SlopeSelectorsSitPressedAtTheChosenSlope)
+{
+    auto& e = open();
+    setParam (*processor, "LPF_SLOPE", 3.0f);
+    setParam (*processor, "HPF_SLOPE", 0.0f);
+    e.updateFilterSlopeUiVisuals();
+    for (int i = 0; i < 5; ++i)
+    {
+        auto& l = e.filters.lpfSlopeButtons[(size_t) i];
+        auto& h = e.filters.hpfSlopeButtons[(size_t) i];
+        EXPECT_EQ (l.getBounds(), i == 3 ? l.pressedBounds : l.normalBounds) << i;
+        EXPECT_EQ (h.getBounds(), i == 0 ? h.pressedBounds : h.normalBounds) << i;
+    }
+    // At 100 %: HPF selector 0 pressed (1342, 95, 16, 16) x 1100 / 1651.
+    EXPECT_EQ (e.filters.hpfSlopeButtons[0].getBounds(), juce::Rectangle<int> (894, 63, 11, 11));
+
+    // Unchanged parameters leave every bound alone.
+    auto& moved = e.filters.lpfSlopeButtons[1];
+    moved.setBounds (1, 2, 3, 4);
+    e.updateFilterSlopeUiVisuals();
+    EXPECT_EQ (moved.getBounds(), juce::Rectangle<int> (1, 2, 3, 4));
+
+    // A held selector keeps its pressed rectangle across a re-layout.
+    auto& held = e.filters.lpfSlopeButtons[0];
+    held.pressed = true;
+    e.resized();
+    EXPECT_EQ (held.getBounds(), held.pressedBounds);
+}
+
+TEST_F (EditorFixture, PedalVisualsFollowEffectAndWave)
+{
+    auto& e = open();
+    const struct { int effect; const char* waveParam; float wave; const char* background; int selected; bool triangle; } rows[] = {
+        { 0, "CHORUS_WAVE", 0.0f, "Pedal_BG_Chorus.png", 0, false },
+        { 1, "MOD_WAVE", 1.0f, "Pedal_BG_Mod.png", 1, true },
+        { 2, "TREM_WAVE", 1.0f, "Pedal_BG_Tremolo.png", 2, true },
+        { 3, "VIB_WAVE", 0.0f, "Pedal_BG_Vibrato.png", 3, false },
+        { 7, "CHORUS_WAVE", 1.0f, "Pedal_BG_Chorus.png", 0, true },   // out of range counts as chorus
+    };
+    e.setChorusPedalVisible (true);
+    for (auto r : rows)
+    {
+        setParam (*processor, r.waveParam, r.wave);
+        e.pedal.currentPedalEffect = r.effect;
+        e.updatePedalVisuals();
+        EXPECT_TRUE (e.pedal.pedalBackground.getImage() == ValdrisAssets::get (r.background)) << r.effect;
+        for (int k = 0; k < 4; ++k)
+        {
+            auto& s = e.pedal.pedalEffectSelectors[(size_t) k];
+            EXPECT_EQ (s.selected, k == r.selected);
+            EXPECT_EQ (s.getBounds(), k == r.selected ? s.pressedBounds : s.normalBounds);
+        }
+        EXPECT_TRUE (e.pedal.pedalWaveDisplay.getImage() == e.pedal.pedalWaveImages[r.triangle ? 1 : 0]) << r.effect;
+        EXPECT_FALSE (e.pedal.pedalWaveButton.selected);
+    }
+    EXPECT_FALSE (e.pedal.pedalOpenButton.isVisible());
+    e.setChorusPedalVisible (false);
+    EXPECT_TRUE (e.pedal.pedalOpenButton.isVisible());
+    EXPECT_FALSE (e.pedal.pedalBackground.isVisible());
+}
+
+TEST_F (EditorFixture, TickLedsFollowHostChanges)
+{
+    auto& e = open();
+    e.timerCallback();
+    setParam (*processor, "METER_SRC", 2.0f);
+    setParam (*processor, "fb_gate_mode", 3.0f);
+    setParam (*processor, "SYNC_TO_HOST", 1.0f);
+    e.timerCallback();
+    for (int k = 0; k < 4; ++k)
+        EXPECT_TRUE (e.meters.meterSourceLeds[(size_t) k].getImage() == e.meters.meterSourceLedImages[(size_t) (2 * k + (k == 2 ? 1 : 0))]) << k;
+    EXPECT_TRUE (e.meters.meterSourceLeds[2].getImage() == ValdrisAssets::get ("2_LED_Red_On.png"));
+    EXPECT_EQ (e.pgfd.pgfdPresetButton.getTooltip(), "PGFD Preset: DU");
+    EXPECT_TRUE (e.tempo.syncToHostLed.getImage() == ValdrisAssets::get ("2_LED_On_Gold.png"));
+}
+
+TEST_F (EditorFixture, ReadoutTexts)
+{
+    EXPECT_EQ (TempoSection::tempoText (120.0), "120.00");
+    EXPECT_EQ (TempoSection::tempoText (95.5), "095.50");
+    EXPECT_EQ (TempoSection::tempoText (24.0), "024.00");
+    EXPECT_EQ (MainKnobsSection::decayText (-79.95f), "-inf");
+    EXPECT_EQ (MainKnobsSection::decayText (-80.0f), "-inf");
+    EXPECT_EQ (MainKnobsSection::decayText (-79.9f), "-79.9");
+}
+
+//==============================================================================
+TEST (EditorLifetime, ThreeEditorsOpenAndCloseCleanlyWithAPopupMenuOpen)
+{
+    std::vector<std::unique_ptr<KorvaneDelayAudioProcessor>> processors;
+    std::vector<std::unique_ptr<juce::AudioProcessorEditor>> editors;
+    testing_support::allowUndecoratedWindowsOnBareXServer();
+    for (int i = 0; i < 3; ++i)
+    {
+        processors.push_back (makeProcessor());
+        editors.emplace_back (processors.back()->createEditor());
+        editors.back()->addToDesktop (0);
+        editors.back()->setVisible (true);
+    }
+    pumpMessages (50);
+
+    bool menuResult = false;
+    juce::PopupMenu menu;
+    menu.addItem (1, "One");
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&dynamic_cast<Editor&> (*editors[1]).buttons.helpButton),
+                        [&menuResult] (int result) { menuResult = result == 0; });
+    pumpMessages (100);
+
+    for (auto& e : editors)
+        e.reset();
+    pumpMessages (100);
+    EXPECT_TRUE (menuResult) << "the open menu is dismissed as if nothing was chosen";
+
+    // A later editor loads every image again.
+    auto again = std::unique_ptr<juce::AudioProcessorEditor> (processors[0]->createEditor());
+    EXPECT_TRUE (dynamic_cast<Editor&> (*again).mainBackgroundImage.isValid());
+    again.reset();
+    processors.clear();
+}
+} // namespace

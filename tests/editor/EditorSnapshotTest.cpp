@@ -1,0 +1,72 @@
+// Pictures of the whole editor, written next to the test binary (editor-snapshots/*.png) for a
+// person to look at: the three themes at 100 % with the dock and the strip open, and the light
+// theme at 50 % and 250 %.
+
+#include "editor/PluginEditor.h"
+#include "support/TestHelpers.h"
+#include "ui/ValdrisAssets.h"
+#include <gtest/gtest.h>
+
+namespace
+{
+using Editor = KorvaneDelayAudioProcessorEditor;
+
+juce::File snapshotFile (const juce::String& name)
+{
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory()
+        .getChildFile ("editor-snapshots").getChildFile (name + ".png");
+}
+
+void writeSnapshot (Editor& e, const juce::String& name)
+{
+    const auto image = e.createComponentSnapshot (e.getLocalBounds(), true, 1.0f);
+    ASSERT_EQ (image.getWidth(), e.getWidth());
+    ASSERT_EQ (image.getHeight(), e.getHeight());
+    const auto file = snapshotFile (name);
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk());
+    juce::PNGImageFormat png;
+    ASSERT_TRUE (png.writeImageToStream (image, out));
+}
+
+/** Opens an editor at a GUI size with both panels open (settled) and the pedal as asked. */
+std::unique_ptr<Editor> openEditor (KorvaneDelayAudioProcessor& p, double percent, bool panels, bool pedal)
+{
+    std::unique_ptr<Editor> e (dynamic_cast<Editor*> (p.createEditor()));
+    e->setGuiSizePercent (percent);
+    if (panels)
+    {
+        e->chStrip.chStripToggleButton.triggerClick();
+        e->matrix.throwLever();
+        for (int i = 0; i < 100 && e->matrix.matrixDock.isAnimating(); ++i)
+            testing_support::pumpMessages (20);
+    }
+    e->setChorusPedalVisible (pedal);
+    testing_support::pumpMessages (20);
+    e->timerCallback();
+    return e;
+}
+} // namespace
+
+TEST (EditorSnapshots, ThreeThemesAndTwoSizes)
+{
+    auto processor = testing_support::makeProcessor();
+    const struct { int theme; double percent; bool panels, pedal; const char* name; } shots[] = {
+        { 0, 100.0, true, false, "Editor_Light_100" },
+        { 1, 100.0, true, false, "Editor_Dark_100" },
+        { 2, 100.0, true, false, "Editor_OrangeDenim_100" },
+        { 0, 50.0, true, false, "Editor_Light_50" },
+        { 0, 250.0, true, false, "Editor_Light_250" },
+        { 1, 100.0, false, true, "Editor_Dark_100_Pedal" },
+    };
+    for (auto s : shots)
+    {
+        ValdrisAssets::chooseTheme (s.theme);
+        auto e = openEditor (*processor, s.percent, s.panels, s.pedal);
+        writeSnapshot (*e, s.name);
+        EXPECT_TRUE (snapshotFile (s.name).existsAsFile()) << s.name;
+    }
+    ValdrisAssets::chooseTheme (0);
+}

@@ -1,0 +1,79 @@
+#include "MatrixDock.h"
+#include "ui/ValdrisAssets.h"
+#include "ui/ValdrisDesign.h"
+#include <cmath>
+
+namespace
+{
+constexpr float kCanvasWidth = (float) ValdrisDesign::kCanvasWidth;
+constexpr float kCanvasHeight = (float) ValdrisDesign::kMatrixPanelHeight;
+} // namespace
+
+MatrixDock::MatrixDock()
+{
+    addAndMakeVisible (panel);
+    setInterceptsMouseClicks (true, true);
+    lastThemeGeneration = gThemeGen.load();
+    loadBackground();
+    if (backgroundImage.isValid())
+        openHeight = backgroundImage.getHeight();
+}
+
+MatrixDock::~MatrixDock() = default;
+
+void MatrixDock::loadBackground()
+{
+    backgroundImage = ValdrisAssets::get ("MatrixUI_BG.png");
+    setOpaque (backgroundImage.isValid());
+}
+
+void MatrixDock::resized()
+{
+    // The panel keeps the aspect of the design canvas; a lower dock clips its lower part.
+    const float w = (float) getWidth();
+    panel.setBounds (0, 0, getWidth(), (int) std::lround (w / kCanvasWidth * kCanvasHeight));
+}
+
+void MatrixDock::timerCallback()
+{
+    currentHeight += (targetHeight - currentHeight) * 0.2f;
+    if (std::abs (targetHeight - currentHeight) < 0.8f)
+    {
+        currentHeight = targetHeight;
+        stopTimer();
+    }
+    const int h = (int) std::lround (currentHeight);
+    setBounds (getX(), getY(), getWidth(), h);
+    resized();
+    if (onHeightChanged)
+        onHeightChanged (h);
+}
+
+void MatrixDock::paint (juce::Graphics& g)
+{
+    const int generation = gThemeGen.load();
+    if (generation != lastThemeGeneration)
+    {
+        lastThemeGeneration = generation;
+        loadBackground();
+        panel.reloadThemeImages();
+        resized();
+        repaint();
+        panel.repaint();
+    }
+
+    if (! backgroundImage.isValid())
+    {
+        g.fillAll (juce::Colours::transparentBlack);
+        return;
+    }
+    if (g.getClipBounds().isEmpty())
+        return;
+
+    const float iw = (float) backgroundImage.getWidth(), ih = (float) backgroundImage.getHeight();
+    const float w = (float) getWidth();
+    const auto t = (iw > 0.0f && ih > 0.0f) ? juce::AffineTransform::scale (w / iw, (w / kCanvasWidth * kCanvasHeight) / ih)
+                                            : juce::AffineTransform();
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.drawImageTransformed (backgroundImage, t);
+}

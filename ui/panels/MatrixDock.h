@@ -1,0 +1,36 @@
+#pragma once
+
+#include "MatrixPanel.h"
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <functional>
+
+/** The container that slides the matrix panel open and shut below the main surface. It paints the
+    matrix background, keeps the panel at its full design height whatever its own height (the
+    lower part is simply clipped) and eases its own height towards targetHeight, reporting every
+    step. The owner sets the bounds, both heights and the target, and starts the timer (16 ms);
+    the dock stops it when the target is reached. */
+class MatrixDock : public juce::Component,
+                   public juce::Timer
+{
+public:
+    MatrixDock();
+    ~MatrixDock() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void timerCallback() override;
+
+    int closedHeight = 0;       // height when closed, device pixels
+    int openHeight = 0;         // height when open; the picture's height until the owner sets it
+    float currentHeight = 0.0f; // height now (the bounds take lroundf of it)
+    float targetHeight = 0.0f;  // height the animation runs to
+    kvdui::MatrixPanel panel;
+    juce::Image backgroundImage;
+    int lastThemeGeneration = 0;
+    std::function<void (int height)> onHeightChanged;
+
+private:
+    void loadBackground();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MatrixDock)
+};
