@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P (AnalogStage, AnalogActivity, ::testing::Values (
     ActivityCase { "Off_DeveloperMode",     0.0f, 1.0f, true,  true  },
     ActivityCase { "Profile3",              3.0f, 0.0f, true,  false },
     ActivityCase { "Profile5_DeveloperMode", 5.0f, 1.0f, true,  true  }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 TEST (AnalogStage, HissNeedsALevelAboveSilence)
 {
@@ -316,7 +316,7 @@ TEST (AnalogStage, BlocksAllocateNothingWhileTheDesignChanges)
 
 TEST (AllocationCounter, SeesAllocations)
 {
-    static void* volatile sink = nullptr;   // keeps the compiler from eliding the allocations
+    [[maybe_unused]] static void* volatile sink = nullptr;   // keeps the compiler from eliding the allocations
 
     testing_support::ScopedAllocationCounter counter;
     auto* p = new int (3);

@@ -416,7 +416,7 @@ INSTANTIATE_TEST_SUITE_P (TapPattern, TapPatternGains, ::testing::Values (
     TapPatternCase { "CountsClampedDecayAt80dB", 99.0f, 40.0f, -200.0f, false, 24, 16, 1.0, 1.0e-4 },
     TapPatternCase { "CountsBelowOneAreOne",      0.0f, -3.0f, -12.0f, false, 1, 1, 1.0, 1.0 },
     TapPatternCase { "PositiveDecayIsNone",       3.0f, 1.5f,  12.0f, true,  3, 1, 1.0, 1.0 }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 //==============================================================================
 TEST (CrossfeedStage, CorrelatedInputsAverageUncorrelatedOnesKeepTheirPower)

@@ -154,7 +154,9 @@ TEST (MatrixStore, SnapshotCopiesAllRowsWithActiveChannelsAndTaps)
         EXPECT_EQ (taps, c.expectedTaps);
 
         if (c.rows > 0)
+        {
             EXPECT_FLOAT_EQ (out[(size_t) c.rows - 1][5], 0.75f);
+        }
     }
 }
 

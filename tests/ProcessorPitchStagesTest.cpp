@@ -141,7 +141,7 @@ TEST_P (ChannelPitchStage, ShiftsTheBypassSignalAnOctave)
 }
 
 INSTANTIATE_TEST_SUITE_P (EachQuality, ChannelPitchStage, ::testing::Values (0, 1, 2),
-                          [] (const auto& info) { return std::string (kQualityNames[info.param]); });
+                          [] (const auto& testCase) { return std::string (kQualityNames[testCase.param]); });
 
 TEST (ProcessorPitchStages, UnshiftedChannelPassesThroughAndBypassChangeClearsTheStage)
 {
