@@ -83,6 +83,7 @@ bool EditorServices::hostTempoValid() const { return proc.hostBpmValid.load (std
 bool EditorServices::hostPlaying() const { return proc.hostIsPlaying.load (std::memory_order_relaxed); }
 bool EditorServices::isEpoxyAutoReleaseEnabled() const { return proc.isEpoxyAutoReleaseEnabled(); }
 bool EditorServices::isUmbrellaEnabled() const { return proc.isUmbrellaEnabled(); }
+void EditorServices::setDelayTimeDragActive (bool active) const { proc.delayTimeDragActive.store (active); }
 
 int EditorServices::meterSource() const
 {

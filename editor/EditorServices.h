@@ -55,6 +55,8 @@ public:
     bool hostPlaying() const;
     bool isEpoxyAutoReleaseEnabled() const;
     bool isUmbrellaEnabled() const;
+    /** Holds the delay interval while a time control is dragged (read by the audio thread once a block). */
+    void setDelayTimeDragActive (bool active) const;
     /** "METER_SRC" through the processor's cached pointer, rounded and clamped to 0..3; 0 without it. */
     int meterSource() const;
 

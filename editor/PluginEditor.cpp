@@ -283,8 +283,7 @@ void KorvaneDelayAudioProcessorEditor::addBackgroundsDockAndStrip()
     dock.resized();
 
     addVisible (*this, chStrip.chStripPanel);
-    chStrip.chStripPanel.processor = &services.audioProcessor();
-    chStrip.chStripPanel.syncFromProcessor();
+    chStrip.wirePanel();
     chStrip.chStripPanel.setVisible (chStrip.chStripVisible);
 }
 
@@ -328,6 +327,11 @@ void KorvaneDelayAudioProcessorEditor::addMainControls()
 
     // The one value read-out registry; its bubble becomes a child here.
     hoverOverlayManager = std::make_unique<HoverOverlayManager> (*this);
+    // The PGFD cloud read-outs register before the strip's, the feedback read-out after them.
+    chStrip.registerReadouts (hoverOverlayManager);
+    const KnobBindings::OverlayAccess overlays = [this] { return hoverOverlayManager.get(); };
+    mainKnobs.registerReadouts (*hoverOverlayManager);
+    mainKnobs.wireTimeSlider (legacy.timeSlider, [this] { return tempo.timeModeMusical; });
 
     for (int i : { 4, 5 })
         for (juce::Component* c : { (juce::Component*) &at (legacy.classicSliders, i), (juce::Component*) &at (legacy.classicLabels, i) })
@@ -338,11 +342,17 @@ void KorvaneDelayAudioProcessorEditor::addMainControls()
 
     addVisible (*this, gain.inputGainKnob);
     addVisible (*this, gain.outputGainKnob);
+    gain.wire (overlays);
 
     addKnobPairBehind (mainKnobs.crossfeedKnob, mainKnobs.mixKnob, mainKnobs.mixKnobCap);
+    mainKnobs.assembleCrossfeedAndMix (overlays);
     addKnobPairBehind (mainKnobs.predelayKnob, mainKnobs.delayTimeKnob, mainKnobs.delayKnobCap);
+    mainKnobs.assembleTimePair();
+    mainKnobs.wireTimeAndFeedbackKnobs (overlays);
     for (juce::Component* c : { (juce::Component*) &mainKnobs.decayKnob, (juce::Component*) &mainKnobs.decayKnobCap, (juce::Component*) &mainKnobs.decayLabel })
         addVisible (*this, *c);
+    mainKnobs.assembleDecay();
+    mainKnobs.wireDecay (overlays);
     for (juce::Component* c : { (juce::Component*) &filters.lpfKnob, (juce::Component*) &filters.hpfKnob, (juce::Component*) &filters.filterKnobCap })
         addVisible (*this, *c);
     for (int i = 0; i < FiltersSection::kSlopeCount; ++i)
@@ -377,6 +387,7 @@ void KorvaneDelayAudioProcessorEditor::addMainControls()
 
     addVisible (*this, tempo.bpmKnob);
     addVisible (*this, tempo.bpmLabel);
+    tempo.wireBpmControls (overlays);
 
     addVisible (*this, tempo.syncToHostButton);
     addVisible (*this, tempo.syncToHostLed);
@@ -499,6 +510,7 @@ void KorvaneDelayAudioProcessorEditor::addMainControls()
 
 void KorvaneDelayAudioProcessorEditor::finishConstruction()
 {
+    mainKnobs.setUpTimeSliderRange (legacy.timeSlider);
     lastThemeGeneration = gThemeGen.load();
     startTimer (33);
 

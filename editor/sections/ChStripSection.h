@@ -1,29 +1,23 @@
 #pragma once
 
 #include "editor/EditorServices.h"
+#include "ui/panels/ChStripPanel.h"
+#include <memory>
 
-class KorvaneDelayAudioProcessor;
-
-/** Stands in for the channel-strip panel until it exists: an opaque component that paints the
-    strip's background and answers the calls the editor makes. */
-class ChStripPanelStandIn : public juce::Component
-{
-public:
-    ChStripPanelStandIn();
-    void paint (juce::Graphics&) override;
-
-    void reloadThemeImages();
-    void syncFromProcessor() {}
-
-    KorvaneDelayAudioProcessor* processor = nullptr;
-    juce::Image backgroundImage;
-};
+class HoverOverlayManager;
 
 /** The channel strip below the main panel and the button that shows and hides it. */
 class ChStripSection
 {
 public:
     explicit ChStripSection (EditorServices&);
+
+    /** Connects the panel to the processor, binds its 18 knobs in table order and brings it in
+        line with the processor. The panel is then bound and synchronised whether shown or not. */
+    void wirePanel();
+
+    /** The 18 knob read-outs (hover bubble and typed entry); needs the editor's manager. */
+    void registerReadouts (const std::unique_ptr<HoverOverlayManager>& manager);
 
     /** Channel-strip read-out keys, refreshed by the tick in this order. */
     static constexpr const char* kReadoutKeys[] = {
@@ -37,7 +31,7 @@ public:
 
     EditorServices& services;
 
-    ChStripPanelStandIn chStripPanel;
+    ChStripPanel chStripPanel;
     bool chStripVisible = false;
     juce::ImageButton chStripToggleButton;
     juce::Image chStripToggleImage;

@@ -1,4 +1,6 @@
 #include "editor/sections/GainSection.h"
+#include "editor/ValueTexts.h"
+#include "ui/ValdrisAssets.h"
 
 GainSection::GainSection (EditorServices& svc) : services (svc)
 {
@@ -21,4 +23,62 @@ void GainSection::detachLookAndFeels()
 {
     inputGainKnob.setLookAndFeel (nullptr);
     outputGainKnob.setLookAndFeel (nullptr);
+}
+
+void GainSection::wire (KnobBindings::OverlayAccess overlays)
+{
+    struct Knob
+    {
+        ImageKnobSlider& knob;
+        ImageRotaryLF& lookAndFeel;
+        std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>& attachment;
+        const char* image;
+        const char* paramID;
+        const char* key;
+        juce::Colour colour;
+    };
+
+    const Knob knobs[] = {
+        { inputGainKnob, inputGainLookAndFeel, inputGainAttachment, "InputGainKnob_Gold.png", "IN_GAIN_DB", "IN_GAIN", juce::Colours::gold },
+        { outputGainKnob, outputGainLookAndFeel, outputGainAttachment, "OutputGainKnob_Cyan.png", "OUT_GAIN_DB", "OUT_GAIN", juce::Colours::cyan },
+    };
+
+    for (const auto& k : knobs)
+    {
+        k.lookAndFeel.knobImage = ValdrisAssets::get (k.image);
+        k.lookAndFeel.startAngle = kStartAngle;
+        k.lookAndFeel.endAngle = kEndAngle;
+        k.knob.setLookAndFeel (&k.lookAndFeel);
+
+        k.knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+        k.knob.setPopupDisplayEnabled (false, false, nullptr, 2000);
+        k.knob.setVelocityBasedMode (true);
+        k.knob.setVelocityModeParameters (1.0, 1, 0.0, false,
+                                          (juce::ModifierKeys::Flags) (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier
+                                                                       | juce::ModifierKeys::commandModifier));
+        k.knob.setMouseDragSensitivity (900);
+
+        // JUCE's attachment dereferences the parameter it is given: a missing one binds nothing.
+        auto* p = services.floatParameter (k.paramID);
+
+        if (p == nullptr)
+            continue;
+
+        k.attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (services.valueTreeState(), k.paramID, k.knob);
+
+        const ValueTexts::ValueRange range (p->getNormalisableRange());
+
+        if (auto* manager = overlays())
+            manager->registerControl (k.key, KnobBindings::floatReadout (k.knob, k.colour, *p,
+                                                                         [range] (float v) { return ValueTexts::gainText (range, v); },
+                                                                         [range] (const juce::String& t) { return ValueTexts::parseGain (range, t); }));
+
+        const juce::String key (k.key);
+        k.knob.onShowValue = [overlays, key] { KnobBindings::showReadout (overlays(), key); };
+        k.knob.onHoverExit = [overlays, key] { KnobBindings::hideReadout (overlays(), key); };
+        k.knob.onDoubleClick = [overlays, key, p]
+        {
+            KnobBindings::openTypeIn (overlays(), key, [p] { p->beginChangeGesture(); }, [p] { p->endChangeGesture(); });
+        };
+    }
 }

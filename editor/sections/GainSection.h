@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/EditorServices.h"
+#include "editor/KnobBindings.h"
 #include "ui/ImageGainKnob.h"
 #include <memory>
 
@@ -13,6 +14,15 @@ public:
 
     /** The knobs stop using their look-and-feels (before either is destroyed). */
     void detachLookAndFeels();
+
+    /** Per knob, input then output: picture and sweep, slider settings, the attachment to its
+        parameter, the read-out ("IN_GAIN", "OUT_GAIN") and the show, hide and double-click
+        callbacks. A knob whose parameter is missing gets no read-out and no callbacks. */
+    void wire (KnobBindings::OverlayAccess overlays);
+
+    /** The sweep of both pictures: 5pi/4 at -100 dB to 11pi/4 at +12 dB. */
+    static constexpr float kStartAngle = 3.926991f;
+    static constexpr float kEndAngle = 8.6393805f;
 
     EditorServices& services;
 

@@ -1,12 +1,377 @@
 #include "editor/sections/MainKnobsSection.h"
+#include "editor/ValueTexts.h"
+#include "editor/sections/SectionKit.h"
+#include "ui/ValdrisAssets.h"
+
+using namespace KnobBindings;
+using ValueTexts::ValueRange;
+
+namespace
+{
+/** The choice knob rule: the proportion to the nearest of n evenly spaced values. */
+void sendChoiceStep (juce::AudioParameterChoice& p, float proportion)
+{
+    const int n = p.choices.size();
+    const int index = ValueTexts::choiceIndexForProportion (proportion, n);
+
+    if (index >= 0)
+        p.setValueNotifyingHost (ValueTexts::choiceProportion (index, n));
+}
+
+float choicePosition (const juce::AudioParameterChoice& p)
+{
+    return ValueTexts::choiceProportion (p.getIndex(), p.choices.size());
+}
+
+/** Pictures, drag distances and hit pictures of a knob layer; it starts at the middle. */
+void setUpLayer (RotatingImageLayer& layer, const juce::Image& img)
+{
+    layer.image = img;
+    layer.hitImage = img;
+    layer.dragPixelsPerTurn = 500.0f;
+    layer.fineDragPixelsPerTurn = 1000.0f;
+    layer.setAngle ((layer.minAngle + layer.maxAngle) * 0.5);
+}
+
+const juce::Colour kGold = juce::Colours::gold;
+const juce::Colour kCyan = juce::Colours::cyan;
+} // namespace
 
 MainKnobsSection::MainKnobsSection (EditorServices& svc) : services (svc)
 {
 }
 
+//==============================================================================
+bool MainKnobsSection::delayTimeMusical() const
+{
+    return (int) services.rawValue ("TIME_MODE", 0.0f) != 0;
+}
+
+bool MainKnobsSection::predelayMusical() const
+{
+    return delayTimeMusical() != services.isOn ("PREDELAY_ALT_CLOCK");
+}
+
+//==============================================================================
+void MainKnobsSection::assembleCrossfeedAndMix (OverlayAccess overlays)
+{
+    setUpLayer (crossfeedKnob, ValdrisAssets::get ("1_OuterKnob_Gold.png"));
+    setUpLayer (mixKnob, ValdrisAssets::get ("2_InnerKnob_Cyan.png"));
+    editorkit::setCentred (mixKnobCap, ValdrisAssets::get ("3_KnobCap_STATIC_Cyan.png"));
+    editorkit::clickThrough (mixKnobCap);
+    mixKnobCap.setWantsKeyboardFocus (false);
+
+    wireStackedFloatKnob (crossfeedKnob, "CROSSFEED", "XFEED", kGold, overlays);
+    wireStackedFloatKnob (mixKnob, "MIX", "MIX", kCyan, overlays);
+}
+
+void MainKnobsSection::wireStackedFloatKnob (RotatingImageLayer& knob, const juce::String& paramID, const juce::String& key,
+                                             juce::Colour colour, OverlayAccess overlays)
+{
+    auto* p = services.floatParameter (paramID);
+
+    if (p == nullptr)
+        return;
+
+    bindFloatGestures (knob, *p);
+    turnTo (knob, normalisedOf (*p));
+    bindHover (knob, overlays, key);
+
+    if (auto* manager = overlays())
+        manager->registerControl (key, floatReadout (knob, colour, *p, ValueTexts::knobPercentText, ValueTexts::parseKnobPercent));
+
+    auto* svc = &services;
+    knob.onDoubleClick = [overlays, svc, key, paramID]
+    {
+        openTypeIn (overlays(), key, [svc, paramID] { svc->beginGesture (paramID); }, [svc, paramID] { svc->endGesture (paramID); });
+    };
+}
+
+void MainKnobsSection::assembleTimePair()
+{
+    setUpLayer (predelayKnob, ValdrisAssets::get ("1_OuterKnob_Gold.png"));
+    setUpLayer (delayTimeKnob, ValdrisAssets::get ("2_InnerKnob_Cyan.png"));
+    editorkit::setCentred (delayKnobCap, ValdrisAssets::get ("3_KnobCap_STATIC_Cyan.png"));
+    editorkit::clickThrough (delayKnobCap);
+    delayKnobCap.setWantsKeyboardFocus (false);
+    predelayKnob.setInterceptsMouseClicks (true, false);
+}
+
+void MainKnobsSection::assembleDecay()
+{
+    setUpLayer (decayKnob, ValdrisAssets::get ("2_InnerKnob_Cyan.png"));
+    editorkit::setCentred (decayKnobCap, ValdrisAssets::get ("3_KnobCap_STATIC_Cyan.png"));
+    editorkit::clickThrough (decayKnobCap);
+    decayKnobCap.setWantsKeyboardFocus (false);
+}
+
+void MainKnobsSection::wireDecay (OverlayAccess overlays)
+{
+    auto* p = services.floatParameter ("DECAY_END_DB");
+
+    if (p == nullptr)
+        return;
+
+    const ValueRange range (p->getNormalisableRange());
+    bindFloatGestures (decayKnob, *p);
+    turnTo (decayKnob, normalisedOf (*p));
+
+    if (auto* manager = overlays())
+        manager->registerControl ("DECAY", floatReadout (decayKnob, kCyan, *p,
+                                                         [range] (float v) { return ValueTexts::decayText (range, v); },
+                                                         [range] (const juce::String& t) { return ValueTexts::parseDecay (range, t); }));
+
+    auto* svc = &services;
+    auto openDecayEntry = [overlays, svc]
+    {
+        openTypeIn (overlays(), "DECAY", [svc] { svc->beginGesture ("DECAY_END_DB"); }, [svc] { svc->endGesture ("DECAY_END_DB"); });
+    };
+    decayLabel.onDoubleClick = openDecayEntry;
+    decayKnob.onDoubleClick = openDecayEntry;
+}
+
+//==============================================================================
+void MainKnobsSection::registerReadouts (HoverOverlayManager& manager)
+{
+    if (auto* feedback = services.floatParameter ("FEEDBACK"))
+        manager.registerControl ("FEEDB", floatReadout (feedbackKnob, kGold, *feedback,
+                                                        ValueTexts::knobPercentText, ValueTexts::parseKnobPercent));
+
+    auto* preMs = services.floatParameter ("PREDELAY_MS");
+    auto* preDiv = services.choiceParameter ("PREDELAY_DIV");
+
+    if (preMs != nullptr && preDiv != nullptr)
+    {
+        const ValueRange range (preMs->getNormalisableRange());
+        HoverOverlayManager::Control c;
+        c.component = &predelayKnob;
+        c.colour = kGold;
+        c.getter = [this, preMs, preDiv, range] { return predelayMusical() ? choicePosition (*preDiv) : range.toNormalised (preMs->get()); };
+        c.setter = [this, preMs, range] (float v)
+        {
+            if (! predelayMusical())
+                preMs->setValueNotifyingHost (range.roundTrip (v));
+        };
+        c.formatter = [this, preDiv, range] (float v)
+        {
+            return predelayMusical() ? ValueTexts::choiceText (preDiv->choices, preDiv->getIndex()) : ValueTexts::delayTimeText (range, v);
+        };
+        c.parser = [this, preDiv, range] (const juce::String& text)
+        {
+            return predelayMusical() ? choicePosition (*preDiv) : ValueTexts::parseDelayTime (range, text);
+        };
+        c.minWidth = 80;
+        manager.registerControl ("PREDELAY", std::move (c));
+    }
+
+    auto* delayMs = services.floatParameter ("DELAY_MS");
+    auto* noteDiv = services.choiceParameter ("NOTE_DIVISION");
+    const auto* timeMode = services.rawValuePointer ("TIME_MODE");
+
+    if (delayMs != nullptr && noteDiv != nullptr && timeMode != nullptr)
+    {
+        const ValueRange range (delayMs->getNormalisableRange());
+        auto musical = [timeMode] { return (int) timeMode->load() != 0; };
+        HoverOverlayManager::Control c;
+        c.component = &delayTimeKnob;
+        c.colour = kCyan;
+        c.getter = [musical, delayMs, noteDiv, range] { return musical() ? choicePosition (*noteDiv) : range.toNormalised (delayMs->get()); };
+        c.setter = [musical, delayMs, range] (float v)
+        {
+            if (! musical())
+                delayMs->setValueNotifyingHost (range.roundTrip (v));
+        };
+        c.formatter = [musical, noteDiv, range] (float v)
+        {
+            return musical() ? ValueTexts::choiceText (noteDiv->choices, noteDiv->getIndex()) : ValueTexts::delayTimeText (range, v);
+        };
+        c.parser = [musical, noteDiv, range] (const juce::String& text)
+        {
+            return musical() ? choicePosition (*noteDiv) : ValueTexts::parseDelayTime (range, text);
+        };
+        c.minWidth = 80;
+        manager.registerControl ("TIME", std::move (c));
+    }
+}
+
+void MainKnobsSection::wireTimeAndFeedbackKnobs (OverlayAccess overlays)
+{
+    auto* svc = &services;
+
+    // Delay time: both parameters are in the gesture from mouse down to mouse up, whichever mode
+    // is in force; each drag step goes to the one the mode selects at that moment.
+    auto* delayMs = services.floatParameter ("DELAY_MS");
+    auto* noteDiv = services.choiceParameter ("NOTE_DIVISION");
+    const auto* timeMode = services.rawValuePointer ("TIME_MODE");
+
+    if (delayMs != nullptr && noteDiv != nullptr && timeMode != nullptr)
+    {
+        const ValueRange range (delayMs->getNormalisableRange());
+        delayTimeKnob.onDragStart = [delayMs, noteDiv] { delayMs->beginChangeGesture(); noteDiv->beginChangeGesture(); };
+        delayTimeKnob.onAngleChanged = [delayMs, noteDiv, timeMode, range] (double, float p)
+        {
+            if ((int) timeMode->load() != 0)
+                sendChoiceStep (*noteDiv, p);
+            else
+                delayMs->setValueNotifyingHost (range.roundTrip (p));
+        };
+        delayTimeKnob.onDragEnd = [delayMs, noteDiv] { delayMs->endChangeGesture(); noteDiv->endChangeGesture(); };
+        bindHover (delayTimeKnob, overlays, "TIME");
+    }
+
+    delayTimeKnob.onDoubleClick = [overlays, svc]
+    {
+        const auto* mode = svc->rawValuePointer ("TIME_MODE");
+
+        if (mode == nullptr || (int) mode->load() != 0)
+            return;   // divisions are set by turning the knob only
+
+        openTypeIn (overlays(), "TIME", [svc] { svc->beginGesture ("DELAY_MS"); }, [svc] { svc->endGesture ("DELAY_MS"); });
+    };
+
+    // Pre-delay: the same, with its own mode test (the ALT clock reverses the time mode).
+    auto* preMs = services.floatParameter ("PREDELAY_MS");
+    auto* preDiv = services.choiceParameter ("PREDELAY_DIV");
+
+    if (preMs != nullptr && preDiv != nullptr && services.hasParameter ("TIME_MODE"))
+    {
+        const ValueRange range (preMs->getNormalisableRange());
+        predelayKnob.onDragStart = [preMs, preDiv] { preMs->beginChangeGesture(); preDiv->beginChangeGesture(); };
+        predelayKnob.onAngleChanged = [this, preMs, preDiv, range] (double, float p)
+        {
+            if (predelayMusical())
+                sendChoiceStep (*preDiv, p);
+            else
+                preMs->setValueNotifyingHost (range.roundTrip (p));
+        };
+        predelayKnob.onDragEnd = [preMs, preDiv] { preMs->endChangeGesture(); preDiv->endChangeGesture(); };
+        bindHover (predelayKnob, overlays, "PREDELAY");
+    }
+
+    predelayKnob.onDoubleClick = [this, overlays, svc]
+    {
+        if (predelayMusical())
+            return;
+
+        openTypeIn (overlays(), "PREDELAY", [svc] { svc->beginGesture ("PREDELAY_MS"); }, [svc] { svc->endGesture ("PREDELAY_MS"); });
+    };
+
+    // Feedback.
+    if (auto* feedback = services.floatParameter ("FEEDBACK"))
+    {
+        bindFloatGestures (feedbackKnob, *feedback);
+        turnTo (feedbackKnob, normalisedOf (*feedback));
+        bindHover (feedbackKnob, overlays, "FEEDB");
+    }
+
+    feedbackKnob.onDoubleClick = [overlays, svc]
+    {
+        openTypeIn (overlays(), "FEEDB", [svc] { svc->beginGesture ("FEEDBACK"); }, [svc] { svc->endGesture ("FEEDBACK"); });
+    };
+}
+
+//==============================================================================
+bool MainKnobsSection::timeSliderMusical() const
+{
+    if (services.hasParameter ("TIME_MODE"))
+        return delayTimeMusical();
+
+    return timeModeFallback != nullptr && timeModeFallback();
+}
+
+void MainKnobsSection::wireTimeSlider (juce::Slider& slider, std::function<bool()> musicalFallback)
+{
+    timeModeFallback = std::move (musicalFallback);
+
+    slider.textFromValueFunction = [this] (double x)
+    {
+        return ValueTexts::timeSliderText (x, timeSliderMusical(), noteDivisionNames);
+    };
+    slider.valueFromTextFunction = [this] (const juce::String& text)
+    {
+        if (! timeSliderMusical())
+            return ValueTexts::timeSliderMilliseconds (text);
+
+        return (double) ValueTexts::timeSliderDivisionIndex (text, noteDivisionNames, services.choiceIndex ("NOTE_DIVISION", 10));
+    };
+
+    auto* s = &slider;
+    slider.onValueChange = [this, s] { pushTimeKnobToParams (*s, false); };
+    slider.onDragStart = [this, s]
+    {
+        services.setDelayTimeDragActive (true);
+        pushTimeKnobToParams (*s, true);
+    };
+    slider.onDragEnd = [this, s]
+    {
+        pushTimeKnobToParams (*s, true);
+        services.setDelayTimeDragActive (false);
+    };
+}
+
+void MainKnobsSection::setUpTimeSliderRange (juce::Slider& slider)
+{
+    if (auto* div = services.choiceParameter ("NOTE_DIVISION"))
+        noteDivisionNames = div->choices;
+
+    if (timeSliderMusical())
+    {
+        const int n = noteDivisionNames.size();
+        slider.setRange (0.0, n < 2 ? 0.0 : (double) (n - 1), 1.0);
+        slider.setNumDecimalPlacesToDisplay (0);
+        slider.setTextValueSuffix ({});
+
+        const auto index = (double) services.choiceIndex ("NOTE_DIVISION", 0);
+        if (std::abs (slider.getValue() - index) > 0.5)
+            slider.setValue (index, juce::dontSendNotification);
+    }
+    else
+    {
+        slider.setRange (1.0, 4000.0, 0.1);
+        slider.setNumDecimalPlacesToDisplay (1);
+        slider.setTextValueSuffix (" ms");
+
+        const auto ms = (double) services.rawValue ("DELAY_MS", 500.0f);
+        if (std::abs (slider.getValue() - ms) > 0.05)
+            slider.setValue (ms, juce::dontSendNotification);
+    }
+}
+
+void MainKnobsSection::pushTimeKnobToParams (const juce::Slider& slider, bool withGesture)
+{
+    const bool musical = timeSliderMusical();
+
+    juce::RangedAudioParameter* target = nullptr;
+    float normalised = 0.0f;
+
+    if (musical)
+    {
+        if (auto* div = services.choiceParameter ("NOTE_DIVISION"))
+        {
+            const int n = div->choices.size();
+            const int index = juce::jlimit (0, juce::jmax (0, n - 1), ValueTexts::roundHalfAway (slider.getValue()));
+            target = div;
+            normalised = (float) index / (float) juce::jmax (1, n - 1);
+        }
+    }
+    else if (auto* ms = services.floatParameter ("DELAY_MS"))
+    {
+        target = ms;
+        normalised = ValueRange (ms->getNormalisableRange()).toNormalised ((float) slider.getValue());
+    }
+
+    if (target == nullptr)
+        return;
+
+    if (withGesture) target->beginChangeGesture();
+    target->setValueNotifyingHost (normalised);
+    if (withGesture) target->endChangeGesture();
+}
+
+//==============================================================================
 juce::String MainKnobsSection::decayText (float decayDb)
 {
-    return decayDb <= -79.95f ? juce::String ("-inf") : juce::String (decayDb, 1);
+    return ValueTexts::decayLabelText (decayDb);
 }
 
 void MainKnobsSection::tickDecayReadout()
@@ -20,4 +385,47 @@ void MainKnobsSection::tickDecayReadout()
         decayTextShown = text;
         decayLabel.setText (text, juce::dontSendNotification);
     }
+}
+
+void MainKnobsSection::positionCrossfeedKnob()
+{
+    if (auto* p = services.floatParameter ("CROSSFEED"))
+        turnTo (crossfeedKnob, normalisedOf (*p));
+}
+
+void MainKnobsSection::positionMixKnob()
+{
+    if (auto* p = services.floatParameter ("MIX"))
+        turnTo (mixKnob, normalisedOf (*p));
+}
+
+void MainKnobsSection::positionFeedbackPredelayAndTime()
+{
+    if (auto* p = services.floatParameter ("FEEDBACK"))
+        turnTo (feedbackKnob, normalisedOf (*p));
+
+    if (predelayMusical())
+    {
+        if (auto* div = services.choiceParameter ("PREDELAY_DIV"))
+            turnTo (predelayKnob, choicePosition (*div));
+    }
+    else if (auto* ms = services.floatParameter ("PREDELAY_MS"))
+        turnTo (predelayKnob, normalisedOf (*ms));
+
+    if (delayTimeMusical())
+    {
+        if (auto* div = services.choiceParameter ("NOTE_DIVISION"))
+            turnTo (delayTimeKnob, choicePosition (*div));
+    }
+    else if (auto* ms = services.floatParameter ("DELAY_MS"))
+        turnTo (delayTimeKnob, normalisedOf (*ms));
+}
+
+void MainKnobsSection::positionDecayKnob()
+{
+    if (decayKnob.isMouseButtonDown())
+        return;
+
+    if (auto* p = services.floatParameter ("DECAY_END_DB"))
+        turnTo (decayKnob, normalisedOf (*p));
 }

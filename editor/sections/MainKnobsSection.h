@@ -1,8 +1,11 @@
 #pragma once
 
 #include "editor/EditorServices.h"
+#include "editor/KnobBindings.h"
 #include "ui/RotatingImageLayer.h"
 #include "ui/StickyButtons.h"
+#include "ui/ValueOverlay.h"
+#include <functional>
 
 /** The stacked main knobs (crossfeed and mix, pre-delay and delay time, decay) and feedback. */
 class MainKnobsSection
@@ -10,15 +13,46 @@ class MainKnobsSection
 public:
     explicit MainKnobsSection (EditorServices&);
 
-    /** Tick: the decay read-out text ("-inf" at -79.95 dB and below, else one decimal). */
+    //==============================================================================
+    // Construction, called by the editor in its order. `overlays` reaches the editor's bubble
+    // manager at each call.
+
+    /** Crossfeed ring, mix knob and cap: pictures, drag distances, hit pictures; then each layer's
+        gestures, starting angle, hover, read-out ("XFEED", "MIX") and typed entry. */
+    void assembleCrossfeedAndMix (KnobBindings::OverlayAccess overlays);
+    /** Pre-delay ring, delay-time knob and cap: pictures, drag distances, hit pictures, middle angle. */
+    void assembleTimePair();
+    /** Decay knob and cap pictures, drag distances, hit picture, middle angle. */
+    void assembleDecay();
+    /** Decay gestures, starting angle, read-out "DECAY", typed entry on the knob and the label. */
+    void wireDecay (KnobBindings::OverlayAccess overlays);
+    /** Read-outs "FEEDB", "PREDELAY" and "TIME". */
+    void registerReadouts (HoverOverlayManager&);
+    /** Gesture, hover and double-click handlers of the delay-time, pre-delay and feedback knobs. */
+    void wireTimeAndFeedbackKnobs (KnobBindings::OverlayAccess overlays);
+    /** The hidden time slider's text functions and callbacks; musicalFallback answers while
+        "TIME_MODE" cannot be found. */
+    void wireTimeSlider (juce::Slider&, std::function<bool()> musicalFallback);
+    /** The hidden time slider's range and value for the current mode (no notification). */
+    void setUpTimeSliderRange (juce::Slider&);
+    /** The time slider's value into "NOTE_DIVISION" (musical) or "DELAY_MS", optionally as one gesture. */
+    void pushTimeKnobToParams (const juce::Slider&, bool withGesture);
+
+    //==============================================================================
+    // Tick.
+    /** The decay read-out text ("-inf" at -79.95 dB and below, else one decimal). */
     void tickDecayReadout();
     static juce::String decayText (float decayDb);
 
-    // Knob positions follow the parameters once the knob bindings are installed.
-    void positionCrossfeedKnob() {}
-    void positionMixKnob() {}
-    void positionFeedbackPredelayAndTime() {}
-    void positionDecayKnob() {}
+    void positionCrossfeedKnob();
+    void positionMixKnob();
+    void positionFeedbackPredelayAndTime();
+    void positionDecayKnob();   // not while a mouse button is down on it
+
+    //==============================================================================
+    // Modes, read at every use.
+    bool delayTimeMusical() const;
+    bool predelayMusical() const;
 
     EditorServices& services;
 
@@ -32,6 +66,17 @@ public:
     juce::String decayTextShown;
     RotatingImageLayer feedbackKnob;
     juce::Image feedbackKnobImage;
+
+    /** The choice texts of "NOTE_DIVISION", for the time slider. */
+    juce::StringArray noteDivisionNames;
+
+private:
+    /** The time slider's mode: "TIME_MODE", or the fallback while it cannot be found. */
+    bool timeSliderMusical() const;
+    std::function<bool()> timeModeFallback;
+
+    void wireStackedFloatKnob (RotatingImageLayer&, const juce::String& paramID, const juce::String& key,
+                               juce::Colour, KnobBindings::OverlayAccess);
 
     JUCE_DECLARE_NON_COPYABLE (MainKnobsSection)
 };

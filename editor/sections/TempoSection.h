@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/EditorServices.h"
+#include "editor/KnobBindings.h"
 #include "ui/RotatingImageLayer.h"
 #include "ui/StickyButtons.h"
 #include <array>
@@ -17,7 +18,16 @@ public:
     void tickTimeModeLed();     // "TIME_MODE" Musical lights the LED
     void tickTempoReadout();    // host or manual tempo into the label
     void tickSyncLed();         // "SYNC_TO_HOST"
-    void positionBpmKnob() {}   // follows "BPM_MANUAL" once the knob bindings are installed
+    /** The tempo knob to "BPM_MANUAL" when it moved by more than 1e-4 since last shown; never
+        while "SYNC_TO_HOST" is on. */
+    void positionBpmKnob();
+
+    /** Tempo knob picture and handlers, its starting angle and the display's first text, the
+        read-outs "BPM" and "BPM_DISPLAY" and the double clicks of knob and display. */
+    void wireBpmControls (KnobBindings::OverlayAccess overlays);
+
+    /** "SYNC_TO_HOST" above 0.5; a missing one counts as off. */
+    bool syncedToHost() const;
 
     void showTimeModeLed();
     void showSyncLed();
@@ -29,6 +39,9 @@ public:
     BpmLabel bpmLabel;
     double bpmShown = -1.0;
     float bpmKnobProportionShown = -1.0f;
+    /** A tempo-knob drag that began with sync off holds its gesture and the drag flag until mouse
+        up, whatever sync does in between. */
+    bool bpmDragOpen = false;
 
     juce::ImageButton timeModeButton;
     juce::ImageComponent timeModeLed;

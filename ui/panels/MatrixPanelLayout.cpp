@@ -14,6 +14,9 @@ namespace kvdui
 {
 namespace
 {
+// Width of the frame around the glass of the LCD pictures, in design pixels.
+constexpr int kLcdBezel = 3;
+
 // "01" .. "24", made once.
 const juce::String& tapNumberText (int t)
 {
@@ -85,9 +88,13 @@ void MatrixPanel::resized()
     tapTempoPad.setTransform ({});
     placeFixed (repeatKnob, "repeatKnob");
     placeFixed (repeatLabel, "repeatLabel");
-    // 2. Fonts of the fixed read-outs.
-    setFontIfDifferent (tapCountLabel, timerFace, 0.9f * (float) tapCountLabel.getHeight());
-    setFontIfDifferent (repeatLabel, timerFace, (float) std::max (8, repeatLabel.getHeight()));
+    // 2. Fonts of the fixed read-outs. Both sit on printed LCD windows with a bezel of 3 design
+    //    pixels, and the timer face's digits fill its whole height: the text is kept to the glass,
+    //    or its strokes would land on the bezel (where the dark themes hide them).
+    const int bezel = std::max (1, scaled (kLcdBezel));
+    setFontIfDifferent (tapCountLabel, timerFace, std::min (0.9f * (float) tapCountLabel.getHeight(), (float) (tapCountLabel.getHeight() - 2 * bezel)));
+    setFontIfDifferent (repeatLabel, timerFace, (float) std::max (8, repeatLabel.getHeight() - 2 * bezel));
+    repeatLabel.setBorderSize (juce::BorderSize<int> (bezel));
     updateRepeatVisual();
     placeFixed (constTimeSwitch, "constTimeSwitch");
     placeFixed (constTimeLed, "constTimeLed");
@@ -208,6 +215,7 @@ void MatrixPanel::resized()
     const auto& firstSticker = tapGainStickers[0];
     const float f2 = (firstSticker.isVisible() && firstSticker.getWidth() > 0) ? (float) firstSticker.getWidth() / 39.0f : 1.0f;
     const int L = juce::roundToInt (35.0f * f2);
+    const int tapBezel = juce::roundToInt ((float) kLcdBezel * f2);
     for (int t = 0; t < std::min (24, std::min (tapLcds.size(), tapNumberLabels.size())); ++t)
     {
         auto* lcd = tapLcds[t];
@@ -224,7 +232,7 @@ void MatrixPanel::resized()
         label->setBounds (box);
         setFontIfDifferent (*label, timerFace, 0.62f * (float) label->getHeight());
         setMinimumScaleIfDifferent (*label, 0.6f);
-        label->setBorderSize (juce::BorderSize<int> (4, 0, 0, 0));
+        label->setBorderSize (juce::BorderSize<int> (4, tapBezel, 0, tapBezel)); // sides: inside the LCD glass
         setTextIfDifferent (*label, tapNumberText (t));
         lcd->setVisible (true);
         label->setVisible (true);

@@ -1,0 +1,259 @@
+// The channel strip inside the editor: bound and synchronised while hidden, its knobs dragged as
+// one host gesture, and the 18 knob read-outs (bubble colours and widths, value texts, typed values).
+
+#include "editor/PluginEditor.h"
+#include "support/GestureRecorder.h"
+#include "support/TestHelpers.h"
+#include "ui/ValdrisAssets.h"
+#include <gtest/gtest.h>
+#include <cmath>
+
+using testing_support::GestureRecorder;
+using testing_support::makeProcessor;
+using testing_support::pumpMessages;
+using testing_support::setParam;
+
+namespace
+{
+using Editor = KorvaneDelayAudioProcessorEditor;
+
+juce::MouseEvent mouse (juce::Component& c, juce::Point<float> pos)
+{
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (source, pos, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, pos, now, 1, false);
+}
+
+struct ChStripSectionTest : public ::testing::Test
+{
+    void SetUp() override
+    {
+        ValdrisAssets::chooseTheme (0);
+        processor = makeProcessor();
+        editor.reset (dynamic_cast<Editor*> (processor->createEditor()));
+    }
+
+    void TearDown() override
+    {
+        editor.reset();
+        processor.reset();
+    }
+
+    ChStripPanel& panel() { return editor->chStrip.chStripPanel; }
+    HoverOverlayManager& manager() { return *editor->hoverOverlayManager; }
+
+    const HoverOverlayManager::Control& record (const char* key)
+    {
+        const auto it = manager().controls.find (key);
+        EXPECT_NE (it, manager().controls.end()) << key;
+        return it->second;
+    }
+
+    RotatingImageLayer& knobOf (const char* paramID)
+    {
+        for (auto& k : panel().knobBindings())
+            if (juce::String (k.paramID) == paramID)
+                return *k.knob;
+        ADD_FAILURE() << paramID;
+        return panel().gateRangeKnob;
+    }
+
+    float real (const char* id) { return processor->apvts.getRawParameterValue (id)->load(); }
+
+    std::unique_ptr<KorvaneDelayAudioProcessor> processor;
+    std::unique_ptr<Editor> editor;
+};
+} // namespace
+
+TEST_F (ChStripSectionTest, StartsHiddenButBoundAndSynchronised)
+{
+    EXPECT_FALSE (panel().isVisible());
+    EXPECT_EQ (panel().getParentComponent(), editor.get());
+    for (auto& k : panel().knobBindings())
+        EXPECT_NEAR (k.knob->getProportion(), processor->apvts.getParameter (k.paramID)->getValue(), 1e-6) << k.paramID;
+    EXPECT_EQ (panel().masterOn, real ("CHSTRIP_BYPASS") < 0.5f);
+    EXPECT_EQ (panel().fastAttackOn, real ("GATE_FASTATTK") >= 0.5f);
+
+    // The editor's tick follows the host while the strip is hidden.
+    setParam (*processor, "EQ_B3_GAIN", 10.0f);
+    setParam (*processor, "CHSTRIP_BYPASS", 0.0f);
+    editor->timerCallback();
+    EXPECT_NEAR (panel().eqBands[2].gainKnob.getProportion(), 0.75f, 1e-6);
+    EXPECT_TRUE (panel().masterOn);
+
+    // Showing it later needs no further binding.
+    editor->chStrip.chStripToggleButton.triggerClick();
+    pumpMessages (20);
+    EXPECT_TRUE (panel().isVisible());
+    EXPECT_EQ (panel().getHeight(), 137);
+    EXPECT_EQ (panel().masterPowerButton.getBounds(), juce::Rectangle<int> (43, 50, 32, 32));
+}
+
+TEST_F (ChStripSectionTest, DraggingAKnobOfTheHiddenStripIsOneGesture)
+{
+    ASSERT_FALSE (panel().isVisible());
+    auto& knob = panel().gateThresholdKnob;
+    setParam (*processor, "GATE_THRESHOLD", -50.0f); // the bottom
+    editor->timerCallback();
+
+    GestureRecorder recorder (*processor);
+    knob.mouseDown (mouse (knob, { 10.0f, 10.0f }));
+    knob.mouseDrag (mouse (knob, { 10.0f, 10.0f + 25.0f })); // downwards: past the bottom, clamped
+    knob.mouseDrag (mouse (knob, { 10.0f, 10.0f - 5000.0f })); // far up: clamped to the top
+    editor->timerCallback();                                   // a tick while held leaves it where it is
+    EXPECT_DOUBLE_EQ (knob.angle, knob.maxAngle);
+    knob.mouseUp (mouse (knob, { 10.0f, 10.0f - 5000.0f }));
+
+    EXPECT_EQ (recorder.text(), "GATE_THRESHOLD begin | GATE_THRESHOLD 0.0000 | GATE_THRESHOLD 1.0000 | GATE_THRESHOLD end");
+    EXPECT_FLOAT_EQ (real ("GATE_THRESHOLD"), 25.0f);
+}
+
+TEST_F (ChStripSectionTest, BubbleColoursAndWidths)
+{
+    const juce::Colour gold = juce::Colours::gold, cyan = juce::Colours::cyan;
+    const struct { const char* key; const char* paramID; juce::Colour colour; int minWidth; } table[] = {
+        { "CH_GATE_RANGE", "GATE_RANGE", gold, 84 },         { "CH_GATE_THRESHOLD", "GATE_THRESHOLD", gold, 84 },
+        { "CH_GATE_RELEASE", "GATE_RELEASE", gold, 84 },
+        { "CH_EQ_B1_FREQ", "EQ_B1_FREQ", gold, 92 },         { "CH_EQ_B1_GAIN", "EQ_B1_GAIN", cyan, 84 },
+        { "CH_EQ_B1_Q", "EQ_B1_Q", cyan, 84 },               { "CH_EQ_B2_FREQ", "EQ_B2_FREQ", gold, 92 },
+        { "CH_EQ_B2_GAIN", "EQ_B2_GAIN", cyan, 84 },         { "CH_EQ_B2_Q", "EQ_B2_Q", cyan, 84 },
+        { "CH_EQ_B3_FREQ", "EQ_B3_FREQ", gold, 92 },         { "CH_EQ_B3_GAIN", "EQ_B3_GAIN", cyan, 84 },
+        { "CH_EQ_B3_Q", "EQ_B3_Q", cyan, 84 },               { "CH_EQ_B4_FREQ", "EQ_B4_FREQ", gold, 92 },
+        { "CH_EQ_B4_GAIN", "EQ_B4_GAIN", cyan, 84 },         { "CH_EQ_B4_Q", "EQ_B4_Q", cyan, 84 },
+        { "CH_DEESS_FREQ", "DEESS_FREQ", cyan, 92 },         { "CH_DEESS_AMOUNT", "DEESS_AMOUNT", gold, 84 },
+        { "CH_DEESS_Q", "DEESS_Q", gold, 84 },
+    };
+
+    editor->chStrip.chStripToggleButton.triggerClick();
+    pumpMessages (20);
+    for (auto& row : table)
+    {
+        const auto& c = record (row.key);
+        auto& knob = knobOf (row.paramID);
+        EXPECT_EQ (c.component, &knob) << row.key;
+        EXPECT_EQ (c.colour, row.colour) << row.key;
+        EXPECT_EQ (c.minWidth, row.minWidth) << row.key;
+        EXPECT_EQ (c.yOffset, 0) << row.key;
+
+        // Hover shows the bubble in the knob's colour, at least 96 wide; leaving hides it.
+        ASSERT_TRUE (knob.onHoverEnter) << row.key;
+        knob.onHoverEnter();
+        EXPECT_EQ (manager().currentKey, row.key);
+        EXPECT_TRUE (manager().overlay.isVisible());
+        EXPECT_EQ (manager().overlay.label.findColour (juce::Label::textColourId), row.colour) << row.key;
+        EXPECT_GE (manager().overlay.getWidth(), 96) << row.key;
+        EXPECT_EQ (manager().overlay.label.getText(), c.formatter (c.getter())) << row.key;
+        knob.onHoverExit();
+        EXPECT_FALSE (manager().overlay.isVisible()) << row.key;
+        EXPECT_TRUE (manager().currentKey.isEmpty());
+    }
+    for (size_t i = 0; i < std::size (table); ++i)
+        EXPECT_STREQ (ChStripSection::kReadoutKeys[i], table[i].key);
+}
+
+TEST_F (ChStripSectionTest, ValueTextsOfTheRegisteredReadouts)
+{
+    const struct { const char* key; const char* paramID; float value; const char* text; } table[] = {
+        { "CH_GATE_RANGE", "GATE_RANGE", 80.0f, "80.0 dB" },
+        { "CH_GATE_THRESHOLD", "GATE_THRESHOLD", -40.0f, "-40.0 dB" },
+        { "CH_GATE_RELEASE", "GATE_RELEASE", 5000.0f, "5.00 s" },
+        { "CH_GATE_RELEASE", "GATE_RELEASE", 150.0f, "150 ms" },
+        { "CH_GATE_RELEASE", "GATE_RELEASE", 247.31f, "247.31 ms" },
+        { "CH_GATE_RELEASE", "GATE_RELEASE", 24.7f, "24.7 ms" },
+        { "CH_GATE_RELEASE", "GATE_RELEASE", 1.0f, "1.00 ms" },
+        { "CH_EQ_B1_FREQ", "EQ_B1_FREQ", 25.0f, "25.0 Hz" },
+        { "CH_EQ_B1_GAIN", "EQ_B1_GAIN", -0.04f, "-0.0 dB" },
+        { "CH_EQ_B1_Q", "EQ_B1_Q", 0.7f, "0.70" },
+        { "CH_EQ_B2_FREQ", "EQ_B2_FREQ", 500.0f, "500 Hz" },
+        { "CH_EQ_B2_GAIN", "EQ_B2_GAIN", 12.5f, "12.5 dB" },
+        { "CH_EQ_B2_Q", "EQ_B2_Q", 20.0f, "20.00" },
+        { "CH_EQ_B3_FREQ", "EQ_B3_FREQ", 2000.0f, "2.00 kHz" },
+        { "CH_EQ_B3_GAIN", "EQ_B3_GAIN", -20.0f, "-20.0 dB" },
+        { "CH_EQ_B3_Q", "EQ_B3_Q", 0.1f, "0.10" },
+        { "CH_EQ_B4_FREQ", "EQ_B4_FREQ", 30000.0f, "30.00 kHz" },
+        { "CH_EQ_B4_FREQ", "EQ_B4_FREQ", 12000.0f, "12.00 kHz" },
+        { "CH_EQ_B4_GAIN", "EQ_B4_GAIN", 0.0f, "0.0 dB" },
+        { "CH_EQ_B4_Q", "EQ_B4_Q", 1.41f, "1.41" },
+        { "CH_DEESS_FREQ", "DEESS_FREQ", 6500.0f, "6.50 kHz" },
+        { "CH_DEESS_AMOUNT", "DEESS_AMOUNT", -20.0f, "-20.0 dB" },
+        { "CH_DEESS_Q", "DEESS_Q", 2.0f, "2.00" },
+    };
+    for (auto& row : table)
+    {
+        setParam (*processor, row.paramID, row.value);
+        const auto& c = record (row.key);
+        EXPECT_EQ (c.formatter (c.getter()), row.text) << row.key << " at " << row.value;
+    }
+}
+
+TEST_F (ChStripSectionTest, TypedValuesReachTheParameterInOneGesture)
+{
+    const float nanF = std::numeric_limits<float>::quiet_NaN();
+    const struct { const char* key; const char* paramID; const char* typed; float expected; } table[] = {
+        { "CH_EQ_B3_FREQ", "EQ_B3_FREQ", "2k", 2000.0f },
+        { "CH_EQ_B3_FREQ", "EQ_B3_FREQ", "2khz", 2000.0f },
+        { "CH_EQ_B3_FREQ", "EQ_B3_FREQ", "2 kHz", 2000.0f },
+        { "CH_EQ_B3_FREQ", "EQ_B3_FREQ", "2000", 2000.0f },
+        { "CH_EQ_B4_FREQ", "EQ_B4_FREQ", "100 hz", 1000.0f },
+        { "CH_EQ_B1_GAIN", "EQ_B1_GAIN", "1.5k", 1.5f },
+        { "CH_EQ_B2_GAIN", "EQ_B2_GAIN", "1 2", 12.0f },
+        { "CH_EQ_B2_Q", "EQ_B2_Q", "", 0.1f },
+        { "CH_GATE_RELEASE", "GATE_RELEASE", "1.5s", 1500.0f },
+        { "CH_GATE_RELEASE", "GATE_RELEASE", "1.5 s", 1500.0f },
+        { "CH_GATE_RELEASE", "GATE_RELEASE", "1.5", 1.5f },
+        { "CH_GATE_RELEASE", "GATE_RELEASE", "9 s", 5000.0f },
+        { "CH_GATE_RELEASE", "GATE_RELEASE", "", 1.0f },
+        { "CH_GATE_RANGE", "GATE_RANGE", "100", 80.0f },
+        { "CH_GATE_RANGE", "GATE_RANGE", "1 2", 1.0f },
+        { "CH_GATE_THRESHOLD", "GATE_THRESHOLD", "-60 dB", -50.0f },
+        { "CH_DEESS_AMOUNT", "DEESS_AMOUNT", "12 dB", 0.0f },
+        { "CH_DEESS_FREQ", "DEESS_FREQ", "8.5 khz", 8500.0f },
+        { "CH_DEESS_Q", "DEESS_Q", "3", 3.0f },
+        // Non-finite numbers never reach a parameter: the range start.
+        { "CH_GATE_THRESHOLD", "GATE_THRESHOLD", "inf", -50.0f },
+        { "CH_GATE_RELEASE", "GATE_RELEASE", "inf s", 1.0f },
+        // A band field keeps only digits and ".-+": "inf" holds no number and reads 0.
+        { "CH_EQ_B1_GAIN", "EQ_B1_GAIN", "inf", 0.0f },
+        { "CH_EQ_B4_FREQ", "EQ_B4_FREQ", "inf", 1000.0f },
+    };
+
+    editor->chStrip.chStripToggleButton.triggerClick();
+    pumpMessages (20);
+    for (auto& row : table)
+    {
+        setParam (*processor, row.paramID, processor->apvts.getParameter (row.paramID)->getNormalisableRange().start + 0.5f);
+        auto& knob = knobOf (row.paramID);
+        GestureRecorder recorder (*processor);
+
+        ASSERT_TRUE (knob.onDoubleClick) << row.key;
+        knob.onDoubleClick();
+        ASSERT_TRUE (manager().editing) << row.key;
+        auto* field = manager().overlay.label.getCurrentTextEditor();
+        ASSERT_NE (field, nullptr) << row.key;
+        field->setText (row.typed, false);
+        field->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        pumpMessages (20);
+
+        EXPECT_FALSE (manager().editing) << row.key;
+        EXPECT_NEAR (real (row.paramID), row.expected, 1e-3f) << row.key << " typed '" << row.typed << "'";
+        ASSERT_GE (recorder.events.size(), 2) << row.key;
+        EXPECT_EQ (recorder.events[0], juce::String (row.paramID) + " begin") << row.key;
+        EXPECT_EQ (recorder.events[recorder.events.size() - 1], juce::String (row.paramID) + " end") << row.key;
+        EXPECT_LE (recorder.events.size(), 3) << recorder.text();
+    }
+
+    // Texts no field lets through (pasted, or from elsewhere) never give a non-finite value: the
+    // gate's fields read the number itself and take the range start for it.
+    for (const char* text : { "nan", "1e999", "-1e999", "-inf", "inf" })
+        for (auto* key : ChStripSection::kReadoutKeys)
+        {
+            const auto& c = record (key);
+            const float v = c.parser (text);
+            EXPECT_TRUE (v >= 0.0f && v <= 1.0f) << key << " " << text;
+            if (juce::String (key).startsWith ("CH_GATE"))
+                EXPECT_EQ (v, 0.0f) << key << " " << text;
+            c.setter (nanF); // a setter handed NaN writes the range start
+            EXPECT_EQ (c.getter(), 0.0f) << key;
+        }
+}
