@@ -11,11 +11,7 @@ packages=(
 )
 # libfftw3-dev: the benchmark times FFTW against JUCE's own FFT when it is present.
 if [ "${1:-}" = "--tests" ]; then
-<<<<<<< HEAD
-    packages+=(libgtest-dev xvfb xauth lilv-utils libfftw3-dev)
-=======
-    packages+=(libgtest-dev libbenchmark-dev xvfb xauth x11-utils lilv-utils libfftw3-dev)
->>>>>>> main
+    packages+=(libgtest-dev xvfb xauth x11-utils lilv-utils libfftw3-dev)
 fi
 
 missing=()
