@@ -78,9 +78,13 @@ TEST_P (DefaultPresetWhoWins, TheFileOnlyWhenNothingElseSetTheState)
     const auto& c = GetParam();
 
     if (c.file == DefaultFile::preset)
+    {
         writeDefault (presetTree());
+    }
     else if (c.file == DefaultFile::unreadable)
+    {
         ASSERT_TRUE (defaultFile().replaceWithText ("not a state"));
+    }
 
     if (c.restore == Restore::hostStateBeforePreparation)
     {
