@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/NonFiniteGuard.h"
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <vector>
 
@@ -64,8 +65,9 @@ public:
     /** Four-point Catmull-Rom interpolation around position; neighbours wrap at both ends. */
     float readCubic (int ch, int w, double position) const noexcept;
 
-    void write (int ch, int w, float value) noexcept         { lines[(size_t) ch].delay[w] = value; }
-    void writeRepeat (int ch, int w, float tapSum) noexcept  { lines[(size_t) ch].repeat[w] = tapSum; }
+    // A non-finite value is stored as 0: the lines feed themselves back and would keep it.
+    void write (int ch, int w, float value) noexcept         { lines[(size_t) ch].delay[w] = NonFiniteGuard::orZero (value); }
+    void writeRepeat (int ch, int w, float tapSum) noexcept  { lines[(size_t) ch].repeat[w] = NonFiniteGuard::orZero (tapSum); }
 
     /** The repeats of the stored tap sums: sum over r = 1..R-1 of repeatGain^r x the tap sum
         r x S samples ago, stopping as soon as r x S reaches L - 1. */

@@ -51,6 +51,31 @@ void EpoxyCompressor::advancePowerFade (bool powerOn, int numSamples, double sam
 void EpoxyCompressor::prepare() noexcept
 {
     groupEnvelope.fill (0.0f);
+    resetNonFiniteState (nullptr, nullptr, 0);
+}
+
+void EpoxyCompressor::resetNonFiniteState (MultiSlopeFilter* detectorHighPass, MultiSlopeFilter* detectorLowPass,
+                                           int numChannels) noexcept
+{
+    for (auto& e : envelope)
+        if (! std::isfinite (e))
+            e = 0.0f;
+
+    for (auto& e : groupEnvelope)
+        if (! std::isfinite (e))
+            e = 0.0f;
+
+    for (auto& g : gain)
+        if (! std::isfinite (g))
+            g = 1.0f;
+
+    for (int ch = 0; ch < juce::jlimit (0, kMaxChannels, numChannels); ++ch)
+    {
+        if (detectorHighPass != nullptr)
+            detectorHighPass[ch].resetIfNotFinite();
+        if (detectorLowPass != nullptr)
+            detectorLowPass[ch].resetIfNotFinite();
+    }
 }
 
 void EpoxyCompressor::process (float* const* output, int numChannels, int numSamples,
@@ -63,6 +88,8 @@ void EpoxyCompressor::process (float* const* output, int numChannels, int numSam
 
     if (! current.powerOn || channels == 0 || numSamples < 1)
         return;
+
+    resetNonFiniteState (detectorHighPass, detectorLowPass, channels);
 
     // Keeps the untouched signal for the power crossfade; never grows on this thread.
     dryCopy.setSize (channels, numSamples, false, false, true);
@@ -111,7 +138,11 @@ void EpoxyCompressor::process (float* const* output, int numChannels, int numSam
                     break;
             }
 
-            const float a = std::abs (d);
+            // A non-finite detector sample is heard as silence, so no envelope ever takes it in.
+            float a = std::abs (d);
+            if (! std::isfinite (a))
+                a = 0.0f;
+
             follow (envelope[(size_t) ch], a);
             sums[0] += a;
 
@@ -143,6 +174,8 @@ void EpoxyCompressor::process (float* const* output, int numChannels, int numSam
             minGain[(size_t) ch] = juce::jmin (minGain[(size_t) ch], g);
         }
     }
+
+    resetNonFiniteState (detectorHighPass, detectorLowPass, channels);
 
     // The reduction display falls with the gain, so the block maximum is that of the lowest gain.
     for (int ch = 0; ch < channels; ++ch)

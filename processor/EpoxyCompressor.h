@@ -60,8 +60,15 @@ public:
                   juce::AudioBuffer<float>& dryCopy,
                   MultiSlopeFilter* detectorHighPass, MultiSlopeFilter* detectorLowPass) noexcept;
 
-    /** Clears the linked envelopes; channel envelopes, gains and the power fade persist. */
+    /** Clears the linked envelopes; channel envelopes, gains and the power fade persist, except
+        that a non-finite one is reset. */
     void prepare() noexcept;
+
+    /** Puts every envelope or gain that is not finite (NaN or infinity) back to rest (envelopes
+        0, gains 1), and clears the states of the first numChannels detector filters (either list
+        may be null) when they are not finite. A compressor never keeps a non-finite state:
+        process calls this before and after each block. */
+    void resetNonFiniteState (MultiSlopeFilter* detectorHighPass, MultiSlopeFilter* detectorLowPass, int numChannels) noexcept;
 
     // State.
     float powerFade = 0.0f;                              // 1 = fully uncompressed

@@ -100,9 +100,10 @@ void KorvaneDelayAudioProcessor::resetFeedbackGateCounters() noexcept { feedback
 void KorvaneDelayAudioProcessor::syncFeedbackGateToHost() noexcept
 {
     feedbackGate.setInterval (render.interval);
+    // A piece of a longer host block is locked to its own position, not the block's start.
     feedbackGate.syncToHost (hostIsPlaying.load (std::memory_order_relaxed),
                              hostTimeInSamplesValid.load (std::memory_order_relaxed),
-                             hostTimeInSamples.load (std::memory_order_relaxed));
+                             hostTimeInSamples.load (std::memory_order_relaxed) + render.hostBlockOffset);
 }
 
 void KorvaneDelayAudioProcessor::advanceFeedbackGate() noexcept { feedbackGate.advance(); }

@@ -4,17 +4,8 @@
 namespace
 {
 constexpr float kPi = 3.1415927f;
-}
-
-MultiSlopeFilter::MultiSlopeFilter()
-{
-    // A pass-through biquad of each stage's own: later designs only overwrite these numbers.
-    for (auto& stage : stages)
-    {
-        stage.coefficients = new juce::dsp::IIR::Coefficients<float> (1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f);
-        stage.reset();
-    }
-}
+constexpr double kPiDouble = 3.141592653589793;
+} // namespace
 
 void MultiSlopeFilter::reset() noexcept
 {
@@ -24,17 +15,33 @@ void MultiSlopeFilter::reset() noexcept
     onePoleState[0] = onePoleState[1] = 0.0f;
 }
 
+bool MultiSlopeFilter::resetIfNotFinite() noexcept
+{
+    bool finite = std::isfinite (onePoleState[0]) && std::isfinite (onePoleState[1]);
+
+    for (const auto& stage : stages)
+        finite = finite && std::isfinite (stage.s1) && std::isfinite (stage.s2);
+
+    if (finite)
+        return false;
+
+    reset();
+    return true;
+}
+
 void MultiSlopeFilter::design (double sampleRate, float upperLimitHz, float requestedHz, int slopeIndex, bool highPass) noexcept
 {
     const int index = (slopeIndex < 0 || slopeIndex > 4) ? 4 : slopeIndex;
     order = orders[index];
 
-    const float fs = (float) juce::jmax (1.0, sampleRate);
+    const double fsDouble = juce::jmax (1.0, sampleRate);
+    const float fs = (float) fsDouble;
     const float floorHz = highPass ? 1.0f : 10.0f;
     const float f = requestedHz < floorHz ? floorHz : juce::jmin (requestedHz, upperLimitHz);
 
     if (order == 1)
     {
+        // A single real pole between 0 and 1: stable at every corner in single precision.
         const float g = std::tan (kPi * f / fs);
         const float e = 1.0f / (g + 1.0f);
 
@@ -52,40 +59,34 @@ void MultiSlopeFilter::design (double sampleRate, float upperLimitHz, float requ
         return;
     }
 
-    const float K = std::tan (kPi * f / fs);
+    const double K = std::tan (kPiDouble * (double) f / fsDouble);
 
     for (int s = 0; s < order / 2; ++s)
     {
         const int k = 2 * s + 1;
-        const float Q = 1.0f / (2.0f * std::cos ((float) k * kPi / (2.0f * (float) order)));
-        float b0, b1, b2, a1, a2;
+        const double Q = 1.0 / (2.0 * std::cos ((double) k * kPiDouble / (2.0 * (double) order)));
+        double b0, b1, b2, a1, a2;
 
         if (highPass)
         {
-            const float m = 1.0f / (1.0f + K / Q + K * K);
+            const double m = 1.0 / (1.0 + K / Q + K * K);
             b0 = m;
-            b1 = -2.0f * m;
+            b1 = -2.0 * m;
             b2 = m;
-            a1 = 2.0f * m * (K * K - 1.0f);
-            a2 = m * (1.0f - K / Q + K * K);
+            a1 = 2.0 * m * (K * K - 1.0);
+            a2 = m * (1.0 - K / Q + K * K);
         }
         else
         {
-            const float u = 1.0f / K;
-            const float m = 1.0f / (1.0f + u / Q + u * u);
+            const double u = 1.0 / K;
+            const double m = 1.0 / (1.0 + u / Q + u * u);
             b0 = m;
-            b1 = 2.0f * m;
+            b1 = 2.0 * m;
             b2 = m;
-            a1 = 2.0f * m * (1.0f - u * u);
-            a2 = m * (1.0f - u / Q + u * u);
+            a1 = 2.0 * m * (1.0 - u * u);
+            a2 = m * (1.0 - u / Q + u * u);
         }
 
-        // a0 is 1: the stored (normalised) layout is b0, b1, b2, a1, a2.
-        auto* c = stages[(size_t) s].coefficients->getRawCoefficients();
-        c[0] = b0;
-        c[1] = b1;
-        c[2] = b2;
-        c[3] = a1;
-        c[4] = a2;
+        stages[(size_t) s].coefficients = { b0, b1, b2, a1, a2 };
     }
 }

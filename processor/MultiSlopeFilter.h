@@ -1,15 +1,17 @@
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
+#include <juce_core/juce_core.h>
 #include <array>
 
 /** A Butterworth high- or low-pass of order 1, 2, 4, 8 or 16 (6 to 96 dB per octave): up to eight
     second-order sections in series, or one first-order section for order 1.
 
-    Every stage owns its own second-order coefficient object from construction on, and a design
-    writes into those objects in place: redesigning on the audio thread never allocates, and the
-    stage states never change size. The filter is move-only so that no two filters ever share
-    (and rewrite) one coefficient object. */
+    The second-order sections are designed and run in double precision. At the lowest corners
+    (1 Hz at 192 kHz is a pole angle of 3e-5 radians) single-precision coefficients cannot hold
+    the pole positions: steep slopes then put a pole outside the unit circle and the filter grows
+    without bound. In double precision every corner the parameters allow stays stable at every
+    sample rate up to 192 kHz. The sections are plain values: a redesign on the audio thread
+    never allocates. */
 struct MultiSlopeFilter
 {
     static constexpr int kMaxStages = 8;
@@ -17,7 +19,26 @@ struct MultiSlopeFilter
     /** Butterworth order per slope index 0..4 (6, 12, 24, 48, 96 dB per octave). */
     static constexpr int orders[5] = { 1, 2, 4, 8, 16 };
 
-    MultiSlopeFilter();
+    /** One second-order section, transposed direct form II. */
+    struct Section
+    {
+        /** Normalised coefficients (a0 = 1): b0, b1, b2, a1, a2. A new section passes its input. */
+        std::array<double, 5> coefficients { 1.0, 0.0, 0.0, 0.0, 0.0 };
+        double s1 = 0.0, s2 = 0.0;
+
+        double processSample (double x) noexcept
+        {
+            const auto& c = coefficients;
+            const double y = c[0] * x + s1;
+            s1 = c[1] * x - c[3] * y + s2;
+            s2 = c[2] * x - c[4] * y;
+            return y;
+        }
+
+        void reset() noexcept { s1 = s2 = 0.0; }
+    };
+
+    MultiSlopeFilter() = default;
     MultiSlopeFilter (MultiSlopeFilter&&) noexcept = default;
     MultiSlopeFilter& operator= (MultiSlopeFilter&&) noexcept = default;
     MultiSlopeFilter (const MultiSlopeFilter&) = delete;
@@ -25,6 +46,10 @@ struct MultiSlopeFilter
 
     /** Clears every stage state and the first-order state; coefficients and order stay. */
     void reset() noexcept;
+
+    /** Clears the states when any of them is not finite (NaN or infinity), so that a filter never
+        keeps one; returns true when it did. Finite states are left alone. */
+    bool resetIfNotFinite() noexcept;
 
     /** Designs the filter for a slope index (a negative or too large index means the steepest),
         a requested corner frequency and a sample rate. The corner is raised to a floor of 1 Hz
@@ -44,17 +69,18 @@ struct MultiSlopeFilter
         }
 
         const int active = juce::jlimit (1, kMaxStages, order / 2);
+        double v = x;
 
         for (int s = 0; s < active; ++s)
-            x = stages[(size_t) s].processSample (x);
+            v = stages[(size_t) s].processSample (v);
 
-        return x;
+        return (float) v;
     }
 
     /** Number of second-order sections the current order runs (0 for order 1). */
     int activeStageCount() const noexcept { return order == 1 ? 0 : juce::jlimit (1, kMaxStages, order / 2); }
 
-    std::array<juce::dsp::IIR::Filter<float>, kMaxStages> stages;
+    std::array<Section, kMaxStages> stages;
     float onePoleState[2] { 0.0f, 0.0f };   // previous input, previous output
     float onePoleB0 = 1.0f;
     float onePoleB1 = 0.0f;

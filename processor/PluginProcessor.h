@@ -46,9 +46,7 @@ public:
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
-    // Single precision only (supportsDoublePrecisionProcessing stays false); the base's double
-    // overload stays visible rather than hidden.
-    using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlock;   // the double-precision overload stays JUCE's: never asked for
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
@@ -263,7 +261,8 @@ public:
 
     std::unique_ptr<UndoHistoryManager> undoHistory;
 
-    bool matrixInitApplied = false;
+    // Set by preparation on the audio side, read by a save on any thread.
+    std::atomic<bool> matrixInitApplied { false };
     std::atomic<int> warpSafeCrossfadeMs { 50 };
     std::atomic<bool> delayTimeDragActive { false };
 
@@ -302,6 +301,7 @@ public:
         int preDelaySamples = 0;       // pre-delay P in samples
         int taps = 1, repeats = 1;
         long long renderPositionBase = 0;   // position of sample 0 (host or own counter)
+        int hostBlockOffset = 0;            // samples of the host block before this piece
         bool hostDriven = false;
         double pitchSampleRate = 44100.0;   // max(sample rate, 1), for the pitch shifters
         double pitchSmoothingCoeff = 0.0;   // 20 ms one-pole per sample, for the pitch shifters
@@ -385,7 +385,9 @@ private:
         double ratio = 1.0;    // pitch ratio of channel and tap
     };
 
-    void renderBlock (juce::AudioBuffer<float>& buffer);
+    /** Renders one piece of at most the prepared block size that starts hostBlockOffset
+        samples into the host's block. */
+    void renderBlock (juce::AudioBuffer<float>& buffer, int hostBlockOffset);
     void runDeferredDefaultPreset() noexcept;
     void readHostPosition() noexcept;
     void ensureChannelStores (int outCh);
@@ -397,6 +399,8 @@ private:
     float renderTapsCrossfade (int ch, int w, float t);
 
     int preparedBlockSize = 0;
+    juce::AudioBuffer<float> pieceBuffer;   // one piece of a host block longer than prepared
+    int pieceChannelCapacity = 0;           // channels pieceBuffer holds without allocating
     std::array<std::array<float, kMaxTaps>, kMaxChannels> matrixCopy {};
     int matrixCopyRows = 0;
     std::array<bool, kMaxChannels> channelActive {};
@@ -621,6 +625,7 @@ private:
 
     void buildListenerRoutes();
     int clampedLayoutOverrideForState() const;
+    void sanitiseParameterValues (juce::ValueTree& tree, std::vector<bool>* named = nullptr);
     void prepareParameterChildren (juce::ValueTree& tree);
     void writeChannelMappingKeys (juce::ValueTree& tree) const;
     void postAnalogProfile (int profile);

@@ -3,6 +3,7 @@
 // methods in the header).
 #include "processor/PluginProcessor.h"
 #include "processor/CrossfeedStage.h"
+#include "processor/NonFiniteGuard.h"
 #include <cmath>
 
 namespace
@@ -31,22 +32,38 @@ double KorvaneDelayAudioProcessor::divisionToSeconds (int divisionIndex, double 
 
 void KorvaneDelayAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    // A block longer than prepared is rendered in pieces of the prepared size, so that no
-    // per-block store is ever too short.
+    // Once per host block, however the block is cut below: the default-preset countdown counts
+    // the host's blocks, and the play head describes the block's first sample.
+    runDeferredDefaultPreset();
+    readHostPosition();
+
     const int total = buffer.getNumSamples();
     const int maxChunk = preparedBlockSize > 0 ? preparedBlockSize : total;
 
     if (total <= maxChunk)
     {
-        renderBlock (buffer);
+        renderBlock (buffer, 0);
         return;
     }
 
+    // A block longer than prepared is rendered in pieces of the prepared size, so that no
+    // per-block store is ever too short. Each piece goes through a buffer sized at preparation
+    // (a view of 32 or more channels, as 16 channels with a sidechain need, would allocate its
+    // channel list) and runs from its own position within the host block.
+    const int channels = juce::jmin (buffer.getNumChannels(), pieceChannelCapacity);
+
     for (int start = 0; start < total; start += maxChunk)
     {
-        juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(),
-                                        start, juce::jmin (maxChunk, total - start));
-        renderBlock (piece);
+        const int n = juce::jmin (maxChunk, total - start);
+        pieceBuffer.setSize (channels, n, false, false, true);
+
+        for (int ch = 0; ch < channels; ++ch)
+            pieceBuffer.copyFrom (ch, 0, buffer, ch, start, n);
+
+        renderBlock (pieceBuffer, start);
+
+        for (int ch = 0; ch < channels; ++ch)
+            buffer.copyFrom (ch, start, pieceBuffer, ch, 0, n);
     }
 }
 
@@ -319,10 +336,9 @@ float KorvaneDelayAudioProcessor::renderTapsCrossfade (int ch, int w, float t)
     return t * newSum + (1.0f - t) * oldSum;
 }
 
-void KorvaneDelayAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
+void KorvaneDelayAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, int hostBlockOffset)
 {
-    // 1. Deferred default preset: only a flag for the message thread.
-    runDeferredDefaultPreset();
+    // 1. Deferred default preset: once per host block, in processBlock.
 
     // 2. Constant-time pitch: the const-time-off flag of the block and the pad-reversal hand-off.
     const bool constTimeOff = updateConstTimeState();
@@ -340,8 +356,9 @@ void KorvaneDelayAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
     // 5. Flush-to-zero and denormals-are-zero for the block, restored on every exit.
     juce::ScopedNoDenormals noDenormals;
 
-    // 6. Host play head.
-    readHostPosition();
+    // 6. Host play head: read once per host block, in processBlock; this piece starts
+    //    hostBlockOffset samples into the host block.
+    render.hostBlockOffset = hostBlockOffset;
 
     // 7. Bus buffers and empty blocks. Channel counts never exceed the buffer's.
     const int bufferChannels = buffer.getNumChannels();
@@ -370,6 +387,11 @@ void KorvaneDelayAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
             buffer.clear (ch, 0, N);
         return;
     }
+
+    // Non-finite input samples become silence before anything reads them: one NaN would stay
+    // in its delay line for good (0 x NaN is NaN at any feedback). Finite samples are untouched.
+    for (int i = 0; i < inCh; ++i)
+        NonFiniteGuard::zeroSamples (buffer.getWritePointer (i), N);
 
     // 8. Input gain and input peaks (input channel ch mod inCh feeds output channel ch).
     const float inGain = dbToGain (rawOr (apvts, "IN_GAIN_DB", 0.0f));
@@ -486,7 +508,7 @@ void KorvaneDelayAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
     // 24. Render position base.
     render.hostDriven = hostIsPlaying.load (std::memory_order_relaxed)
                         && hostTimeInSamplesValid.load (std::memory_order_relaxed);
-    render.renderPositionBase = render.hostDriven ? hostTimeInSamples.load (std::memory_order_relaxed)
+    render.renderPositionBase = render.hostDriven ? hostTimeInSamples.load (std::memory_order_relaxed) + hostBlockOffset
                                                   : (long long) renderSampleCounter;
 
     // 25. Pre-delay amount and its crossfade.

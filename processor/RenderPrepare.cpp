@@ -85,6 +85,11 @@ void KorvaneDelayAudioProcessor::prepareToPlay (double sampleRate, int samplesPe
     preparedBlockSize = juce::jmax (1, samplesPerBlock);
     scratchBufferA.setSize (juce::jmax (1, getTotalNumOutputChannels()), preparedBlockSize, false, false, true);
 
+    // Room for every channel a host buffer can carry (16 main channels and a 16-channel
+    // sidechain), so that a longer host block is cut into pieces without allocating.
+    pieceChannelCapacity = juce::jmax (2 * kMaxChannels, getTotalNumInputChannels(), getTotalNumOutputChannels());
+    pieceBuffer.setSize (pieceChannelCapacity, preparedBlockSize, false, false, true);
+
     prepareOutputStage();       // main-bypass and dynamics fades; sizes the compressor's dry copy for the block
 }
 

@@ -2,6 +2,7 @@
 // Umbrella limiter, output gain, main bypass and meters. The DSP lives in the stage classes;
 // this file reads the block's parameters and hands them the buffer.
 #include "processor/PluginProcessor.h"
+#include "processor/NonFiniteGuard.h"
 #include "processor/OutputMeters.h"
 #include <cmath>
 
@@ -147,6 +148,10 @@ void KorvaneDelayAudioProcessor::applyOutputFilters()
             for (int n = 0; n < N; ++n)
                 x[n] = f.processSample (x[n]);
         }
+
+        // A filter never keeps a non-finite state into the next block.
+        hpfFilters[(size_t) ch].resetIfNotFinite();
+        lpfFilters[(size_t) ch].resetIfNotFinite();
     }
 }
 
@@ -213,6 +218,10 @@ void KorvaneDelayAudioProcessor::applyUmbrellaOutputAndMeters()
         raw[(size_t) ch] = rawAvailable ? scratchBufferA.getReadPointer (ch) : out[(size_t) ch];
 
     mainBypass.process (out.data(), raw.data(), outCh, N, kvd_load (bypassMainParam, 0.0f) > 0.5f, fs);
+
+    // Whatever a stage did, no NaN or infinity leaves the plug-in or reaches the meters.
+    for (int ch = 0; ch < outCh; ++ch)
+        NonFiniteGuard::zeroSamples (out[(size_t) ch], N);
 
     // 5. Meters.
     OutputMeters::BlockValues values;

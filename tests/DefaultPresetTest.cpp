@@ -141,6 +141,26 @@ TEST_F (DefaultPresetTest, ArrivesWithTheSecondBlockOnceOnly)
     EXPECT_NEAR (value (*p, "MIX"), 80.0f, 1e-3f);
 }
 
+TEST_F (DefaultPresetTest, HostBlocksLongerThanPreparedCountOnce)
+{
+    // Prepared for 64 samples, the host sends 256: each call is one block, however it is cut.
+    writeDefault (presetTree());
+    p->prepareToPlay (48000.0, 64);
+    pumpMessages (30);
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    buffer.clear();
+    p->processBlock (buffer, midi);
+    pumpMessages (30);
+    EXPECT_EQ (value (*p, "MIX"), 100.0f) << "applied after the first block";
+
+    buffer.clear();
+    p->processBlock (buffer, midi);
+    pumpMessages (30);
+    EXPECT_NEAR (value (*p, "MIX"), 37.0f, 1e-3f);
+}
+
 TEST_F (DefaultPresetTest, SetAsDefaultReachesTheNextFreshInstance)
 {
     {

@@ -1,6 +1,7 @@
 #include "processor/EpoxyCompressor.h"
 #include <gtest/gtest.h>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace
@@ -303,4 +304,90 @@ TEST (EpoxyCompressor, FreshCompressorRisesFromSilenceByTheFixedSmoothing)
     EXPECT_NEAR (x[28] / 0.1f, 1.0f - std::pow (0.85f, 29.0f), 1.0e-5f);
     EXPECT_GT (x[28], 0.099f);   // about 28 samples to 99 %
     EXPECT_NEAR (comp.blockReductionDb[0], EpoxyCompressor::reductionDbForGain (0.15f), 1.0e-4f);
+}
+
+TEST (EpoxyCompressor, NonFiniteStateIsResetNotKept)
+{
+    // A compressor whose envelopes, gain and detector filter once took a NaN or an infinity
+    // must come back to what a clean one does with the same signal.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+
+    for (auto mode : { EpoxyCompressor::LinkMode::multiMono, EpoxyCompressor::LinkMode::linkAll })
+    {
+        SCOPED_TRACE (mode == EpoxyCompressor::LinkMode::linkAll ? "link all" : "multi-mono");
+
+        auto run = [mode, nan, inf] (bool corrupt)
+        {
+            EpoxyCompressor comp;
+            comp.gain.fill (1.0f);
+            std::array<MultiSlopeFilter, 16> hpf;
+            for (auto& f : hpf)
+                f.design (kFs, 0.49f * (float) kFs, 100.0f, 4, true);
+
+            EpoxyCompressor::Settings s;
+            s.thresholdDb = -20.0f;
+            s.attackMs = 0.1f;
+            s.autoRelease = false;
+            s.releaseMs = 50.0f;
+            s.linkMode = mode;
+            s.sidechainMode = EpoxyCompressor::SidechainMode::internalFiltered;
+            s.detectorHighPassOn = true;
+
+            if (corrupt)
+            {
+                comp.envelope[0] = nan;
+                comp.envelope[1] = inf;
+                comp.groupEnvelope[0] = inf;
+                comp.gain[0] = nan;
+                hpf[1].processSample (inf);
+            }
+
+            juce::AudioBuffer<float> dry (2, 512);
+            std::vector<std::vector<float>> x (2, std::vector<float> (512));
+            std::vector<float> out;
+
+            for (int b = 0; b < 40; ++b)
+            {
+                for (auto& ch : x)
+                    for (int n = 0; n < 512; ++n)
+                        ch[(size_t) n] = 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * (b * 512 + n) / kFs);
+
+                float* ptrs[] = { x[0].data(), x[1].data() };
+                comp.setup (s, kFs);
+                comp.process (ptrs, 2, 512, nullptr, 0, dry, hpf.data(), nullptr);
+                for (auto& ch : x)
+                    out.insert (out.end(), ch.begin(), ch.end());
+            }
+
+            for (float e : comp.envelope)
+                EXPECT_TRUE (std::isfinite (e));
+            for (float e : comp.groupEnvelope)
+                EXPECT_TRUE (std::isfinite (e));
+            for (float g : comp.gain)
+                EXPECT_TRUE (std::isfinite (g));
+
+            return out;
+        };
+
+        const auto expected = run (false);
+        const auto out = run (true);
+
+        for (float v : out)
+            ASSERT_TRUE (std::isfinite (v));
+
+        // The last block of both channels matches the clean compressor.
+        for (size_t n = out.size() - 1024; n < out.size(); ++n)
+            ASSERT_NEAR (out[n], expected[n], 1.0e-4f) << n;
+    }
+
+    // A preparation keeps finite channel envelopes and gains but never a non-finite one.
+    EpoxyCompressor comp;
+    comp.envelope[0] = 0.3f;
+    comp.envelope[1] = nan;
+    comp.gain[2] = inf;
+    comp.prepare();
+    EXPECT_EQ (comp.envelope[0], 0.3f);
+    EXPECT_TRUE (std::isfinite (comp.envelope[1]));
+    EXPECT_TRUE (std::isfinite (comp.gain[2]));
 }

@@ -1,7 +1,12 @@
 #include "processor/MultiSlopeFilter.h"
+#include "support/AllocationCounter.h"
 #include <gtest/gtest.h>
 #include <cmath>
+#include <complex>
+#include <algorithm>
+#include <cstdint>
 #include <type_traits>
+#include <vector>
 
 namespace
 {
@@ -88,8 +93,8 @@ TEST (MultiSlopeFilter, CornerIsHeldBetweenItsFloorAndTheUpperLimit)
 
         for (int s = 0; s < 4; ++s)
             for (int i = 0; i < 5; ++i)
-                EXPECT_FLOAT_EQ (requested.stages[(size_t) s].coefficients->coefficients[i],
-                                 expected.stages[(size_t) s].coefficients->coefficients[i]);
+                EXPECT_DOUBLE_EQ (requested.stages[(size_t) s].coefficients[(size_t) i],
+                                  expected.stages[(size_t) s].coefficients[(size_t) i]);
     }
 }
 
@@ -104,13 +109,9 @@ TEST (MultiSlopeFilter, SlopeIndexOutsideTheListMeansTheSteepest)
     }
 }
 
-TEST (MultiSlopeFilter, DesignWritesIntoTheStagesOwnCoefficientsAndKeepsStates)
+TEST (MultiSlopeFilter, DesignAllocatesNothingAndKeepsStates)
 {
     MultiSlopeFilter f;
-    std::array<const void*, 8> before {};
-
-    for (size_t s = 0; s < 8; ++s)
-        before[s] = f.stages[s].coefficients.get();
 
     // A low-pass charged with DC sits at 1.
     f.design (kFs, kLimit48k, 300.0f, 4, false);
@@ -120,11 +121,12 @@ TEST (MultiSlopeFilter, DesignWritesIntoTheStagesOwnCoefficientsAndKeepsStates)
 
     ASSERT_NEAR (f.processSample (1.0f), 1.0f, 1.0e-3f);
 
-    // A redesign (as for a moved corner) keeps the objects and the running state: no jump.
-    f.design (kFs, kLimit48k, 310.0f, 4, false);
-
-    for (size_t s = 0; s < 8; ++s)
-        EXPECT_EQ (f.stages[s].coefficients.get(), before[s]);
+    // A redesign (as for a moved corner) allocates nothing and keeps the running state: no jump.
+    {
+        testing_support::ScopedAllocationCounter counter;
+        f.design (kFs, kLimit48k, 310.0f, 4, false);
+        EXPECT_EQ (counter.count(), 0u);
+    }
 
     EXPECT_NEAR (f.processSample (1.0f), 1.0f, 1.0e-3f);
 
@@ -146,15 +148,84 @@ TEST (MultiSlopeFilter, FirstOrderLeavesTheBiquadsAlone)
 {
     MultiSlopeFilter f;
     f.design (kFs, kLimit48k, 2000.0f, 2, false);
-    const float c0 = f.stages[0].coefficients->coefficients[0];
+    const double c0 = f.stages[0].coefficients[0];
 
     f.design (kFs, kLimit48k, 500.0f, 0, true);
     EXPECT_EQ (f.order, 1);
-    EXPECT_EQ (f.stages[0].coefficients->coefficients[0], c0);
+    EXPECT_EQ (f.stages[0].coefficients[0], c0);
     EXPECT_EQ (f.activeStageCount(), 0);
 
     const float g = std::tan (3.1415927f * 500.0f / 48000.0f);
     EXPECT_FLOAT_EQ (f.onePoleB0, 1.0f / (g + 1.0f));
     EXPECT_FLOAT_EQ (f.onePoleB1, -1.0f / (g + 1.0f));
     EXPECT_FLOAT_EQ (f.onePoleA1, (g - 1.0f) / (g + 1.0f));
+}
+
+TEST (MultiSlopeFilter, SteepHighPassAtLowCornersStaysStableAtEveryRate)
+{
+    // Low corners put the poles within a hair of the unit circle; two seconds of noise must
+    // come out bounded at every corner up to 10 Hz, every steep order and every rate.
+    const auto noise = [] (int length)
+    {
+        std::vector<float> v ((size_t) length);
+        uint32_t state = 12345u;
+        for (auto& x : v)
+        {
+            state = state * 1664525u + 1013904223u;
+            x = 0.5f * ((float) (state >> 8) / 8388608.0f - 1.0f);
+        }
+        return v;
+    };
+
+    for (double fs : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        const auto in = noise ((int) (2.0 * fs));
+
+        for (float corner : { 1.01f, 1.5f, 2.0f, 3.0f, 5.0f, 7.0f, 10.0f })
+            for (int slope : { 2, 3, 4 })
+            {
+                MultiSlopeFilter f;
+                f.design (fs, 0.49f * (float) fs, corner, slope, true);
+                float peak = 0.0f;
+
+                for (float x : in)
+                    peak = std::max (peak, std::abs (f.processSample (x)));
+
+                EXPECT_LT (peak, 1.0f) << fs << " Hz, corner " << corner << " Hz, slope " << slope;
+            }
+    }
+}
+
+TEST (MultiSlopeFilter, LowCornersKeepTheButterworthResponse)
+{
+    // The designed sections' own response, evaluated exactly: -3 dB at the corner and the
+    // Butterworth slope an octave away, even where single-precision coefficients failed.
+    auto gainDb = [] (const MultiSlopeFilter& f, double hz, double fs)
+    {
+        const std::complex<double> z = std::polar (1.0, 2.0 * juce::MathConstants<double>::pi * hz / fs);
+        const std::complex<double> zi = 1.0 / z;
+        std::complex<double> h = 1.0;
+
+        for (int s = 0; s < f.activeStageCount(); ++s)
+        {
+            const auto& c = f.stages[(size_t) s].coefficients;
+            h *= (c[0] + c[1] * zi + c[2] * zi * zi) / (1.0 + c[3] * zi + c[4] * zi * zi);
+        }
+
+        return 20.0 * std::log10 (std::abs (h));
+    };
+
+    for (double fs : { 44100.0, 96000.0, 192000.0 })
+        for (float corner : { 1.01f, 2.0f, 10.0f })
+            for (int slope : { 2, 3, 4 })
+            {
+                SCOPED_TRACE (juce::String (fs) + " Hz, corner " + juce::String (corner) + ", slope " + juce::String (slope));
+                MultiSlopeFilter f;
+                f.design (fs, 0.49f * (float) fs, corner, slope, true);
+                const int order = MultiSlopeFilter::orders[slope];
+
+                EXPECT_NEAR (gainDb (f, corner, fs), -3.0103, 0.01);
+                EXPECT_NEAR (gainDb (f, corner / 2.0, fs), butterworthGainDb (order, corner, corner / 2.0, true, fs), 0.01);
+                EXPECT_NEAR (gainDb (f, corner * 8.0, fs), 0.0, 0.01);
+            }
 }

@@ -16,9 +16,9 @@ struct FilterDesignFixture : ::testing::Test
         ASSERT_EQ (p->lpfFilters.size(), 2u);
     }
 
-    static float coefficient (const MultiSlopeFilter& f, int stage = 0, int index = 1)
+    static double coefficient (const MultiSlopeFilter& f, int stage = 0, int index = 1)
     {
-        return f.stages[(size_t) stage].coefficients->coefficients[index];
+        return f.stages[(size_t) stage].coefficients[(size_t) index];
     }
 
     /** Charges a filter with DC and returns its next output. */
@@ -54,7 +54,7 @@ TEST_F (FilterDesignFixture, CornerMovesOfAHundredthOfAHertzOrLessAreIgnored)
     {
         SCOPED_TRACE (base);
         p->updateFilterCoeffsIfNeeded (base, 5000.0f, 1, 1);
-        const float before = coefficient (p->hpfFilters[0], 0, 3);
+        const double before = coefficient (p->hpfFilters[0], 0, 3);
 
         p->updateFilterCoeffsIfNeeded (base + 0.01f, 5000.0f, 1, 1);
         EXPECT_EQ (coefficient (p->hpfFilters[0], 0, 3), before);

@@ -1,0 +1,186 @@
+// 16-channel audio through every stage, with the high-pass at its lowest corner and steepest
+// slope, at the sample rates where single-precision filters used to blow up. The output must
+// stay finite and, with the limiter on, below full scale throughout.
+#include "support/RenderTestSupport.h"
+#include <complex>
+#include <cstdint>
+#include <cstdlib>
+
+using namespace testing_support;
+
+namespace
+{
+constexpr int kChannels = 16;
+
+/** Seconds rendered at each rate. A full minute at the three rates costs minutes of CPU at
+    today's render speed, too much for every run of the suite: by default the render runs for
+    several seconds, well past the 0.7 to 3 s after which the single-precision filters blew up;
+    VALDRIS_LONG_RENDER_SECONDS=60 in the environment renders the full minute. */
+double renderSeconds()
+{
+    if (const char* s = std::getenv ("VALDRIS_LONG_RENDER_SECONDS"))
+        if (const double v = std::atof (s); v > 0.0)
+            return v;
+
+    return 4.0;
+}
+
+// Large host blocks keep the per-block work small next to the per-sample work; the render
+// cuts them into pieces of the prepared size as it does for any host.
+constexpr int kPreparedBlock = 1024;
+constexpr int kHostBlock = 4096;
+
+/** Turns every stage on, with the high-pass at 1.01 Hz (the lowest corner at which it runs)
+    and 96 dB/oct. */
+void switchEverythingOn (KorvaneDelayAudioProcessor& p)
+{
+    // Delay core: taps on every channel, feedback, repeats, pre-delay, crossfeed.
+    setParam (p, "DELAY_MS", 90.0f);
+    setParam (p, "FEEDBACK", 0.9f);
+    setParam (p, "NUM_TAPS", 6.0f);
+    setParam (p, "REPEATER", 3.0f);
+    setParam (p, "DECAY_END_DB", -12.0f);
+    setParam (p, "PREDELAY_MS", 15.0f);
+    setParam (p, "CROSSFEED", 30.0f);
+    setParam (p, "MIX", 70.0f);
+    setParam (p, "IN_GAIN_DB", 6.0f);
+
+    // Two plain taps on every channel; a pitched tap on two channels and a pitched channel.
+    for (int ch = 0; ch < kChannels; ++ch)
+    {
+        setPad (p, 0, ch, 2);
+        setPad (p, 2 + ch % 4, ch, 2);
+    }
+
+    setPad (p, 1, 0, 2);
+    setPad (p, 1, 9, 2);
+    setParam (p, "TAP_PITCH_SEMI_1", 7.0f);
+    setParam (p, "CH_PITCH_SEMI_3", 5.0f);
+
+    // Feedback gate.
+    setParam (p, "fb_gate_mode", 1.0f);   // left/right
+
+    // Channel strip.
+    setParam (p, "CHSTRIP_BYPASS", 0.0f);
+    setParam (p, "GATE_BYPASS", 0.0f);
+    setParam (p, "GATE_THRESHOLD", -50.0f);
+    setParam (p, "EXPANDER", 1.0f);
+    setParam (p, "EQ_BYPASS", 0.0f);
+    setParam (p, "EQ_B1_GAIN", 6.0f);
+    setParam (p, "EQ_B2_GAIN", -4.0f);
+    setParam (p, "EQ_B3_GAIN", 3.0f);
+    setParam (p, "EQ_B4_GAIN", 4.0f);
+    setParam (p, "DEESS_BYPASS", 0.0f);
+    setParam (p, "DEESS_FREQ", 6000.0f);
+
+    // Analog colouring.
+    setParam (p, "ANA_PROFILE", 1.0f);
+    setParam (p, "ANA_DRIVE_DB", 6.0f);
+    setParam (p, "ANA_FB_DRIVE", 3.0f);
+
+    // Modulation, chorus, tremolo, vibrato.
+    setParam (p, "MOD_DEPTH_PC", 40.0f);
+    setParam (p, "MOD_CENTRE_DELAY_MS", 3.0f);
+    setParam (p, "CHORUS_DEPTH_PC", 40.0f);
+    setParam (p, "TREM_DEPTH_PC", 30.0f);
+    setParam (p, "VIB_DEPTH_PC", 30.0f);
+    setParam (p, "VIB_CENTRE_DELAY_MS", 2.0f);
+
+    // Output filters, Epoxy (listening to the signal itself, so the audible filters run),
+    // Umbrella limiter.
+    setParam (p, "HPF_HZ", 1.01f);
+    setParam (p, "HPF_SLOPE", 4.0f);
+    setParam (p, "LPF_HZ", 16000.0f);
+    setParam (p, "LPF_SLOPE", 4.0f);
+    setParam (p, "DYN_POWER", 1.0f);
+    setParam (p, "EPOXY_SC_MODE", 1.0f);
+    setParam (p, "EPOXY_THRESH_DB", -18.0f);
+    setParam (p, "EPOXY_MAKEUP_DB", 9.0f);
+    setParam (p, "EPOXY_LINK_MODE", 0.0f);   // group-link
+    setParam (p, "UMBRELLA_ENABLE", 1.0f);
+}
+
+/** Loud input with strong low-frequency content per channel: noise, a slow swell and an offset
+    that switches every few seconds (steps are what excites a low high-pass corner most). */
+struct InputSignal
+{
+    explicit InputSignal (double sampleRate) : rate (sampleRate)
+    {
+        phase.fill (1.0);
+
+        for (int ch = 0; ch < kChannels; ++ch)
+            rotation[(size_t) ch] = std::polar (1.0, 2.0 * juce::MathConstants<double>::pi * (0.7 + 0.05 * ch) / rate);
+    }
+
+    void fill (juce::AudioBuffer<float>& buffer, int64_t start)
+    {
+        for (int n = 0; n < buffer.getNumSamples(); ++n)
+        {
+            const int step = (int) ((double) (start + n) / rate / 3.0);
+
+            for (int ch = 0; ch < kChannels; ++ch)
+            {
+                auto& ph = phase[(size_t) ch];
+                ph *= rotation[(size_t) ch];
+                rng = rng * 1664525u + 1013904223u;
+                const float noise = (float) (rng >> 8) / 8388608.0f - 1.0f;
+                const float offset = (step + ch) % 2 == 0 ? 0.3f : -0.3f;
+                buffer.setSample (ch, n, 0.35f * noise + 0.3f * (float) ph.imag() + offset);
+            }
+        }
+
+        for (auto& ph : phase)
+            ph /= std::abs (ph);   // keeps the phasors on the unit circle
+    }
+
+    double rate;
+    uint32_t rng = 1;
+    std::array<std::complex<double>, kChannels> phase {};
+    std::array<std::complex<double>, kChannels> rotation {};
+};
+} // namespace
+
+TEST (LongRender, EveryStageOnStaysFiniteAndBelowFullScale)
+{
+    const double seconds = renderSeconds();
+
+    for (double rate : { 44100.0, 96000.0, 192000.0 })
+    {
+        SCOPED_TRACE (rate);
+        auto p = makeRenderProcessor (kChannels, rate, kPreparedBlock);
+        switchEverythingOn (*p);
+        pumpMessages (20);   // the analog profile's values arrive on the message thread
+
+        juce::AudioBuffer<float> buffer (kChannels, kHostBlock);
+        juce::MidiBuffer midi;
+        InputSignal input (rate);
+        const auto total = (int64_t) (seconds * rate);
+        float peak = 0.0f;
+        int64_t firstBad = -1;
+
+        for (int64_t start = 0; start < total && firstBad < 0; start += kHostBlock)
+        {
+            input.fill (buffer, start);
+            p->processBlock (buffer, midi);
+
+            for (int ch = 0; ch < kChannels && firstBad < 0; ++ch)
+            {
+                const auto* y = buffer.getReadPointer (ch);
+
+                for (int n = 0; n < kHostBlock; ++n)
+                {
+                    if (! std::isfinite (y[n]) || std::abs (y[n]) >= 1.0f)
+                    {
+                        firstBad = start + n;
+                        break;
+                    }
+                    peak = std::max (peak, std::abs (y[n]));
+                }
+            }
+        }
+
+        EXPECT_EQ (firstBad, -1) << "first sample at or above full scale, or not finite, at "
+                                 << (double) firstBad / rate << " s";
+        EXPECT_GT (peak, 0.5f);   // the render was loud: the limiter had work to do
+    }
+}
