@@ -1,6 +1,7 @@
 // The analog profiles: choosing one in "ANA_PROFILE" loads a fixed row of values into the
 // analog stage's parameters, on the message thread, as host gestures.
 #include "processor/PluginProcessor.h"
+#include "processor/OrphanedTasks.h"
 #include "processor/StateHelpers.h"
 #include <cmath>
 
@@ -67,8 +68,14 @@ void KorvaneDelayAudioProcessor::postAnalogProfile (int profile)
         const juce::ScopedLock sl (guard->lock);
 
         if (auto* owner = guard->owner)
+        {
             if (owner->analogProfileEpoch.load() == epoch)
                 owner->applyAnalogProfileOnMessageThread (profile);
+        }
+        else
+        {
+            OrphanedTasks::noteOne();
+        }
     });
 }
 

@@ -1,5 +1,6 @@
 // Analog profiles and kvd_setParamFloat.
 #include "support/TestHelpers.h"
+#include "processor/OrphanedTasks.h"
 #include "processor/StateHelpers.h"
 #include <gtest/gtest.h>
 #include <cmath>
@@ -161,14 +162,18 @@ TEST (AnalogProfiles, RestorePutsASwitchOnExactlyTheStoredValue)
     }
 }
 
-// Run under AddressSanitizer: the queued task must not touch the deleted processor.
+// The queued task must not touch the deleted processor: it counts itself as orphaned (and
+// AddressSanitizer would report any touch of the freed processor).
 TEST (AnalogProfiles, ProcessorDeletedBeforeThePostedProfileRuns)
 {
     auto p = makeProcessor();
     setParam (*p, "ANA_PROFILE", 3.0f);
+    pumpMessages (20);   // the profile posted by that change has run
+    const int orphansBefore = OrphanedTasks::total();
     p->parameterChanged ("ANA_PROFILE", 5.0f);
     p.reset();
     pumpMessages (20);
+    EXPECT_EQ (OrphanedTasks::total(), orphansBefore + 1);
 
     auto q = makeProcessor();   // a fresh instance is unaffected too
     pumpMessages (5);

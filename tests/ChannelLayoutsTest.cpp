@@ -636,9 +636,14 @@ TEST (ChannelLayoutResolution, SignatureTracksTheLayoutKeyWithoutAllocating)
             for (const auto& [otherSignature, otherKey] : seen)
             {
                 if (otherKey != key)
+                {
                     EXPECT_NE (otherSignature, signature) << key << " vs " << otherKey;
+                }
+
                 if (otherSignature == signature)
+                {
                     EXPECT_EQ (otherKey, key);
+                }
             }
 
             seen.emplace_back (signature, key);

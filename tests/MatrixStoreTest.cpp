@@ -178,7 +178,9 @@ TEST (MatrixStore, SnapshotCopiesAllRowsWithActiveChannelsAndTaps)
         EXPECT_EQ (taps, c.expectedTaps);
 
         if (c.rows > 0)
+        {
             EXPECT_FLOAT_EQ (out[(size_t) c.rows - 1][5], 0.75f);
+        }
     }
 }
 
@@ -253,7 +255,9 @@ TEST (MatrixStore, ClearAllOffsets)
 }
 
 // One thread changes pads and gains through their parameters, as host automation would, while
-// another reads snapshots, offsets and caches like the editor. Clean under ThreadSanitizer.
+// another reads snapshots, offsets and caches like the editor. Clean under ThreadSanitizer;
+// without it, every snapshot must still be whole: rows only grow, cells stay gains and modes
+// stay modes (a torn read or a resize seen half-way shows up here).
 TEST (MatrixStore, ConcurrentWritersAndReaders)
 {
     auto p = makeProcessor();
@@ -279,16 +283,35 @@ TEST (MatrixStore, ConcurrentWritersAndReaders)
         std::vector<std::array<float, 24>> out;
         int channels = 0, taps = 0;
         float sink = 0.0f;
+        size_t rows = 0;
+        int brokenSnapshots = 0, badModes = 0;
 
         while (! done)
         {
             p->getMatrixSnapshot (out, channels, taps);
+
+            bool whole = out.size() >= rows && out.size() >= 4 && out.size() <= 16
+                      && channels >= 0 && (size_t) channels <= out.size() && taps >= 1 && taps <= 24;
+
+            for (const auto& row : out)
+                for (float cell : row)
+                    whole = whole && std::isfinite (cell) && cell >= 0.0f && cell <= 1.0f;
+
+            brokenSnapshots += whole ? 0 : 1;
+            rows = out.size();
+
             for (int t = 0; t < 24; ++t)
-                sink += p->getPadOffsetMs (t, 2) + p->tapPitchRatio[t].load() + (float) p->padModes[1][t].load();
+            {
+                const int mode = (int) p->padModes[1][t].load();
+                badModes += mode <= 2 ? 0 : 1;
+                sink += p->getPadOffsetMs (t, 2) + p->tapPitchRatio[t].load() + (float) mode;
+            }
             sink += p->chGainDb[3].load();
         }
 
         EXPECT_TRUE (std::isfinite (sink));
+        EXPECT_EQ (brokenSnapshots, 0);
+        EXPECT_EQ (badModes, 0);
     });
 
     writer.join();

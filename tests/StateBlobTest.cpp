@@ -591,7 +591,9 @@ TEST_F (StateBlobBadInput, RandomAndMutatedBytesNeverCrashOrHang)
             {
                 ++refused;
                 if (compareAll)
+                {
                     ASSERT_EQ (save (*p), stateBefore) << "mutation " << i;
+                }
             }
         }
     };
