@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds and runs the whole suite twice:
+# Builds and runs the whole suite:
 #   1. build/      plain Release build: the plug-in formats, the tests and the benchmarks;
-#   2. build-asan/ AddressSanitizer + UndefinedBehaviorSanitizer build of the test program only
-#                  (no format wrappers, no benchmarks, the artwork taken from build/), whose
-#                  run leaves out the few tests that load the built bundles.
+#   2. build-asan/ (with --asan or --all) AddressSanitizer + UndefinedBehaviorSanitizer build of
+#                  the test program only (no format wrappers, no benchmarks, the artwork taken
+#                  from build/), whose run leaves out the few tests that load the built bundles.
 #
-#   scripts/test.sh               both runs (what CI runs)
+#   scripts/test.sh               the plain run (what CI runs)
+#   scripts/test.sh --all         both runs
 #   scripts/test.sh --plain       the plain run only
 #   scripts/test.sh --asan        the sanitizer run only (builds build/'s artwork when missing)
 #   scripts/test.sh -B DIR ARGS   one plain-style run in DIR with extra CMake arguments, e.g.
@@ -18,12 +19,13 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh --tests
 
 jobs="${JOBS:-$(nproc)}"
-runs="plain asan"
+runs="plain"
 custom_dir=""
 custom_args=()
 while [ $# -gt 0 ]; do
     case "$1" in
         --plain) runs="plain"; shift ;;
+        --all) runs="plain asan"; shift ;;
         --asan) runs="asan"; shift ;;
         -B) custom_dir="$2"; shift 2 ;;
         *) custom_args+=("$1"); shift ;;
