@@ -104,7 +104,11 @@ TEST_P (DefaultPresetWhoWins, TheFileOnlyWhenNothingElseSetTheState)
         p->stateRestored = true;
 
     renderBlocks (*p, 1);
+    // The loader's message-thread timer can be late on a busy machine: wait for it to finish,
+    // within a bound, rather than for a fixed 30 ms.
     pumpMessages (30);
+    for (int i = 0; i < 100 && p->defaultPresetLoader.isWaiting(); ++i)
+        pumpMessages (20);
 
     EXPECT_NEAR (value (*p, "MIX"), c.expectedMix, 1e-3f);
     EXPECT_EQ (value (*p, "GATE_BYPASS"), c.expectedGateBypass);
