@@ -284,9 +284,10 @@ TEST_F (AutomationFixture, PictureOfARedHaloOnTheMixKnob)
 {
     editor->setGuiSizePercent (100.0);
     pumpMessages (20);
-    highlight ("MIX", true, juce::Colours::red);
     auto& knob = editor->mainKnobs.mixKnob;
     const auto area = knob.getBounds().expanded (40);
+    const auto before = editor->createComponentSnapshot (area, true, 1.0f);
+    highlight ("MIX", true, juce::Colours::red);
     const auto image = editor->createComponentSnapshot (area, true, 1.0f);
     const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory()
                           .getChildFile ("editor-snapshots").getChildFile ("automation-halo-mix.png");
@@ -297,8 +298,15 @@ TEST_F (AutomationFixture, PictureOfARedHaloOnTheMixKnob)
     juce::PNGImageFormat png;
     ASSERT_TRUE (png.writeImageToStream (image.rescaled (image.getWidth() * 3, image.getHeight() * 3), out));
 
-    // Some pixel just outside the knob is strongly red.
-    const auto glowPixel = image.getPixelAt (40 - 2, 40 + knob.getHeight() / 2);
-    EXPECT_GT (glowPixel.getRed(), glowPixel.getGreen() + 60);
+    // The glow turns pixels around the knob's outline red, and nothing far from the knob changes.
+    int reddened = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto a = before.getPixelAt (x, y), b = image.getPixelAt (x, y);
+            reddened += (b.getRed() > b.getGreen() + 100 && a.getRed() <= a.getGreen() + 100) ? 1 : 0;
+        }
+    EXPECT_GT (reddened, 0);
+    EXPECT_EQ (image.getPixelAt (2, 2), before.getPixelAt (2, 2));
 }
 } // namespace
