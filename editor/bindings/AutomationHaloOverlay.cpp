@@ -25,14 +25,17 @@ int alphaAt (const juce::Image::BitmapData& d, juce::Image::PixelFormat format, 
 
 std::uint64_t AutomationHaloOverlay::alphaHash (const juce::Image& image)
 {
-    std::uint64_t h = 0x14650fb0739d0383ull;
+    std::uint64_t h = std::uint64_t { 0x14650fb0739d0383 };
     if (! image.isValid())
         return h;
     const juce::Image::BitmapData d (image, juce::Image::BitmapData::readOnly);
     const auto format = image.getFormat();
     for (int y = 0; y < image.getHeight(); ++y)
         for (int x = 0; x < image.getWidth(); ++x)
-            h = (h ^ (std::uint64_t) alphaAt (d, format, x, y)) * 0x100000001b3ull;
+        {
+            const auto alpha = static_cast<std::uint64_t> (static_cast<unsigned int> (alphaAt (d, format, x, y)));
+            h = (h ^ alpha) * std::uint64_t { 0x100000001b3 };
+        }
     return h;
 }
 

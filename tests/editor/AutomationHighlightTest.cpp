@@ -205,7 +205,9 @@ TEST_F (AutomationFixture, HaloPaddingFollowsTheGuiSize)
     EXPECT_FLOAT_EQ (halo->outerRadius, 10.0f * s);
     EXPECT_EQ (halo->padding, (int) std::ceil (10.0f * s));
     if (editor->getWidth() == 550)
+    {
         EXPECT_EQ (halo->padding, 4);
+    }
 }
 
 TEST_F (AutomationFixture, ClosingTheEditorWithHalosLeavesNoHaloChild)
