@@ -46,11 +46,13 @@ KorvaneDelayAudioProcessorEditor::KorvaneDelayAudioProcessorEditor (KorvaneDelay
     addBackgroundsDockAndStrip();  // backgrounds, matrix LED and dock, channel strip
     applyInitialSize();
     addMainControls();             // legacy sliders, read-outs, knobs, buttons and pedal
+    initialiseAutomationControlBindings();
     finishConstruction();          // timer, HELP! overlay, forced surface refresh
 }
 
 KorvaneDelayAudioProcessorEditor::~KorvaneDelayAudioProcessorEditor()
 {
+    editorAliveToken->store (false);
     stopTimer();
     for (auto& b : automationControlBindings)
         if (b != nullptr && b->halo != nullptr)

@@ -6,6 +6,7 @@
 #include "editor/EditorServices.h"
 #include "editor/EditorStandIns.h"
 #include "editor/EditorTopBarHost.h"
+#include "editor/bindings/AutomationHaloOverlay.h"
 #include "editor/sections/ButtonsSection.h"
 #include "editor/sections/ChStripSection.h"
 #include "editor/sections/DynamicsSection.h"
@@ -22,6 +23,7 @@
 #include "presets/PresetManager.h"
 #include "ui/ValueOverlay.h"
 #include "ui/panels/TopBar.h"
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -43,13 +45,16 @@ public:
     /** The hidden gesture that shows or hides the analog developer button (EditorAnalogDev.cpp). */
     void mouseDoubleClick (const juce::MouseEvent&) override;
 
-    /** One automatable control and its glow (filled in by the automation bindings). */
+    using AutomationHaloOverlay = ::AutomationHaloOverlay;
+
+    /** One automatable control, the parameter IDs it stands for and its glow
+        (editor/bindings/AutomationHighlighting.cpp). */
     struct AutomationControlBinding
     {
-        juce::Component::SafePointer<juce::Component> component;
-        juce::StringArray parameterIDs;
-        std::function<juce::String()> runtimeParameterID;
-        std::unique_ptr<juce::Component> halo;
+        juce::WeakReference<juce::Component> component;
+        juce::StringArray parameterIds;
+        std::function<juce::String()> dynamicParameterId;
+        std::unique_ptr<AutomationHaloOverlay> halo;   // declared last, destroyed first
     };
 
     struct ActiveAutomationHighlight
@@ -57,6 +62,24 @@ public:
         int parameterIndex = -1;
         juce::Colour colour;
     };
+
+    //==============================================================================
+    // Host automation (editor/bindings/).
+    /** Adds an ID to the control's binding, creating it; purges bindings of deleted controls. */
+    void bindAutomationControl (const juce::String& paramID, juce::Component& component);
+    /** Binds a control to an ID worked out each time the bindings are read. */
+    void bindAutomationControlDynamic (juce::Component& component, std::function<juce::String()> parameterId);
+    /** The whole table, built once at the end of construction (AutomationBindingTable.cpp). */
+    void initialiseAutomationControlBindings();
+    juce::StringArray parameterIdsForBinding (const AutomationControlBinding&) const;
+    /** Any thread: off the message thread the call is posted and dropped if the editor is gone. */
+    void setControlHighlight (ParameterControlHighlightInfo) override;
+    int getControlParameterIndex (juce::Component&) override;
+    void refreshAutomationControlHighlights();
+    /** The four named host colours map to fixed shades; any other colour becomes opaque. */
+    static juce::Colour normaliseHighlightColour (juce::Colour);
+    /** Index in the processor's flat parameter list, or -1. */
+    int parameterIndexForId (const juce::String& id) const;
 
     //==============================================================================
     // Layout and GUI size (EditorLayout.cpp).
@@ -71,7 +94,6 @@ public:
     void setChorusPedalVisible (bool visible);
     /** Sizes the HELP! overlay to the editor; its targets come with HELP! Mode. */
     void syncHelpOverlayBounds();
-    void refreshAutomationControlHighlights() {}
 
     // Theme images (EditorTheme.cpp).
     void reloadThemeImages();
@@ -96,6 +118,8 @@ public:
     KorvaneDelayAudioProcessor& processor;
     std::vector<ActiveAutomationHighlight> activeAutomationHighlights;
     std::vector<std::unique_ptr<AutomationControlBinding>> automationControlBindings;
+    /** Shared with calls posted from other threads; cleared by the destructor so they do nothing. */
+    std::shared_ptr<std::atomic<bool>> editorAliveToken = std::make_shared<std::atomic<bool>> (true);
     juce::Image mainBackgroundImage;
     juce::Image matrixBackgroundImage;
     int lastThemeGeneration = 0;

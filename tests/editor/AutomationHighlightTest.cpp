@@ -1,0 +1,314 @@
+// Host automation on a real editor: the binding table, which parameter a control reports, the
+// highlight halos (colour ranking, switching off, closing the editor, calls from other threads)
+// and the glow itself on small fixtures.
+
+#include "editor/PluginEditor.h"
+#include "processor/PluginProcessor.h"
+#include "support/TestHelpers.h"
+#include "ui/ValdrisAssets.h"
+#include <gtest/gtest.h>
+#include <set>
+#include <thread>
+
+using testing_support::makeProcessor;
+using testing_support::pumpMessages;
+using testing_support::setParam;
+
+namespace
+{
+using Editor = KorvaneDelayAudioProcessorEditor;
+using Info = juce::AudioProcessorEditor::ParameterControlHighlightInfo;
+
+struct AutomationFixture : ::testing::Test
+{
+    void SetUp() override
+    {
+        ValdrisAssets::chooseTheme (0);
+        processor = makeProcessor();
+        editor.reset (dynamic_cast<Editor*> (processor->createEditor()));
+        ASSERT_NE (editor, nullptr);
+    }
+    void TearDown() override
+    {
+        editor.reset();
+        processor.reset();
+    }
+
+    int index (const char* id) const { return editor->parameterIndexForId (id); }
+
+    const Editor::AutomationControlBinding* bindingOf (juce::Component& c) const
+    {
+        for (auto& b : editor->automationControlBindings)
+            if (b->component.get() == &c)
+                return b.get();
+        return nullptr;
+    }
+
+    Editor::AutomationHaloOverlay* haloOf (juce::Component& c) const
+    {
+        auto* b = bindingOf (c);
+        return b != nullptr ? b->halo.get() : nullptr;
+    }
+
+    void highlight (const char* id, bool on, juce::Colour colour)
+    {
+        editor->setControlHighlight (Info { index (id), on, colour });
+    }
+
+    std::unique_ptr<KorvaneDelayAudioProcessor> processor;
+    std::unique_ptr<Editor> editor;
+};
+
+int haloChildren (juce::Component& parent)
+{
+    int n = 0;
+    for (auto* c : parent.getChildren())
+        n += dynamic_cast<AutomationHaloOverlay*> (c) != nullptr ? 1 : 0;
+    return n;
+}
+
+//==============================================================================
+TEST_F (AutomationFixture, TableBindsTheControlsWithTheirIdsInOrder)
+{
+    struct Row { juce::Component* control; juce::StringArray ids; };
+    const Row rows[] = {
+        { &editor->topBar.powerButton,        { "bypass_main" } },
+        { &editor->mainKnobs.mixKnob,         { "MIX" } },
+        { &editor->mainKnobs.delayTimeKnob,   { "DELAY_MS", "NOTE_DIVISION" } },
+        { &editor->mainKnobs.predelayKnob,    { "PREDELAY_MS", "PREDELAY_DIV" } },
+        { &editor->effects.tremRateKnob,      { "TREM_RATE_HZ", "TREM_DIV", "VIB_RATE_HZ", "VIB_DIV" } },
+        { &editor->pedal.pedalKnobs[0],       { "CHORUS_SPREAD_PC" } },
+        { &editor->pedal.pedalKnobs[1],       { "CHORUS_DELAY_MS" } },
+        { &editor->pedal.pedalKnobs[2],       { "CHORUS_MOD_DEPTH_PC" } },
+        { &editor->dynamics.epoxyKnobs[6],    { "EPOXY_MAKEUP_DB", "UMBRELLA_ENABLE" } },
+        { &editor->chStrip.chStripPanel.eqBands[3].qKnob, { "EQ_B4_Q" } },
+    };
+    for (auto& r : rows)
+    {
+        auto* b = bindingOf (*r.control);
+        ASSERT_NE (b, nullptr) << r.ids[0];
+        EXPECT_EQ (b->parameterIds, r.ids);
+    }
+
+    // Every bound ID names a real parameter, and no control has two bindings.
+    std::set<juce::Component*> seen;
+    for (auto& b : editor->automationControlBindings)
+    {
+        EXPECT_TRUE (seen.insert (b->component.get()).second);
+        for (auto& id : b->parameterIds)
+            EXPECT_GE (index (id.toRawUTF8()), 0) << id;
+    }
+    EXPECT_EQ (editor->automationControlBindings.front()->component.get(), &editor->topBar.powerButton);
+}
+
+TEST_F (AutomationFixture, BindingOneIdTwiceLeavesOneEntryAndDeletedControlsArePurged)
+{
+    const auto before = editor->automationControlBindings.size();
+    editor->bindAutomationControl ("MIX", editor->mainKnobs.mixKnob);
+    editor->bindAutomationControl ("", editor->mainKnobs.mixKnob);
+    EXPECT_EQ (bindingOf (editor->mainKnobs.mixKnob)->parameterIds, juce::StringArray ("MIX"));
+    EXPECT_EQ (editor->automationControlBindings.size(), before);
+
+    {
+        juce::Component temporary;
+        editor->bindAutomationControl ("FEEDBACK", temporary);
+        EXPECT_EQ (editor->automationControlBindings.size(), before + 1);
+    }
+    editor->bindAutomationControl ("MIX", editor->mainKnobs.mixKnob);
+    EXPECT_EQ (editor->automationControlBindings.size(), before);
+}
+
+TEST_F (AutomationFixture, ControlParameterIndexFollowsTheModes)
+{
+    auto& k = editor->mainKnobs;
+    auto& fx = editor->effects;
+    struct Case { const char* timeMode; const char* preAlt; bool fx1; bool fx2; const char* tremAlt;
+                  const char* delay; const char* predelay; const char* modRate; const char* tremRate; const char* tremDepth; };
+    const Case cases[] = {
+        { "0", "0", false, false, "0", "DELAY_MS",      "PREDELAY_MS",  "MOD_RATE_HZ",    "TREM_RATE_HZ", "TREM_DEPTH_PC" },
+        { "1", "0", false, false, "0", "NOTE_DIVISION", "PREDELAY_DIV", "MOD_RATE_HZ",    "TREM_DIV",     "TREM_DEPTH_PC" },
+        { "0", "1", true,  false, "1", "DELAY_MS",      "PREDELAY_DIV", "CHORUS_RATE_HZ", "TREM_DIV",     "TREM_DEPTH_PC" },
+        { "1", "1", false, true,  "0", "NOTE_DIVISION", "PREDELAY_MS",  "MOD_RATE_HZ",    "VIB_DIV",      "VIB_DEPTH_PC" },
+    };
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.timeMode) + c.preAlt + (c.fx1 ? "1" : "0") + (c.fx2 ? "1" : "0"));
+        setParam (*processor, "TIME_MODE", juce::String (c.timeMode).getFloatValue());
+        setParam (*processor, "PREDELAY_ALT_CLOCK", juce::String (c.preAlt).getFloatValue());
+        setParam (*processor, "TREM_ALT_CLOCK", juce::String (c.tremAlt).getFloatValue());
+        fx.fxSelect1Shown = c.fx1;
+        fx.fxSelect2Shown = c.fx2;
+        EXPECT_EQ (editor->getControlParameterIndex (k.delayTimeKnob), index (c.delay));
+        EXPECT_EQ (editor->getControlParameterIndex (k.predelayKnob), index (c.predelay));
+        EXPECT_EQ (editor->getControlParameterIndex (fx.modRateKnob), index (c.modRate));
+        EXPECT_EQ (editor->getControlParameterIndex (fx.tremRateKnob), index (c.tremRate));
+        EXPECT_EQ (editor->getControlParameterIndex (fx.tremDepthKnob), index (c.tremDepth));
+    }
+
+    // A child of a bound control reports the control; an unbound component reports nothing.
+    juce::Component child;
+    k.mixKnob.addChildComponent (child);
+    EXPECT_EQ (editor->getControlParameterIndex (child), index ("MIX"));
+    k.mixKnob.removeChildComponent (&child);
+    juce::Component loose;
+    EXPECT_EQ (editor->getControlParameterIndex (loose), -1);
+    EXPECT_EQ (editor->getControlParameterIndex (*editor), -1);
+}
+
+TEST_F (AutomationFixture, ColourNormalisation)
+{
+    EXPECT_EQ (Editor::normaliseHighlightColour (juce::Colours::green).getARGB(), 0xff00ff32u);
+    EXPECT_EQ (Editor::normaliseHighlightColour (juce::Colours::red.withAlpha (0.5f)).getARGB(), 0xffff0000u);
+    EXPECT_EQ (Editor::normaliseHighlightColour (juce::Colours::blue).getARGB(), 0xff0000ffu);
+    EXPECT_EQ (Editor::normaliseHighlightColour (juce::Colours::yellow).getARGB(), 0xffffff00u);
+    EXPECT_EQ (Editor::normaliseHighlightColour (juce::Colour (0x80123456)).getARGB(), 0xff123456u);
+}
+
+TEST_F (AutomationFixture, TheStrongestColourWinsAndSwitchingOffRemovesTheHalo)
+{
+    auto& knob = editor->mainKnobs.delayTimeKnob;
+    highlight ("DELAY_MS", true, juce::Colours::green);
+    highlight ("NOTE_DIVISION", true, juce::Colours::red);
+    auto* halo = haloOf (knob);
+    ASSERT_NE (halo, nullptr);
+    EXPECT_TRUE (halo->isVisible());
+    EXPECT_EQ (halo->colour.getARGB(), 0xffff0000u);
+    EXPECT_EQ (halo->getParentComponent(), knob.getParentComponent());
+    // Directly behind the knob, a padding larger on every side, never taking a click.
+    auto& siblings = knob.getParentComponent()->getChildren();
+    EXPECT_EQ (siblings.indexOf (halo) + 1, siblings.indexOf (&knob));
+    EXPECT_EQ (halo->getBounds(), knob.getBounds().expanded (halo->padding));
+    bool selfClicks = true, childClicks = true;
+    halo->getInterceptsMouseClicks (selfClicks, childClicks);
+    EXPECT_FALSE (selfClicks || childClicks);
+
+    highlight ("NOTE_DIVISION", false, {});
+    EXPECT_EQ (halo->colour.getARGB(), 0xff00ff32u);
+    EXPECT_TRUE (halo->isVisible());
+    highlight ("DELAY_MS", false, {});
+    EXPECT_FALSE (halo->isVisible());
+    EXPECT_TRUE (editor->activeAutomationHighlights.empty());
+
+    // A negative index only refreshes.
+    editor->setControlHighlight (Info { -1, true, juce::Colours::red });
+    EXPECT_TRUE (editor->activeAutomationHighlights.empty());
+}
+
+TEST_F (AutomationFixture, HaloPaddingFollowsTheGuiSize)
+{
+    editor->setGuiSizePercent (50.0);
+    highlight ("MIX", true, juce::Colours::red);
+    auto* halo = haloOf (editor->mainKnobs.mixKnob);
+    ASSERT_NE (halo, nullptr);
+    const float s = (float) editor->getWidth() / 1651.0f;
+    EXPECT_FLOAT_EQ (halo->innerRadius, s);
+    EXPECT_FLOAT_EQ (halo->outerRadius, 10.0f * s);
+    EXPECT_EQ (halo->padding, (int) std::ceil (10.0f * s));
+    if (editor->getWidth() == 550)
+    {
+        EXPECT_EQ (halo->padding, 4);
+    }
+}
+
+TEST_F (AutomationFixture, ClosingTheEditorWithHalosLeavesNoHaloChild)
+{
+    highlight ("MIX", true, juce::Colours::red);
+    highlight ("GATE_RANGE", true, juce::Colours::blue);
+    ASSERT_EQ (haloChildren (*editor), 1);
+    ASSERT_EQ (haloChildren (editor->chStrip.chStripPanel), 1);
+
+    // Both halos go before their parents do, and nothing is left behind.
+    juce::Component::SafePointer<juce::Component> mixHalo (haloOf (editor->mainKnobs.mixKnob));
+    juce::Component::SafePointer<juce::Component> stripHalo (haloOf (editor->chStrip.chStripPanel.gateRangeKnob));
+    editor.reset();
+    EXPECT_EQ (mixHalo.getComponent(), nullptr);
+    EXPECT_EQ (stripHalo.getComponent(), nullptr);
+}
+
+TEST_F (AutomationFixture, CallsFromOtherThreadsArePostedAndDroppedOnceTheEditorIsGone)
+{
+    const int mix = index ("MIX");
+    std::thread ([&] { editor->setControlHighlight (Info { mix, true, juce::Colours::red }); }).join();
+    EXPECT_TRUE (editor->activeAutomationHighlights.empty());
+    pumpMessages (50);
+    ASSERT_EQ (editor->activeAutomationHighlights.size(), 1u);
+    ASSERT_NE (haloOf (editor->mainKnobs.mixKnob), nullptr);
+    EXPECT_TRUE (haloOf (editor->mainKnobs.mixKnob)->isVisible());
+
+    std::thread ([&] { editor->setControlHighlight (Info { mix, false, {} }); }).join();
+    editor.reset();
+    pumpMessages (50);   // the posted call runs now and must find the editor gone
+    SUCCEED();
+}
+
+//==============================================================================
+// The glow on small fixtures: a 10 x 10 opaque square inside a 30 x 30 transparent control.
+TEST (AutomationGlow, FullStrengthToTheInnerRadiusThenALinearFade)
+{
+    juce::Image snapshot (juce::Image::ARGB, 30, 30, true);
+    { juce::Graphics g (snapshot); g.setColour (juce::Colours::white); g.fillRect (10, 10, 10, 10); }
+    const int pad = 4;
+    const auto glow = AutomationHaloOverlay::buildGlow (snapshot, juce::Colour (0xffff0000), 1.0f, 10.0f, pad);
+    ASSERT_EQ (glow.getWidth(), 38);
+    ASSERT_EQ (glow.getHeight(), 38);
+
+    auto alphaAtDistance = [&] (int d) { return glow.getPixelAt (pad + 19 + d, pad + 15).getAlpha(); };
+    EXPECT_EQ (glow.getPixelAt (pad + 15, pad + 15).getAlpha(), 0);       // inside the control
+    EXPECT_EQ (glow.getPixelAt (pad + 10, pad + 10).getAlpha(), 0);
+    EXPECT_EQ (alphaAtDistance (1), 255);                                 // full up to innerRadius
+    for (int d = 2; d < 10; ++d)
+        EXPECT_NEAR (alphaAtDistance (d), 255.0 * (10.0 - d) / 9.0, 1.0) << d;
+    EXPECT_EQ (alphaAtDistance (10), 0);                                  // outer radius: nothing
+    EXPECT_EQ (glow.getPixelAt (0, 0).getAlpha(), 0);                     // far corner: nothing
+    // Premultiplied red: green and blue stay zero.
+    EXPECT_EQ (glow.getPixelAt (pad + 21, pad + 15).getGreen(), 0);
+}
+
+TEST (AutomationGlow, TransparentControlGivesNoGlowAndOpaqueRectangleGlowsOnlyOutside)
+{
+    juce::Image clear (juce::Image::ARGB, 12, 12, true);
+    const auto none = AutomationHaloOverlay::buildGlow (clear, juce::Colours::red, 1.0f, 10.0f, 10);
+    for (int y = 0; y < none.getHeight(); ++y)
+        for (int x = 0; x < none.getWidth(); ++x)
+            ASSERT_EQ (none.getPixelAt (x, y).getAlpha(), 0);
+
+    juce::Image solid (juce::Image::RGB, 12, 12, true);
+    const auto ring = AutomationHaloOverlay::buildGlow (solid, juce::Colours::red, 1.0f, 3.0f, 3);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x)
+            ASSERT_EQ (ring.getPixelAt (x + 3, y + 3).getAlpha(), 0);
+    EXPECT_EQ (ring.getPixelAt (2, 8).getAlpha(), 255);
+    EXPECT_NE (AutomationHaloOverlay::alphaHash (clear), AutomationHaloOverlay::alphaHash (solid));
+}
+
+//==============================================================================
+TEST_F (AutomationFixture, PictureOfARedHaloOnTheMixKnob)
+{
+    editor->setGuiSizePercent (100.0);
+    pumpMessages (20);
+    auto& knob = editor->mainKnobs.mixKnob;
+    const auto area = knob.getBounds().expanded (40);
+    const auto before = editor->createComponentSnapshot (area, true, 1.0f);
+    highlight ("MIX", true, juce::Colours::red);
+    const auto image = editor->createComponentSnapshot (area, true, 1.0f);
+    const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory()
+                          .getChildFile ("editor-snapshots").getChildFile ("automation-halo-mix.png");
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk());
+    juce::PNGImageFormat png;
+    ASSERT_TRUE (png.writeImageToStream (image.rescaled (image.getWidth() * 3, image.getHeight() * 3), out));
+
+    // The glow turns pixels around the knob's outline red, and nothing far from the knob changes.
+    int reddened = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto a = before.getPixelAt (x, y), b = image.getPixelAt (x, y);
+            reddened += (b.getRed() > b.getGreen() + 100 && a.getRed() <= a.getGreen() + 100) ? 1 : 0;
+        }
+    EXPECT_GT (reddened, 0);
+    EXPECT_EQ (image.getPixelAt (2, 2), before.getPixelAt (2, 2));
+}
+} // namespace
