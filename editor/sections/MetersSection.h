@@ -16,8 +16,21 @@ public:
 
     /** Bar picture of LED k: cyan below 27, gold 27..29, red 30 and 31. */
     static int barImageIndexForLed (int k) noexcept { return k < 27 ? 0 : (k < 30 ? 1 : 2); }
-    /** Gives every LED its bar picture, only when all three pictures exist. */
+    /** Bar picture of LED k in gain-reduction mode: all red. */
+    static int barImageIndexForLed (int k, bool gainReduction) noexcept { return gainReduction ? 2 : barImageIndexForLed (k); }
+    /** Top lit segment (0..30) of a linear level 0..1, -1 for none. */
+    static int segmentIndexForLevel (float x) noexcept;
+    /** Segments lit from the top (0..31) for a gain reduction in dB. */
+    static int gainReductionSegmentCount (float reductionDb) noexcept;
+
+    /** Gives every LED the bar picture of the current mode, only when all three pictures exist. */
     void applyMeterBarImages();
+
+    /** Clear, source and dynamics-power clicks. */
+    void wireButtons();
+    void clearClicked();
+    void meterSourceClicked();
+    void dynPowerClicked();
 
     /** Hides a channel's LEDs and starts its state again. */
     void resetChannel (int ch);
@@ -25,6 +38,8 @@ public:
     void clearMetersImmediate();
     void tickTransportStop();
     void tickMeters();
+    void tickLevelChannel (int ch);
+    void tickGainReductionChannel (int ch);
 
     void showMeterSourceLeds (int source);
     void tickMeterSourceLeds();
