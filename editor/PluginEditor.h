@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include "editor/EditorServices.h"
 #include "editor/EditorStandIns.h"
+#include "editor/EditorTopBarHost.h"
 #include "editor/sections/ButtonsSection.h"
 #include "editor/sections/ChStripSection.h"
 #include "editor/sections/DynamicsSection.h"
@@ -18,6 +19,7 @@
 #include "editor/sections/TempoSection.h"
 #include "presets/PresetManager.h"
 #include "ui/ValueOverlay.h"
+#include "ui/panels/TopBar.h"
 #include <memory>
 #include <vector>
 
@@ -91,7 +93,8 @@ public:
 
     // Built directly after the bases; its destructor writes the A/B slots into the state.
     PresetManager presetManager;
-    TopBarStandIn topBar;
+    EditorTopBarHost topBarHost { processor, presetManager };
+    TopBar topBar { topBarHost };
     juce::String presetNameShown;
 
     LegacySection legacy;
