@@ -58,7 +58,7 @@ juce::StringArray eventsOf (const GestureRecorder& recorder, const juce::String&
 
 float raw (KorvaneDelayAudioProcessor& p, const char* id) { return p.apvts.getRawParameterValue (id)->load(); }
 
-struct EditorFixture : public ::testing::Test
+struct DynPgfdFixture : public ::testing::Test
 {
     void open (juce::AudioChannelSet set = juce::AudioChannelSet::stereo())
     {
@@ -97,7 +97,7 @@ struct EditorFixture : public ::testing::Test
 };
 
 //==============================================================================
-using EpoxyKnobs = EditorFixture;
+using EpoxyKnobs = DynPgfdFixture;
 
 TEST_F (EpoxyKnobs, ReleaseClickTogglesAutoReleaseOnlyAndADragDoesNot)
 {
@@ -232,7 +232,8 @@ TEST (PgfdTables, PaletteHitTests)
 }
 
 //==============================================================================
-using PgfdCloud = EditorFixture;
+using PgfdCloud = DynPgfdFixture;
+using MeterPictures = DynPgfdFixture;
 
 juce::AudioChannelSet fifteenWithoutLfe() { return juce::AudioChannelSet::discreteChannels (15); }
 
@@ -424,7 +425,7 @@ void writePng (const juce::Image& image, const juce::String& name)
     ASSERT_TRUE (png.writeImageToStream (image, out));
 }
 
-TEST_F (EditorFixture, SnapshotMetersLitAndPaletteOpen)
+TEST_F (MeterPictures, MetersLitAndPaletteOpen)
 {
     open (juce::AudioChannelSet::discreteChannels (16));
     for (int ch = 0; ch < 16; ++ch)
