@@ -114,6 +114,7 @@ void KorvaneDelayAudioProcessorEditor::wireDockAndPanelToggles()
     editorkit::setSingleImage (buttons.analogDevButton, buttons.analogDevImage);
     pressEffect (buttons.analogDevButton);
     buttons.analogDevButton.setVisible (false);
+    buttons.analogDevButton.onClick = [this] { analogDev.buttonClicked (*this, buttons.analogDevButton); };
 }
 
 void KorvaneDelayAudioProcessorEditor::addPgfdCloud()
@@ -368,6 +369,7 @@ void KorvaneDelayAudioProcessorEditor::addMainControls()
     mainKnobs.wireDecay (overlays);
     for (juce::Component* c : { (juce::Component*) &filters.lpfKnob, (juce::Component*) &filters.hpfKnob, (juce::Component*) &filters.filterKnobCap })
         addVisible (*this, *c);
+    filters.assembleKnobs();
     for (int i = 0; i < FiltersSection::kSlopeCount; ++i)
     {
         addVisible (*this, at (filters.lpfSlopeButtons, i));
@@ -375,6 +377,8 @@ void KorvaneDelayAudioProcessorEditor::addMainControls()
     }
     addKnobPairBehind (effects.modRateKnob, effects.modDepthKnob, effects.modKnobCap);
     addKnobPairBehind (effects.tremRateKnob, effects.tremDepthKnob, effects.tremKnobCap);
+    EffectsSection::assemblePair (effects.modRateKnob, effects.modDepthKnob, effects.modKnobCap, false);
+    EffectsSection::assemblePair (effects.tremRateKnob, effects.tremDepthKnob, effects.tremKnobCap, true);
 
     for (juce::Component* c : { (juce::Component*) &mainKnobs.predelayKnob, (juce::Component*) &mainKnobs.decayLabel, (juce::Component*) &tempo.bpmLabel })
         c->setInterceptsMouseClicks (true, false);
@@ -397,6 +401,7 @@ void KorvaneDelayAudioProcessorEditor::addMainControls()
     pressEffect (tempo.timeModeButton);
     tempo.timeModeMusical = tempo.timeModeLedMusical = services.hasParameter ("TIME_MODE") && (int) services.rawValue ("TIME_MODE") == 1;
     tempo.showTimeModeLed();
+    tempo.timeModeButton.onClick = [this] { toggleTimeMode(); };
 
     addVisible (*this, tempo.bpmKnob);
     addVisible (*this, tempo.bpmLabel);
@@ -409,6 +414,12 @@ void KorvaneDelayAudioProcessorEditor::addMainControls()
     pressEffect (tempo.syncToHostButton);
     tempo.syncToHostShown = services.isOn ("SYNC_TO_HOST");
     tempo.showSyncLed();
+    tempo.syncToHostButton.onClick = [this]
+    {
+        // The LED follows the parameter at the next tick.
+        if (services.hasParameter ("SYNC_TO_HOST"))
+            services.setNormalisedInGesture ("SYNC_TO_HOST", services.rawValue ("SYNC_TO_HOST") < 0.5f ? 1.0f : 0.0f);
+    };
 
     // HELP!
     addVisible (*this, buttons.helpButton);
@@ -418,6 +429,7 @@ void KorvaneDelayAudioProcessorEditor::addMainControls()
     pressEffect (buttons.helpButton);
     buttons.helpModeActive = false;
     updateHelpButtonImage();
+    buttons.helpButton.onClick = [this] { toggleHelpMode(); };
 
     // Kill pads.
     addVisible (*this, buttons.dryKillButton);
@@ -427,6 +439,7 @@ void KorvaneDelayAudioProcessorEditor::addMainControls()
     editorkit::setSingleImage (buttons.wetKillButton, buttons.killPadImage);
     pressEffect (buttons.dryKillButton);
     pressEffect (buttons.wetKillButton);
+    buttons.wireKillPads();
 
     // Mod/Chorus selector.
     addVisible (*this, effects.fxSelect1Button);
@@ -471,15 +484,18 @@ void KorvaneDelayAudioProcessorEditor::addMainControls()
     {
         addVisible (*this, k);
         editorkit::setLayerAndHitImage (k, pd.pedalImages[1]);
+        k.dragPixelsPerTurn = 500.0f;
+        k.fineDragPixelsPerTurn = 1000.0f;
         k.setAngle ((k.minAngle + k.maxAngle) * 0.5);
     }
     addVisible (*this, pd.pedalCloseButton);
     editorkit::setSingleImage (pd.pedalCloseButton, pd.pedalImages[2]);
     pressEffect (pd.pedalCloseButton);
-    pd.pedalOpenButton.onClick = [this] { setChorusPedalVisible (true); };
-    pd.pedalCloseButton.onClick = [this] { setChorusPedalVisible (false); };
-    updatePedalVisuals();
+    pd.wireButtons ([this] { updatePedalVisuals(); }, [this] (bool visible) { setChorusPedalVisible (visible); });
     setChorusPedalVisible (false);
+    // Not part of the saved state: every editor opens on the chorus.
+    pd.currentPedalEffect = PedalSection::chorus;
+    updatePedalVisuals();
 
     // Tremolo/Vibrato selector.
     addVisible (*this, effects.fxSelect2Button);
@@ -500,13 +516,13 @@ void KorvaneDelayAudioProcessorEditor::addMainControls()
         addVisible (*this, at (effects.altClockButtons, i));
         at (effects.altClockButtons, i).setTooltip (altTooltips[i]);
     }
+    effects.wireSelectors ([this] { updateAltClockUiVisuals(); });
     reloadAltClockImages();
 
     // Slope selector pictures.
     const int theme = gTheme.load();
     filters.lpfSlopeButtonImage = ValdrisAssets::get (theme == 1 ? "ResetButton_Green.png" : theme == 2 ? "ResetButton_Cyan_OrangeDenim.png" : "MeterSource_Button_Cyan.png");
     filters.hpfSlopeButtonImage = ValdrisAssets::get (theme == 1 ? "ResetButton_Purple.png" : "ResetButton_Gold.png");
-    const int slopes[FiltersSection::kSlopeCount] = { 6, 12, 24, 48, 96 };
     for (int i = 0; i < FiltersSection::kSlopeCount; ++i)
     {
         auto& l = at (filters.lpfSlopeButtons, i);
@@ -515,15 +531,38 @@ void KorvaneDelayAudioProcessorEditor::addMainControls()
         editorkit::setSingleImageIfValid (l, l.faceImage);
         h.faceImage = filters.hpfSlopeButtonImage;
         editorkit::setSingleImageIfValid (h, h.faceImage);
-        l.setTooltip ("LPF -" + juce::String (slopes[i]) + " dB/oct");
-        h.setTooltip ("HPF -" + juce::String (slopes[i]) + " dB/oct");
     }
+    filters.wireSlopeSelectors ([this]
+    {
+        // Redrawn in any case, so a selector of a missing parameter falls back to the shown choice.
+        filters.lpfSlopeIndexShown = filters.hpfSlopeIndexShown = -1;
+        updateFilterSlopeUiVisuals();
+    });
     updateFilterSlopeUiVisuals();
+
+    // Knob handlers of the filter, modulation, pedal and tremolo knobs, then their read-outs.
+    filters.wireKnobs (overlays);
+    effects.wireModPair (overlays);
+    for (int slot = 0; slot < 3; ++slot)
+        pd.bindPedalKnob (at (pd.pedalKnobs, slot), slot, overlays);
+    effects.wireTremPair (overlays);
+
+    filters.registerReadouts (*hoverOverlayManager);
+    effects.registerModReadouts (*hoverOverlayManager);
+    for (int slot = 0; slot < 3; ++slot)
+        pd.registerPedalKnobOverlay (*hoverOverlayManager, PedalSection::slotKey (slot), at (pd.pedalKnobs, slot), slot);
+    effects.registerTremReadouts (*hoverOverlayManager);
 }
 
 void KorvaneDelayAudioProcessorEditor::finishConstruction()
 {
     mainKnobs.setUpTimeSliderRange (legacy.timeSlider);
+    // The tempo knob is usable in Musical mode without host sync; set once, here.
+    {
+        const bool musical = services.hasParameter ("TIME_MODE") ? (int) services.rawValue ("TIME_MODE") == 1 : tempo.timeModeMusical;
+        tempo.bpmKnob.setEnabled (musical && services.rawValue ("SYNC_TO_HOST", 0.0f) <= 0.5f);
+        tempo.bpmLabel.setColour (juce::Label::textColourId, juce::Colours::black);
+    }
     lastThemeGeneration = gThemeGen.load();
     startTimer (33);
 
@@ -540,4 +579,79 @@ void KorvaneDelayAudioProcessorEditor::finishConstruction()
 void KorvaneDelayAudioProcessorEditor::syncHelpOverlayBounds()
 {
     helpOverlay.setBounds (getLocalBounds());
+}
+
+//==============================================================================
+void KorvaneDelayAudioProcessorEditor::toggleTimeMode()
+{
+    tempo.timeModeMusical = ! tempo.timeModeMusical;
+    tempo.timeModeLedMusical = tempo.timeModeMusical;
+    tempo.showTimeModeLed();
+
+    if (auto* mode = services.choiceParameter ("TIME_MODE"))
+    {
+        const int n = mode->choices.size();
+        const float value = n < 2 ? 0.0f : (tempo.timeModeMusical ? 1.0f : 0.0f) / (float) (n - 1);
+        mode->beginChangeGesture();
+        mode->setValueNotifyingHost (value);
+        mode->endChangeGesture();
+    }
+}
+
+void KorvaneDelayAudioProcessorEditor::toggleHelpMode()
+{
+    auto& b = buttons;
+    auto& lever = matrix.matrixDockToggle;
+    auto setLever = [&lever] (float position)
+    {
+        lever.position = lever.target = position;
+        lever.repaint();
+        if (lever.onChange)
+            lever.onChange (position >= 0.5f);
+    };
+    auto showStrip = [this] (bool visible)
+    {
+        chStrip.chStripVisible = visible;
+        chStrip.chStripPanel.setVisible (visible);
+    };
+
+    if (! b.helpModeActive)
+    {
+        // Entering: remember the layout, then show everything HELP! can explain.
+        b.helpSavedMatrixOpen = matrix.isLeverOpen();
+        b.helpSavedChStripVisible = chStrip.chStripVisible;
+        b.helpSavedLayoutValid = true;
+        if (! chStrip.chStripVisible)
+            showStrip (true);
+        if (matrix.isLeverOpen())
+            resizeEditorToCurrentPanels (-1);
+        else
+            setLever (1.0f);
+    }
+    else if (b.helpSavedLayoutValid)
+    {
+        // Leaving: the remembered layout, once.
+        if (chStrip.chStripVisible != b.helpSavedChStripVisible)
+            showStrip (b.helpSavedChStripVisible);
+        if (matrix.isLeverOpen() == b.helpSavedMatrixOpen)
+            resizeEditorToCurrentPanels (-1);
+        else
+            setLever (b.helpSavedMatrixOpen ? 1.0f : 0.0f);
+        b.helpSavedLayoutValid = false;
+    }
+
+    b.helpModeActive = ! b.helpModeActive;
+    updateHelpButtonImage();
+
+    helpOverlay.active = b.helpModeActive;
+    helpOverlay.hoveredTarget = -1;
+    helpOverlay.selectedKey = {};
+    helpOverlay.setVisible (b.helpModeActive);
+    if (b.helpModeActive)
+        helpOverlay.toFront (false);
+    helpOverlay.repaint();
+    syncHelpOverlayBounds();
+    if (b.helpModeActive)
+        helpOverlay.toFront (false);
+    repaint();
 }
