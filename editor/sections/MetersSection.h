@@ -14,16 +14,19 @@ public:
 
     explicit MetersSection (EditorServices&);
 
-    /** Bar picture of LED k: cyan below 27, gold 27..29, red 30 and 31. */
-    static int barImageIndexForLed (int k) noexcept { return k < 27 ? 0 : (k < 30 ? 1 : 2); }
-    /** Bar picture of LED k in gain-reduction mode: all red. */
-    static int barImageIndexForLed (int k, bool gainReduction) noexcept { return gainReduction ? 2 : barImageIndexForLed (k); }
+    /** Bar picture of LED k: in level mode cyan below 27, gold 27..29, red 30 and 31; every LED
+        red while the meters show gain reduction. */
+    static int barImageIndexForLed (int k, bool gainReduction = false) noexcept
+    {
+        return gainReduction ? 2 : (k < 27 ? 0 : (k < 30 ? 1 : 2));
+    }
     /** Top lit segment (0..30) of a linear level 0..1, -1 for none. */
     static int segmentIndexForLevel (float x) noexcept;
     /** Segments lit from the top (0..31) for a gain reduction in dB. */
     static int gainReductionSegmentCount (float reductionDb) noexcept;
 
-    /** Gives every LED the bar picture of the current mode, only when all three pictures exist. */
+    /** Gives every LED its bar picture for the current meter mode (so a gain-reduction meter
+        keeps its colours through a surface refresh), only when all three pictures exist. */
     void applyMeterBarImages();
 
     /** Clear, source and dynamics-power clicks. */
