@@ -1,4 +1,5 @@
 #include "editor/EditorServices.h"
+#include "processor/PgfdCloudLabels.h"
 #include "processor/PluginProcessor.h"
 
 EditorServices::EditorServices (KorvaneDelayAudioProcessor& p) : proc (p) {}
@@ -101,6 +102,13 @@ void EditorServices::matrixSnapshot (std::vector<std::array<float, 24>>& cells, 
 }
 
 std::vector<juce::String> EditorServices::hostChannelLabels() const { return proc.getHostChannelLabels(); }
+int EditorServices::resolveCloudChannel (std::initializer_list<const char*> aliases, int fallback) const
+{
+    return ValdrisChannelMapper::resolvePgfdCloudChannelIndex (proc, aliases, fallback);
+}
+
+int EditorServices::lfeOutputChannel() const { return proc.outputBusIndexOfChannelType (juce::AudioChannelSet::LFE); }
+
 std::vector<juce::String> EditorServices::channelLabelOverrides() const { return proc.getChannelLabelOverrides(); }
 
 juce::String EditorServices::currentPresetName() const

@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 class KorvaneDelayAudioProcessor;
@@ -65,6 +66,10 @@ public:
     int activeChannelCount() const;
     void matrixSnapshot (std::vector<std::array<float, 24>>& cells, int& channels, int& taps) const;
     std::vector<juce::String> hostChannelLabels() const;
+    /** Bus channel a PGFD cloud speaker stands for, by its label aliases, else the fallback; -1 for none. */
+    int resolveCloudChannel (std::initializer_list<const char*> aliases, int fallback) const;
+    /** Bus position of the LFE channel of the output layout, -1 without one. */
+    int lfeOutputChannel() const;
     std::vector<juce::String> channelLabelOverrides() const;
     /** The state's "currentPresetName" when it holds a string, else empty. */
     juce::String currentPresetName() const;

@@ -138,9 +138,8 @@ void KorvaneDelayAudioProcessorEditor::addPgfdCloud()
         b.setClickingTogglesState (false);
         editorkit::setSingleImage (b, pgfd.pgfdGroupLedImages[3]);
         pressEffect (b);
-        b.addMouseListener (this, false);
     }
-    pgfd.pgfdCloudPalette = std::make_unique<juce::Component>();
+    pgfd.pgfdCloudPalette = std::make_unique<PgfdCloudPaletteComponent>();
     addHidden (*this, *pgfd.pgfdCloudPalette);
     pgfd.refreshPgfdCloudAssignmentLeds();
 }
@@ -183,6 +182,7 @@ void KorvaneDelayAudioProcessorEditor::addMeterControls()
         editorkit::clickThrough (led);
     }
     meters.showMeterSourceLeds (0);
+    meters.wireButtons();
 }
 
 void KorvaneDelayAudioProcessorEditor::addPgfdControls()
@@ -216,17 +216,27 @@ void KorvaneDelayAudioProcessorEditor::addPgfdControls()
         at (pgfd.pgfdPresetImages, i) = ValdrisAssets::get (presetFiles[i]);
     pgfd.pgfdPresetButton.setClickingTogglesState (false);
     pressEffect (pgfd.pgfdPresetButton);
-    pgfd.pgfdPresetButton.addMouseListener (this, false);
 
     pgfd.pgfdRetraceButton.setClickingTogglesState (false);
     pressEffect (pgfd.pgfdRetraceButton);
     pgfd.updatePgfdRetraceCycleButton();
 
-    pgfd.pgfdPresetPalette = std::make_unique<juce::Component>();
+    pgfd.pgfdPresetPalette = std::make_unique<PgfdPresetPaletteComponent>();
     addHidden (*this, *pgfd.pgfdPresetPalette);
 
     pgfd.showPresetMode (juce::jmin (3, services.choiceIndex ("fb_gate_mode", 0)));
     pgfd.updatePgfdGateCountDisplay();
+    pgfd.helpModeActive = [this] { return buttons.helpModeActive; };
+    // Until the matrix panel hands over its names: a renamed channel's name, else the host's label.
+    pgfd.channelNameFor = [this] (int ch)
+    {
+        const auto names = services.channelLabelOverrides();
+        if (juce::isPositiveAndBelow (ch, (int) names.size()) && names[(size_t) ch].trim().isNotEmpty())
+            return names[(size_t) ch];
+        const auto labels = services.hostChannelLabels();
+        return juce::isPositiveAndBelow (ch, (int) labels.size()) ? labels[(size_t) ch] : juce::String();
+    };
+    pgfd.wire ([this] { return hoverOverlayManager.get(); });
 }
 
 void KorvaneDelayAudioProcessorEditor::addDynamicsControls()
@@ -261,6 +271,7 @@ void KorvaneDelayAudioProcessorEditor::addDynamicsControls()
         k.maxAngle = juce::MathConstants<double>::halfPi;
         k.setAngle (k.angle);
     }
+    dynamics.wire ([this] { return hoverOverlayManager.get(); });
 
     editorkit::setCentred (dynamics.epoxyAutoReleaseLed, dynamics.epoxyAutoReleaseLedImages[0]);
     editorkit::setCentred (dynamics.epoxyScFilterLed, dynamics.epoxyScFilterLedImages[0]);
@@ -331,9 +342,11 @@ void KorvaneDelayAudioProcessorEditor::addMainControls()
     // The one value read-out registry; its bubble becomes a child here.
     hoverOverlayManager = std::make_unique<HoverOverlayManager> (*this);
     // The PGFD cloud read-outs register before the strip's, the feedback read-out after them.
+    pgfd.registerReadouts (*hoverOverlayManager);
     chStrip.registerReadouts (hoverOverlayManager);
     const KnobBindings::OverlayAccess overlays = [this] { return hoverOverlayManager.get(); };
     mainKnobs.registerReadouts (*hoverOverlayManager);
+    dynamics.registerReadouts (*hoverOverlayManager);
     mainKnobs.wireTimeSlider (legacy.timeSlider, [this] { return tempo.timeModeMusical; });
 
     for (int i : { 4, 5 })

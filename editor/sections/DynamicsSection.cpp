@@ -1,5 +1,8 @@
 #include "editor/sections/DynamicsSection.h"
 #include "editor/sections/SectionKit.h"
+#include "editor/ValueTexts.h"
+
+using editorkit::at;
 
 DynamicsSection::DynamicsSection (EditorServices& svc) : services (svc)
 {
@@ -10,4 +13,141 @@ void DynamicsSection::showLeds()
     editorkit::setCentred (epoxyAutoReleaseLed, epoxyAutoReleaseLedImages[services.isEpoxyAutoReleaseEnabled() ? 1 : 0]);
     editorkit::setCentred (epoxyScFilterLed, epoxyScFilterLedImages[services.choiceIndex ("EPOXY_SC_MODE", 0) == 2 ? 1 : 0]);
     editorkit::setCentred (umbrellaLed, umbrellaLedImages[services.isUmbrellaEnabled() ? 1 : 0]);
+}
+
+int* DynamicsSection::stepMemberOf (int knob) noexcept
+{
+    switch (knob)
+    {
+        case 0: return &epoxyRatioIndexShown;
+        case 1: return &epoxyLinkModeIndexShown;
+        case 4: return &epoxyScModeIndexShown;
+        default: return nullptr;
+    }
+}
+
+int DynamicsSection::stepForProportion (float proportion, int choices) noexcept
+{
+    const int m = juce::jmax (1, choices);
+    return juce::jlimit (0, m - 1, (int) std::lround (ValueTexts::clamp01 (proportion) * (float) (m - 1)));
+}
+
+void DynamicsSection::wire (KnobBindings::OverlayAccess overlays)
+{
+    for (int i : { 2, 3, 5, 6 })
+    {
+        const auto& b = at (kKnobBindings, i);
+        auto* p = services.floatParameter (b.paramID);
+        if (p == nullptr)
+            continue;
+        auto& knob = at (epoxyKnobs, i);
+        KnobBindings::bindFloatGestures (knob, *p);
+        KnobBindings::turnTo (knob, KnobBindings::normalisedOf (*p));
+        const juce::String key (b.readoutKey), paramID (b.paramID);
+        KnobBindings::bindHover (knob, overlays, key);
+        auto* svc = &services;
+        // A typed value lands inside its own gesture on the knob's parameter.
+        knob.onDoubleClick = [overlays, svc, key, paramID]
+        {
+            KnobBindings::openTypeIn (overlays(), key, [svc, paramID] { svc->beginGesture (paramID); },
+                                      [svc, paramID] { svc->endGesture (paramID); });
+        };
+    }
+
+    for (int i : { 0, 1, 4 })
+        bindChoiceKnob (i);
+
+    // The layer calls onClick only for a release without a drag, so a drag never toggles.
+    epoxyKnobs[3].onClick = [this] { toggleSwitch ("EPOXY_AUTO_REL", services.isEpoxyAutoReleaseEnabled()); };
+    epoxyKnobs[6].onClick = [this] { toggleSwitch ("UMBRELLA_ENABLE", services.isUmbrellaEnabled()); };
+}
+
+void DynamicsSection::bindChoiceKnob (int knobIndex)
+{
+    auto* p = services.choiceParameter (at (kKnobBindings, knobIndex).paramID);
+    auto* step = stepMemberOf (knobIndex);
+    if (p == nullptr || step == nullptr)
+        return;
+    auto& knob = at (epoxyKnobs, knobIndex);
+    const int m = p->choices.size() >= 2 ? p->choices.size() : 1;
+    auto* layer = &knob;
+
+    knob.onDragStart = [p] { p->beginChangeGesture(); };
+    knob.onDragEnd = [p] { p->endChangeGesture(); };
+    // Only detents show, and a value goes out only when the step under the mouse changes.
+    knob.onAngleChanged = [layer, p, m, step] (double, float proportion)
+    {
+        const int k = stepForProportion (proportion, m);
+        const float s = m >= 2 ? (float) k / (float) (m - 1) : 0.0f;
+        KnobBindings::turnTo (*layer, s);
+        if (k != *step)
+        {
+            *step = k;
+            p->setValueNotifyingHost (s);
+        }
+    };
+
+    *step = p->getIndex();
+    KnobBindings::turnTo (knob, m >= 2 ? (float) *step / (float) (m - 1) : 0.0f);
+}
+
+void DynamicsSection::toggleSwitch (const char* paramID, bool currentlyOn)
+{
+    if (services.boolParameter (paramID) == nullptr)
+        return;
+    services.setNormalisedInGesture (paramID, currentlyOn ? 0.0f : 1.0f);
+}
+
+void DynamicsSection::registerReadouts (HoverOverlayManager& manager)
+{
+    // Threshold first, then attack, release and make-up.
+    for (int i : { 5, 2, 3, 6 })
+    {
+        const auto& b = at (kKnobBindings, i);
+        auto* p = services.floatParameter (b.paramID);
+        if (p == nullptr)
+            continue;
+        const ValueTexts::ValueRange range (p->getNormalisableRange());
+        const juce::String unit (b.unitText), suffix (b.suffix);
+        manager.registerControl (b.readoutKey,
+                                 KnobBindings::floatReadout (at (epoxyKnobs, i), juce::Colours::gold, *p,
+                                                             [range, unit] (float v) { return ValueTexts::epoxyText (range, v, unit); },
+                                                             [range, suffix] (const juce::String& t) { return ValueTexts::parseEpoxy (range, t, suffix); }));
+    }
+}
+
+namespace
+{
+/** Turns a knob only when its angle would change, so a steady knob is not repainted every tick. */
+void follow (RotatingImageLayer& knob, float proportion)
+{
+    const double target = knob.minAngle + (double) ValueTexts::clamp01 (proportion) * (knob.maxAngle - knob.minAngle);
+    if (std::abs (knob.angle - target) > 1.0e-9)
+        knob.setAngle (target);
+}
+} // namespace
+
+void DynamicsSection::positionKnobs()
+{
+    for (int i = 0; i < kKnobs; ++i)
+    {
+        auto& knob = at (epoxyKnobs, i);
+        const char* id = at (kKnobBindings, i).paramID;
+        if (auto* step = stepMemberOf (i))
+        {
+            auto* p = services.choiceParameter (id);
+            if (p == nullptr)
+                continue;
+            const int m = juce::jmax (1, p->choices.size());
+            const int idx = juce::jlimit (0, m - 1, p->getIndex());
+            if (! knob.isMouseButtonDown())
+                follow (knob, m >= 2 ? (float) idx / (float) (m - 1) : 0.0f);
+            *step = idx;
+        }
+        else if (auto* p = services.floatParameter (id))
+        {
+            if (! knob.isMouseButtonDown())
+                follow (knob, KnobBindings::normalisedOf (*p));
+        }
+    }
 }

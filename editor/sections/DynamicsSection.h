@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/EditorServices.h"
+#include "editor/KnobBindings.h"
 #include "ui/RotatingImageLayer.h"
 #include <array>
 
@@ -14,9 +15,29 @@ public:
 
     explicit DynamicsSection (EditorServices&);
 
+    /** One knob's parameter and read-out key; the choice knobs have no read-out. */
+    struct KnobBinding { const char* paramID; const char* readoutKey; const char* unitText; const char* suffix; };
+    static constexpr std::array<KnobBinding, kKnobs> kKnobBindings { {
+        { "EPOXY_RATIO",      nullptr,          nullptr, nullptr },
+        { "EPOXY_LINK_MODE",  nullptr,          nullptr, nullptr },
+        { "EPOXY_ATTACK_MS",  "EPOXY_ATTACK",   " ms",   "ms" },
+        { "EPOXY_RELEASE_MS", "EPOXY_RELEASE",  " ms",   "ms" },
+        { "EPOXY_SC_MODE",    nullptr,          nullptr, nullptr },
+        { "EPOXY_THRESH_DB",  "EPOXY_THRESH",   " dB",   "db" },
+        { "EPOXY_MAKEUP_DB",  "EPOXY_MAKEUP",   " dB",   "db" },
+    } };
+
+    /** Float knobs, choice knobs, hover and typed entry, and the two switch clicks. */
+    void wire (KnobBindings::OverlayAccess);
+    void registerReadouts (HoverOverlayManager&);
+
+    /** Step of a proportion over m choices: rounded, halves away from zero, clamped. */
+    static int stepForProportion (float proportion, int choices) noexcept;
+
     /** Each LED from the processor state, on every tick. */
     void showLeds();
-    void positionKnobs() {}   // installed with the Epoxy knob bindings
+    /** Knobs no mouse button holds follow their parameters; the step members always do. */
+    void positionKnobs();
 
     EditorServices& services;
 
@@ -25,6 +46,10 @@ public:
     int epoxyRatioIndexShown = -1;
     int epoxyLinkModeIndexShown = -1;
     int epoxyScModeIndexShown = -1;
+    int* stepMemberOf (int knob) noexcept;
+    void bindChoiceKnob (int knob);
+    void toggleSwitch (const char* paramID, bool currentlyOn);
+
     juce::ImageComponent epoxyAutoReleaseLed, epoxyScFilterLed, umbrellaLed;
     std::array<juce::Image, 2> epoxyAutoReleaseLedImages, epoxyScFilterLedImages, umbrellaLedImages;   // off, on
 

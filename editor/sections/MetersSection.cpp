@@ -15,6 +15,7 @@ MetersSection::MetersSection (EditorServices& svc) : services (svc)
 
 void MetersSection::applyMeterBarImages()
 {
+    // A theme reload in gain-reduction mode keeps the columns red.
     for (auto& img : meterBarImages)
         if (! img.isValid())
             return;
@@ -22,6 +23,55 @@ void MetersSection::applyMeterBarImages()
         for (int k = 0; k < kLeds; ++k)
             editorkit::setStretched (at (column, k), at (meterBarImages, barImageIndexForLed (k, meterGainReductionMode)));
 }
+
+int MetersSection::segmentIndexForLevel (float x) noexcept
+{
+    if (! (x > 0.001f))
+        return -1;
+    const float t = juce::jlimit (0.0f, 1.0f, (x - 0.001f) / 0.999f);
+    return juce::jlimit (0, 30, (int) std::floor (t * 30.0f + 1.0e-6f));
+}
+
+int MetersSection::gainReductionSegmentCount (float reductionDb) noexcept
+{
+    const float g = std::pow (10.0f, -juce::jlimit (0.0f, 20.0f, reductionDb) / 20.0f);
+    const float y = std::pow (juce::jlimit (0.0f, 1.0f, (1.0f - g) / 0.9f), 0.85f);
+    return juce::jlimit (0, 31, (int) std::floor (y * 31.0f + 1.0e-6f));
+}
+
+void MetersSection::wireButtons()
+{
+    meterClearButton.onClick = [this] { clearClicked(); };
+    meterSourceButton.onClick = [this] { meterSourceClicked(); };
+    dynPowerButton.onClick = [this] { dynPowerClicked(); };
+}
+
+void MetersSection::clearClicked()
+{
+    clearMetersImmediate();
+    services.clearClipFlags();
+}
+
+void MetersSection::meterSourceClicked()
+{
+    // The LEDs and the meter mode follow on the next tick; the source is no undo step.
+    const int next = services.hasParameter ("METER_SRC") ? (services.meterSource() + 1) % 4 : 1;
+    auto* choice = services.choiceParameter ("METER_SRC");
+    if (choice == nullptr)
+        return;
+    const int n = choice->choices.size();
+    const float norm = n >= 2 ? (float) juce::jmin (next, n - 1) / (float) (n - 1) : 0.0f;
+    services.setNormalisedInGesture ("METER_SRC", norm);
+}
+
+void MetersSection::dynPowerClicked()
+{
+    // The LED follows on the next tick, when the parameter has really changed.
+    if (services.parameter ("DYN_POWER") == nullptr)
+        return;
+    services.setNormalisedInGesture ("DYN_POWER", services.rawValue ("DYN_POWER") < 0.5f ? 1.0f : 0.0f);
+}
+
 
 void MetersSection::resetChannel (int ch)
 {
@@ -59,14 +109,114 @@ void MetersSection::tickTransportStop()
 
 void MetersSection::tickMeters()
 {
-    // The level and gain-reduction display arrives with the meter section's own work; until then
-    // every channel is reset once, so no LED shows a level nobody measured.
-    for (int ch = 0; ch < kChannels; ++ch)
+    const int count = services.outputChannelCount();
+    const int m = juce::jmin (count, (int) kChannels);
+    const int src = services.meterSource();
+    const bool gr = services.hasParameter ("METER_SRC") && (src == 1 || src == 2);
+    if (gr != meterGainReductionMode)
+    {
+        meterGainReductionMode = gr;
+        for (auto& column : meterLeds)
+            for (int k = 0; k < kLeds; ++k)
+                editorkit::setStretched (at (column, k), at (meterBarImages, barImageIndexForLed (k, gr)));
+        clearMetersImmediate();
+    }
+
+    for (int ch = 0; ch < m; ++ch)
+    {
         if (! at (meterChannelReady, ch))
         {
             resetChannel (ch);
             at (meterChannelReady, ch) = true;
         }
+        if (meterGainReductionMode)
+            tickGainReductionChannel (ch);
+        else
+            tickLevelChannel (ch);
+    }
+
+    // Inactive columns stay dark and start from a cleared state when they come back.
+    for (int ch = juce::jmax (1, count); ch < kChannels; ++ch)
+    {
+        resetChannel (ch);
+        at (meterChannelReady, ch) = false;
+    }
+}
+
+namespace
+{
+void showLed (juce::Component& led, bool visible)
+{
+    if (led.isVisible() != visible)
+        led.setVisible (visible);
+}
+} // namespace
+
+void MetersSection::tickLevelChannel (int ch)
+{
+    auto& column = at (meterLeds, ch);
+    const float x = services.meterLevel (ch);
+    const float prev = at (meterSmoothedLevel, ch);
+    const float shown = prev == 0.0f ? x : prev + (x - prev) * 0.32f;
+    at (meterSmoothedLevel, ch) = shown;
+    const int top = segmentIndexForLevel (shown);
+
+    const float p = x > 0.0f ? juce::jmax (20.0f * std::log10 (x), -60.0f) : -60.0f;
+    auto& hold = at (meterPeakHoldDb, ch);
+    hold = p > hold ? p : juce::jmax (-60.0f, hold - 0.4f);
+    const int peakIndex = hold <= -60.0f ? -1 : segmentIndexForLevel (std::pow (10.0f, hold / 20.0f));
+    const bool clip = services.clipFlag (ch);
+
+    auto& old = at (meterLastLitCount, ch);
+    if (top != old)
+    {
+        for (int k = juce::jmax (0, old + 1); k <= top; ++k)
+            showLed (at (column, k), true);
+        for (int k = juce::jmax (0, top + 1); k <= old; ++k)
+            showLed (at (column, k), false);
+        old = top;
+    }
+
+    auto& oldPeak = at (meterLastPeakIndex, ch);
+    if (peakIndex != oldPeak)
+    {
+        if (oldPeak >= 0 && oldPeak > top)
+            showLed (at (column, oldPeak), false);
+        if (peakIndex >= 0 && peakIndex > top)
+            showLed (at (column, peakIndex), true);
+        oldPeak = peakIndex;
+    }
+
+    if (clip != at (meterLastClip, ch))
+    {
+        showLed (at (column, kLeds - 1), clip);
+        at (meterLastClip, ch) = clip;
+    }
+}
+
+void MetersSection::tickGainReductionChannel (int ch)
+{
+    auto& column = at (meterLeds, ch);
+    const float x = services.meterLevel (ch);
+    const float prev = at (meterSmoothedValue, ch);
+    const float shown = prev == 0.0f ? x : prev + (x - prev) * (x > prev ? 0.6f : 0.12f);
+    at (meterSmoothedValue, ch) = shown;
+    const int start = 31 - gainReductionSegmentCount (shown);
+
+    auto& old = at (meterLastGrStartIndex, ch);
+    if (start != old)
+    {
+        for (int k = start; k < old; ++k)
+            showLed (at (column, k), true);
+        for (int k = old; k < start; ++k)
+            showLed (at (column, k), false);
+        old = start;
+    }
+
+    showLed (at (column, kLeds - 1), false);
+    at (meterLastClip, ch) = false;
+    at (meterLastPeakIndex, ch) = -1;
+    at (meterPeakHoldDb, ch) = -60.0f;
 }
 
 void MetersSection::showMeterSourceLeds (int source)

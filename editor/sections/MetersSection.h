@@ -20,9 +20,20 @@ public:
     {
         return gainReduction ? 2 : (k < 27 ? 0 : (k < 30 ? 1 : 2));
     }
+    /** Top lit segment (0..30) of a linear level 0..1, -1 for none. */
+    static int segmentIndexForLevel (float x) noexcept;
+    /** Segments lit from the top (0..31) for a gain reduction in dB. */
+    static int gainReductionSegmentCount (float reductionDb) noexcept;
+
     /** Gives every LED its bar picture for the current meter mode (so a gain-reduction meter
         keeps its colours through a surface refresh), only when all three pictures exist. */
     void applyMeterBarImages();
+
+    /** Clear, source and dynamics-power clicks. */
+    void wireButtons();
+    void clearClicked();
+    void meterSourceClicked();
+    void dynPowerClicked();
 
     /** Hides a channel's LEDs and starts its state again. */
     void resetChannel (int ch);
@@ -30,6 +41,8 @@ public:
     void clearMetersImmediate();
     void tickTransportStop();
     void tickMeters();
+    void tickLevelChannel (int ch);
+    void tickGainReductionChannel (int ch);
 
     void showMeterSourceLeds (int source);
     void tickMeterSourceLeds();

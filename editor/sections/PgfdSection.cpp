@@ -1,9 +1,483 @@
 #include "editor/sections/PgfdSection.h"
 #include "editor/sections/SectionKit.h"
 #include "ui/ValdrisAssets.h"
+#include "editor/ValueTexts.h"
 
 PgfdSection::PgfdSection (EditorServices& svc) : services (svc)
 {
+}
+
+PgfdSection::~PgfdSection()
+{
+    for (auto* c : listenedTo)
+        c->removeMouseListener (this);
+}
+
+void PgfdSection::listenTo (juce::Component& c)
+{
+    c.addMouseListener (this, false);
+    listenedTo.push_back (&c);
+}
+
+//==============================================================================
+int PgfdSection::activeGroupCount() const
+{
+    if (! services.hasParameter ("PGFD_GATE_COUNT"))
+        return 0;
+    return activeGroupsForIndex ((int) std::lround (services.rawValue ("PGFD_GATE_COUNT")));
+}
+
+int PgfdSection::groupOfChannel (int channel) const
+{
+    const auto id = "PGFD_CH_GROUP_" + juce::String (juce::jlimit (0, 15, channel) + 1).paddedLeft ('0', 2);
+    if (! services.hasParameter (id))
+        return 0;
+    return juce::jlimit (0, 16, (int) std::lround (services.rawValue (id)));
+}
+
+int PgfdSection::ledImageSlot (int channel, int group, int activeGroups) noexcept
+{
+    if (channel < 0)
+        return kUnavailableSlot;
+    if (activeGroups >= 2 && group >= 1 && group <= activeGroups)
+        return editorkit::at (kGroupImageSlots, group - 1);
+    return kNotAssignedSlot;
+}
+
+int PgfdSection::resolveCloudChannel (int button) const
+{
+    switch (button)
+    {
+        case 0:  return services.resolveCloudChannel ({ "L" }, 0);
+        case 1:  return services.resolveCloudChannel ({ "R" }, 1);
+        case 2:  return services.resolveCloudChannel ({ "C" }, 2);
+        case 3:
+        {
+            // Without an LFE the LED stands for a centre-surround channel.
+            const int lfe = services.lfeOutputChannel();
+            return lfe >= 0 ? lfe : services.resolveCloudChannel ({ "S", "CS" }, -1);
+        }
+        case 4:  return services.resolveCloudChannel ({ "LS", "LSS" }, 4);
+        case 5:  return services.resolveCloudChannel ({ "RS", "RSS" }, 5);
+        case 6:  return services.resolveCloudChannel ({ "LRS", "LSR" }, 6);
+        case 7:  return services.resolveCloudChannel ({ "RRS", "RSR" }, 7);
+        case 8:  return services.resolveCloudChannel ({ "LW", "WL" }, 8);
+        case 9:  return services.resolveCloudChannel ({ "RW", "WR" }, 9);
+        case 10: return services.resolveCloudChannel ({ "LTF", "TFL" }, 10);
+        case 11: return services.resolveCloudChannel ({ "RTF", "TFR" }, 11);
+        case 12: return services.resolveCloudChannel ({ "LTM", "TML", "TSL", "SC" }, 12);
+        case 13: return services.resolveCloudChannel ({ "RTM", "TMR", "TSR" }, 13);
+        case 14: return services.resolveCloudChannel ({ "LTR", "TRL" }, 14);
+        case 15: return services.resolveCloudChannel ({ "RTR", "TRR" }, 15);
+        default: return -1;
+    }
+}
+
+int PgfdSection::cloudButtonIndex (const juce::Component* c) const
+{
+    for (int i = 0; i < kCloudButtons; ++i)
+        if (c == &editorkit::at (pgfdCloudButtons, i))
+            return i;
+    return -1;
+}
+
+int PgfdSection::resolvePgfdCloudChannelForButton (const juce::Component* c) const
+{
+    return resolveCloudChannel (cloudButtonIndex (c));
+}
+
+juce::String PgfdSection::getPgfdCloudHoverOverlayIdForButton (const juce::Component* c) const
+{
+    const int i = cloudButtonIndex (c);
+    return i < 0 ? juce::String() : juce::String (editorkit::at (kCloudKeys, i));
+}
+
+juce::String PgfdSection::getPgfdCloudHoverTextForChannel (int ch) const
+{
+    if (! juce::isPositiveAndBelow (ch, 16))
+        return "Channel unavailable";
+    auto name = channelNameFor ? channelNameFor (ch).trim() : juce::String();
+    if (name.isEmpty())
+        name = "Ch" + juce::String (ch + 1);
+    const int g = groupOfChannel (ch);
+    const int a = activeGroupCount();
+    const bool inactive = g != 0 && (a < 2 || g > a);
+    return "Ch." + juce::String (ch + 1) + ": " + name + "; Grp " + (g == 0 ? juce::String ("NA") : juce::String (g))
+           + (inactive ? " (inactive)" : "");
+}
+
+void PgfdSection::refreshPgfdCloudAssignmentLeds()
+{
+    const int a = activeGroupCount();
+    const auto& notAssigned = pgfdGroupLedImages[(size_t) kNotAssignedSlot];
+    for (int i = 0; i < kCloudButtons; ++i)
+    {
+        auto& led = editorkit::at (pgfdCloudButtons, i);
+        const int ch = resolveCloudChannel (i);
+        const auto& wanted = editorkit::at (pgfdGroupLedImages, ledImageSlot (ch, ch >= 0 ? groupOfChannel (ch) : 0, a));
+        const auto& image = wanted.isValid() ? wanted : notAssigned;
+        if (led.getNormalImage() != image)
+            editorkit::setSingleImage (led, image);
+        auto tip = ch < 0 ? juce::String ("Channel unavailable") : getPgfdCloudHoverTextForChannel (ch);
+        if (i == kLfeButton)
+            tip << "; Shift-click: Clear All";
+        if (led.getTooltip() != tip)
+            led.setTooltip (tip);
+        refreshPgfdCloudHoverOverlay (led);
+    }
+}
+
+void PgfdSection::refreshPgfdCloudHoverOverlay (juce::ImageButton& led)
+{
+    auto* manager = overlays();
+    const auto key = getPgfdCloudHoverOverlayIdForButton (&led);
+    if (manager == nullptr || key.isEmpty())
+        return;
+    if (pgfdCloudPressActive || pgfdCloudPaletteShown)
+    {
+        if (! manager->editing && manager->currentKey == key)
+            manager->hide();
+        return;
+    }
+    manager->refreshIfActive (key);
+}
+
+void PgfdSection::registerPgfdCloudHoverOverlays (HoverOverlayManager& manager)
+{
+    for (int i = 0; i < kCloudButtons; ++i)
+    {
+        auto* led = &editorkit::at (pgfdCloudButtons, i);
+        HoverOverlayManager::Control c;
+        c.component = led;
+        c.colour = juce::Colours::white;
+        c.getter = [] { return 0.0f; };
+        c.setter = [] (float) {};
+        c.formatter = [this, led] (float) { return getPgfdCloudHoverTextForChannel (resolvePgfdCloudChannelForButton (led)); };
+        c.parser = [] (const juce::String&) { return 0.0f; };
+        c.minWidth = 190;
+        c.yOffset = 0;
+        manager.registerControl (editorkit::at (kCloudKeys, i), std::move (c));
+    }
+}
+
+void PgfdSection::assignPgfdPresetMode (int mode)
+{
+    auto* p = services.choiceParameter ("fb_gate_mode");
+    if (p == nullptr || p->choices.isEmpty())
+        return;
+    const int n = p->choices.size();
+    services.setNormalisedInGesture ("fb_gate_mode", n == 1 ? 0.0f : (float) juce::jlimit (0, n - 1, mode) / (float) (n - 1));
+    updatePgfdGateCountDisplay();
+    refreshPgfdCloudAssignmentLeds();
+}
+
+void PgfdSection::writeGroup (int channel, int group)
+{
+    const auto id = "PGFD_CH_GROUP_" + juce::String (juce::jlimit (0, 15, channel) + 1).paddedLeft ('0', 2);
+    if (auto* p = services.parameter (id))
+        services.setNormalisedInGesture (id, p->convertTo0to1 ((float) juce::jlimit (0, 16, group)));
+}
+
+void PgfdSection::resetPgfdCloudAssignments()
+{
+    for (int ch = 0; ch < 16; ++ch)
+        writeGroup (ch, 0);
+    refreshPgfdCloudAssignmentLeds();
+}
+
+//==============================================================================
+void PgfdSection::wire (KnobBindings::OverlayAccess access)
+{
+    overlays = access;
+
+    if (auto* glide = services.floatParameter ("PGFD_GLIDE"))
+    {
+        KnobBindings::bindFloatGestures (pgfdGlideKnob, *glide);
+        KnobBindings::turnTo (pgfdGlideKnob, KnobBindings::normalisedOf (*glide));
+    }
+    KnobBindings::bindHover (pgfdGlideKnob, overlays, "PGFD_GLIDE");
+    auto* svc = &services;
+    auto ov = overlays;
+    // A typed glide lands inside its own gesture.
+    pgfdGlideKnob.onDoubleClick = [ov, svc]
+    {
+        KnobBindings::openTypeIn (ov(), "PGFD_GLIDE", [svc] { svc->beginGesture ("PGFD_GLIDE"); }, [svc] { svc->endGesture ("PGFD_GLIDE"); });
+    };
+
+    if (auto* count = services.choiceParameter ("PGFD_GATE_COUNT"))
+    {
+        const int m = juce::jmax (1, count->choices.size());
+        pgfdGateCountKnob.onDragStart = [count] { count->beginChangeGesture(); };
+        pgfdGateCountKnob.onDragEnd = [count] { count->endChangeGesture(); };
+        // Only detents show; a value goes out only when the detent under the mouse changes.
+        pgfdGateCountKnob.onAngleChanged = [this, count, m] (double, float proportion)
+        {
+            const int last = m - 1;
+            const int i = juce::jlimit (0, juce::jmax (0, last), (int) std::lround (ValueTexts::clamp01 (proportion) * (float) last));
+            const float q = m >= 2 ? (float) i / (float) last : 0.0f;
+            KnobBindings::turnTo (pgfdGateCountKnob, q);
+            if (i == pgfdGateCountIndexShown)
+                return;
+            pgfdGateCountIndexShown = i;
+            count->setValueNotifyingHost (q);
+            updatePgfdGateCountDisplay();
+            refreshPgfdCloudAssignmentLeds();
+        };
+        pgfdGateCountIndexShown = count->getIndex();
+        KnobBindings::turnTo (pgfdGateCountKnob, m >= 2 ? (float) pgfdGateCountIndexShown / (float) (m - 1) : 0.0f);
+        pgfdGateCountKnob.onClick = [this]
+        {
+            if (juce::ModifierKeys::currentModifiers.isShiftDown())
+                resetPgfdCloudAssignments();
+        };
+    }
+
+    pgfdRetraceButton.onClick = [this]
+    {
+        if (auto* p = services.parameter ("PGFD_RETRACE_CYCLE"))
+            services.setNormalisedInGesture ("PGFD_RETRACE_CYCLE", p->getValue() > 0.5f ? 0.0f : 1.0f);
+    };
+
+    for (auto& led : pgfdCloudButtons)
+        listenTo (led);
+    listenTo (pgfdPresetButton);
+}
+
+void PgfdSection::registerReadouts (HoverOverlayManager& manager)
+{
+    registerPgfdCloudHoverOverlays (manager);
+    if (auto* glide = services.floatParameter ("PGFD_GLIDE"))
+        manager.registerControl ("PGFD_GLIDE", KnobBindings::floatReadout (pgfdGlideKnob, juce::Colours::cyan, *glide,
+                                                                             ValueTexts::knobPercentText, ValueTexts::parseKnobPercent));
+}
+
+namespace
+{
+void follow (RotatingImageLayer& knob, float proportion)
+{
+    const double target = knob.minAngle + (double) ValueTexts::clamp01 (proportion) * (knob.maxAngle - knob.minAngle);
+    if (std::abs (knob.angle - target) > 1.0e-9)
+        knob.setAngle (target);
+}
+} // namespace
+
+void PgfdSection::positionKnobs()
+{
+    if (auto* glide = services.floatParameter ("PGFD_GLIDE"))
+        if (! pgfdGlideKnob.isMouseButtonDown())
+            follow (pgfdGlideKnob, KnobBindings::normalisedOf (*glide));
+    if (auto* count = services.choiceParameter ("PGFD_GATE_COUNT"))
+    {
+        const int last = juce::jmax (0, count->choices.size() - 1);
+        const int i = juce::jlimit (0, last, count->getIndex());
+        if (! pgfdGateCountKnob.isMouseButtonDown())
+            follow (pgfdGateCountKnob, last > 0 ? (float) i / (float) last : 0.0f);
+        pgfdGateCountIndexShown = i;
+    }
+}
+
+//==============================================================================
+void PgfdSection::closeCloudPalette()
+{
+    if (pgfdCloudPalette != nullptr)
+    {
+        pgfdCloudPalette->setHoveredGroup (-1);
+        pgfdCloudPalette->setVisible (false);
+    }
+    pgfdCloudPaletteShown = false;
+}
+
+void PgfdSection::closePresetPalette()
+{
+    if (pgfdPresetPalette != nullptr)
+    {
+        pgfdPresetPalette->setHoveredMode (-1);
+        pgfdPresetPalette->setVisible (false);
+    }
+    pgfdPresetPaletteShown = false;
+}
+
+void PgfdSection::hideBubble (const juce::String& key, bool whateverItShows)
+{
+    auto* manager = overlays();
+    if (manager != nullptr && ! manager->editing && (whateverItShows || manager->currentKey == key))
+        manager->hide();
+}
+
+void PgfdSection::mouseEnter (const juce::MouseEvent& e)
+{
+    auto* manager = overlays();
+    if ((helpModeActive && helpModeActive()) || manager == nullptr || pgfdCloudPressActive || pgfdCloudPaletteShown)
+        return;
+    const auto key = getPgfdCloudHoverOverlayIdForButton (e.eventComponent);
+    if (key.isEmpty() || manager->editing)
+        return;
+    const auto it = manager->controls.find (key);
+    if (it == manager->controls.end() || it->second.component == nullptr)
+        return;
+    manager->onHoverAt (key, it->second.component->getScreenBounds().translated (0, it->second.yOffset));
+}
+
+void PgfdSection::mouseExit (const juce::MouseEvent& e)
+{
+    const auto key = getPgfdCloudHoverOverlayIdForButton (e.eventComponent);
+    if (overlays() != nullptr && key.isNotEmpty() && ! juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
+        hideBubble (key);
+}
+
+void PgfdSection::mouseDown (const juce::MouseEvent& e)
+{
+    auto* c = e.eventComponent;
+    juce::WeakReference<PgfdSection> self (this);
+
+    if (c == &pgfdPresetButton)
+    {
+        hideBubble ({}, true);
+        closeCloudPalette();
+        closePresetPalette();
+        pgfdPresetPressActive = true;
+        pgfdPresetPaletteShown = false;
+        pgfdPresetPressScreenPosition = e.getScreenPosition();
+        const int t = ++pgfdPresetPressToken;
+        juce::Timer::callAfterDelay (kLongPressMs, [self, t] { if (self != nullptr) self->presetLongPress (t); });
+        return;
+    }
+
+    const int button = cloudButtonIndex (c);
+    if (button == kLfeButton && e.mods.isShiftDown())
+    {
+        hideBubble ("PGFD_CLOUD_LFE");
+        closeCloudPalette();
+        closePresetPalette();
+        resetPgfdCloudAssignments();
+        return;
+    }
+
+    const int ch = resolveCloudChannel (button);
+    if (button < 0 || ch < 0)
+        return;
+    hideBubble (editorkit::at (kCloudKeys, button));
+    closeCloudPalette();
+    closePresetPalette();
+    pgfdCloudPressActive = true;
+    pgfdCloudPaletteShown = false;
+    pgfdCloudPressChannel = ch;
+    pgfdCloudPressScreenPosition = e.getScreenPosition();
+    const int t = ++pgfdCloudPressToken;
+    juce::Timer::callAfterDelay (kLongPressMs, [self, t] { if (self != nullptr) self->cloudLongPress (t); });
+}
+
+void PgfdSection::cloudLongPress (int token)
+{
+    auto* palette = pgfdCloudPalette.get();
+    if (! pgfdCloudPressActive || pgfdCloudPressToken != token || pgfdCloudPressChannel < 0 || palette == nullptr)
+        return;
+    hideBubble ({}, true);
+    const int i = (int) std::lround (services.rawValue ("PGFD_GATE_COUNT"));
+    palette->activeGroupCount = (! services.hasParameter ("PGFD_GATE_COUNT") || i <= 0) ? 16 : juce::jmin (i, 15) + 1;
+    palette->repaint();
+    palette->setHoveredGroup (-1);
+
+    // The palette may overhang the window edge; it is never pushed back inside.
+    if (auto* parent = palette->getParentComponent())
+    {
+        const auto p = parent->getLocalPoint (nullptr, pgfdCloudPressScreenPosition);
+        const int w = parent->getWidth(), h = parent->getHeight();
+        const int x = p.x + PgfdPalettes::kCloudWidth <= w ? p.x + 12 : p.x - 200;
+        const int y = juce::jmin (h - 38, juce::jmax (p.y, 0) - 38);
+        palette->setBounds (x, y, PgfdPalettes::kCloudWidth, PgfdPalettes::kCloudHeight);
+    }
+    palette->setVisible (true);
+    palette->toFront (false);
+    pgfdCloudPaletteShown = true;
+}
+
+void PgfdSection::presetLongPress (int token)
+{
+    auto* palette = pgfdPresetPalette.get();
+    if (! pgfdPresetPressActive || pgfdPresetPressToken != token || palette == nullptr)
+        return;
+    palette->setHoveredMode (-1);
+    if (auto* parent = palette->getParentComponent())
+    {
+        const auto p = parent->getLocalPoint (nullptr, pgfdPresetPressScreenPosition);
+        const int w = parent->getWidth(), h = parent->getHeight();
+        const int x = p.x + PgfdPalettes::kPresetWidth <= w ? p.x + 12 : p.x - 148;
+        const int y = juce::jmin (h - 21, juce::jmax (p.y, 0) - 21);
+        palette->setBounds (x, y, PgfdPalettes::kPresetWidth, PgfdPalettes::kPresetHeight);
+    }
+    palette->setVisible (true);
+    palette->toFront (false);
+    pgfdPresetPaletteShown = true;
+}
+
+namespace
+{
+juce::Point<int> localTo (juce::Component& palette, const juce::MouseEvent& e)
+{
+    return palette.getLocalPoint (nullptr, e.getScreenPosition());
+}
+} // namespace
+
+void PgfdSection::mouseDrag (const juce::MouseEvent& e)
+{
+    if (pgfdPresetPressActive && pgfdPresetPaletteShown && pgfdPresetPalette != nullptr)
+    {
+        const auto p = localTo (*pgfdPresetPalette, e);
+        pgfdPresetPalette->setHoveredMode (PgfdPalettes::presetAt (p.x, p.y));
+        return;
+    }
+    if (pgfdCloudPressActive && pgfdCloudPaletteShown && pgfdCloudPalette != nullptr)
+    {
+        const auto p = localTo (*pgfdCloudPalette, e);
+        pgfdCloudPalette->setHoveredGroup (PgfdPalettes::groupAt (p.x, p.y, pgfdCloudPalette->activeGroupCount));
+    }
+}
+
+void PgfdSection::mouseUp (const juce::MouseEvent& e)
+{
+    if (pgfdPresetPressActive)
+    {
+        if (pgfdPresetPaletteShown && pgfdPresetPalette != nullptr)
+        {
+            const auto p = localTo (*pgfdPresetPalette, e);
+            const int m = PgfdPalettes::presetAt (p.x, p.y);
+            closePresetPalette();
+            if (m >= 0)
+                assignPgfdPresetMode (m);
+        }
+        else if (auto* mode = services.choiceParameter ("fb_gate_mode"); mode != nullptr && mode->choices.size() > 0)
+        {
+            assignPgfdPresetMode ((mode->getIndex() + 1) % mode->choices.size());
+        }
+        pgfdPresetPressActive = false;
+        return;
+    }
+
+    if (! pgfdCloudPressActive)
+        return;
+    const int ch = pgfdCloudPressChannel;
+    if (pgfdCloudPaletteShown && pgfdCloudPalette != nullptr)
+    {
+        const auto p = localTo (*pgfdCloudPalette, e);
+        const int g = PgfdPalettes::groupAt (p.x, p.y, pgfdCloudPalette->activeGroupCount);
+        closeCloudPalette();
+        if (g >= 0 && ch >= 0)
+        {
+            writeGroup (juce::jmin (ch, 15), juce::jmin (g, 16));
+            refreshPgfdCloudAssignmentLeds();
+        }
+    }
+    else if (ch >= 0)
+    {
+        const int a = activeGroupCount();
+        const int limit = a >= 2 ? a : 16;
+        const int cur = groupOfChannel (ch);
+        writeGroup (ch, cur < limit ? cur + 1 : 0);
+        refreshPgfdCloudAssignmentLeds();
+    }
+    pgfdCloudPressChannel = -1;
+    pgfdCloudPressActive = false;
 }
 
 const char* PgfdSection::presetTooltip (int mode) noexcept

@@ -1,27 +1,68 @@
 #pragma once
 
 #include "editor/EditorServices.h"
+#include "editor/KnobBindings.h"
 #include "ui/RotatingImageLayer.h"
+#include "ui/panels/PgfdPalettes.h"
 #include <array>
 #include <memory>
 
 /** PGFD controls: the cloud of 16 speaker LEDs with its group palette, the preset LED with its
-    palette, the retrace button, the glide and gate-count knobs and the gate-count read-out. */
-class PgfdSection
+    palette, the retrace button, the glide and gate-count knobs and the gate-count read-out.
+    The section listens to the mouse on the cloud LEDs and the preset LED itself. */
+class PgfdSection : private juce::MouseListener
 {
 public:
     static constexpr int kCloudButtons = 16;   // L R C LFE LS RS LRS RRS LW RW LTF RTF LTM RTM LTR RTR
+    static constexpr int kLfeButton = 3;
+    static constexpr int kLongPressMs = 260;
+
+    /** Value-bubble key of each cloud LED, in button order. */
+    static constexpr std::array<const char*, kCloudButtons> kCloudKeys {
+        "PGFD_CLOUD_L", "PGFD_CLOUD_R", "PGFD_CLOUD_C", "PGFD_CLOUD_LFE", "PGFD_CLOUD_LS", "PGFD_CLOUD_RS",
+        "PGFD_CLOUD_LRS", "PGFD_CLOUD_RRS", "PGFD_CLOUD_LW", "PGFD_CLOUD_RW", "PGFD_CLOUD_LTF", "PGFD_CLOUD_RTF",
+        "PGFD_CLOUD_LTM", "PGFD_CLOUD_RTM", "PGFD_CLOUD_LTR", "PGFD_CLOUD_RTR"
+    };
+
+    /** Slot of `pgfdGroupLedImages` for group 1..16 (White, Yellow, Blue, Red, Green, Violet, Pink,
+        Orange, RoyalBlue, Maize, Pussy, Turquoise, Purple, Lime, Peach, Spearmint). */
+    static constexpr std::array<int, 16> kGroupImageSlots { 4, 5, 1, 6, 9, 13, 14, 11, 15, 16, 17, 18, 7, 19, 12, 20 };
+    static constexpr int kUnavailableSlot = 2, kNotAssignedSlot = 3;
 
     explicit PgfdSection (EditorServices&);
+    ~PgfdSection() override;
 
     /** Retrace LED pictures by theme, shown for the parameter's state. */
     void updatePgfdRetraceCycleButton();
     /** "LR", "FB" or "DU" for the gate presets, else the gate-count choice text. */
     void updatePgfdGateCountDisplay();
-    /** The cloud LEDs' group pictures come with the cloud's channel resolution. */
-    void refreshPgfdCloudAssignmentLeds() {}
-    void positionKnobs() {}   // installed with the PGFD knob bindings
 
+    //==============================================================================
+    // The cloud
+    /** Active group count of a gate-count index: 0 for "00" (index 0), else min(i, 15) + 1. */
+    static int activeGroupsForIndex (int gateCountIndex) noexcept { return gateCountIndex <= 0 ? 0 : juce::jmin (gateCountIndex, 15) + 1; }
+    int activeGroupCount() const;
+    int groupOfChannel (int channel) const;
+    /** Slot of `pgfdGroupLedImages` an LED shows: unavailable, not assigned / inactive, or the group's colour. */
+    static int ledImageSlot (int channel, int group, int activeGroups) noexcept;
+
+    int resolveCloudChannel (int button) const;
+    int resolvePgfdCloudChannelForButton (const juce::Component*) const;
+    int cloudButtonIndex (const juce::Component*) const;
+    juce::String getPgfdCloudHoverTextForChannel (int channel) const;
+    juce::String getPgfdCloudHoverOverlayIdForButton (const juce::Component*) const;
+    void refreshPgfdCloudAssignmentLeds();
+    void refreshPgfdCloudHoverOverlay (juce::ImageButton&);
+    void registerPgfdCloudHoverOverlays (HoverOverlayManager&);
+    void assignPgfdPresetMode (int mode);
+    void resetPgfdCloudAssignments();
+    void writeGroup (int channel, int group);
+
+    //==============================================================================
+    // Knobs, buttons and the tick
+    void wire (KnobBindings::OverlayAccess);
+    void registerReadouts (HoverOverlayManager&);
+    void positionKnobs();
     void tickRetraceLed();
     void tickPresetButton();
     /** Tooltip and picture of the preset LED for a gate mode (0..3). */
@@ -31,11 +72,29 @@ public:
     /** The knob sticker of the PGFD and feedback knobs, chosen by theme. */
     static const char* stickerFile (int theme) noexcept { return theme == 1 ? "1_KnobSticker_Purple.png" : "1_KnobSticker_Cyan.png"; }
 
+    //==============================================================================
+    // Press-and-hold on the cloud and the preset LED
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void cloudLongPress (int token);
+    void presetLongPress (int token);
+    void closeCloudPalette();
+    void closePresetPalette();
+    void hideBubble (const juce::String& key, bool whateverItShows = false);
+    void listenTo (juce::Component&);
+
     EditorServices& services;
+    KnobBindings::OverlayAccess overlays = [] { return (HoverOverlayManager*) nullptr; };
+    /** The name the matrix shows for a channel (empty when it has none). */
+    std::function<juce::String (int)> channelNameFor;
+    std::function<bool()> helpModeActive;
 
     std::array<juce::Image, 21> pgfdGroupLedImages;
     std::array<juce::ImageButton, kCloudButtons> pgfdCloudButtons;
-    std::unique_ptr<juce::Component> pgfdCloudPalette;
+    std::unique_ptr<PgfdCloudPaletteComponent> pgfdCloudPalette;
     RotatingImageLayer pgfdGlideKnob;
     juce::Image pgfdGlideKnobImage;
     juce::ImageButton pgfdPresetButton;
@@ -44,11 +103,25 @@ public:
     juce::ImageButton pgfdRetraceButton;
     std::array<juce::Image, 2> pgfdRetraceLedImages;   // off, on
     bool pgfdRetraceShown = false;
-    std::unique_ptr<juce::Component> pgfdPresetPalette;
+    std::unique_ptr<PgfdPresetPaletteComponent> pgfdPresetPalette;
     RotatingImageLayer pgfdGateCountKnob;
     juce::Image pgfdGateCountKnobImage;
     juce::Label pgfdGateCountLabel;
     int pgfdGateCountIndexShown = -1;
 
+    bool pgfdCloudPressActive = false;
+    bool pgfdCloudPaletteShown = false;
+    int pgfdCloudPressChannel = -1;
+    juce::Point<int> pgfdCloudPressScreenPosition;
+    int pgfdCloudPressToken = 0;
+    bool pgfdPresetPressActive = false;
+    bool pgfdPresetPaletteShown = false;
+    juce::Point<int> pgfdPresetPressScreenPosition;
+    int pgfdPresetPressToken = 0;
+
+private:
+    std::vector<juce::Component*> listenedTo;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (PgfdSection)
     JUCE_DECLARE_NON_COPYABLE (PgfdSection)
 };

@@ -161,8 +161,8 @@ TEST_F (EditorFixture, ChildOrderRingsAtTheBackTopBarAndMetersFirstHelpLast)
     EXPECT_EQ (e.matrix.matrixLed.getWidth(), 0);
 
     // Children hidden at return.
-    for (const juce::Component* c : { (juce::Component*) &e.buttons.analogDevButton, e.pgfd.pgfdCloudPalette.get(),
-                                      e.pgfd.pgfdPresetPalette.get(), (juce::Component*) &e.pedal.pedalBackground,
+    for (const juce::Component* c : { (juce::Component*) &e.buttons.analogDevButton, (juce::Component*) e.pgfd.pgfdCloudPalette.get(),
+                                      (juce::Component*) e.pgfd.pgfdPresetPalette.get(), (juce::Component*) &e.pedal.pedalBackground,
                                       (juce::Component*) &e.pedal.pedalCloseButton, (juce::Component*) &e.legacy.timeSlider,
                                       (juce::Component*) &e.chStrip.chStripPanel, (juce::Component*) &e.matrix.matrixDock })
     {

@@ -1,0 +1,460 @@
+// The Epoxy knobs and the PGFD cloud, knobs and palettes as a user meets them on a real editor,
+// with a recorder listing what the host receives; and pictures of the lit meters with a palette open.
+
+#include "editor/PluginEditor.h"
+#include "processor/PgfdCloudLabels.h"
+#include "processor/PluginProcessor.h"
+#include "support/GestureRecorder.h"
+#include "support/TestHelpers.h"
+#include "ui/ValdrisAssets.h"
+#include <gtest/gtest.h>
+
+using testing_support::makeProcessor;
+using testing_support::pumpMessages;
+using testing_support::setParam;
+using testing_support::GestureRecorder;
+
+namespace
+{
+using Editor = KorvaneDelayAudioProcessorEditor;
+
+const juce::ModifierKeys kLeft { juce::ModifierKeys::leftButtonModifier };
+const juce::ModifierKeys kLeftFine { juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::commandModifier };
+const juce::ModifierKeys kLeftShift { juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier };
+
+juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> pos, juce::ModifierKeys mods = kLeft)
+{
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (source, pos, mods, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
+                             &c, &c, now, pos, now, 1, false);
+}
+
+void drag (RotatingImageLayer& knob, float dy, juce::ModifierKeys mods = kLeft, int steps = 4)
+{
+    const auto centre = knob.getLocalBounds().getCentre().toFloat();
+    knob.mouseDown (mouseAt (knob, centre, mods));
+    for (int i = 1; i <= steps; ++i)
+        knob.mouseDrag (mouseAt (knob, centre.translated (0.0f, -dy * (float) i / (float) steps), mods));
+    knob.mouseUp (mouseAt (knob, centre.translated (0.0f, -dy), juce::ModifierKeys()));
+}
+
+void click (RotatingImageLayer& knob, juce::ModifierKeys mods = kLeft)
+{
+    const auto centre = knob.getLocalBounds().getCentre().toFloat();
+    knob.mouseDown (mouseAt (knob, centre, mods));
+    knob.mouseUp (mouseAt (knob, centre, juce::ModifierKeys()));
+}
+
+/** One parameter's events: "begin", "end" and the values sent in between. */
+juce::StringArray eventsOf (const GestureRecorder& recorder, const juce::String& id)
+{
+    juce::StringArray out;
+    for (auto& e : recorder.events)
+        if (e.upToLastOccurrenceOf (" ", false, false) == id)
+            out.add (e.fromLastOccurrenceOf (" ", false, false));
+    return out;
+}
+
+float raw (KorvaneDelayAudioProcessor& p, const char* id) { return p.apvts.getRawParameterValue (id)->load(); }
+
+struct DynPgfdFixture : public ::testing::Test
+{
+    void open (juce::AudioChannelSet set = juce::AudioChannelSet::stereo())
+    {
+        ValdrisAssets::chooseTheme (0);
+        processor = makeProcessor();
+        setLayout (set);
+        editor.reset (dynamic_cast<Editor*> (processor->createEditor()));
+        editor->timerCallback();
+        recorder = std::make_unique<GestureRecorder> (*processor);
+    }
+
+    void setLayout (juce::AudioChannelSet set)
+    {
+        auto layout = processor->getBusesLayout();
+        layout.inputBuses.getReference (0) = set;
+        layout.outputBuses.getReference (0) = set;
+        ASSERT_TRUE (processor->setBusesLayout (layout));
+    }
+
+    void TearDown() override
+    {
+        recorder.reset();
+        editor.reset();
+        processor.reset();
+    }
+
+    void setGroup (int ch, int group)
+    {
+        setParam (*processor, KorvaneDelayAudioProcessor::pgfdChannelGroupParamID (ch), (float) group);
+    }
+    int groupOf (int ch) { return (int) std::lround (processor->apvts.getRawParameterValue (KorvaneDelayAudioProcessor::pgfdChannelGroupParamID (ch))->load()); }
+
+    std::unique_ptr<KorvaneDelayAudioProcessor> processor;
+    std::unique_ptr<Editor> editor;
+    std::unique_ptr<GestureRecorder> recorder;
+};
+
+//==============================================================================
+using EpoxyKnobs = DynPgfdFixture;
+
+TEST_F (EpoxyKnobs, ReleaseClickTogglesAutoReleaseOnlyAndADragDoesNot)
+{
+    open();
+    auto& release = editor->dynamics.epoxyKnobs[3];
+    const float before = raw (*processor, "EPOXY_RELEASE_MS");
+    const bool autoRel = raw (*processor, "EPOXY_AUTO_REL") > 0.5f;
+
+    click (release);
+    EXPECT_EQ (recorder->text(), "EPOXY_RELEASE_MS begin | EPOXY_AUTO_REL begin | EPOXY_AUTO_REL " + juce::String (autoRel ? 0.0f : 1.0f, 4)
+                                     + " | EPOXY_AUTO_REL end | EPOXY_RELEASE_MS end");
+    EXPECT_EQ (raw (*processor, "EPOXY_RELEASE_MS"), before);
+    EXPECT_NE (raw (*processor, "EPOXY_AUTO_REL") > 0.5f, autoRel);
+
+    recorder->clear();
+    drag (release, 60.0f);
+    EXPECT_GT (raw (*processor, "EPOXY_RELEASE_MS"), before);
+    EXPECT_TRUE (eventsOf (*recorder, "EPOXY_AUTO_REL").isEmpty());
+}
+
+TEST_F (EpoxyKnobs, MakeupClickTogglesUmbrellaAndItsLedFollowsOnTheNextTick)
+{
+    open();
+    auto& makeup = editor->dynamics.epoxyKnobs[6];
+    ASSERT_FALSE (raw (*processor, "UMBRELLA_ENABLE") > 0.5f);
+    click (makeup);
+    EXPECT_EQ (eventsOf (*recorder, "UMBRELLA_ENABLE").joinIntoString ("|"), "begin|1.0000|end");
+    EXPECT_EQ (eventsOf (*recorder, "EPOXY_MAKEUP_DB").joinIntoString ("|"), "begin|end");
+    editor->dynamics.showLeds();
+    EXPECT_TRUE (editor->dynamics.umbrellaLed.getImage() == editor->dynamics.umbrellaLedImages[1]);
+}
+
+TEST_F (EpoxyKnobs, ChoiceKnobSendsEachStepOnce)
+{
+    open();
+    setParam (*processor, "EPOXY_LINK_MODE", 0.0f);
+    editor->dynamics.positionKnobs();
+    recorder->clear();
+    // Half a turn of sweep at 500 pixels per turn: 250 pixels from end to end, in small steps.
+    drag (editor->dynamics.epoxyKnobs[1], 300.0f, kLeft, 60);
+    EXPECT_EQ (eventsOf (*recorder, "EPOXY_LINK_MODE").joinIntoString ("|"), "begin|0.5000|1.0000|end");
+    EXPECT_EQ (editor->dynamics.epoxyLinkModeIndexShown, 2);
+
+    // A drag that stays inside the current step opens and closes a gesture and sends nothing.
+    recorder->clear();
+    drag (editor->dynamics.epoxyKnobs[1], -20.0f, kLeft, 10);
+    EXPECT_EQ (eventsOf (*recorder, "EPOXY_LINK_MODE").joinIntoString ("|"), "begin|end");
+}
+
+TEST_F (EpoxyKnobs, FineDragHalvesTheSpeed)
+{
+    open();
+    auto& attack = editor->dynamics.epoxyKnobs[2];
+    const float start = processor->apvts.getParameter ("EPOXY_ATTACK_MS")->getValue();
+    drag (attack, 40.0f);
+    const float plain = processor->apvts.getParameter ("EPOXY_ATTACK_MS")->getValue();
+    processor->apvts.getParameter ("EPOXY_ATTACK_MS")->setValueNotifyingHost (start);
+    editor->dynamics.positionKnobs();
+    drag (attack, 80.0f, kLeftFine);
+    EXPECT_GT (plain, start);
+    EXPECT_NEAR (processor->apvts.getParameter ("EPOXY_ATTACK_MS")->getValue(), plain, 1.0e-3f);
+}
+
+TEST_F (EpoxyKnobs, TypedThresholdIsOneGesture)
+{
+    open();
+    auto& knob = editor->dynamics.epoxyKnobs[5];
+    knob.mouseDoubleClick (mouseAt (knob, { 5.0f, 5.0f }));
+    auto* field = editor->hoverOverlayManager->overlay.label.getCurrentTextEditor();
+    ASSERT_NE (field, nullptr);
+    field->setText ("-12 dB", false);
+    field->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    pumpMessages (30);
+    juce::StringArray kinds;
+    for (auto& e : eventsOf (*recorder, "EPOXY_THRESH_DB"))
+        kinds.add (e == "begin" || e == "end" ? e : "set");
+    EXPECT_EQ (kinds.joinIntoString ("|"), "begin|set|end");
+    EXPECT_NEAR (raw (*processor, "EPOXY_THRESH_DB"), -12.0f, 0.01f);
+}
+
+//==============================================================================
+TEST (PgfdTables, LabelNormalisation)
+{
+    const struct { const char* label; const char* canonical; } cases[] = {
+        { "Ltf", "LTF" }, { "T.F.L.", "LTF" }, { "tfl", "LTF" }, { "Wl", "LW" }, { "WR", "RW" }, { "TSL", "LTM" },
+        { "TSR", "RTM" }, { "trr", "RTR" }, { "L-s", "LS" }, { "Lfe", "LFE" }, { "SC", "SC" },
+    };
+    for (auto& c : cases)
+        EXPECT_EQ (ValdrisChannelMapper::normalisePgfdCloudLabel (c.label), juce::String (c.canonical)) << c.label;
+}
+
+TEST (PgfdTables, LedPicturePerGateCountAndGroup)
+{
+    // Gate-count index: 0 is "00", i >= 1 is i + 1 active groups.
+    EXPECT_EQ (PgfdSection::activeGroupsForIndex (0), 0);
+    EXPECT_EQ (PgfdSection::activeGroupsForIndex (1), 2);
+    EXPECT_EQ (PgfdSection::activeGroupsForIndex (3), 4);
+    EXPECT_EQ (PgfdSection::activeGroupsForIndex (15), 16);
+    const struct { int channel, group, active, slot; } cases[] = {
+        { -1, 3, 16, 2 },   // channel unavailable: charcoal
+        { 0, 0, 16, 3 },    // not assigned: white off
+        { 0, 1, 0, 3 },     // gate count "00": nothing lit
+        { 0, 6, 4, 3 },     // group above the active count
+        { 0, 1, 4, 4 }, { 0, 2, 4, 5 }, { 0, 3, 4, 1 }, { 0, 4, 4, 6 },
+        { 0, 5, 16, 9 }, { 0, 8, 16, 11 }, { 0, 9, 16, 15 }, { 0, 13, 16, 7 }, { 0, 15, 16, 12 }, { 0, 16, 16, 20 },
+    };
+    for (auto& c : cases)
+        EXPECT_EQ (PgfdSection::ledImageSlot (c.channel, c.group, c.active), c.slot) << c.channel << " " << c.group << " " << c.active;
+}
+
+TEST (PgfdTables, PaletteHitTests)
+{
+    const struct { int x, y, active, group; } groups[] = {
+        { 6, 6, 16, 1 }, { 21, 35, 16, 1 }, { 22, 6, 16, -1 }, { 26, 6, 16, 2 }, { 166, 20, 16, 9 }, { 6, 40, 16, 10 },
+        { 126, 69, 16, 16 }, { 146, 40, 16, 0 }, { 161, 69, 4, 0 }, { 162, 50, 16, -1 }, { 126, 50, 4, -1 },
+        { 66, 20, 4, 4 }, { 86, 20, 4, -1 }, { 5, 5, 16, -1 }, { 6, 36, 16, -1 },
+    };
+    for (auto& c : groups)
+        EXPECT_EQ (PgfdPalettes::groupAt (c.x, c.y, c.active), c.group) << c.x << "," << c.y << " of " << c.active;
+
+    const struct { int x, y, mode; } presets[] = {
+        { 6, 6, 0 }, { 33, 35, 0 }, { 35, 20, -1 }, { 38, 20, 1 }, { 70, 20, 2 }, { 129, 20, 3 }, { 130, 20, -1 },
+        { 20, 5, -1 }, { 20, 36, -1 },
+    };
+    for (auto& c : presets)
+        EXPECT_EQ (PgfdPalettes::presetAt (c.x, c.y), c.mode) << c.x << "," << c.y;
+
+    // Numbers: black on light swatches, white on dark ones; orange (group 8) just below the line.
+    const bool black[] = { true, true, true, false, true, false, false, false, false, true, true, true, false, true, true, true };
+    for (int g = 0; g < 16; ++g)
+        EXPECT_EQ (PgfdPalettes::numberIsBlack (juce::Colour (PgfdPalettes::kGroupColours[(size_t) g])), black[g]) << g + 1;
+}
+
+//==============================================================================
+using PgfdCloud = DynPgfdFixture;
+using MeterPictures = DynPgfdFixture;
+
+juce::AudioChannelSet fifteenWithoutLfe() { return juce::AudioChannelSet::discreteChannels (15); }
+
+TEST_F (PgfdCloud, ChannelResolutionPerLayout)
+{
+    // Button order: L R C LFE LS RS LRS RRS LW RW LTF RTF LTM RTM LTR RTR. The bus orders are the
+    // processor's: 7.1.4 is L R C LFE LS RS LTF RTF LTR RTR LRS RRS (LW and RW fall back to 8 and 9),
+    // 16 channels are 9.1.6; 15 unlabelled channels take the fixed 15-channel order.
+    const struct { juce::AudioChannelSet set; std::array<int, 16> channels; const char* name; } layouts[] = {
+        { juce::AudioChannelSet::stereo(), { 0, 1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1 }, "stereo" },
+        { juce::AudioChannelSet::create5point1(), { 0, 1, 2, 3, 4, 5, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1 }, "5.1" },
+        { juce::AudioChannelSet::create7point1point4(), { 0, 1, 2, 3, 4, 5, 10, 11, 8, 9, 6, 7, -1, -1, 8, 9 }, "7.1.4" },
+        { fifteenWithoutLfe(), { 0, 1, 2, -1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14 }, "15" },
+        { juce::AudioChannelSet::discreteChannels (16), { 0, 1, 2, 3, 4, 5, 10, 11, 12, 13, 6, 7, 14, 15, 8, 9 }, "16" },
+    };
+    open();
+    for (auto& l : layouts)
+    {
+        setLayout (l.set);
+        juce::String got, want;
+        for (int i = 0; i < 16; ++i)
+        {
+            got << editor->pgfd.resolveCloudChannel (i) << " ";
+            want << l.channels[(size_t) i] << " ";
+        }
+        EXPECT_EQ (got, want) << l.name;
+    }
+}
+
+TEST_F (PgfdCloud, HoverTextAndLedPicture)
+{
+    open (juce::AudioChannelSet::create5point1());
+    editor->pgfd.channelNameFor = [] (int ch) { return ch == 5 ? juce::String ("RS") : juce::String(); };
+    setParam (*processor, "PGFD_GATE_COUNT", 3.0f);   // "04"
+    setGroup (5, 9);
+    setGroup (0, 2);
+    editor->pgfd.refreshPgfdCloudAssignmentLeds();
+    EXPECT_EQ (editor->pgfd.getPgfdCloudHoverTextForChannel (5), "Ch.6: RS; Grp 9 (inactive)");
+    EXPECT_EQ (editor->pgfd.getPgfdCloudHoverTextForChannel (3), "Ch.4: Ch4; Grp NA");
+    EXPECT_EQ (editor->pgfd.pgfdCloudButtons[3].getTooltip(), "Ch.4: Ch4; Grp NA; Shift-click: Clear All");
+    const auto& images = editor->pgfd.pgfdGroupLedImages;
+    EXPECT_TRUE (editor->pgfd.pgfdCloudButtons[0].getNormalImage() == images[5]);   // group 2: yellow
+    EXPECT_TRUE (editor->pgfd.pgfdCloudButtons[5].getNormalImage() == images[3]);   // inactive: white off
+    EXPECT_TRUE (editor->pgfd.pgfdCloudButtons[6].getNormalImage() == images[2]);   // no such speaker: charcoal
+    EXPECT_EQ (editor->pgfd.pgfdCloudButtons[6].getTooltip(), "Channel unavailable");
+}
+
+TEST_F (PgfdCloud, ClickSteppingTable)
+{
+    open();
+    auto& led = editor->pgfd.pgfdCloudButtons[1];   // R, channel 1
+    auto clickLed = [&]
+    {
+        editor->pgfd.mouseDown (mouseAt (led, { 3.0f, 3.0f }));
+        editor->pgfd.mouseUp (mouseAt (led, { 3.0f, 3.0f }, juce::ModifierKeys()));
+    };
+    const struct { int gateIndex, from; std::vector<int> steps; } cases[] = {
+        { 3, 0, { 1, 2, 3, 4, 0 } },    // four active groups
+        { 3, 9, { 0 } },                // a stored group above the count steps to 0
+        { 0, 15, { 16, 0, 1 } },        // "00": all 16
+    };
+    for (auto& c : cases)
+    {
+        setParam (*processor, "PGFD_GATE_COUNT", (float) c.gateIndex);
+        setGroup (1, c.from);
+        for (int expected : c.steps)
+        {
+            recorder->clear();
+            clickLed();
+            EXPECT_EQ (groupOf (1), expected) << "gate index " << c.gateIndex << " from " << c.from;
+            EXPECT_EQ (eventsOf (*recorder, KorvaneDelayAudioProcessor::pgfdChannelGroupParamID (1)).size(), 3);
+        }
+    }
+    // The long-press action of a click that is over does nothing.
+    pumpMessages (350);
+    EXPECT_FALSE (editor->pgfd.pgfdCloudPalette->isVisible());
+}
+
+TEST_F (PgfdCloud, LongPressOpensThePaletteAndReleaseChoosesTheSwatch)
+{
+    open();
+    setParam (*processor, "PGFD_GATE_COUNT", 3.0f);   // "04"
+    auto& led = editor->pgfd.pgfdCloudButtons[0];
+    auto& palette = *editor->pgfd.pgfdCloudPalette;
+    editor->pgfd.mouseDown (mouseAt (led, { 3.0f, 3.0f }));
+    pumpMessages (350);
+    ASSERT_TRUE (palette.isVisible());
+    EXPECT_EQ (palette.activeGroupCount, 4);
+
+    // Over swatch 7 (dimmed): nothing is hit, nothing written.
+    auto inPalette = [&] (int x, int y) { return led.getLocalPoint (&palette, juce::Point<int> (x, y)).toFloat(); };
+    editor->pgfd.mouseDrag (mouseAt (led, inPalette (6 + 20 * 6 + 4, 10)));
+    EXPECT_EQ (palette.hoveredGroup, -1);
+    editor->pgfd.mouseDrag (mouseAt (led, inPalette (66 + 4, 10)));
+    EXPECT_EQ (palette.hoveredGroup, 4);
+    recorder->clear();
+    editor->pgfd.mouseUp (mouseAt (led, inPalette (66 + 4, 10), juce::ModifierKeys()));
+    EXPECT_FALSE (palette.isVisible());
+    EXPECT_EQ (groupOf (0), 4);
+    EXPECT_EQ (eventsOf (*recorder, KorvaneDelayAudioProcessor::pgfdChannelGroupParamID (0)).size(), 3);
+}
+
+TEST_F (PgfdCloud, PresetClickStepsAndLongPressChooses)
+{
+    open();
+    auto& button = editor->pgfd.pgfdPresetButton;
+    setParam (*processor, "fb_gate_mode", 3.0f);
+    editor->pgfd.mouseDown (mouseAt (button, { 2.0f, 2.0f }));
+    editor->pgfd.mouseUp (mouseAt (button, { 2.0f, 2.0f }, juce::ModifierKeys()));
+    EXPECT_EQ (editor->services.choiceIndex ("fb_gate_mode", -1), 0);   // DU -> C
+
+    auto& palette = *editor->pgfd.pgfdPresetPalette;
+    editor->pgfd.mouseDown (mouseAt (button, { 2.0f, 2.0f }));
+    pumpMessages (350);
+    ASSERT_TRUE (palette.isVisible());
+    auto inPalette = [&] (int x, int y) { return button.getLocalPoint (&palette, juce::Point<int> (x, y)).toFloat(); };
+    editor->pgfd.mouseUp (mouseAt (button, inPalette (75, 20), juce::ModifierKeys()));
+    EXPECT_FALSE (palette.isVisible());
+    EXPECT_EQ (editor->services.choiceIndex ("fb_gate_mode", -1), 2);
+    editor->timerCallback();
+    EXPECT_TRUE (button.getNormalImage() == editor->pgfd.pgfdPresetImages[2]);
+    EXPECT_EQ (button.getTooltip(), "PGFD Preset: FB");
+    EXPECT_EQ (editor->pgfd.pgfdGateCountLabel.getText(), "FB");
+}
+
+TEST_F (PgfdCloud, GateModeTwoAtOpeningShowsTheGoldLed)
+{
+    processor = makeProcessor();
+    setParam (*processor, "fb_gate_mode", 2.0f);
+    editor.reset (dynamic_cast<Editor*> (processor->createEditor()));
+    EXPECT_TRUE (editor->pgfd.pgfdPresetButton.getNormalImage() == ValdrisAssets::get ("2_LED_On_Gold.png"));
+    EXPECT_EQ (editor->pgfd.pgfdPresetButton.getTooltip(), "PGFD Preset: FB");
+    EXPECT_EQ (editor->pgfd.pgfdGateCountLabel.getText(), "FB");
+}
+
+TEST_F (PgfdCloud, ShiftClickOnGateCountResetsSixteenGroupsInSixteenGestures)
+{
+    open();
+    for (int ch = 0; ch < 16; ++ch)
+        setGroup (ch, ch % 5 + 1);
+    const float count = raw (*processor, "PGFD_GATE_COUNT");
+    recorder->clear();
+
+    // A plain click changes nothing.
+    click (editor->pgfd.pgfdGateCountKnob);
+    EXPECT_EQ (groupOf (0), 1);
+
+    const auto saved = juce::ModifierKeys::currentModifiers;
+    juce::ModifierKeys::currentModifiers = kLeftShift;
+    click (editor->pgfd.pgfdGateCountKnob, kLeftShift);
+    juce::ModifierKeys::currentModifiers = saved;
+
+    for (int ch = 0; ch < 16; ++ch)
+    {
+        EXPECT_EQ (groupOf (ch), 0) << ch;
+        EXPECT_EQ (eventsOf (*recorder, KorvaneDelayAudioProcessor::pgfdChannelGroupParamID (ch)).joinIntoString ("|"), "begin|0.0000|end") << ch;
+    }
+    EXPECT_EQ (raw (*processor, "PGFD_GATE_COUNT"), count);
+    EXPECT_EQ (eventsOf (*recorder, "PGFD_GATE_COUNT").joinIntoString ("|"), "begin|end|begin|end");
+}
+
+TEST_F (PgfdCloud, GateCountDragSendsEachDetentOnce)
+{
+    open();
+    recorder->clear();
+    drag (editor->pgfd.pgfdGateCountKnob, 500.0f, kLeft, 200);
+    auto events = eventsOf (*recorder, "PGFD_GATE_COUNT");
+    ASSERT_EQ (events.size(), 17);
+    for (int i = 1; i <= 15; ++i)
+        EXPECT_EQ (events[i], juce::String ((float) i / 15.0f, 4)) << i;
+    EXPECT_EQ (editor->pgfd.pgfdGateCountLabel.getText(), "16");
+}
+
+//==============================================================================
+juce::File snapshotFile (const juce::String& name)
+{
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory()
+        .getChildFile ("editor-snapshots").getChildFile (name + ".png");
+}
+
+void writePng (const juce::Image& image, const juce::String& name)
+{
+    const auto file = snapshotFile (name);
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk());
+    juce::PNGImageFormat png;
+    ASSERT_TRUE (png.writeImageToStream (image, out));
+}
+
+TEST_F (MeterPictures, MetersLitAndPaletteOpen)
+{
+    open (juce::AudioChannelSet::discreteChannels (16));
+    for (int ch = 0; ch < 16; ++ch)
+        processor->meterLevels[(size_t) ch].store (std::pow (10.0f, (-36.0f + 2.4f * (float) ch) / 20.0f));
+    processor->meterClipFlags[15].store (true);
+    editor->timerCallback();
+
+    // Level mode with the group palette open over the cloud.
+    setParam (*processor, "PGFD_GATE_COUNT", 7.0f);
+    auto& led = editor->pgfd.pgfdCloudButtons[4];
+    editor->pgfd.mouseDown (mouseAt (led, { 3.0f, 3.0f }));
+    pumpMessages (350);
+    ASSERT_TRUE (editor->pgfd.pgfdCloudPalette->isVisible());
+    auto& palette = *editor->pgfd.pgfdCloudPalette;
+    editor->pgfd.mouseDrag (mouseAt (led, led.getLocalPoint (&palette, juce::Point<int> (30, 20)).toFloat()));
+    editor->timerCallback();
+    writePng (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f), "Meters_Level_PaletteOpen");
+    editor->pgfd.mouseUp (mouseAt (led, { 3.0f, 3.0f }, juce::ModifierKeys()));
+
+    // Gain-reduction mode with the preset palette open.
+    setParam (*processor, "METER_SRC", 2.0f);
+    for (int ch = 0; ch < 16; ++ch)
+        processor->meterLevels[(size_t) ch].store (0.5f + 1.2f * (float) ch);
+    editor->timerCallback();
+    editor->pgfd.mouseDown (mouseAt (editor->pgfd.pgfdPresetButton, { 2.0f, 2.0f }));
+    pumpMessages (350);
+    ASSERT_TRUE (editor->pgfd.pgfdPresetPalette->isVisible());
+    editor->timerCallback();
+    writePng (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f), "Meters_GainReduction_PresetPalette");
+    editor->pgfd.mouseUp (mouseAt (editor->pgfd.pgfdPresetButton, { -50.0f, -50.0f }, juce::ModifierKeys()));
+}
+} // namespace
