@@ -517,9 +517,8 @@ void KorvaneDelayAudioProcessorEditor::finishConstruction()
     presetManager.onPresetNameChanged = [this] (const juce::String& name) { topBar.setCurrentPresetName (name); };
     topBar.setCurrentPresetName (presetManager.getCurrentPresetName());
 
-    addVisible (*this, helpOverlay);
-    helpOverlay.active = false;
-    helpOverlay.setVisible (false);
+    addChildComponent (helpOverlay);
+    helpOverlay.setActive (false);
     syncHelpOverlayBounds();
     forceEditorSurfaceRefresh();
 }
@@ -527,4 +526,6 @@ void KorvaneDelayAudioProcessorEditor::finishConstruction()
 void KorvaneDelayAudioProcessorEditor::syncHelpOverlayBounds()
 {
     helpOverlay.setBounds (getLocalBounds());
+    // The HELP! button stays operable under the overlay so the mode can be left.
+    helpOverlay.setPassThroughBounds (buttons.helpButton.getBounds());
 }

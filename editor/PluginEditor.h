@@ -2,7 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include "editor/EditorServices.h"
-#include "editor/EditorStandIns.h"
+#include "help/HelpModeOverlay.h"
 #include "editor/EditorTopBarHost.h"
 #include "editor/sections/ButtonsSection.h"
 #include "editor/sections/ChStripSection.h"
@@ -106,7 +106,7 @@ public:
     PedalSection pedal { services };
     TempoSection tempo { services };
     ButtonsSection buttons { services };
-    HelpOverlayStandIn helpOverlay;
+    HelpModeOverlay helpOverlay;
     ChStripSection chStrip { services };
     PgfdSection pgfd { services };
     MetersSection meters { services };
