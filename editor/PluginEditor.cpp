@@ -1,4 +1,5 @@
 #include "editor/PluginEditor.h"
+#include "help/HelpTargets.h"
 #include "editor/sections/SectionKit.h"
 #include "processor/PluginProcessor.h"
 #include "ui/ValdrisAssets.h"
@@ -114,6 +115,7 @@ void KorvaneDelayAudioProcessorEditor::wireDockAndPanelToggles()
     editorkit::setSingleImage (buttons.analogDevButton, buttons.analogDevImage);
     pressEffect (buttons.analogDevButton);
     buttons.analogDevButton.setVisible (false);
+    buttons.analogDevButton.onClick = [this] { analogDev.buttonClicked (*this, buttons.analogDevButton); };
 }
 
 void KorvaneDelayAudioProcessorEditor::addPgfdCloud()
@@ -355,6 +357,7 @@ void KorvaneDelayAudioProcessorEditor::addMainControls()
     mainKnobs.wireDecay (overlays);
     for (juce::Component* c : { (juce::Component*) &filters.lpfKnob, (juce::Component*) &filters.hpfKnob, (juce::Component*) &filters.filterKnobCap })
         addVisible (*this, *c);
+    filters.assembleKnobs();
     for (int i = 0; i < FiltersSection::kSlopeCount; ++i)
     {
         addVisible (*this, at (filters.lpfSlopeButtons, i));
@@ -362,6 +365,8 @@ void KorvaneDelayAudioProcessorEditor::addMainControls()
     }
     addKnobPairBehind (effects.modRateKnob, effects.modDepthKnob, effects.modKnobCap);
     addKnobPairBehind (effects.tremRateKnob, effects.tremDepthKnob, effects.tremKnobCap);
+    EffectsSection::assemblePair (effects.modRateKnob, effects.modDepthKnob, effects.modKnobCap, false);
+    EffectsSection::assemblePair (effects.tremRateKnob, effects.tremDepthKnob, effects.tremKnobCap, true);
 
     for (juce::Component* c : { (juce::Component*) &mainKnobs.predelayKnob, (juce::Component*) &mainKnobs.decayLabel, (juce::Component*) &tempo.bpmLabel })
         c->setInterceptsMouseClicks (true, false);
@@ -384,6 +389,7 @@ void KorvaneDelayAudioProcessorEditor::addMainControls()
     pressEffect (tempo.timeModeButton);
     tempo.timeModeMusical = tempo.timeModeLedMusical = services.hasParameter ("TIME_MODE") && (int) services.rawValue ("TIME_MODE") == 1;
     tempo.showTimeModeLed();
+    tempo.timeModeButton.onClick = [this] { toggleTimeMode(); };
 
     addVisible (*this, tempo.bpmKnob);
     addVisible (*this, tempo.bpmLabel);
@@ -396,6 +402,12 @@ void KorvaneDelayAudioProcessorEditor::addMainControls()
     pressEffect (tempo.syncToHostButton);
     tempo.syncToHostShown = services.isOn ("SYNC_TO_HOST");
     tempo.showSyncLed();
+    tempo.syncToHostButton.onClick = [this]
+    {
+        // The LED follows the parameter at the next tick.
+        if (services.hasParameter ("SYNC_TO_HOST"))
+            services.setNormalisedInGesture ("SYNC_TO_HOST", services.rawValue ("SYNC_TO_HOST") < 0.5f ? 1.0f : 0.0f);
+    };
 
     // HELP!
     addVisible (*this, buttons.helpButton);
@@ -405,6 +417,7 @@ void KorvaneDelayAudioProcessorEditor::addMainControls()
     pressEffect (buttons.helpButton);
     buttons.helpModeActive = false;
     updateHelpButtonImage();
+    buttons.helpButton.onClick = [this] { toggleHelpMode(); };
 
     // Kill pads.
     addVisible (*this, buttons.dryKillButton);
@@ -414,6 +427,7 @@ void KorvaneDelayAudioProcessorEditor::addMainControls()
     editorkit::setSingleImage (buttons.wetKillButton, buttons.killPadImage);
     pressEffect (buttons.dryKillButton);
     pressEffect (buttons.wetKillButton);
+    buttons.wireKillPads();
 
     // Mod/Chorus selector.
     addVisible (*this, effects.fxSelect1Button);
@@ -458,15 +472,18 @@ void KorvaneDelayAudioProcessorEditor::addMainControls()
     {
         addVisible (*this, k);
         editorkit::setLayerAndHitImage (k, pd.pedalImages[1]);
+        k.dragPixelsPerTurn = 500.0f;
+        k.fineDragPixelsPerTurn = 1000.0f;
         k.setAngle ((k.minAngle + k.maxAngle) * 0.5);
     }
     addVisible (*this, pd.pedalCloseButton);
     editorkit::setSingleImage (pd.pedalCloseButton, pd.pedalImages[2]);
     pressEffect (pd.pedalCloseButton);
-    pd.pedalOpenButton.onClick = [this] { setChorusPedalVisible (true); };
-    pd.pedalCloseButton.onClick = [this] { setChorusPedalVisible (false); };
-    updatePedalVisuals();
+    pd.wireButtons ([this] { updatePedalVisuals(); }, [this] (bool visible) { setChorusPedalVisible (visible); });
     setChorusPedalVisible (false);
+    // Not part of the saved state: every editor opens on the chorus.
+    pd.currentPedalEffect = PedalSection::chorus;
+    updatePedalVisuals();
 
     // Tremolo/Vibrato selector.
     addVisible (*this, effects.fxSelect2Button);
@@ -487,13 +504,13 @@ void KorvaneDelayAudioProcessorEditor::addMainControls()
         addVisible (*this, at (effects.altClockButtons, i));
         at (effects.altClockButtons, i).setTooltip (altTooltips[i]);
     }
+    effects.wireSelectors ([this] { updateAltClockUiVisuals(); });
     reloadAltClockImages();
 
     // Slope selector pictures.
     const int theme = gTheme.load();
     filters.lpfSlopeButtonImage = ValdrisAssets::get (theme == 1 ? "ResetButton_Green.png" : theme == 2 ? "ResetButton_Cyan_OrangeDenim.png" : "MeterSource_Button_Cyan.png");
     filters.hpfSlopeButtonImage = ValdrisAssets::get (theme == 1 ? "ResetButton_Purple.png" : "ResetButton_Gold.png");
-    const int slopes[FiltersSection::kSlopeCount] = { 6, 12, 24, 48, 96 };
     for (int i = 0; i < FiltersSection::kSlopeCount; ++i)
     {
         auto& l = at (filters.lpfSlopeButtons, i);
@@ -502,15 +519,38 @@ void KorvaneDelayAudioProcessorEditor::addMainControls()
         editorkit::setSingleImageIfValid (l, l.faceImage);
         h.faceImage = filters.hpfSlopeButtonImage;
         editorkit::setSingleImageIfValid (h, h.faceImage);
-        l.setTooltip ("LPF -" + juce::String (slopes[i]) + " dB/oct");
-        h.setTooltip ("HPF -" + juce::String (slopes[i]) + " dB/oct");
     }
+    filters.wireSlopeSelectors ([this]
+    {
+        // Redrawn in any case, so a selector of a missing parameter falls back to the shown choice.
+        filters.lpfSlopeIndexShown = filters.hpfSlopeIndexShown = -1;
+        updateFilterSlopeUiVisuals();
+    });
     updateFilterSlopeUiVisuals();
+
+    // Knob handlers of the filter, modulation, pedal and tremolo knobs, then their read-outs.
+    filters.wireKnobs (overlays);
+    effects.wireModPair (overlays);
+    for (int slot = 0; slot < 3; ++slot)
+        pd.bindPedalKnob (at (pd.pedalKnobs, slot), slot, overlays);
+    effects.wireTremPair (overlays);
+
+    filters.registerReadouts (*hoverOverlayManager);
+    effects.registerModReadouts (*hoverOverlayManager);
+    for (int slot = 0; slot < 3; ++slot)
+        pd.registerPedalKnobOverlay (*hoverOverlayManager, PedalSection::slotKey (slot), at (pd.pedalKnobs, slot), slot);
+    effects.registerTremReadouts (*hoverOverlayManager);
 }
 
 void KorvaneDelayAudioProcessorEditor::finishConstruction()
 {
     mainKnobs.setUpTimeSliderRange (legacy.timeSlider);
+    // The tempo knob is usable in Musical mode without host sync; set once, here.
+    {
+        const bool musical = services.hasParameter ("TIME_MODE") ? (int) services.rawValue ("TIME_MODE") == 1 : tempo.timeModeMusical;
+        tempo.bpmKnob.setEnabled (musical && services.rawValue ("SYNC_TO_HOST", 0.0f) <= 0.5f);
+        tempo.bpmLabel.setColour (juce::Label::textColourId, juce::Colours::black);
+    }
     lastThemeGeneration = gThemeGen.load();
     startTimer (33);
 
@@ -527,5 +567,96 @@ void KorvaneDelayAudioProcessorEditor::syncHelpOverlayBounds()
 {
     helpOverlay.setBounds (getLocalBounds());
     // The HELP! button stays operable under the overlay so the mode can be left.
-    helpOverlay.setPassThroughBounds (buttons.helpButton.getBounds());
+    const auto help = buttons.helpButton.getBounds().expanded (6);
+    helpOverlay.setPassThroughBounds (help.withSize (juce::jmax (0, help.getWidth()), juce::jmax (0, help.getHeight())));
+
+    // The matrix grid's counts are the ones the matrix panel shows.
+    std::vector<std::array<float, KorvaneDelayAudioProcessor::kMaxTaps>> rows;
+    int channels = 1, taps = 1;
+    processor.getMatrixSnapshot (rows, channels, taps);
+
+    HelpTargetLayout layout;
+    layout.width = getWidth();
+    layout.dockShown = matrix.matrixDock.isVisible() && matrix.matrixDock.getHeight() > 0;
+    layout.dockTop = matrix.matrixDock.getY();
+    layout.stripShown = chStrip.chStripPanel.isVisible() && chStrip.chStripPanel.getHeight() > 0;
+    layout.stripTop = chStrip.chStripPanel.getY();
+    layout.pedalShown = pedal.chorusPedalVisible;
+    layout.channels = channels;
+    layout.taps = taps;
+
+    helpOverlay.clearTargets();
+    for (auto& t : buildHelpTargets (layout))
+        helpOverlay.addTarget (std::move (t.key), std::move (t.label), t.bounds, t.zone);
+    if (buttons.helpModeActive)
+        helpOverlay.toFront (false);
+}
+
+//==============================================================================
+void KorvaneDelayAudioProcessorEditor::toggleTimeMode()
+{
+    tempo.timeModeMusical = ! tempo.timeModeMusical;
+    tempo.timeModeLedMusical = tempo.timeModeMusical;
+    tempo.showTimeModeLed();
+
+    if (auto* mode = services.choiceParameter ("TIME_MODE"))
+    {
+        const int n = mode->choices.size();
+        const float value = n < 2 ? 0.0f : (tempo.timeModeMusical ? 1.0f : 0.0f) / (float) (n - 1);
+        mode->beginChangeGesture();
+        mode->setValueNotifyingHost (value);
+        mode->endChangeGesture();
+    }
+}
+
+void KorvaneDelayAudioProcessorEditor::toggleHelpMode()
+{
+    auto& b = buttons;
+    auto& lever = matrix.matrixDockToggle;
+    auto setLever = [&lever] (float position)
+    {
+        lever.position = lever.target = position;
+        lever.repaint();
+        if (lever.onChange)
+            lever.onChange (position >= 0.5f);
+    };
+    auto showStrip = [this] (bool visible)
+    {
+        chStrip.chStripVisible = visible;
+        chStrip.chStripPanel.setVisible (visible);
+    };
+
+    if (! b.helpModeActive)
+    {
+        // Entering: remember the layout, then show everything HELP! can explain.
+        b.helpSavedMatrixOpen = matrix.isLeverOpen();
+        b.helpSavedChStripVisible = chStrip.chStripVisible;
+        b.helpSavedLayoutValid = true;
+        if (! chStrip.chStripVisible)
+            showStrip (true);
+        if (matrix.isLeverOpen())
+            resizeEditorToCurrentPanels (-1);
+        else
+            setLever (1.0f);
+    }
+    else if (b.helpSavedLayoutValid)
+    {
+        // Leaving: the remembered layout, once.
+        if (chStrip.chStripVisible != b.helpSavedChStripVisible)
+            showStrip (b.helpSavedChStripVisible);
+        if (matrix.isLeverOpen() == b.helpSavedMatrixOpen)
+            resizeEditorToCurrentPanels (-1);
+        else
+            setLever (b.helpSavedMatrixOpen ? 1.0f : 0.0f);
+        b.helpSavedLayoutValid = false;
+    }
+
+    b.helpModeActive = ! b.helpModeActive;
+    updateHelpButtonImage();
+
+    helpOverlay.setActive (b.helpModeActive);
+    syncHelpOverlayBounds();
+    if (b.helpModeActive)
+        helpOverlay.toFront (false);
+    repaint();
 }

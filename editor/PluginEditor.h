@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include "editor/EditorAnalogDev.h"
 #include "editor/EditorServices.h"
 #include "help/HelpModeOverlay.h"
 #include "editor/EditorTopBarHost.h"
@@ -38,6 +39,8 @@ public:
     void parentHierarchyChanged() override;
     void paint (juce::Graphics&) override;
     void resized() override;
+    /** The hidden gesture that shows or hides the analog developer button (EditorAnalogDev.cpp). */
+    void mouseDoubleClick (const juce::MouseEvent&) override;
 
     /** One automatable control and its glow (filled in by the automation bindings). */
     struct AutomationControlBinding
@@ -79,6 +82,11 @@ public:
     void updateAltClockUiVisuals();
     void updatePedalVisuals();
 
+    /** Flips the editor's time mode and its LED, then writes "TIME_MODE" as one gesture. */
+    void toggleTimeMode();
+    /** The HELP! button: entering opens the dock and the strip, leaving restores them once. */
+    void toggleHelpMode();
+
     /** One editor tick (EditorTick.cpp); public so tests can run it without waiting. */
     void timerCallback() override;
 
@@ -106,6 +114,7 @@ public:
     PedalSection pedal { services };
     TempoSection tempo { services };
     ButtonsSection buttons { services };
+    AnalogDevCallOut analogDev { services };
     HelpModeOverlay helpOverlay;
     ChStripSection chStrip { services };
     PgfdSection pgfd { services };

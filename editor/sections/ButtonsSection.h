@@ -9,6 +9,9 @@ class ButtonsSection
 public:
     explicit ButtonsSection (EditorServices&);
 
+    /** Each kill pad writes its parameter on every state change: 1 while held down, else 0. */
+    void wireKillPads();
+
     EditorServices& services;
 
     juce::ImageButton helpButton;
@@ -16,6 +19,9 @@ public:
     std::array<juce::Image, 4> helpButtonImages;   // selector, exit selector, LED off, LED on
     bool helpModeActive = false;
     bool helpModeShown = false;
+    bool helpSavedLayoutValid = false;
+    bool helpSavedMatrixOpen = false;
+    bool helpSavedChStripVisible = false;
 
     juce::ImageButton dryKillButton, wetKillButton;
     juce::Image killPadImage;

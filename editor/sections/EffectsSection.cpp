@@ -1,5 +1,7 @@
 #include "editor/sections/EffectsSection.h"
 #include "editor/sections/SectionKit.h"
+#include "editor/ValueTexts.h"
+#include "ui/ValdrisAssets.h"
 
 EffectsSection::EffectsSection (EditorServices& svc) : services (svc)
 {
@@ -36,4 +38,323 @@ bool EffectsSection::altClocksChanged() const
         if (services.hasParameter (kAltClockIDs[i]) && services.isOn (kAltClockIDs[i]) != editorkit::at (altClockStates, i))
             return true;
     return false;
+}
+
+//==============================================================================
+using namespace KnobBindings;
+using ValueTexts::ValueRange;
+
+namespace
+{
+void beginAll (std::vector<juce::RangedAudioParameter*>& open, std::initializer_list<juce::RangedAudioParameter*> params)
+{
+    open.clear();
+    for (auto* p : params)
+        if (p != nullptr)
+        {
+            p->beginChangeGesture();
+            open.push_back (p);
+        }
+}
+
+void endAll (std::vector<juce::RangedAudioParameter*>& open)
+{
+    for (auto* p : open)
+        p->endChangeGesture();
+    open.clear();
+}
+
+float choicePosition (const juce::AudioParameterChoice& p)
+{
+    return ValueTexts::choiceProportion (p.getIndex(), p.choices.size());
+}
+
+void setUpKnob (RotatingImageLayer& layer, const juce::Image& img)
+{
+    layer.image = img;
+    layer.hitImage = img;
+    layer.dragPixelsPerTurn = 500.0f;
+    layer.fineDragPixelsPerTurn = 1000.0f;
+    layer.setAngle ((layer.minAngle + layer.maxAngle) * 0.5);
+}
+} // namespace
+
+void EffectsSection::assemblePair (RotatingImageLayer& ring, RotatingImageLayer& inner, juce::ImageComponent& cap, bool centredCap)
+{
+    setUpKnob (ring, ValdrisAssets::get ("1_OuterKnob_Cyan.png"));
+    setUpKnob (inner, ValdrisAssets::get ("2_InnerKnob_Gold.png"));
+    const auto capImage = ValdrisAssets::get ("3_KnobCap_STATIC_Gold.png");
+    if (centredCap)
+        editorkit::setCentred (cap, capImage);
+    else
+        editorkit::setStretched (cap, capImage);
+    editorkit::clickThrough (cap);
+    cap.setWantsKeyboardFocus (false);
+}
+
+bool EffectsSection::rateInDivisions (bool vibrato) const
+{
+    const bool musical = (int) services.rawValue ("TIME_MODE", 0.0f) != 0;
+    return musical != services.isOn (vibrato ? "VIB_ALT_CLOCK" : "TREM_ALT_CLOCK");
+}
+
+void EffectsSection::wireSharedFloatKnob (RotatingImageLayer& knob, juce::AudioParameterFloat& off, juce::AudioParameterFloat& on,
+                                          const char* selectorID, std::vector<juce::RangedAudioParameter*>& open, bool& dragOn,
+                                          std::function<juce::String()> key, OverlayAccess overlays)
+{
+    const auto* selector = services.rawValuePointer (selectorID);
+    auto* offP = &off;
+    auto* onP = &on;
+    auto* openP = &open;
+    auto* dragOnP = &dragOn;
+    const ValueRange range (off.getNormalisableRange());
+
+    // The side is taken at mouse down and kept to mouse up, so the gesture begun is the one ended
+    // and every step of the drag lies inside it, even if the selector flips meanwhile.
+    knob.onDragStart = [selector, offP, onP, openP, dragOnP]
+    {
+        *dragOnP = selector->load() >= 0.5f;
+        beginAll (*openP, { *dragOnP ? onP : offP });
+    };
+    knob.onAngleChanged = [offP, onP, dragOnP, range] (double, float p)
+    {
+        (*dragOnP ? onP : offP)->setValueNotifyingHost (range.roundTrip (p));
+    };
+    knob.onDragEnd = [openP] { endAll (*openP); };
+    knob.onHoverEnter = [overlays, key] { showReadout (overlays(), key()); };
+    knob.onHoverExit = [overlays, key] { hideReadout (overlays(), key()); };
+
+    auto* svc = &services;
+    const juce::String offID = off.paramID, onID = on.paramID, selID = selectorID;
+    knob.onDoubleClick = [overlays, key, svc, offID, onID, selID]
+    {
+        auto* manager = overlays();
+        if (manager == nullptr)
+            return;
+        auto* p = svc->parameter (svc->isOn (selID) ? onID : offID);
+        if (p == nullptr)
+            return;
+        openTypeIn (manager, key(), [p] { p->beginChangeGesture(); }, [p] { p->endChangeGesture(); });
+    };
+}
+
+void EffectsSection::wireModPair (OverlayAccess overlays)
+{
+    auto* modRate = services.floatParameter ("MOD_RATE_HZ");
+    auto* chorusRate = services.floatParameter ("CHORUS_RATE_HZ");
+    const bool haveSelector = services.hasParameter ("FXSEL1");
+
+    if (modRate != nullptr && chorusRate != nullptr && haveSelector)
+    {
+        wireSharedFloatKnob (modRateKnob, *modRate, *chorusRate, "FXSEL1", modRateOpen, modRateDragChorus,
+                             [this] { return modRateKey(); }, overlays);
+        // Both rate ranges are equal; the modulation range converts for either.
+        const ValueRange range (modRate->getNormalisableRange());
+        turnTo (modRateKnob, range.toNormalised ((chorusSelected() ? chorusRate : modRate)->get()));
+    }
+
+    auto* modDepth = services.floatParameter ("MOD_DEPTH_PC");
+    auto* chorusDepth = services.floatParameter ("CHORUS_DEPTH_PC");
+
+    if (modDepth != nullptr && chorusDepth != nullptr && haveSelector)
+    {
+        wireSharedFloatKnob (modDepthKnob, *modDepth, *chorusDepth, "FXSEL1", modDepthOpen, modDepthDragChorus,
+                             [this] { return modDepthKey(); }, overlays);
+        const ValueRange range (modDepth->getNormalisableRange());
+        turnTo (modDepthKnob, range.toNormalised ((chorusSelected() ? chorusDepth : modDepth)->get()));
+    }
+}
+
+void EffectsSection::wireTremPair (OverlayAccess overlays)
+{
+    auto* tremRate = services.floatParameter ("TREM_RATE_HZ");
+    auto* vibRate = services.floatParameter ("VIB_RATE_HZ");
+    auto* tremDiv = services.choiceParameter ("TREM_DIV");
+    auto* vibDiv = services.choiceParameter ("VIB_DIV");
+    const auto* selector = services.rawValuePointer ("FXSEL2");
+    auto* svc = &services;
+
+    if (tremRate != nullptr && vibRate != nullptr && tremDiv != nullptr && vibDiv != nullptr && selector != nullptr)
+    {
+        const ValueRange range (tremRate->getNormalisableRange());
+
+        // The gesture spans both rate parameters of the effect taken at mouse down; each step
+        // writes the one its mode selects at that step (both are inside the gesture).
+        tremRateKnob.onDragStart = [this, selector, tremRate, vibRate, tremDiv, vibDiv]
+        {
+            tremRateDragVibrato = selector->load() >= 0.5f;
+            if (tremRateDragVibrato)
+                beginAll (tremRateOpen, { vibRate, vibDiv });
+            else
+                beginAll (tremRateOpen, { tremRate, tremDiv });
+        };
+        tremRateKnob.onAngleChanged = [this, tremRate, vibRate, tremDiv, vibDiv, range] (double, float p)
+        {
+            const bool vib = tremRateDragVibrato;
+            p = ValueTexts::clamp01 (p);
+
+            if (rateInDivisions (vib))
+            {
+                auto* div = vib ? vibDiv : tremDiv;
+                const int n = div->choices.size();
+                const int index = ValueTexts::choiceIndexForProportion (p, n);
+                if (index >= 0)
+                    div->setValueNotifyingHost (ValueTexts::choiceProportion (index, n));
+            }
+            else
+                (vib ? vibRate : tremRate)->setValueNotifyingHost (range.roundTrip (p));
+        };
+        tremRateKnob.onDragEnd = [this] { endAll (tremRateOpen); };
+        tremRateKnob.onHoverEnter = [this, overlays] { showReadout (overlays(), tremRateKey()); };
+        tremRateKnob.onHoverExit = [this, overlays] { hideReadout (overlays(), tremRateKey()); };
+        tremRateKnob.onDoubleClick = [this, overlays, svc]
+        {
+            auto* manager = overlays();
+            const bool vib = vibratoSelected();
+            if (manager == nullptr || rateInDivisions (vib))
+                return;   // divisions are set by turning the knob only
+            auto* p = svc->parameter (vib ? "VIB_RATE_HZ" : "TREM_RATE_HZ");
+            if (p == nullptr)
+                return;
+            openTypeIn (manager, tremRateKey(), [p] { p->beginChangeGesture(); }, [p] { p->endChangeGesture(); });
+        };
+
+        // Starting angle by the same rule; a missing mode parameter counts as 0.
+        const bool vib = selector->load() >= 0.5f;
+        if (rateInDivisions (vib))
+            turnTo (tremRateKnob, choicePosition (*(vib ? vibDiv : tremDiv)));
+        else
+            turnTo (tremRateKnob, range.toNormalised ((vib ? vibRate : tremRate)->get()));
+    }
+
+    auto* tremDepth = services.floatParameter ("TREM_DEPTH_PC");
+    auto* vibDepth = services.floatParameter ("VIB_DEPTH_PC");
+
+    if (tremDepth != nullptr && vibDepth != nullptr && selector != nullptr)
+    {
+        wireSharedFloatKnob (tremDepthKnob, *tremDepth, *vibDepth, "FXSEL2", tremDepthOpen, tremDepthDragVibrato,
+                             [this] { return tremDepthKey(); }, overlays);
+        const ValueRange range (tremDepth->getNormalisableRange());
+        turnTo (tremDepthKnob, range.toNormalised ((vibratoSelected() ? vibDepth : tremDepth)->get()));
+    }
+}
+
+void EffectsSection::registerModReadouts (HoverOverlayManager& manager)
+{
+    const auto cyan = juce::Colours::cyan, gold = juce::Colours::gold;
+
+    if (auto* p = services.floatParameter ("MOD_RATE_HZ"))
+    {
+        const ValueRange range (p->getNormalisableRange());
+        manager.registerControl ("MOD_RATE", floatReadout (modRateKnob, cyan, *p,
+                                                           [range] (float v) { return ValueTexts::modulationRateText (range, v); },
+                                                           [range] (const juce::String& t) { return ValueTexts::parseModulationRate (range, t); }));
+    }
+    auto depth = [&] (const char* id, const char* key)
+    {
+        if (auto* p = services.floatParameter (id))
+        {
+            const ValueRange range (p->getNormalisableRange());
+            manager.registerControl (key, floatReadout (modDepthKnob, gold, *p,
+                                                        [range] (float v) { return ValueTexts::effectDepthText (range, v); },
+                                                        [range] (const juce::String& t) { return ValueTexts::parseEffectDepth (range, t); }));
+        }
+    };
+    depth ("MOD_DEPTH_PC", "MOD_DEPTH");
+    if (auto* p = services.floatParameter ("CHORUS_RATE_HZ"))
+        manager.registerControl ("CHORUS_RATE", floatReadout (modRateKnob, cyan, *p, ValueTexts::chorusRateText, ValueTexts::parseChorusRate));
+    depth ("CHORUS_DEPTH_PC", "CHORUS_DEPTH");
+}
+
+void EffectsSection::registerTremReadouts (HoverOverlayManager& manager)
+{
+    auto rate = [&] (bool vib)
+    {
+        auto* hz = services.floatParameter (vib ? "VIB_RATE_HZ" : "TREM_RATE_HZ");
+        auto* div = services.choiceParameter (vib ? "VIB_DIV" : "TREM_DIV");
+        if (hz == nullptr || div == nullptr)
+            return;
+
+        HoverOverlayManager::Control c;
+        c.component = &tremRateKnob;
+        c.colour = juce::Colours::cyan;
+        c.getter = [this, vib, hz, div] { return rateInDivisions (vib) ? choicePosition (*div) : ValueTexts::clamp01 (hz->get()); };
+        c.setter = [this, vib, hz] (float v)
+        {
+            if (! rateInDivisions (vib))
+                hz->setValueNotifyingHost (ValueTexts::clamp01 (v));
+        };
+        c.formatter = [this, vib, div] (float v)
+        {
+            return rateInDivisions (vib) ? ValueTexts::choiceTextForProportion (div->choices, v) : ValueTexts::tremoloRateText (v);
+        };
+        c.parser = ValueTexts::parseTremoloRate;
+        c.minWidth = 80;
+        manager.registerControl (vib ? "VIB_RATE" : "TREM_RATE", std::move (c));
+    };
+    auto depth = [&] (const char* id, const char* key)
+    {
+        if (auto* p = services.floatParameter (id))
+        {
+            const ValueRange range (p->getNormalisableRange());
+            manager.registerControl (key, floatReadout (tremDepthKnob, juce::Colours::gold, *p,
+                                                        [range] (float v) { return ValueTexts::effectDepthText (range, v); },
+                                                        [range] (const juce::String& t) { return ValueTexts::parseEffectDepth (range, t); }));
+        }
+    };
+    rate (false);
+    depth ("TREM_DEPTH_PC", "TREM_DEPTH");
+    rate (true);
+    depth ("VIB_DEPTH_PC", "VIB_DEPTH");
+}
+
+void EffectsSection::wireSelectors (std::function<void()> altClockVisuals)
+{
+    auto* svc = &services;
+    auto toggle = [svc] (const char* id)
+    {
+        if (svc->hasParameter (id))
+            svc->setNormalisedInGesture (id, svc->rawValue (id) < 0.5f ? 1.0f : 0.0f);
+    };
+    fxSelect1Button.onClick = [toggle] { toggle ("FXSEL1"); };
+    fxSelect2Button.onClick = [toggle] { toggle ("FXSEL2"); };
+
+    for (int k = 0; k < 3; ++k)
+    {
+        const juce::String id = kAltClockIDs[k];
+        editorkit::at (altClockButtons, k).onToggle = [this, svc, id, k, altClockVisuals] (bool on)
+        {
+            if (svc->hasParameter (id))
+                svc->setNormalisedInGesture (id, on ? 1.0f : 0.0f);
+            editorkit::at (altClockStates, k) = on;
+            if (altClockVisuals)
+                altClockVisuals();
+        };
+    }
+}
+
+void EffectsSection::positionModPair()
+{
+    const bool chorus = chorusSelected();
+    if (! modRateKnob.isMouseButtonDown())
+        if (auto* p = services.floatParameter (chorus ? "CHORUS_RATE_HZ" : "MOD_RATE_HZ"))
+            turnTo (modRateKnob, normalisedOf (*p));
+    if (! modDepthKnob.isMouseButtonDown())
+        if (auto* p = services.floatParameter (chorus ? "CHORUS_DEPTH_PC" : "MOD_DEPTH_PC"))
+            turnTo (modDepthKnob, normalisedOf (*p));
+}
+
+void EffectsSection::positionTremPair()
+{
+    const bool vib = vibratoSelected();
+    if (rateInDivisions (vib))
+    {
+        if (auto* div = services.choiceParameter (vib ? "VIB_DIV" : "TREM_DIV"))
+            turnTo (tremRateKnob, choicePosition (*div));
+    }
+    else if (auto* p = services.floatParameter (vib ? "VIB_RATE_HZ" : "TREM_RATE_HZ"))
+        turnTo (tremRateKnob, normalisedOf (*p));
+
+    if (auto* p = services.floatParameter (vib ? "VIB_DEPTH_PC" : "TREM_DEPTH_PC"))
+        turnTo (tremDepthKnob, normalisedOf (*p));
 }

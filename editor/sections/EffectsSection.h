@@ -1,9 +1,11 @@
 #pragma once
 
 #include "editor/EditorServices.h"
+#include "editor/KnobBindings.h"
 #include "ui/RotatingImageLayer.h"
 #include "ui/StickyButtons.h"
 #include <array>
+#include <vector>
 
 /** Modulation/chorus and tremolo/vibrato knob pairs, their effect selectors and LEDs, and the
     three ALT clock switches (pre-delay, tremolo, vibrato) with their LEDs. */
@@ -19,9 +21,37 @@ public:
     /** Whether an ALT clock parameter differs from the state last shown. */
     bool altClocksChanged() const;
 
-    // Installed with the knob bindings.
-    void positionModPair() {}
-    void positionTremPair() {}
+    /** Ring, inner knob and cap pictures of one pair, drag distances, middle angle, hit pictures
+        (the pair is already stacked by the editor). */
+    static void assemblePair (RotatingImageLayer& ring, RotatingImageLayer& inner, juce::ImageComponent& cap, bool centredCap);
+
+    /** Handlers of the modulation/chorus pair and their starting angles. */
+    void wireModPair (KnobBindings::OverlayAccess overlays);
+    /** Handlers of the tremolo/vibrato pair and their starting angles. */
+    void wireTremPair (KnobBindings::OverlayAccess overlays);
+    /** "MOD_RATE", "MOD_DEPTH", "CHORUS_RATE", "CHORUS_DEPTH". */
+    void registerModReadouts (HoverOverlayManager&);
+    /** "TREM_RATE", "TREM_DEPTH", "VIB_RATE", "VIB_DEPTH". */
+    void registerTremReadouts (HoverOverlayManager&);
+    /** Selector clicks (FXSEL1, FXSEL2 toggles) and the ALT clock toggles. */
+    void wireSelectors (std::function<void()> altClockVisuals);
+
+    /** Tick: the mod pair to its selected parameters, not while a button is down on a knob. */
+    void positionModPair();
+    /** Tick: the trem pair to its selected parameters, at every tick. */
+    void positionTremPair();
+
+    //==============================================================================
+    // Modes, read at every use.
+    bool chorusSelected() const { return services.isOn ("FXSEL1"); }
+    bool vibratoSelected() const { return services.isOn ("FXSEL2"); }
+    /** Division mode of the tremolo (false) or vibrato (true) rate: Musical xor its ALT clock. */
+    bool rateInDivisions (bool vibrato) const;
+    /** The keys the shared knobs use now. */
+    juce::String modRateKey() const { return chorusSelected() ? "CHORUS_RATE" : "MOD_RATE"; }
+    juce::String modDepthKey() const { return chorusSelected() ? "CHORUS_DEPTH" : "MOD_DEPTH"; }
+    juce::String tremRateKey() const { return vibratoSelected() ? "VIB_RATE" : "TREM_RATE"; }
+    juce::String tremDepthKey() const { return vibratoSelected() ? "VIB_DEPTH" : "TREM_DEPTH"; }
 
     static constexpr const char* kAltClockIDs[3] = { "PREDELAY_ALT_CLOCK", "TREM_ALT_CLOCK", "VIB_ALT_CLOCK" };
 
@@ -46,6 +76,16 @@ public:
     std::array<juce::Image, 3> altClockButtonImages;
     std::array<juce::Image, 6> altClockLedImages;    // off, on per clock
     std::array<bool, 3> altClockStates {};
+
+private:
+    /** Parameters a drag began on, ended on exactly these at mouse up whatever flips meanwhile. */
+    std::vector<juce::RangedAudioParameter*> modRateOpen, modDepthOpen, tremRateOpen, tremDepthOpen;
+    /** The side (chorus, vibrato) a drag of each knob took at mouse down. */
+    bool modRateDragChorus = false, modDepthDragChorus = false, tremRateDragVibrato = false, tremDepthDragVibrato = false;
+
+    void wireSharedFloatKnob (RotatingImageLayer&, juce::AudioParameterFloat& off, juce::AudioParameterFloat& on, const char* selectorID,
+                              std::vector<juce::RangedAudioParameter*>& open, bool& dragOn,
+                              std::function<juce::String()> key, KnobBindings::OverlayAccess overlays);
 
     JUCE_DECLARE_NON_COPYABLE (EffectsSection)
 };

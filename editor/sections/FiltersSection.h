@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/EditorServices.h"
+#include "editor/KnobBindings.h"
 #include "ui/RotatingImageLayer.h"
 #include "ui/StickyButtons.h"
 #include <array>
@@ -13,9 +14,20 @@ public:
 
     explicit FiltersSection (EditorServices&);
 
-    // Installed with the knob bindings.
-    void positionKnobs() {}
-    void installDoubleClickHandlers() {}
+    /** Ring, inner knob and cap pictures, drag distances, cap click-through. */
+    void assembleKnobs();
+    /** Gesture, hover and double-click handlers of the high-pass then the low-pass knob, each
+        followed by its starting angle (recorded as the proportion shown). */
+    void wireKnobs (KnobBindings::OverlayAccess overlays);
+    /** Read-outs "LPF" (cyan) and "HPF" (gold). */
+    void registerReadouts (HoverOverlayManager&);
+    /** Slope selector i writes choice i (i / 4) as one gesture, then `afterSelect` runs. */
+    void wireSlopeSelectors (std::function<void()> afterSelect);
+
+    /** Tick: each knob follows its parameter when it moved more than 1e-4 from the value shown. */
+    void positionKnobs();
+    /** Tick: the double clicks installed again, with the same behaviour. */
+    void installDoubleClickHandlers();
 
     EditorServices& services;
 
@@ -29,6 +41,9 @@ public:
     int hpfSlopeIndexShown = -1;
     float lpfKnobProportionShown = -1.0f;
     float hpfKnobProportionShown = -1.0f;
+
+private:
+    KnobBindings::OverlayAccess overlayAccess;
 
     JUCE_DECLARE_NON_COPYABLE (FiltersSection)
 };

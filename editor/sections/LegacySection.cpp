@@ -3,8 +3,24 @@
 
 using editorkit::at;
 
+void LegacySection::makeKnob (juce::Slider& slider, juce::Label& label, const juce::String& labelText, const juce::String& suffix, int decimals)
+{
+    slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 72, 22);
+    slider.setNumDecimalPlacesToDisplay (juce::jmax (0, decimals));
+    if (suffix.isNotEmpty())
+        slider.setTextValueSuffix (suffix);
+    label.setText (labelText, juce::dontSendNotification);
+    label.setJustificationType (juce::Justification::centred);
+}
+
 LegacySection::LegacySection()
 {
+    makeKnob (timeSlider, timeLabel, "Time", " ms", 1);
+    makeKnob (modDepthSlider, modDepthLabel, "Mod Depth", " %", 1);
+    makeKnob (modRateSlider, modRateLabel, "Mod Rate", " Hz", 2);
+    modRateSlider.setRange (0.0, 1.0, 0.0);
+
     // Out of the interface from the start: hidden, disabled and click-through.
     auto retire = [] (juce::Component& c)
     {

@@ -9,6 +9,10 @@ class LegacySection
 public:
     LegacySection();
 
+    /** The standard rotary look of a plain slider and its label (text box below, 72 x 22,
+        max (0, decimals) places, the suffix when not empty, the label text centred). */
+    static void makeKnob (juce::Slider&, juce::Label&, const juce::String& labelText, const juce::String& suffix, int decimals);
+
     /** Lays them out in pixels below the top bar (they do not scale). */
     void layout (int editorWidth, int editorHeight, int topBarHeight);
 

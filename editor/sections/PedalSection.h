@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/EditorServices.h"
+#include "editor/KnobBindings.h"
 #include "ui/RotatingImageLayer.h"
 #include "ui/StickyButtons.h"
 #include <array>
@@ -17,7 +18,24 @@ public:
     static const char* backgroundFile (int effect) noexcept;
     static const char* waveParameter (int effect) noexcept;
 
-    void positionKnobs() {}   // installed with the pedal knob bindings
+    /** Parameter ID of a knob slot (0 spread, 1 delay, 2 depth) for an effect (outside 1..3: chorus). */
+    static const char* slotParameter (int effect, int slot) noexcept;
+    static const char* slotKey (int slot) noexcept;
+
+    /** The parameter a slot stands for with the effect on show; null when missing. */
+    juce::RangedAudioParameter* resolve (int slot) const;
+    juce::AudioParameterFloat* resolveFloat (int slot) const;
+
+    /** Handlers of a pedal knob; every event resolves its parameter from the effect on show. */
+    void bindPedalKnob (RotatingImageLayer&, int slot, KnobBindings::OverlayAccess overlays);
+    /** The gold read-out of a slot under `key`. */
+    void registerPedalKnobOverlay (HoverOverlayManager&, const char* key, RotatingImageLayer&, int slot);
+    /** Effect selectors, wave switch and footswitch; `visuals` redraws the pedal, `showPedal`
+        shows or hides it. */
+    void wireButtons (std::function<void()> visuals, std::function<void (bool)> showPedal);
+
+    /** Tick: each knob to its parameter, not while a mouse button is down on it. */
+    void positionKnobs();
 
     EditorServices& services;
 
@@ -31,6 +49,10 @@ public:
     std::array<juce::Image, 2> pedalWaveImages;     // sine, triangle
     int currentPedalEffect = chorus;
     bool chorusPedalVisible = false;
+
+private:
+    /** Per knob: the parameter its drag began on, ended at mouse up whatever is shown by then. */
+    std::array<juce::RangedAudioParameter*, 3> dragOpen {};
 
     JUCE_DECLARE_NON_COPYABLE (PedalSection)
 };

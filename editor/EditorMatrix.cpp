@@ -1,0 +1,786 @@
+#include "editor/EditorMatrix.h"
+#include "presets/UndoHistoryManager.h"
+#include "processor/ChannelLayouts.h"
+#include "processor/PluginProcessor.h"
+#include "ui/ValueOverlay.h"
+#include "ui/panels/MatrixPanel.h"
+#include <cmath>
+
+//==============================================================================
+namespace MatrixReadouts
+{
+namespace
+{
+float clampUnit (float n) noexcept { return std::isfinite (n) ? juce::jlimit (0.0f, 1.0f, n) : 0.0f; }
+
+/** Trimmed, lower case, a trailing unit dropped. */
+juce::String stripUnit (const juce::String& text, const char* unit)
+{
+    auto s = text.trim().toLowerCase();
+    if (s.endsWith (unit))
+        s = s.dropLastCharacters ((int) std::strlen (unit)).trim();
+    return s;
+}
+
+double numberIn (const juce::String& s)
+{
+    const double v = s.getDoubleValue();
+    return std::isfinite (v) ? v : 0.0;
+}
+} // namespace
+
+float gainToScale (float dB) noexcept
+{
+    if (! std::isfinite (dB) || dB < -100.0f)
+        return 0.0f;
+    return (juce::jmin (dB, 12.0f) + 100.0f) / 112.0f;
+}
+
+float scaleToGain (float n) noexcept { return clampUnit (n) * 112.0f - 100.0f; }
+
+float pitchToScale (float semis) noexcept
+{
+    if (! std::isfinite (semis) || semis < -24.0f)
+        return 0.0f;
+    return (juce::jmin (semis, 24.0f) + 24.0f) / 48.0f;
+}
+
+float scaleToPitch (float n) noexcept { return clampUnit (n) * 48.0f - 24.0f; }
+
+float offsetToScale (float ms) noexcept
+{
+    return std::isfinite (ms) ? juce::jlimit (0.0f, 1.0f, (ms + 30000.0f) / 60000.0f) : 0.5f;
+}
+
+float scaleToOffset (float n) noexcept { return clampUnit (n) * 60000.0f - 30000.0f; }
+
+juce::String formatGain (float n)
+{
+    const float x = scaleToGain (n);
+    if (x <= -90.0f)
+        return "-inf dB";
+    return juce::String (x, std::abs (x) < 10.0f ? 1 : 0) + " dB";
+}
+
+float parseGain (const juce::String& text)
+{
+    const auto s = text.trim().toLowerCase();
+    if (s.startsWithChar ('-') && s.contains ("inf"))
+        return 0.0f;
+    const double v = numberIn (stripUnit (s, "db"));
+    return (float) juce::jlimit (0.0, 1.0, (v + 100.0) / 112.0);
+}
+
+juce::String formatPitch (float n)
+{
+    return juce::String (scaleToPitch (n), 2) + " st";
+}
+
+float parsePitch (const juce::String& text)
+{
+    const double v = numberIn (stripUnit (text, "st"));
+    return (float) ((juce::jlimit (-24.0, 24.0, v) + 24.0) / 48.0);
+}
+
+juce::String noteFraction (int steps)
+{
+    if (steps == 0)
+        return {};
+    int num = std::abs (steps), den = 64;
+    while (den > 1 && (num % 2) == 0)
+    {
+        num /= 2;
+        den /= 2;
+    }
+    return juce::String (steps > 0 ? "+" : "-") + juce::String (num) + "/" + juce::String (den);
+}
+
+juce::String formatPadOffset (float ms, float musicalStepMs)
+{
+    if (! std::isfinite (ms) || std::abs (ms) < 0.005f)
+        return "0.00 ms";
+
+    auto text = juce::String (ms, 2) + " ms";
+
+    if (musicalStepMs > 0.0f)
+    {
+        const double k = std::round ((double) ms / (double) musicalStepMs);   // halves away from zero
+        if (k != 0.0 && std::abs ((double) ms - k * (double) musicalStepMs) < 0.02 && std::abs (k) < 1.0e6)
+            text << " (" << noteFraction ((int) k) << ")";
+    }
+    return text;
+}
+
+float parsePadOffset (const juce::String& text)
+{
+    const double v = numberIn (stripUnit (text, "ms"));
+    return (float) ((juce::jlimit (-30000.0, 30000.0, v) + 30000.0) / 60000.0);
+}
+} // namespace MatrixReadouts
+
+//==============================================================================
+std::optional<double> TapTempo::tap (double nowMs)
+{
+    if (! tapTimesMs.empty() && nowMs - tapTimesMs.back() > 2000.0)
+        tapTimesMs.clear();
+
+    tapTimesMs.push_back (nowMs);
+
+    if (tapTimesMs.size() < 2)
+        return std::nullopt;
+
+    if (tapTimesMs.size() > 8)
+        tapTimesMs.erase (tapTimesMs.begin(), tapTimesMs.end() - 8);
+
+    double sum = 0.0;
+    int count = 0;
+    for (size_t i = 1; i < tapTimesMs.size(); ++i)
+    {
+        const double d = tapTimesMs[i] - tapTimesMs[i - 1];
+        if (d > 80.0 && d < 2000.0)
+        {
+            sum += d;
+            ++count;
+        }
+    }
+
+    if (count == 0)
+        return std::nullopt;
+
+    return juce::jlimit (24.0, 240.0, 60000.0 / (sum / count));
+}
+
+//==============================================================================
+namespace
+{
+constexpr int kTaps = KorvaneDelayAudioProcessor::kMaxTaps;
+constexpr int kChannels = KorvaneDelayAudioProcessor::kMaxChannels;
+
+bool isPad (int tap, int channel) noexcept { return tap >= 0 && tap < kTaps && channel >= 0 && channel < kChannels; }
+
+juce::String padId (int tap, int channel) { return "PAD_ON_T" + juce::String (tap) + "_C" + juce::String (channel); }
+juce::String padOffsetKey (int tap, int channel) { return "PAD_OFFSET_T" + juce::String (tap) + "_C" + juce::String (channel); }
+
+struct KnobInfo
+{
+    const char* uiPrefix;
+    const char* paramPrefix;
+    float low, high;
+    int count;
+};
+
+// In the order a UI id's prefix is tested.
+constexpr KnobInfo kKnobs[] = {
+    { "CH_GAIN_", "CH_GAIN_DB_", -100.0f, 12.0f, kChannels },
+    { "TAP_GAIN_", "TAP_GAIN_DB_", -100.0f, 12.0f, kTaps },
+    { "CH_PITCH_", "CH_PITCH_SEMI_", -24.0f, 24.0f, kChannels },
+    { "TAP_PITCH_", "TAP_PITCH_SEMI_", -24.0f, 24.0f, kTaps },
+};
+
+const KnobInfo& info (MatrixBindings::Knob k) { return kKnobs[(int) k]; }
+
+template <typename Array>
+double cached (const Array& a, int index, int count)
+{
+    return index >= 0 && index < count ? (double) a[index].load (std::memory_order_relaxed) : 0.0;
+}
+} // namespace
+
+MatrixBindings::MatrixBindings (EditorServices& s, juce::uint32& stampRef) : services (s), editStamp (stampRef)
+{
+    snapshotScratch.reserve ((size_t) kChannels);
+}
+
+void MatrixBindings::armUndoPoint() const
+{
+    if (auto* undo = services.undoHistory())
+        if (! undo->applying.load (std::memory_order_relaxed))
+            undo->pushUndoPointDebounced();
+}
+
+void MatrixBindings::refreshReadout (const juce::String& key) const
+{
+    if (overlays != nullptr)
+        overlays->refreshIfActive (key);
+}
+
+void MatrixBindings::resyncPanel() const
+{
+    if (panel != nullptr)
+        panel->resyncAllMatrixVisuals();
+}
+
+//==============================================================================
+// Pads and offsets
+
+bool MatrixBindings::isPadOn (int tap, int channel) const
+{
+    const auto* raw = services.rawValuePointer (padId (tap, channel));
+    return raw != nullptr && raw->load() > 0.01f;
+}
+
+int MatrixBindings::padState (int tap, int channel) const
+{
+    const auto* raw = services.rawValuePointer (padId (tap, channel));
+    if (raw == nullptr)
+        return 0;
+    const float v = raw->load();
+    return std::isfinite (v) ? juce::jlimit (0, 2, (int) std::lroundf (v)) : 0;
+}
+
+bool MatrixBindings::isReverseAllowed() const
+{
+    const auto* raw = services.rawValuePointer ("PITCH_CONST_TIME");
+    return raw != nullptr && raw->load() <= 0.5f;
+}
+
+void MatrixBindings::writePadState (int tap, int channel, int state)
+{
+    auto* choice = services.choiceParameter (padId (tap, channel));
+    if (choice == nullptr)
+        return;
+    stamp();
+    choice->beginChangeGesture();
+    choice->setValueNotifyingHost (choice->convertTo0to1 ((float) juce::jlimit (0, 2, state)));
+    choice->endChangeGesture();
+}
+
+float MatrixBindings::padOffsetMs (int tap, int channel) const
+{
+    return processor().getPadOffsetMs (tap, channel);
+}
+
+float MatrixBindings::musicalStepMs() const
+{
+    return processor().isMusicalTimeMode() ? processor().getMusicalStepMs() : 0.0f;
+}
+
+int MatrixBindings::padOffsetState (int tap, int channel) const
+{
+    if (! isPad (tap, channel))
+        return 0;
+
+    auto& p = processor();
+    float ms = p.padOffsetMs[channel][tap].load (std::memory_order_relaxed);
+    const float step = musicalStepMs();
+    if (p.padOffsetIsMusical[channel][tap].load (std::memory_order_relaxed) == 1 && step > 0.0f)
+        ms = step * (float) p.padOffsetMusicalSteps[channel][tap].load (std::memory_order_relaxed);
+
+    if (! std::isfinite (ms) || std::abs (ms) < 0.005f)
+        return 0;
+
+    int spacingIn = p.publishedDelaySamples.load (std::memory_order_relaxed);
+    const long long spacing = spacingIn < 2 ? 1 : spacingIn;
+    int tapsIn = juce::jmin (p.publishedTapCount.load (std::memory_order_relaxed), kTaps);
+    const long long taps = tapsIn < 2 ? 1 : tapsIn;
+
+    const double shift = (double) ms * p.currentSampleRate.load (std::memory_order_relaxed) * 0.001;
+    const long long position = spacing * (tap + 1) + std::llround (shift);
+
+    if (position <= 0 || position >= taps * spacing)
+        return 2;
+    return 1;
+}
+
+void MatrixBindings::writePadOffset (int tap, int channel, float ms, bool snap)
+{
+    stamp();
+    const float step = musicalStepMs();
+    if (snap && step > 0.0f)
+        processor().setPadOffsetMusicalSteps (tap, channel, (int) std::lroundf (std::isfinite (ms) ? ms / step : 0.0f));
+    else if (isPad (tap, channel))
+        processor().setPadOffsetMs (tap, channel, ms);   // non-finite stores 0; arms the undo point
+
+    refreshReadout (padOffsetKey (tap, channel));
+}
+
+void MatrixBindings::clearAllPadOffsets()
+{
+    processor().clearAllPadOffsets();
+}
+
+void MatrixBindings::switchConstTime (bool on, bool keepPads)
+{
+    if (! on)
+    {
+        if (keepPads)
+            processor().suppressPadReversalOnce.store (true);
+        else
+            processor().setAllActivePadsReversed();
+    }
+
+    if (auto* param = services.parameter ("PITCH_CONST_TIME"))
+    {
+        param->beginChangeGesture();
+        param->setValueNotifyingHost (on ? 1.0f : 0.0f);
+        param->endChangeGesture();
+    }
+
+    if (panel != nullptr)
+    {
+        setConstTimeSwitch (*panel, on);
+        panel->resyncAllMatrixVisuals();
+    }
+}
+
+void MatrixBindings::setConstTimeSwitch (kvdui::MatrixPanel& p, bool on)
+{
+    const bool wasOff = p.constTimeOff;
+    p.constTimeToggle.setToggleState (on, juce::dontSendNotification);
+    p.constTimeOff = ! on;
+
+    const auto& image = on ? p.constTimeLedOffImage : p.constTimeLedOnImage;
+    if (! (p.constTimeLed.getImage() == image) || p.constTimeLed.getImagePlacement() != juce::RectanglePlacement (juce::RectanglePlacement::centred))
+    {
+        p.constTimeLed.setImage (image, juce::RectanglePlacement::centred);
+        p.constTimeLed.repaint();
+    }
+    p.constTimeLed.toFront (false);
+    p.constTimeLed.repaint();
+
+    if (p.constTimeOff != wasOff)
+    {
+        p.resyncAllMatrixVisuals();
+        p.repaint();
+    }
+}
+
+//==============================================================================
+// Knobs
+
+double MatrixBindings::channelGainDb (int channel) const { return cached (processor().chGainDb, channel, kChannels); }
+double MatrixBindings::tapGainDb (int tap) const { return cached (processor().tapGainDb, tap, kTaps); }
+double MatrixBindings::channelPitchSemis (int channel) const { return cached (processor().chPitchSemis, channel, kChannels); }
+double MatrixBindings::tapPitchSemis (int tap) const { return cached (processor().tapPitchSemis, tap, kTaps); }
+
+juce::String MatrixBindings::parameterIdFor (Knob k, int index) { return info (k).paramPrefix + juce::String (index); }
+juce::String MatrixBindings::readoutKeyFor (Knob k, int index) { return info (k).uiPrefix + juce::String (index); }
+
+juce::String MatrixBindings::parameterIdForUiId (const juce::String& uiId)
+{
+    for (const auto& k : kKnobs)
+        if (uiId.startsWith (k.uiPrefix))
+            return k.paramPrefix + uiId.fromLastOccurrenceOf ("_", false, false);
+    return {};
+}
+
+void MatrixBindings::writeKnob (Knob k, int index, double value)
+{
+    if (auto* param = services.floatParameter (parameterIdFor (k, index)))
+    {
+        stamp();
+        const float v = std::isfinite (value) ? juce::jlimit (info (k).low, info (k).high, (float) value) : 0.0f;
+        param->setValueNotifyingHost (param->getNormalisableRange().convertTo0to1 (v));
+    }
+    refreshReadout (readoutKeyFor (k, index));
+}
+
+void MatrixBindings::gestureBegin (const juce::String& uiId)
+{
+    stamp();
+    if (auto* param = services.floatParameter (parameterIdForUiId (uiId)))
+        param->beginChangeGesture();
+}
+
+void MatrixBindings::gestureEnd (const juce::String& uiId)
+{
+    stamp();
+    if (auto* param = services.floatParameter (parameterIdForUiId (uiId)))
+        param->endChangeGesture();
+}
+
+//==============================================================================
+// Hover and typed entry
+
+void MatrixBindings::hover (const juce::String& uiId, juce::Rectangle<int> area)
+{
+    if (overlays != nullptr)
+        overlays->onHoverAt (uiId, area);
+    matrixHoverOverlayKey = uiId;
+}
+
+void MatrixBindings::valueEditRequest (const juce::String& uiId, juce::Rectangle<int> area)
+{
+    if (overlays == nullptr)
+        return;
+    matrixHoverOverlayKey = uiId;
+    overlays->onDoubleClickAt (uiId, area, [] {}, [] {});
+}
+
+void MatrixBindings::hoverExit()
+{
+    if (overlays == nullptr || overlays->editing || juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
+        return;
+    if (overlays->currentKey == matrixHoverOverlayKey)
+        overlays->hide();
+}
+
+//==============================================================================
+// Channel names
+
+std::vector<juce::String> MatrixBindings::channelNames() const
+{
+    auto labels = services.hostChannelLabels();
+    const auto overrides = services.channelLabelOverrides();
+    for (size_t i = 0; i < juce::jmin (labels.size(), overrides.size()); ++i)
+        if (overrides[i].isNotEmpty())
+            labels[i] = overrides[i];
+    return labels;
+}
+
+void MatrixBindings::renameChannel (int channel, const juce::String& name)
+{
+    auto& p = processor();
+    const juce::Identifier key (ValdrisChannelMapper::kLabelOverridesPropertyPrefix + p.currentLayoutKey());
+    auto list = services.channelLabelOverrides();
+    const int n = juce::jmax (0, p.getTotalNumOutputChannels());
+    list.resize ((size_t) n);
+
+    // The entries are stored joined by commas, so a comma in a label would shift every later
+    // channel's label when read back: it is dropped.
+    if (channel >= 0 && channel < n)
+        list[(size_t) channel] = name.removeCharacters (",").substring (0, 3).toUpperCase();
+
+    juce::StringArray joined;
+    for (const auto& entry : list)
+        joined.add (entry);
+
+    {
+        const juce::ScopedLock sl (p.stateTreeLock);
+        p.apvts.state.setProperty (key, joined.joinIntoString (","), nullptr);
+    }
+
+    if (panel != nullptr)
+        panel->setChannelNames (channelNames());
+    if (onChannelNamesChanged)
+        onChannelNamesChanged();
+}
+
+//==============================================================================
+// Side controls
+
+void MatrixBindings::tapCountGestureBegin() { services.beginGesture ("NUM_TAPS"); }
+
+void MatrixBindings::tapCountChanged (int taps)
+{
+    auto* param = services.parameter ("NUM_TAPS");
+    if (param == nullptr)
+        return;
+    const int n = taps <= 0 ? 1 : juce::jmin (taps, 24);
+    param->setValueNotifyingHost ((float) (n - 1) / 23.0f);
+    if (panel != nullptr)
+        panel->setNumTaps (n);
+}
+
+void MatrixBindings::tapCountGestureEnd()
+{
+    if (! services.hasParameter ("NUM_TAPS"))
+        return;
+    services.endGesture ("NUM_TAPS");
+    armUndoPoint();
+}
+
+void MatrixBindings::repeatGestureBegin()
+{
+    if (! services.hasParameter ("REPEATER"))
+        return;
+    stamp();
+    services.beginGesture ("REPEATER");
+}
+
+void MatrixBindings::repeatChanged (int repeats)
+{
+    if (! services.hasParameter ("REPEATER"))
+        return;
+    stamp();
+    const int v = repeats <= 0 ? 1 : juce::jmin (repeats, 16);
+    services.setNormalised ("REPEATER", (float) (v - 1) / 15.0f);
+}
+
+void MatrixBindings::repeatGestureEnd()
+{
+    if (! services.hasParameter ("REPEATER"))
+        return;
+    stamp();
+    services.endGesture ("REPEATER");
+    armUndoPoint();
+}
+
+void MatrixBindings::pitchQualityGestureBegin()
+{
+    if (! services.hasParameter ("PITCH_QUALITY"))
+        return;
+    stamp();
+    services.beginGesture ("PITCH_QUALITY");
+}
+
+void MatrixBindings::pitchQualityChanged (int step)
+{
+    if (! services.hasParameter ("PITCH_QUALITY"))
+        return;
+    stamp();
+    const int s = step < 0 ? 0 : juce::jmin (step, 2);
+    services.setNormalised ("PITCH_QUALITY", (float) s * 0.5f);
+}
+
+void MatrixBindings::pitchQualityGestureEnd()
+{
+    if (! services.hasParameter ("PITCH_QUALITY"))
+        return;
+    stamp();
+    services.endGesture ("PITCH_QUALITY");
+    armUndoPoint();
+}
+
+void MatrixBindings::reverseGestureBegin()
+{
+    if (! services.hasParameter ("REVERSE"))
+        return;
+    stamp();
+    services.beginGesture ("REVERSE");
+}
+
+void MatrixBindings::reverseChanged (bool on)
+{
+    if (! services.hasParameter ("REVERSE"))
+        return;
+    stamp();
+    services.setNormalised ("REVERSE", on ? 1.0f : 0.0f);
+}
+
+void MatrixBindings::reverseGestureEnd()
+{
+    if (! services.hasParameter ("REVERSE"))
+        return;
+    stamp();
+    services.endGesture ("REVERSE");
+    armUndoPoint();
+}
+
+void MatrixBindings::tapTempo()
+{
+    const double now = tapClock ? tapClock() : juce::Time::getMillisecondCounterHiRes();
+    const auto bpm = tapTempoState.tap (now);
+    if (! bpm)
+        return;
+
+    const auto* timeMode = services.rawValuePointer ("TIME_MODE");
+    if (timeMode != nullptr && (int) timeMode->load() == 0)
+        return;   // Milliseconds: taps are remembered but set nothing
+
+    const auto* sync = services.rawValuePointer ("SYNC_TO_HOST");
+    if (sync != nullptr && sync->load() > 0.5f)
+        return;
+
+    if (auto* param = services.floatParameter ("BPM_MANUAL"))
+    {
+        param->beginChangeGesture();
+        param->setValueNotifyingHost (param->getNormalisableRange().convertTo0to1 ((float) *bpm));
+        param->endChangeGesture();
+    }
+}
+
+//==============================================================================
+// Read-outs
+
+void MatrixBindings::registerReadouts (HoverOverlayManager& manager)
+{
+    overlays = &manager;
+    using namespace MatrixReadouts;
+
+    auto knobReadout = [this, &manager] (Knob k, int index)
+    {
+        const bool gain = (k == Knob::channelGain || k == Knob::tapGain);
+        const auto key = readoutKeyFor (k, index);
+        HoverOverlayManager::Control c;
+        c.colour = gain ? juce::Colours::gold : juce::Colours::cyan;
+        c.getter = [this, k, index, gain]
+        {
+            double v = 0.0;
+            switch (k)
+            {
+                case Knob::channelGain:  v = channelGainDb (index); break;
+                case Knob::tapGain:      v = tapGainDb (index); break;
+                case Knob::channelPitch: v = channelPitchSemis (index); break;
+                case Knob::tapPitch:     v = tapPitchSemis (index); break;
+            }
+            return gain ? gainToScale ((float) v) : pitchToScale ((float) v);
+        };
+        c.formatter = gain ? formatGain : formatPitch;
+        c.parser = gain ? parseGain : parsePitch;
+        c.setter = [this, k, index, gain, key] (float n)
+        {
+            // A typed value: written without a gesture of its own.
+            if (auto* param = services.floatParameter (parameterIdFor (k, index)))
+            {
+                stamp();
+                const float v = gain ? scaleToGain (n) : scaleToPitch (n);
+                param->setValueNotifyingHost (param->getNormalisableRange().convertTo0to1 (v));
+            }
+            resyncPanel();
+            refreshReadout (key);
+        };
+        manager.registerControl (key, std::move (c));
+    };
+
+    for (int ch = 0; ch < kChannels; ++ch)
+    {
+        knobReadout (Knob::channelGain, ch);
+        knobReadout (Knob::channelPitch, ch);
+    }
+    for (int t = 0; t < kTaps; ++t)
+    {
+        knobReadout (Knob::tapGain, t);
+        knobReadout (Knob::tapPitch, t);
+    }
+
+    for (int t = 0; t < kTaps; ++t)
+        for (int ch = 0; ch < kChannels; ++ch)
+        {
+            const auto key = padOffsetKey (t, ch);
+            HoverOverlayManager::Control c;
+            c.colour = juce::Colours::gold;
+            c.getter = [this, t, ch] { return offsetToScale (padOffsetMs (t, ch)); };
+            c.formatter = [this, t, ch] (float) { return formatPadOffset (padOffsetMs (t, ch), musicalStepMs()); };
+            c.parser = parsePadOffset;
+            c.setter = [this, t, ch, key] (float n)
+            {
+                // Typed offsets are always milliseconds; typing 0 clears the offset.
+                processor().setPadOffsetMs (t, ch, scaleToOffset (n));
+                resyncPanel();
+                refreshReadout (key);
+            };
+            manager.registerControl (key, std::move (c));
+        }
+}
+
+//==============================================================================
+// Installation and the tick
+
+void MatrixBindings::install (kvdui::MatrixPanel& p, HoverOverlayManager* manager)
+{
+    panel = &p;
+    overlays = manager;
+
+    p.getChannelGainDb = [this] (int c) { return channelGainDb (c); };
+    p.getTapGainDb = [this] (int t) { return tapGainDb (t); };
+    p.getChannelPitchSemis = [this] (int c) { return channelPitchSemis (c); };
+    p.getTapPitchSemis = [this] (int t) { return tapPitchSemis (t); };
+    p.isPadOn = [this] (int t, int c) { return isPadOn (t, c); };
+    p.getPadState = [this] (int t, int c) { return padState (t, c); };
+    p.isReverseAllowed = [this] { return isReverseAllowed(); };
+    p.getPadOffsetMs = [this] (int t, int c) { return padOffsetMs (t, c); };
+    p.getPadOffsetState = [this] (int t, int c) { return padOffsetState (t, c); };
+    p.getMusicalStepMs = [this] { return musicalStepMs(); };
+    // Every pad is a three-way choice, written by onPadStateChanged; the on/off fallback is
+    // never used by this panel.
+    p.onPadToggled = [] (int, int, bool) {};
+    p.onPadStateChanged = [this] (int t, int c, int s) { writePadState (t, c, s); };
+    p.onClearAllPadOffsets = [this] { clearAllPadOffsets(); };
+    p.onPadOffsetChanged = [this] (int t, int c, float ms, bool snap) { writePadOffset (t, c, ms, snap); };
+    p.onChannelGainChanged = [this] (int c, double v) { writeKnob (Knob::channelGain, c, v); };
+    p.onTapGainChanged = [this] (int t, double v) { writeKnob (Knob::tapGain, t, v); };
+    p.onChannelPitchChanged = [this] (int c, double v) { writeKnob (Knob::channelPitch, c, v); };
+    p.onTapPitchChanged = [this] (int t, double v) { writeKnob (Knob::tapPitch, t, v); };
+    p.onGestureBegin = [this] (const juce::String& id) { gestureBegin (id); };
+    p.onGestureEnd = [this] (const juce::String& id) { gestureEnd (id); };
+    p.onConstTimeToggled = [this] (bool on, bool keep) { switchConstTime (on, keep); };
+    p.onChannelRenamed = [this] (int c, juce::String name) { renameChannel (c, name); };
+    p.onHover = [this] (const juce::String& id, juce::Rectangle<int> a) { hover (id, a); };
+    p.onValueEditRequest = [this] (const juce::String& id, juce::Rectangle<int> a) { valueEditRequest (id, a); };
+    p.onHoverExit = [this] { hoverExit(); };
+
+    if (services.hasParameter ("NUM_TAPS"))
+    {
+        p.onTapCountGestureBegin = [this] { tapCountGestureBegin(); };
+        p.onTapCountChanged = [this] (int n) { tapCountChanged (n); };
+        p.onTapCountGestureEnd = [this] { tapCountGestureEnd(); };
+    }
+    if (services.hasParameter ("REPEATER"))
+    {
+        p.onRepeatGestureBegin = [this] { repeatGestureBegin(); };
+        p.onRepeatChanged = [this] (int n) { repeatChanged (n); };
+        p.onRepeatGestureEnd = [this] { repeatGestureEnd(); };
+    }
+    if (services.hasParameter ("PITCH_QUALITY"))
+    {
+        p.onPitchQualityGestureBegin = [this] { pitchQualityGestureBegin(); };
+        p.onPitchQualityChanged = [this] (int s) { pitchQualityChanged (s); };
+        p.onPitchQualityGestureEnd = [this] { pitchQualityGestureEnd(); };
+        p.onPitchQualityFaderMoved = [this] { if (onPitchQualityFaderMoved) onPitchQualityFaderMoved(); };
+    }
+    if (services.hasParameter ("REVERSE"))
+    {
+        p.onReverseGestureBegin = [this] { reverseGestureBegin(); };
+        p.onReverseChanged = [this] (bool on) { reverseChanged (on); };
+        p.onReverseGestureEnd = [this] { reverseGestureEnd(); };
+    }
+    p.onTapTempo = [this] { tapTempo(); };
+
+    if (manager != nullptr)
+        registerReadouts (*manager);
+}
+
+void MatrixBindings::pushInitialState()
+{
+    if (panel == nullptr)
+        return;
+    int channels = 0, taps = 0;
+    services.matrixSnapshot (snapshotScratch, channels, taps);
+    panel->setSnapshot (snapshotScratch, channels, taps);
+    if (auto* constTime = services.boolParameter ("PITCH_CONST_TIME"))
+        setConstTimeSwitch (*panel, constTime->get());
+    panel->setActiveChannels (services.activeChannelCount());
+    panel->setNumTaps ((int) services.rawValue ("NUM_TAPS", 1.0f));
+}
+
+void MatrixBindings::tick()
+{
+    if (panel == nullptr)
+        return;
+    auto& p = *panel;
+
+    const int active = juce::jmax (1, services.activeChannelCount());
+    if (active != p.numActiveChannels)
+        p.setActiveChannels (active);
+
+    const int taps = (int) services.rawValue ("NUM_TAPS", (float) p.numTaps);
+    if (taps != p.numTaps)
+        p.setNumTaps (taps);
+
+    const auto names = channelNames();
+    bool namesChanged = false;
+    for (size_t i = 0; i < names.size() && i < p.channelNames.size(); ++i)
+        namesChanged = namesChanged || names[i] != p.channelNames[i];
+    if (namesChanged)
+        p.setChannelNames (names);
+
+    setConstTimeSwitch (p, services.rawValue ("PITCH_CONST_TIME") >= 0.5f);
+
+    if (! p.repeatDragging)
+    {
+        const int repeat = juce::jlimit (1, 16, (int) services.rawValue ("REPEATER", 1.0f));
+        if (repeat != p.repeatValue)
+        {
+            p.repeatValue = p.repeatShownValue = repeat;
+            p.repeatDragValue = p.repeatPrevDragValue = (double) repeat;
+            p.updateRepeatVisual();
+        }
+    }
+
+    if (! p.pitchQualityDragging)
+        p.setPitchQualityStepInternal (juce::jlimit (0, 2, (int) std::lround (services.rawValue ("PITCH_QUALITY"))), false);
+
+    if (withinEditGuard())
+        return;
+
+    int channels = 0, shownTaps = 0;
+    services.matrixSnapshot (snapshotScratch, channels, shownTaps);
+    p.setSnapshot (snapshotScratch, channels, shownTaps);
+    p.resyncAllMatrixVisuals();
+
+    const bool reverse = services.rawValue ("REVERSE") > 0.5f;
+    p.reverseOn = reverse;
+    p.reverseSwitch.setToggleState (reverse, juce::dontSendNotification);
+    p.reverseLed.setImage (reverse ? p.reverseLedOnImage : p.reverseLedOffImage, juce::RectanglePlacement::centred);
+}

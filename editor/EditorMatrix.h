@@ -1,0 +1,153 @@
+#pragma once
+
+// The matrix panel's handlers: what its pads, offsets, knobs, names, side controls and tap-tempo
+// pad do to the processor, and the value read-outs of its knobs and pads. The editor owns one
+// MatrixBindings and installs it into its panel; every handler is also a plain member function,
+// so it can be driven against a real processor without a window.
+
+#include "editor/EditorServices.h"
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <optional>
+#include <vector>
+
+class HoverOverlayManager;
+namespace kvdui { class MatrixPanel; }
+
+//==============================================================================
+/** Texts of the matrix read-outs: pure functions on the read-out scale (0..1). */
+namespace MatrixReadouts
+{
+// Read-out scales: gain -100..12 dB, pitch -24..24 st, pad offset -30000..30000 ms.
+float gainToScale (float dB) noexcept;
+float scaleToGain (float n) noexcept;
+float pitchToScale (float semis) noexcept;
+float scaleToPitch (float n) noexcept;
+float offsetToScale (float ms) noexcept;
+float scaleToOffset (float n) noexcept;
+
+juce::String formatGain (float n);
+float parseGain (const juce::String& text);
+juce::String formatPitch (float n);
+float parsePitch (const juce::String& text);
+/** The offset in ms with two decimals and, on the musical grid (step > 0), its note fraction. */
+juce::String formatPadOffset (float ms, float musicalStepMs);
+float parsePadOffset (const juce::String& text);
+/** "+3/2", "-1/8": k 1/64-note steps reduced by powers of two. */
+juce::String noteFraction (int steps);
+} // namespace MatrixReadouts
+
+//==============================================================================
+/** The tap-tempo pad's memory: a pure function of the tap times it is given. */
+class TapTempo
+{
+public:
+    /** Records a tap at nowMs; returns the tempo of the recent taps (24..240 BPM) when at least
+        one interval between them counts (80 ms < interval < 2000 ms). */
+    std::optional<double> tap (double nowMs);
+
+    const std::vector<double>& times() const noexcept { return tapTimesMs; }
+
+private:
+    std::vector<double> tapTimesMs;   // oldest first, at most 8 after a tap
+};
+
+//==============================================================================
+class MatrixBindings
+{
+public:
+    /** editStamp is the editor's last-local-matrix-edit time, which the tick's edit guard reads. */
+    MatrixBindings (EditorServices&, juce::uint32& editStamp);
+
+    /** Fills the panel's callback members (all but onKnobEdit and onKnobDoubleClick) and, when
+        overlays is given, registers the 464 matrix read-outs in it. */
+    void install (kvdui::MatrixPanel&, HoverOverlayManager* overlays);
+    /** The panel's first state: snapshot, const-time switch, active channels, tap count. */
+    void pushInitialState();
+    /** The editor tick's share for the matrix panel; the cells only outside the edit guard. */
+    void tick();
+    bool withinEditGuard() const { return services.nowMs() - editStamp < 121u; }
+
+    /** Brings the panel's const-time switch, hidden toggle and LED to a state. */
+    static void setConstTimeSwitch (kvdui::MatrixPanel&, bool on);
+
+    // Called after a channel rename changed the labels (the PGFD LEDs share them).
+    std::function<void()> onChannelNamesChanged;
+    // The pitch-quality fader moved (automation highlights).
+    std::function<void()> onPitchQualityFaderMoved;
+    /** Clock of the tap-tempo pad in ms; the high-resolution counter unless a test replaces it. */
+    std::function<double()> tapClock;
+
+    //==============================================================================
+    // Pads and offsets
+    bool isPadOn (int tap, int channel) const;
+    int padState (int tap, int channel) const;
+    bool isReverseAllowed() const;
+    void writePadState (int tap, int channel, int state);
+    float padOffsetMs (int tap, int channel) const;
+    /** One 1/64 note in ms in Musical time, else 0. */
+    float musicalStepMs() const;
+    int padOffsetState (int tap, int channel) const;
+    void writePadOffset (int tap, int channel, float ms, bool snap);
+    void clearAllPadOffsets();
+    void switchConstTime (bool on, bool keepPads);
+
+    // Knobs
+    double channelGainDb (int channel) const;
+    double tapGainDb (int tap) const;
+    double channelPitchSemis (int channel) const;
+    double tapPitchSemis (int tap) const;
+    enum class Knob { channelGain, tapGain, channelPitch, tapPitch };
+    static juce::String parameterIdFor (Knob, int index);
+    static juce::String readoutKeyFor (Knob, int index);
+    /** The parameter behind a knob's UI id ("TAP_PITCH_23" -> "TAP_PITCH_SEMI_23"); empty when none. */
+    static juce::String parameterIdForUiId (const juce::String& uiId);
+    void writeKnob (Knob, int index, double value);
+    void gestureBegin (const juce::String& uiId);
+    void gestureEnd (const juce::String& uiId);
+
+    // Hover and typed entry
+    void hover (const juce::String& uiId, juce::Rectangle<int> area);
+    void valueEditRequest (const juce::String& uiId, juce::Rectangle<int> area);
+    void hoverExit();
+    juce::String matrixHoverOverlayKey;
+
+    // Channel names
+    void renameChannel (int channel, const juce::String& name);
+    /** The host's labels with the user's overrides of the current layout laid over them. */
+    std::vector<juce::String> channelNames() const;
+
+    // Side controls
+    void tapCountGestureBegin();
+    void tapCountChanged (int taps);
+    void tapCountGestureEnd();
+    void repeatGestureBegin();
+    void repeatChanged (int repeats);
+    void repeatGestureEnd();
+    void pitchQualityGestureBegin();
+    void pitchQualityChanged (int step);
+    void pitchQualityGestureEnd();
+    void reverseGestureBegin();
+    void reverseChanged (bool on);
+    void reverseGestureEnd();
+    void tapTempo();
+
+    // Read-outs
+    void registerReadouts (HoverOverlayManager&);
+
+    TapTempo tapTempoState;
+
+private:
+    KorvaneDelayAudioProcessor& processor() const { return services.audioProcessor(); }
+    void stamp() { editStamp = services.nowMs(); }
+    void armUndoPoint() const;
+    void refreshReadout (const juce::String& key) const;
+    void resyncPanel() const;
+
+    EditorServices& services;
+    juce::uint32& editStamp;
+    kvdui::MatrixPanel* panel = nullptr;
+    HoverOverlayManager* overlays = nullptr;
+    std::vector<std::array<float, 24>> snapshotScratch;
+
+    JUCE_DECLARE_NON_COPYABLE (MatrixBindings)
+};

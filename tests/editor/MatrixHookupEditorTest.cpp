@@ -1,0 +1,134 @@
+// The matrix handlers and the analog developer gesture inside a real editor: a picture of the
+// editor with the matrix dock open on an eight-channel layout, pads in several states
+// (editor-snapshots/Editor_MatrixHookup_8ch.png next to the test binary), and the hidden gesture.
+
+#include "editor/EditorMatrix.h"
+#include "editor/PluginEditor.h"
+#include "support/TestHelpers.h"
+#include "ui/ValdrisAssets.h"
+#include "ui/panels/MatrixDock.h"
+#include <gtest/gtest.h>
+
+using testing_support::makeProcessor;
+using testing_support::pumpMessages;
+using testing_support::setParam;
+
+namespace
+{
+using Editor = KorvaneDelayAudioProcessorEditor;
+
+std::unique_ptr<KorvaneDelayAudioProcessor> eightChannelProcessor()
+{
+    auto p = makeProcessor();
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (juce::AudioChannelSet::create7point1());
+    layout.inputBuses.add (juce::AudioChannelSet::disabled());
+    layout.outputBuses.add (juce::AudioChannelSet::create7point1());
+    EXPECT_TRUE (p->setBusesLayout (layout));
+    EXPECT_EQ (p->getTotalNumOutputChannels(), 8);
+    p->prepareToPlay (48000.0, 512);
+    return p;
+}
+
+TEST (MatrixHookupEditor, PictureWithTheDockOpenOnEightChannels)
+{
+    ValdrisAssets::chooseTheme (0);
+    auto processor = eightChannelProcessor();
+    setParam (*processor, "NUM_TAPS", 12.0f);
+    processor->publishedDelaySamples = 4800;
+    processor->publishedTapCount = 12;
+    processor->currentSampleRate = 48000.0;
+
+    std::unique_ptr<Editor> e (dynamic_cast<Editor*> (processor->createEditor()));
+    e->matrix.throwLever();
+    for (int i = 0; i < 100 && e->matrix.matrixDock.isAnimating(); ++i)
+        pumpMessages (20);
+
+    // The real dock in the stand-in's place, driven by the handlers.
+    MatrixDock dock;
+    e->addAndMakeVisible (dock);
+    dock.setBounds (e->matrix.matrixDock.getBounds());
+    dock.openHeight = dock.getHeight();
+    dock.currentHeight = dock.targetHeight = (float) dock.getHeight();
+    dock.resized();
+    MatrixBindings bindings (e->services, e->matrix.lastMatrixEditMs);
+    bindings.install (dock.panel, e->hoverOverlayManager.get());
+
+    // Normal pads on a diagonal, reversed pads (const-time off, pads kept), offsets inside and
+    // outside the delay range, a renamed channel and some knob values.
+    bindings.switchConstTime (true, false);
+    for (int t = 0; t < 12; ++t)
+        bindings.writePadState (t, t % 8, 2);
+    bindings.writePadState (2, 5, 2);
+    bindings.writePadState (6, 1, 2);
+    bindings.switchConstTime (false, true);
+    bindings.writePadState (3, 0, 1);
+    bindings.writePadState (9, 4, 1);
+    bindings.writePadState (4, 6, 2);
+    bindings.writePadOffset (4, 6, 40.0f, false);
+    bindings.writePadState (11, 7, 2);
+    bindings.writePadOffset (11, 7, 300.0f, false);
+    bindings.renameChannel (3, "SUB");
+    bindings.writeKnob (MatrixBindings::Knob::channelGain, 2, -12.0);
+    bindings.writeKnob (MatrixBindings::Knob::tapPitch, 5, 7.0);
+    pumpMessages (50);
+
+    e->matrix.lastMatrixEditMs = e->services.nowMs() - 1000u;
+    bindings.pushInitialState();
+    bindings.tick();
+
+    EXPECT_EQ (dock.panel.numActiveChannels, 8);
+    EXPECT_EQ (dock.panel.numTaps, 12);
+    EXPECT_EQ (dock.panel.channelNames[3], "SUB");
+    EXPECT_TRUE (dock.panel.pads[0][0]->getToggleState());
+    EXPECT_EQ (bindings.padState (3, 0), 1);
+    EXPECT_EQ (bindings.padOffsetState (4, 6), 1);
+    EXPECT_EQ (bindings.padOffsetState (11, 7), 2);
+
+    const auto image = e->createComponentSnapshot (e->getLocalBounds(), true, 1.0f);
+    const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory()
+                          .getChildFile ("editor-snapshots").getChildFile ("Editor_MatrixHookup_8ch.png");
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    {
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk());
+        juce::PNGImageFormat png;
+        ASSERT_TRUE (png.writeImageToStream (image, out));
+    }
+    EXPECT_TRUE (file.existsAsFile());
+    e->removeChildComponent (&dock);
+}
+
+TEST (MatrixHookupEditor, HiddenDoubleClickTogglesTheAnalogButton)
+{
+    auto processor = makeProcessor();
+    std::unique_ptr<Editor> e (dynamic_cast<Editor*> (processor->createEditor()));
+    auto reopenAt = [&] (float dB)
+    {
+        e.reset();
+        setParam (*processor, "IN_GAIN_DB", dB);
+        setParam (*processor, "OUT_GAIN_DB", dB);
+        e.reset (dynamic_cast<Editor*> (processor->createEditor()));
+        pumpMessages (50);
+    };
+    const auto target = AnalogDevCallOut::gestureArea (e->getWidth()).getCentre().toFloat();
+
+    auto doubleClick = [&]
+    {
+        const auto now = juce::Time::getCurrentTime();
+        e->mouseDoubleClick (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), target, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                               e.get(), e.get(), now, target, now, 2, false));
+    };
+
+    doubleClick();
+    EXPECT_FALSE (e->buttons.analogDevButton.isVisible()) << "the gain knobs are not at the required gain";
+
+    reopenAt (2.58f);
+    ASSERT_NEAR (e->gain.inputGainKnob.getValue(), 2.58, 0.02);
+    doubleClick();
+    EXPECT_TRUE (e->buttons.analogDevButton.isVisible());
+    doubleClick();
+    EXPECT_FALSE (e->buttons.analogDevButton.isVisible());
+}
+} // namespace

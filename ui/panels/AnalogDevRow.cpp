@@ -1,0 +1,175 @@
+#include "AnalogDevRow.h"
+#include "presets/PresetUiSeams.h"
+
+const std::array<AnalogDevRow::ValueControl, 9> AnalogDevRow::kValueControls { {
+    { "ANA_DRIVE_DB", "Drive (dB)", "Drive (dB)", " dB", 2, 160 },
+    { "ANA_BIAS", "Bias", "Bias", "", 2, 160 },
+    { "ANA_KNEE", "Knee", "Knee", "", 2, 160 },
+    { "ANA_XFMR_DB", "Xfmr dB", "Transformer Res (dB)", "", 3, 200 },
+    { "ANA_BUMP_DB", "Bump dB", "Head Bump (dB)", " dB", 2, 180 },
+    { "ANA_BUMP_HZ", "Bump Hz", "Head Bump (Hz)", " Hz", 2, 180 },
+    { "ANA_LPF_HZ", "LPF Hz", "LPF (Hz)", " Hz", 3, 200 },
+    { "ANA_NOISE_DB", "Noise dB", "Noise (dBFS)", " dB", 3, 200 },
+    { "ANA_FB_DRIVE", "FB dB", "FB Drive (dB)", " dB", 3, 200 },
+} };
+
+const std::array<const char*, 6> AnalogDevRow::kDescriptions {
+    "Bypass Analog Coloration.",
+    "Master to Tape Reel.",
+    "16-trk Reel thru Classic Console.",
+    "Vintage Tube Gear.",
+    "Vintage Solid-State Gear.",
+    "Korvane Studios Custom Analog.",
+};
+
+AnalogDevRow::AnalogDevRow (juce::AudioProcessorValueTreeState& s) : state (s)
+{
+    titleLabel.setText ("Analog Profile", juce::dontSendNotification);
+    titleLabel.setJustificationType (juce::Justification::centredLeft);
+    addAndMakeVisible (titleLabel);
+
+    profileMenu.addItemList ({ "Off", "Mastering Tape", "Tape to Console", "Tube Gear", "FET Gear", "Tolvessa Tape-Delay" }, 1);
+    addAndMakeVisible (profileMenu);
+
+    descriptionLabel.setJustificationType (juce::Justification::centredLeft);
+    addAndMakeVisible (descriptionLabel);
+
+    profileAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (state, "ANA_PROFILE", profileMenu);
+    profileMenu.onChange = [this] { updateDescription(); };
+    updateDescription();
+
+    devSwitch.setButtonText ("Dev");
+    addAndMakeVisible (devSwitch);
+    devAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (state, "ANA_DEV_MODE", devSwitch);
+
+    for (size_t i = 0; i < kValueControls.size(); ++i)
+        addSlider (sliders[i], sliderAttachments[i], kValueControls[i].parameterId, kValueControls[i].sliderName);
+
+    for (size_t i = 0; i < kValueControls.size(); ++i)
+    {
+        labels[i].setText (kValueControls[i].labelText, juce::dontSendNotification);
+        labels[i].setJustificationType (juce::Justification::centredLeft);
+        addAndMakeVisible (labels[i]);
+    }
+
+    for (size_t i = 0; i < kValueControls.size(); ++i)
+    {
+        sliders[i].setTextValueSuffix (kValueControls[i].suffix);
+        sliders[i].updateText();
+    }
+
+    copyButton.setButtonText ("Copy JSON");
+    saveButton.setButtonText ("Save JSON...");
+    addAndMakeVisible (copyButton);
+    addAndMakeVisible (saveButton);
+    copyButton.onClick = [this] { juce::SystemClipboard::copyTextToClipboard (buildJson()); };
+    saveButton.onClick = [this] { saveJson(); };
+}
+
+AnalogDevRow::~AnalogDevRow()
+{
+    // The attachments go before the controls they hold.
+    for (auto& a : sliderAttachments)
+        a.reset();
+    devAttachment.reset();
+    profileAttachment.reset();
+}
+
+void AnalogDevRow::addSlider (juce::Slider& slider, std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>& attachment,
+                              const juce::String& parameterId, const juce::String& name)
+{
+    slider.setTextBoxStyle (juce::Slider::TextBoxRight, false, 68, 20);
+    slider.setSliderStyle (juce::Slider::LinearHorizontal);
+    slider.setName (name);
+    addAndMakeVisible (slider);
+    attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, parameterId, slider);
+}
+
+void AnalogDevRow::updateDescription()
+{
+    const int index = juce::jlimit (0, 5, profileMenu.getSelectedItemIndex());
+    descriptionLabel.setText (kDescriptions[(size_t) index], juce::dontSendNotification);
+}
+
+void AnalogDevRow::resized()
+{
+    auto area = getLocalBounds().reduced (10);
+    // Each piece takes its amount or what is left, whichever is smaller.
+    auto cutLeft = [] (juce::Rectangle<int>& r, int w) { return r.removeFromLeft (juce::jmin (w, r.getWidth())); };
+    auto cutTop = [] (juce::Rectangle<int>& r, int h) { return r.removeFromTop (juce::jmin (h, r.getHeight())); };
+
+    auto row1 = cutTop (area, 28);
+    titleLabel.setBounds (cutLeft (row1, 120));
+    profileMenu.setBounds (cutLeft (row1, 180));
+    descriptionLabel.setBounds (cutLeft (row1, 260));
+    devSwitch.setBounds (cutLeft (row1, 60));
+    cutLeft (row1, 12);
+    copyButton.setBounds (cutLeft (row1, 110));
+    cutLeft (row1, 6);
+    saveButton.setBounds (cutLeft (row1, 120));
+
+    cutTop (area, 8);
+
+    auto layRow = [&] (juce::Rectangle<int> row, std::initializer_list<int> indices)
+    {
+        bool first = true;
+        for (int i : indices)
+        {
+            if (! first)
+                cutLeft (row, 6);
+            first = false;
+            auto column = cutLeft (row, kValueControls[(size_t) i].width);
+            labels[(size_t) i].setBounds (cutTop (column, 18));
+            sliders[(size_t) i].setBounds (column);
+        }
+    };
+    layRow (cutTop (area, 48), { 0, 1, 2, 4, 5 });
+    layRow (cutTop (area, 48), { 3, 6, 7, 8 });
+}
+
+juce::String AnalogDevRow::buildJson (juce::AudioProcessorValueTreeState& s)
+{
+    auto raw = [&s] (const char* id) -> double
+    {
+        const auto* v = s.getRawParameterValue (id);
+        return v != nullptr ? (double) v->load() : 0.0;
+    };
+
+    auto* obj = new juce::DynamicObject();
+    obj->setProperty ("profile_index", (int) raw ("ANA_PROFILE"));
+    obj->setProperty ("dev_mode", raw ("ANA_DEV_MODE") > 0.5);
+    obj->setProperty ("drive_db", raw ("ANA_DRIVE_DB"));
+    obj->setProperty ("bias", raw ("ANA_BIAS"));
+    obj->setProperty ("knee", raw ("ANA_KNEE"));
+    obj->setProperty ("Xfmr_db", raw ("ANA_XFMR_DB"));
+    obj->setProperty ("bump_db", raw ("ANA_BUMP_DB"));
+    obj->setProperty ("bump_hz", raw ("ANA_BUMP_HZ"));
+    obj->setProperty ("lpf_hz", raw ("ANA_LPF_HZ"));
+    obj->setProperty ("noise_db", raw ("ANA_NOISE_DB"));
+    obj->setProperty ("fb_drive_db", raw ("ANA_FB_DRIVE"));
+    return juce::JSON::toString (juce::var (obj), false, 15);
+}
+
+juce::String AnalogDevRow::buildJson() const { return buildJson (state); }
+
+void AnalogDevRow::saveJson()
+{
+    PresetUiSeams::ChooserRequest request;
+    request.title = "Save Analog Profile JSON";
+    request.initialLocation = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("AnalogProfile.json");
+    request.pattern = "*.json";
+    request.saving = true;
+    request.warnAboutOverwriting = false;
+
+    // The call-out may close (deleting the row) before the dialog does: the text of the moment
+    // of the click stands in then.
+    juce::Component::SafePointer<AnalogDevRow> self (this);
+    const auto textAtClick = buildJson();
+    PresetUiSeams::get().chooseFile (request, [self, textAtClick] (const juce::File& chosen)
+    {
+        if (chosen == juce::File())
+            return;
+        const auto file = chosen.getFileExtension().isEmpty() ? chosen.withFileExtension (".json") : chosen;
+        file.replaceWithText (self != nullptr ? self->buildJson() : textAtClick, false, false, "\r\n");
+    });
+}
