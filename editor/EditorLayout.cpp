@@ -316,7 +316,7 @@ void KorvaneDelayAudioProcessorEditor::resized()
         if (dock.targetHeight > (float) dock.closedHeight + 1.0f)
             dock.targetHeight = (float) openPx;
         if (dock.currentHeight > (float) dock.closedHeight + 1.0f)
-            dock.currentHeight = dock.isAnimating() ? juce::jmin ((float) openPx, dock.currentHeight) : (float) openPx;
+            dock.currentHeight = matrix.isDockAnimating() ? juce::jmin ((float) openPx, dock.currentHeight) : (float) openPx;
         dock.setBounds (dock.getX(), dock.getY(), dock.getWidth(), (int) std::lroundf (dock.currentHeight));
         dock.resized();
         const int dockH = juce::jlimit (0, openPx, dock.getHeight());

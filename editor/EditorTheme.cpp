@@ -155,7 +155,7 @@ void KorvaneDelayAudioProcessorEditor::reloadThemeImages()
     dynamics.umbrellaLedImages = { img ("MatrixLEDRed_Off.png"), img ("MatrixLEDRed_On.png") };
     dynamics.showLeds();
     topBar.reloadThemeImages();                                                                         // 36
-    matrix.matrixDock.reloadThemeImages();                                                              // 37
+    matrix.reloadDockThemeImages();                                                                     // 37
 
     repaint();                                                                                          // 38
     for (auto* c : getChildren())

@@ -93,7 +93,7 @@ void KorvaneDelayAudioProcessorEditor::addMeterLeds()
 
 void KorvaneDelayAudioProcessorEditor::wireDockAndPanelToggles()
 {
-    presetManager.onMatrixStateApplied = [this] { matrix.tickMatrixCells(); };
+    presetManager.onMatrixStateApplied = [this] { matrix.pushMatrixSnapshot(); };
 
     matrix.wire ([this] (int height) { resizeEditorToCurrentPanels (height); });
     // The spring button is added after its wiring set its picture; the lever is never a child.

@@ -3,6 +3,13 @@
 #include "presets/StateTreeReader.h"
 #include "processor/PluginProcessor.h"
 
+#if ! JUCE_WINDOWS
+ #include <cerrno>
+ #include <cstring>
+ #include <fcntl.h>
+ #include <unistd.h>
+#endif
+
 namespace
 {
 /** The tree of a preset file, or an invalid tree when the file is unusable: missing, a folder,
@@ -19,6 +26,104 @@ juce::MemoryBlock kvd_treeBytes (const juce::ValueTree& tree)
     tree.writeToStream (out);
     return out.getMemoryBlock();
 }
+
+#if JUCE_WINDOWS
+bool kvd_replaceFile (const juce::File& target, const juce::MemoryBlock& bytes, juce::String&)
+{
+    return target.replaceWithData (bytes.getData(), bytes.getSize());
+}
+
+juce::String kvd_saveFailureText (const juce::String&)
+{
+    return "This usually happens when trying to overwrite an installed factory preset that Windows has made read-only for normal apps.\n\n"
+           "Save it as a new preset in User Presets, or update the factory preset files from Explorer with administrator permission.";
+}
+#else
+/** What went wrong, in the user's terms. */
+juce::String kvd_describeErrno (int error)
+{
+    switch (error)
+    {
+        case EACCES:
+        case EPERM:        return "You do not have permission to write to this folder or file.";
+        case EROFS:        return "The disk or folder is read-only.";
+        case ENOSPC:
+        case EDQUOT:       return "There is not enough free space on the disk.";
+        case ENAMETOOLONG: return "The preset name is too long for this file system.";
+        case ENOENT:
+        case ENOTDIR:      return "The folder does not exist.";
+        case EISDIR:       return "A folder with this name is in the way.";
+        default:           return "The system reported: " + juce::String (std::strerror (error)) + ".";
+    }
+}
+
+/** Writes the bytes to a temporary file beside the target and moves it over the target, as
+    juce::File::replaceWithData does, but with a short temporary name: that one is built from
+    the target's own name and passes the file system's 255-byte limit for long preset names
+    that the file system itself accepts. */
+bool kvd_replaceFile (const juce::File& target, const juce::MemoryBlock& bytes, juce::String& failure)
+{
+    auto fail = [&failure] (int error)
+    {
+        failure = kvd_describeErrno (error);
+        return false;
+    };
+
+    int fd = -1;
+    juce::File temp;
+
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt)
+    {
+        temp = target.getSiblingFile (".valdris-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + ".tmp");
+        fd = ::open (temp.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+
+        if (fd < 0 && errno != EEXIST)
+            return fail (errno);
+    }
+
+    if (fd < 0)
+        return fail (EEXIST);
+
+    const auto* data = static_cast<const char*> (bytes.getData());
+    size_t done = 0;
+    int error = 0;
+
+    while (done < bytes.getSize())
+    {
+        const auto n = ::write (fd, data + done, bytes.getSize() - done);
+
+        if (n < 0 && errno == EINTR)
+            continue;
+
+        if (n <= 0)
+        {
+            error = n < 0 ? errno : EIO;
+            break;
+        }
+
+        done += (size_t) n;
+    }
+
+    if (::close (fd) != 0 && error == 0)
+        error = errno;
+
+    if (error == 0 && ::rename (temp.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+        error = errno;
+
+    if (error != 0)
+    {
+        ::unlink (temp.getFullPathName().toRawUTF8());
+        return fail (error);
+    }
+
+    return true;
+}
+
+juce::String kvd_saveFailureText (const juce::String& reason)
+{
+    return reason;
+}
+#endif
 } // namespace
 
 void PresetManager::setCurrentPresetNameProperty (const juce::String& name)
@@ -150,13 +255,13 @@ void PresetManager::writeSavedPreset (const juce::File& target)
     snapshot.state.removeProperty ("channel_layout_override", nullptr);
 
     const auto bytes = kvd_treeBytes (snapshot.state);
+    juce::String failure ("The current settings could not be read.");
 
-    if (! snapshot.state.isValid() || ! target.replaceWithData (bytes.getData(), bytes.getSize()))
+    if (! snapshot.state.isValid() || ! kvd_replaceFile (target, bytes, failure))
     {
         PresetUiSeams::get().showWarning ("Save Preset Failed",
             "Valdris Delay could not save this preset.\n\n"
-            "This usually happens when trying to overwrite an installed factory preset that Windows has made read-only for normal apps.\n\n"
-            "Save it as a new preset in User Presets, or update the factory preset files from Explorer with administrator permission.\n\n"
+            + kvd_saveFailureText (failure) + "\n\n"
             "Target file:\n" + target.getFullPathName());
         return;
     }

@@ -109,6 +109,8 @@ private:
     void readSlotsFromState();
     void storeSlotsToState();
     void writeSavedPreset (const juce::File& target);
+    /** Writes every matrix cell the state holds (all its rows, all 24 taps) with its level. */
+    void restoreAllCells (const juce::ValueTree& state);
     void setCurrentPresetNameProperty (const juce::String& name);
 
     juce::File presetsRoot;

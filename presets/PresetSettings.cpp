@@ -1,6 +1,7 @@
 #include "presets/PresetManager.h"
 #include "presets/PresetUiSeams.h"
 #include "processor/PluginProcessor.h"
+#include "processor/BoundedFileReader.h"
 #include "editor/PluginEditor.h"
 
 namespace
@@ -46,7 +47,21 @@ void PresetManager::initSettings()
     options.processLock = nullptr;
 
     settings.reset();
-    settings = std::make_unique<juce::PropertiesFile> (options);
+
+    // Constructing a properties file reads it at once, on the message thread and with no limit.
+    // Something other than a bounded regular file in its place (a FIFO, a link to a device, a
+    // huge file) is neither read nor replaced: the settings then live in memory only.
+    const auto file = options.getDefaultFile();
+
+    if (! file.exists() || BoundedFileReader::isReadableRegularFile (file))
+    {
+        settings = std::make_unique<juce::PropertiesFile> (options);
+    }
+    else
+    {
+        options.doNotSave = true;
+        settings = std::make_unique<juce::PropertiesFile> (juce::File(), options);
+    }
 }
 
 double PresetManager::getDefaultGuiSizePercent() const

@@ -1,6 +1,7 @@
 #include "presets/PresetManager.h"
 #include "presets/PresetLockGroups.h"
 #include "processor/PluginProcessor.h"
+#include <cmath>
 
 namespace
 {
@@ -107,9 +108,8 @@ void PresetManager::applySnapshotFullState (const Snapshot& snapshot)
                 break;
 
             case 5:
-                mask.cells = mask.padOffsets = mask.tapGainDb = mask.tapPitchSemis = true;
-                applyMatrixFromState (before.state, mask);
-
+                // The pads first: every pad parameter that changes rewrites its cell to 0 or 1,
+                // so the cells written after them keep their levels.
                 for (const auto& child : before.state)
                 {
                     const auto id = child.getProperty ("id").toString();
@@ -117,6 +117,12 @@ void PresetManager::applySnapshotFullState (const Snapshot& snapshot)
                     if (id.startsWith ("PAD_ON_T"))
                         restoreParamFromTree (before.state, id);
                 }
+
+                // Every cell as it was, the columns beyond the current tap count included.
+                restoreAllCells (before.state);
+
+                mask.padOffsets = mask.tapGainDb = mask.tapPitchSemis = true;
+                applyMatrixFromState (before.state, mask);
                 break;
 
             case 7:
@@ -127,6 +133,22 @@ void PresetManager::applySnapshotFullState (const Snapshot& snapshot)
             default:
                 break;
         }
+    }
+}
+
+void PresetManager::restoreAllCells (const juce::ValueTree& state)
+{
+    constexpr int numTaps = KorvaneDelayAudioProcessor::kMaxTaps;
+    const int rows = juce::jlimit (0, (int) KorvaneDelayAudioProcessor::kMaxChannels, (int) state.getProperty ("mx_rows", 0));
+
+    juce::StringArray tokens;
+    tokens.addTokens (state.getProperty ("mx_data").toString(), ",", "");
+
+    for (int k = 0; k < juce::jmin (tokens.size(), rows * numTaps); ++k)
+    {
+        const auto v = tokens[k].getDoubleValue();
+        const auto value = std::isfinite (v) ? (float) v : 0.0f;
+        processor.setMatrixCell (k % numTaps, k / numTaps, value > 0.0f, value);
     }
 }
 

@@ -58,11 +58,6 @@ juce::StringArray kvd_splitList (const juce::var& value)
     return tokens;
 }
 
-/** A stored "value" as a number; text is read as a decimal number. */
-double kvd_storedValue (const juce::var& value)
-{
-    return value.isString() ? value.toString().getDoubleValue() : (double) value;
-}
 } // namespace
 
 //==============================================================================
@@ -105,11 +100,14 @@ void PresetManager::applyStateWithLocks (const juce::ValueTree& state)
 
         const auto child = state.getChildWithProperty ("id", id);
 
-        // A child without a value, or with one that is not a finite number, leaves the parameter.
-        if (! child.isValid() || ! child.hasProperty ("value"))
+        // A child without a value, or with one that is not a finite number (or text holding
+        // one), leaves the parameter, as the processor's own restore does.
+        double stored = 0.0;
+
+        if (! child.isValid() || ! kvd_readStoredNumber (child.getProperty ("value"), stored))
             continue;
 
-        const auto v = (float) kvd_storedValue (child.getProperty ("value"));
+        const auto v = (float) stored;
 
         if (! std::isfinite (v))
             continue;
@@ -171,7 +169,8 @@ void PresetManager::applyMatrixFromState (const juce::ValueTree& state, MatrixRe
 
         if (state.hasProperty ("mx_rows"))
         {
-            const auto stored = kvd_storedValue (state.getProperty ("mx_rows"));
+            double stored = 0.0;   // anything but a number reads as 0
+            kvd_readStoredNumber (state.getProperty ("mx_rows"), stored);
             rows = std::isfinite (stored) ? (int) juce::jlimit (-1.0, (double) kMaxAppliedRows, stored) : 0;
         }
 
@@ -270,8 +269,9 @@ void PresetManager::restoreParamFromTree (const juce::ValueTree& state, const ju
         return;
 
     const auto& range = param->getNormalisableRange();
-    const auto current = range.convertFrom0to1 (param->getValue());
-    const auto v = child.hasProperty ("value") ? (float) kvd_storedValue (child.getProperty ("value")) : current;
+    double stored = 0.0;
+    const auto v = kvd_readStoredNumber (child.getProperty ("value"), stored) ? (float) stored
+                                                                              : range.convertFrom0to1 (param->getValue());
 
     if (! std::isfinite (v))
         return;

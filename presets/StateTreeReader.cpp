@@ -1,4 +1,5 @@
 #include "presets/StateTreeReader.h"
+#include "processor/BoundedFileReader.h"
 #include "processor/SafeValueTreeReader.h"
 
 juce::ValueTree StateTreeReader::fromData (const void* data, size_t numBytes)
@@ -11,21 +12,10 @@ juce::ValueTree StateTreeReader::fromData (const void* data, size_t numBytes)
 
 juce::ValueTree StateTreeReader::fromFile (const juce::File& file)
 {
-    if (! file.existsAsFile())
-        return {};
-
-    const auto size = file.getSize();
-
-    if (size <= 0 || size > kMaxBytes)
-        return {};
-
-    juce::FileInputStream in (file);
-
-    if (in.failedToOpen())
-        return {};
-
     juce::MemoryBlock bytes;
-    in.readIntoMemoryBlock (bytes, (ssize_t) size);
+
+    if (! BoundedFileReader::read (file, bytes, kMaxBytes))
+        return {};
 
     return fromData (bytes.getData(), bytes.getSize());
 }

@@ -4,13 +4,19 @@
 
 void KorvaneDelayAudioProcessor::applyDefaultPresetState (const juce::ValueTree& tree)
 {
-    // A state the host restored in the meantime wins; a file that holds no parameter state
-    // (another tree type, or bytes that merely parse as a tree) changes nothing.
+    // A state the host restored wins; a file that holds no parameter state (another tree type,
+    // or bytes that merely parse as a tree) changes nothing.
     if (stateRestored || ! tree.isValid() || ! tree.hasType (apvts.state.getType()))
         return;
 
     const ScopedStateRestore restoring (*this);
     const juce::ScopedLock sl (stateTreeLock);
+
+    // Asked again under the lock: a restore on the host's thread holds it from its first flag
+    // to its last write, so one that got in while we waited for the lock is seen here instead
+    // of being replaced by the default preset.
+    if (stateRestored)
+        return;
 
     const bool hasStrip = kvd_stateHasParam (tree, "CHSTRIP_BYPASS");
     const bool hasGate  = kvd_stateHasParam (tree, "GATE_BYPASS");
@@ -18,8 +24,11 @@ void KorvaneDelayAudioProcessor::applyDefaultPresetState (const juce::ValueTree&
     const bool hasDeEss = kvd_stateHasParam (tree, "DEESS_BYPASS");
 
     // Parameter values only: pads, gains and pitches follow through the parameter listener;
-    // the matrix properties stored in the file are not applied.
-    apvts.replaceState (tree.createCopy());
+    // the matrix properties stored in the file are not applied. Stored values are read as the
+    // host restore reads them (text as a number, out-of-range values clamped).
+    auto copy = tree.createCopy();
+    sanitiseParameterValues (copy);
+    apvts.replaceState (copy);
 
     if (! hasStrip)
         kvd_forceChStripMasterDefault (apvts, hasGate || hasEq || hasDeEss);

@@ -1,4 +1,5 @@
 #include "processor/DefaultPresetLoader.h"
+#include "processor/BoundedFileReader.h"
 #include "processor/SafeValueTreeReader.h"
 
 namespace
@@ -32,14 +33,13 @@ juce::File DefaultPresetLoader::getDefaultPresetFile()
 
 juce::ValueTree DefaultPresetLoader::readPresetFile (const juce::File& file)
 {
-    if (! file.existsAsFile())
-        return {};
-
-    // The file is not trusted: a damaged or crafted one must not make the reader allocate or
+    // The file is not trusted: it is read on the message thread, so something other than a
+    // regular file in its place (a FIFO, a link to a device) must not block it, an oversized one
+    // must not stall it, and a damaged or crafted one must not make the reader allocate or
     // recurse without bound.
     juce::MemoryBlock bytes;
 
-    if (! file.loadFileAsData (bytes) || bytes.getSize() == 0)
+    if (! BoundedFileReader::read (file, bytes) || bytes.getSize() == 0)
         return {};
 
     return readValueTreeSafely (bytes.getData(), bytes.getSize());

@@ -24,8 +24,8 @@ public:
     static juce::File getProductFolder();
     static juce::File getDefaultPresetFile();
 
-    /** The tree of a preset file; invalid when the file is missing, a folder, unreadable or
-        holds no tree. */
+    /** The tree of a preset file; invalid when the file is missing, not a regular file, larger
+        than the preset-file bound, unreadable or holds no tree. */
     static juce::ValueTree readPresetFile (const juce::File& file);
 
     /** Off the audio thread: arms the load (the file is read on the message thread). */

@@ -261,7 +261,8 @@ public:
 
     std::unique_ptr<UndoHistoryManager> undoHistory;
 
-    bool matrixInitApplied = false;
+    // Set by preparation on the audio side, read by a save on any thread.
+    std::atomic<bool> matrixInitApplied { false };
     std::atomic<int> warpSafeCrossfadeMs { 50 };
     std::atomic<bool> delayTimeDragActive { false };
 
@@ -624,6 +625,7 @@ private:
 
     void buildListenerRoutes();
     int clampedLayoutOverrideForState() const;
+    void sanitiseParameterValues (juce::ValueTree& tree, std::vector<bool>* named = nullptr);
     void prepareParameterChildren (juce::ValueTree& tree);
     void writeChannelMappingKeys (juce::ValueTree& tree) const;
     void postAnalogProfile (int profile);

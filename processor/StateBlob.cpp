@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace
 {
@@ -25,20 +26,22 @@ constexpr int kPads = KorvaneDelayAudioProcessor::kMaxChannels * KorvaneDelayAud
 //==============================================================================
 // Writing lists: numbers joined with "," and no spaces.
 
+// Built in one growing buffer: appending to a juce::String reallocates it for every number
+// (its first append even drops a reservation), which made a save quadratic in the list length.
 template <typename Get>
 juce::String joinNumbers (int count, Get&& get)
 {
-    juce::String out;
-    out.preallocateBytes ((size_t) count * 12);
+    std::string out;
+    out.reserve ((size_t) count * 12);
 
     for (int i = 0; i < count; ++i)
     {
         if (i > 0)
-            out << ',';
-        out << get (i);
+            out += ',';
+        out += get (i).toRawUTF8();
     }
 
-    return out;
+    return juce::String (out);
 }
 
 juce::String joinFloats (const std::atomic<float>* values, int count, int decimals)
@@ -133,13 +136,12 @@ void KorvaneDelayAudioProcessor::writeChannelMappingKeys (juce::ValueTree& tree)
 }
 
 //==============================================================================
-// Parameters the blob does not name keep their current values (JUCE's replaceState would reset
-// them to their defaults), and a stored value that is not a finite number in the parameter's
-// range is never handed to the parameter.
-void KorvaneDelayAudioProcessor::prepareParameterChildren (juce::ValueTree& tree)
+// A stored value is read the same way on every path that applies a state (kvd_readStoredNumber:
+// a number, or text holding one) and clamped to the parameter's range; anything else, and a
+// value that is not finite, leaves the parameter as it is.
+void KorvaneDelayAudioProcessor::sanitiseParameterValues (juce::ValueTree& tree, std::vector<bool>* named)
 {
-    static const juce::Identifier idKey ("id"), valueKey ("value"), paramType ("PARAM");
-    std::vector<bool> named (parametersInOrder.size(), false);
+    static const juce::Identifier idKey ("id"), valueKey ("value");
 
     for (auto child : tree)
     {
@@ -149,19 +151,31 @@ void KorvaneDelayAudioProcessor::prepareParameterChildren (juce::ValueTree& tree
             continue;
 
         const auto& info = parametersInOrder[(size_t) found->second];
-        named[(size_t) info.index] = true;
+
+        if (named != nullptr)
+            (*named)[(size_t) info.index] = true;
 
         const auto& stored = child.getProperty (valueKey);
         const auto& range = info.parameter->getNormalisableRange();
         const double current = (double) info.rawValue->load();
         const bool numeric = stored.isInt() || stored.isInt64() || stored.isDouble() || stored.isBool();
-        const double value = numeric ? (double) stored : current;
+        double value = current;
 
-        if (! std::isfinite (value))
+        if (! kvd_readStoredNumber (stored, value) || ! std::isfinite (value))
             child.setProperty (valueKey, current, nullptr);
         else if (value < range.start || value > range.end || ! numeric)
             child.setProperty (valueKey, juce::jlimit ((double) range.start, (double) range.end, value), nullptr);
     }
+}
+
+// Parameters the blob does not name keep their current values (JUCE's replaceState would reset
+// them to their defaults), and a stored value is read as sanitiseParameterValues says.
+void KorvaneDelayAudioProcessor::prepareParameterChildren (juce::ValueTree& tree)
+{
+    static const juce::Identifier idKey ("id"), valueKey ("value"), paramType ("PARAM");
+    std::vector<bool> named (parametersInOrder.size(), false);
+
+    sanitiseParameterValues (tree, &named);
 
     for (const auto& info : parametersInOrder)
         if (! named[(size_t) info.index])
@@ -207,7 +221,7 @@ void KorvaneDelayAudioProcessor::getStateInformation (juce::MemoryBlock& destDat
         {
             return juce::String (padOffsetMusicalSteps[i / kMaxTaps][i % kMaxTaps].load (std::memory_order_relaxed));
         }), nullptr);
-        tree.setProperty (kMxInit, (bool) matrixInitApplied, nullptr);
+        tree.setProperty (kMxInit, matrixInitApplied.load(), nullptr);
     };
 
     // copyState flushes the parameter values first, so a change made a moment ago is saved.
@@ -285,35 +299,46 @@ void KorvaneDelayAudioProcessor::setStateInformation (const void* data, int size
         kvd_forceChStripDeEssSafeDefaults (apvts);
 
     // The matrix part. A crafted row count must not make the store grow without bound.
+    // Pad offsets can be edited before the first preparation, while the matrix has no rows and
+    // the state says 0 rows: a state that carries offsets restores them whatever its row count
+    // (a state without matrix keys, or of another width, still changes none of it).
     const int rows = juce::jmin (kMaxRows, varToInt (tree.getProperty (kMxRows), 0));
     const int cols = varToInt (tree.getProperty (kMxCols), 0);
+    const bool wholeMatrix = rows > 0 && cols == kCols;
+    const bool offsetsOnly = ! wholeMatrix && rows <= 0 && tree.hasProperty (kMxOffsets)
+                             && (cols == kCols || ! tree.hasProperty (kMxCols));
 
-    if (rows <= 0 || cols != kCols)
+    if (! wholeMatrix && ! offsetsOnly)
         return;
 
-    ensureMatrixSize (rows, kCols);
-    const auto cellTokens = tokens (tree.getProperty (kMxData));
+    if (wholeMatrix)
+        ensureMatrixSize (rows, kCols);
 
     const juce::ScopedLock sl (matrixLock);
 
-    for (int i = 0; i < rows * kCols && i < cellTokens.size(); ++i)
-        matrix[(size_t) (i / kCols)][(size_t) (i % kCols)] = (float) finiteNumber (cellTokens[i]);
-
-    auto readList = [&tree] (const juce::Identifier& key, std::atomic<float>* dest, int count, float lo, float hi)
+    if (wholeMatrix)
     {
-        if (! tree.hasProperty (key))
-            return;
+        const auto cellTokens = tokens (tree.getProperty (kMxData));
 
-        const auto list = tokens (tree.getProperty (key));
+        for (int i = 0; i < rows * kCols && i < cellTokens.size(); ++i)
+            matrix[(size_t) (i / kCols)][(size_t) (i % kCols)] = (float) finiteNumber (cellTokens[i]);
 
-        for (int i = 0; i < count && i < list.size(); ++i)
-            dest[i].store ((float) juce::jlimit ((double) lo, (double) hi, finiteNumber (list[i])));
-    };
+        auto readList = [&tree] (const juce::Identifier& key, std::atomic<float>* dest, int count, float lo, float hi)
+        {
+            if (! tree.hasProperty (key))
+                return;
 
-    readList (kMxChGain, chGainDb, kMaxChannels, -100.0f, 12.0f);
-    readList (kMxTapGain, tapGainDb, kMaxTaps, -100.0f, 12.0f);
-    readList (kMxChPitch, chPitchSemis, kMaxChannels, -24.0f, 24.0f);
-    readList (kMxTapPitch, tapPitchSemis, kMaxTaps, -24.0f, 24.0f);
+            const auto list = tokens (tree.getProperty (key));
+
+            for (int i = 0; i < count && i < list.size(); ++i)
+                dest[i].store ((float) juce::jlimit ((double) lo, (double) hi, finiteNumber (list[i])));
+        };
+
+        readList (kMxChGain, chGainDb, kMaxChannels, -100.0f, 12.0f);
+        readList (kMxTapGain, tapGainDb, kMaxTaps, -100.0f, 12.0f);
+        readList (kMxChPitch, chPitchSemis, kMaxChannels, -24.0f, 24.0f);
+        readList (kMxTapPitch, tapPitchSemis, kMaxTaps, -24.0f, 24.0f);
+    }
 
     if (tree.hasProperty (kMxOffsets))
     {
@@ -341,6 +366,9 @@ void KorvaneDelayAudioProcessor::setStateInformation (const void* data, int size
                 padOffsetMusicalSteps[i / kMaxTaps][i % kMaxTaps].store (parseLeadingInt (steps[i]), std::memory_order_relaxed);
             }
     }
+
+    if (! wholeMatrix)
+        return;
 
     // Publish the pitches to the audio thread.
     constexpr float k = 1.0f / 12.0f;

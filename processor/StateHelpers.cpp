@@ -35,6 +35,33 @@ void apply (juce::AudioProcessorValueTreeState& state, std::initializer_list<Saf
 constexpr bool S = true, F = false;
 } // namespace
 
+bool kvd_readStoredNumber (const juce::var& value, double& out)
+{
+    if (value.isInt() || value.isInt64() || value.isDouble() || value.isBool())
+    {
+        out = (double) value;
+        return true;
+    }
+
+    if (! value.isString())
+        return false;
+
+    const auto text = value.toString().trimStart();
+    auto p = text.getCharPointer();
+
+    if (*p == '+' || *p == '-')
+        ++p;
+
+    if (*p == '.')
+        ++p;
+
+    if (! p.isDigit())
+        return false;
+
+    out = text.getDoubleValue();
+    return true;
+}
+
 bool kvd_stateHasParam (const juce::ValueTree& tree, const juce::String& id)
 {
     return tree.getChildWithProperty ("id", id).isValid();

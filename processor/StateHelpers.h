@@ -9,6 +9,13 @@
     juce::AudioParameterFloat is ignored, and so is NaN (infinities clamp like any value). */
 void kvd_setParamFloat (juce::AudioProcessorValueTreeState& state, const juce::String& id, float value);
 
+/** A stored parameter "value" as a number, read the same way by every path that applies a
+    state (host restore, default preset, preset load, A/B lock write-back): a number as it is,
+    text that begins with a decimal number (after blanks) as that number. False for anything
+    else (text without a number, a missing value, other kinds), which leaves the parameter as
+    it is. The number may still be non-finite or out of range. */
+bool kvd_readStoredNumber (const juce::var& value, double& out);
+
 /** True when the tree has a direct child whose "id" property equals the ID. */
 bool kvd_stateHasParam (const juce::ValueTree& tree, const juce::String& id);
 

@@ -10,8 +10,9 @@ packages=(
     fonts-dseg fonts-dotgothic16 fonts-dejavu-extra python3-fonttools
 )
 # libfftw3-dev: the benchmark times FFTW against JUCE's own FFT when it is present.
+# clang and libclang-rt-dev (libFuzzer and the sanitizer runtimes): the state fuzzer of .ci/run.
 if [ "${1:-}" = "--tests" ]; then
-    packages+=(libgtest-dev libbenchmark-dev xvfb xauth x11-utils lilv-utils libfftw3-dev)
+    packages+=(libgtest-dev libbenchmark-dev xvfb xauth x11-utils lilv-utils libfftw3-dev clang libclang-rt-dev)
 fi
 
 missing=()

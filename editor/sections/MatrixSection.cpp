@@ -2,67 +2,6 @@
 #include "editor/sections/SectionKit.h"
 #include "ui/ValdrisAssets.h"
 
-MatrixDockStandIn::MatrixDockStandIn()
-{
-    addAndMakeVisible (panel);
-    panel.setInterceptsMouseClicks (false, false);
-    setInterceptsMouseClicks (true, true);
-    lastThemeGeneration = gThemeGen.load();
-    backgroundImage = ValdrisAssets::get ("MatrixUI_BG.png");
-    setOpaque (backgroundImage.isValid());
-    if (backgroundImage.isValid())
-        openHeight = backgroundImage.getHeight();
-}
-
-MatrixDockStandIn::~MatrixDockStandIn()
-{
-    stopTimer();
-}
-
-void MatrixDockStandIn::reloadThemeImages()
-{
-    lastThemeGeneration = gThemeGen.load();
-    backgroundImage = ValdrisAssets::get ("MatrixUI_BG.png");
-    setOpaque (backgroundImage.isValid());
-    resized();
-    repaint();
-}
-
-void MatrixDockStandIn::resized()
-{
-    const float w = (float) getWidth();
-    panel.setBounds (0, 0, getWidth(), (int) std::lroundf (w / (float) ValdrisDesign::kCanvasWidth * (float) ValdrisDesign::kMatrixPanelHeight));
-}
-
-void MatrixDockStandIn::timerCallback()
-{
-    currentHeight += (targetHeight - currentHeight) * 0.2f;
-    if (std::abs (targetHeight - currentHeight) < 0.8f)
-    {
-        currentHeight = targetHeight;
-        stopTimer();
-    }
-    setBounds (getX(), getY(), getWidth(), (int) std::lroundf (currentHeight));
-    resized();
-    if (onHeightChanged)
-        onHeightChanged ((int) std::lroundf (currentHeight));
-}
-
-void MatrixDockStandIn::paint (juce::Graphics& g)
-{
-    if (gThemeGen.load() != lastThemeGeneration)
-        reloadThemeImages();
-    if (! backgroundImage.isValid())
-    {
-        g.fillAll (juce::Colours::transparentBlack);
-        return;
-    }
-    const float w = (float) getWidth();
-    const float sx = w / (float) backgroundImage.getWidth();
-    const float sy = (w / (float) ValdrisDesign::kCanvasWidth * (float) ValdrisDesign::kMatrixPanelHeight) / (float) backgroundImage.getHeight();
-    g.drawImageTransformed (backgroundImage, juce::AffineTransform::scale (sx, sy));
-}
-
 MatrixSection::MatrixSection (EditorServices& svc) : services (svc)
 {
 }
@@ -98,14 +37,120 @@ void MatrixSection::onLeverChanged (bool on)
     matrixLed.on = on;
     matrixLed.repaint();
     matrixDock.targetHeight = (float) (on ? matrixDock.openHeight : matrixDock.closedHeight);
-    matrixDock.startAnimation();
+    animateDock();
     editorkit::setSingleImageIfValid (matrixDockButton, springButtonImages[isLeverOpen() ? 1 : 0]);
     matrixDockButton.repaint();
+}
+
+void MatrixSection::animateDock()
+{
+    if (! matrixDock.isTimerRunning())
+        matrixDock.startTimer (16);
+}
+
+void MatrixSection::reloadDockThemeImages()
+{
+    matrixDock.lastThemeGeneration = gThemeGen.load();
+    matrixDock.backgroundImage = ValdrisAssets::get ("MatrixUI_BG.png");
+    matrixDock.setOpaque (matrixDock.backgroundImage.isValid());
+    matrixDock.panel.reloadThemeImages();
+    matrixDock.resized();
+    matrixDock.repaint();
+    matrixDock.panel.repaint();
+}
+
+void MatrixSection::pushMatrixSnapshot()
+{
+    std::vector<std::array<float, 24>> cells;
+    int channels = 0, taps = 0;
+    services.matrixSnapshot (cells, channels, taps);
+    matrixDock.panel.setSnapshot (cells, channels, taps);
 }
 
 void MatrixSection::tickActiveChannels()
 {
     const int n = services.outputChannelCount();
     if (n != activeChannelsShown)
-        activeChannelsShown = n;   // handed to the matrix panel once it exists
+    {
+        matrixDock.panel.setActiveChannels (n);
+        activeChannelsShown = n;
+    }
+}
+
+void MatrixSection::tickChannelNames()
+{
+    auto labels = services.hostChannelLabels();
+    const auto overrides = services.channelLabelOverrides();
+    for (size_t i = 0; i < std::min (labels.size(), overrides.size()); ++i)
+        if (overrides[i].isNotEmpty())
+            labels[i] = overrides[i];
+    matrixDock.panel.setChannelNames (labels);
+}
+
+void MatrixSection::tickTapCount()
+{
+    if (! services.hasParameter ("NUM_TAPS"))
+        return;
+    const int t = (int) services.rawValue ("NUM_TAPS");
+    if (t != matrixDock.panel.numTaps)
+        matrixDock.panel.setNumTaps (t);
+}
+
+void MatrixSection::tickRepeat()
+{
+    auto& panel = matrixDock.panel;
+    if (! services.hasParameter ("REPEATER") || panel.repeatDragging)
+        return;
+    const int r = juce::jlimit (1, 16, (int) services.rawValue ("REPEATER"));
+    if (r == panel.repeatValue)
+        return;
+    panel.repeatValue = r;
+    panel.repeatPrevDragValue = panel.repeatDragValue = (double) r;
+    panel.repeatShownValue = r;
+    panel.updateRepeatVisual();
+}
+
+void MatrixSection::tickPitchQuality()
+{
+    if (! services.hasParameter ("PITCH_QUALITY") || matrixDock.panel.pitchQualityDragging)
+        return;
+    matrixDock.panel.setPitchQualityStepInternal (juce::jlimit (0, 2, (int) std::lroundf (services.rawValue ("PITCH_QUALITY"))), false);
+}
+
+void MatrixSection::tickReverseSwitch()
+{
+    auto& panel = matrixDock.panel;
+    if (! services.hasParameter ("REVERSE") || withinMatrixEditGuard())
+        return;
+    const bool on = services.rawValue ("REVERSE") > 0.5f;
+    panel.reverseOn = on;
+    panel.reverseSwitch.setToggleState (on, juce::dontSendNotification);
+    editorkit::setCentred (panel.reverseLed, on ? panel.reverseLedOnImage : panel.reverseLedOffImage);
+}
+
+void MatrixSection::tickMatrixCells()
+{
+    if (withinMatrixEditGuard())
+        return;
+    pushMatrixSnapshot();
+    matrixDock.panel.resyncAllMatrixVisuals();
+}
+
+void MatrixSection::tickConstTimePitch()
+{
+    auto& panel = matrixDock.panel;
+    if (! services.hasParameter ("PITCH_CONST_TIME"))
+        return;
+    const bool on = services.rawValue ("PITCH_CONST_TIME") >= 0.5f;
+    panel.constTimeToggle.setToggleState (on, juce::dontSendNotification);
+    const bool wasAllowed = panel.constTimeOff;
+    panel.constTimeOff = ! on;
+    editorkit::setCentred (panel.constTimeLed, panel.constTimeOff ? panel.constTimeLedOnImage : panel.constTimeLedOffImage);
+    panel.constTimeLed.toFront (false);
+    panel.constTimeLed.repaint();
+    if (wasAllowed != panel.constTimeOff)
+    {
+        panel.resyncAllMatrixVisuals();
+        panel.repaint();
+    }
 }

@@ -20,7 +20,7 @@ void MetersSection::applyMeterBarImages()
             return;
     for (auto& column : meterLeds)
         for (int k = 0; k < kLeds; ++k)
-            editorkit::setStretched (at (column, k), at (meterBarImages, barImageIndexForLed (k)));
+            editorkit::setStretched (at (column, k), at (meterBarImages, barImageIndexForLed (k, meterGainReductionMode)));
 }
 
 void MetersSection::resetChannel (int ch)

@@ -14,9 +14,14 @@ public:
 
     explicit MetersSection (EditorServices&);
 
-    /** Bar picture of LED k: cyan below 27, gold 27..29, red 30 and 31. */
-    static int barImageIndexForLed (int k) noexcept { return k < 27 ? 0 : (k < 30 ? 1 : 2); }
-    /** Gives every LED its bar picture, only when all three pictures exist. */
+    /** Bar picture of LED k: in level mode cyan below 27, gold 27..29, red 30 and 31; every LED
+        red while the meters show gain reduction. */
+    static int barImageIndexForLed (int k, bool gainReduction = false) noexcept
+    {
+        return gainReduction ? 2 : (k < 27 ? 0 : (k < 30 ? 1 : 2));
+    }
+    /** Gives every LED its bar picture for the current meter mode (so a gain-reduction meter
+        keeps its colours through a surface refresh), only when all three pictures exist. */
     void applyMeterBarImages();
 
     /** Hides a channel's LEDs and starts its state again. */

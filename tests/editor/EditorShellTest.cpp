@@ -43,7 +43,7 @@ struct EditorFixture : public ::testing::Test
     /** Runs the message loop until the dock's animation has settled (or a second passed). */
     void settleDock()
     {
-        for (int i = 0; i < 100 && editor->matrix.matrixDock.isAnimating(); ++i)
+        for (int i = 0; i < 100 && editor->matrix.isDockAnimating(); ++i)
             pumpMessages (20);
     }
 
@@ -178,6 +178,23 @@ TEST_F (EditorFixture, ChildOrderRingsAtTheBackTopBarAndMetersFirstHelpLast)
     EXPECT_GT (children.indexOf (&e.meters.meterGlass), children.indexOf (&e.meters.meterLeds[15][31]));
 }
 
+TEST_F (EditorFixture, MeterLedsKeepTheirModeColoursThroughASurfaceRefresh)
+{
+    auto& e = open();
+    e.meters.meterGainReductionMode = true;
+    e.setGuiSizePercent (150.0);
+    const auto red = ValdrisAssets::get ("2_MeterBar_On_Red.png");
+    for (auto& column : e.meters.meterLeds)
+        for (auto& led : column)
+            EXPECT_TRUE (led.getImage() == red);
+
+    e.meters.meterGainReductionMode = false;
+    e.forceEditorSurfaceRefresh();
+    EXPECT_TRUE (e.meters.meterLeds[3][0].getImage() == ValdrisAssets::get ("2_MeterBar_On_Cyan.png"));
+    EXPECT_TRUE (e.meters.meterLeds[3][28].getImage() == ValdrisAssets::get ("2_MeterBar_On_Gold.png"));
+    EXPECT_TRUE (e.meters.meterLeds[3][31].getImage() == ValdrisAssets::get ("2_MeterBar_On_Red.png"));
+}
+
 TEST_F (EditorFixture, FirstTickDarkensTheMeterLeds)
 {
     auto& e = open();
@@ -206,6 +223,18 @@ TEST_F (EditorFixture, SpringButtonOpensAndClosesTheDock)
     EXPECT_FALSE (e.matrix.matrixLed.on);
     EXPECT_EQ (e.getHeight(), 420);
     EXPECT_FALSE (e.matrix.matrixDock.isVisible());
+}
+
+TEST_F (EditorFixture, TwoQuickSpringClicksLeaveTheDockEasingToTheLastTarget)
+{
+    auto& e = open();
+    e.matrix.throwLever();
+    e.matrix.throwLever();
+    EXPECT_TRUE (e.matrix.isDockAnimating());
+    EXPECT_FLOAT_EQ (e.matrix.matrixDock.targetHeight, 0.0f);
+    settleDock();
+    EXPECT_EQ (e.getHeight(), 420);
+    EXPECT_TRUE (e.matrix.matrixDockButton.getNormalImage() == e.matrix.springButtonImages[0]);
 }
 
 TEST_F (EditorFixture, OpenDockFollowsAGuiSizeChangeAtOnce)
@@ -260,6 +289,24 @@ TEST_F (EditorFixture, ThemeSwitchAndOneTickReloadTheNamedImages)
     for (auto& b : e.filters.lpfSlopeButtons)
         EXPECT_TRUE (b.faceImage == ValdrisAssets::get ("ResetButton_Cyan_OrangeDenim.png"));
     EXPECT_TRUE (e.chStrip.chStripToggleImage == ValdrisAssets::get ("Reset_Button.png"));
+}
+
+TEST_F (EditorFixture, DarkThemeAtConstructionPicksTheThemedNames)
+{
+    ValdrisAssets::chooseTheme (1);
+    auto& e = open();
+    EXPECT_TRUE (e.chStrip.chStripToggleImage == ValdrisAssets::get ("ResetButton_Purple.png"));
+    EXPECT_TRUE (e.pgfd.pgfdGroupLedImages[7] == ValdrisAssets::get ("2_LED_On_Purple.png"));
+    EXPECT_TRUE (e.pgfd.pgfdGroupLedImages[9] == ValdrisAssets::get ("2_LED_On_Green.png"));
+}
+
+TEST_F (EditorFixture, TickHandsANewPresetNameToTheTopBar)
+{
+    auto& e = open();
+    processor->apvts.state.setProperty ("currentPresetName", "Slapback", nullptr);
+    e.timerCallback();
+    EXPECT_EQ (e.topBar.currentPresetName, "Slapback");
+    EXPECT_EQ (e.presetNameShown, "Slapback");
 }
 
 TEST_F (EditorFixture, ThemeOfAnotherEditorReachesThisOneOnItsNextTick)

@@ -40,7 +40,7 @@ std::unique_ptr<Editor> openEditor (KorvaneDelayAudioProcessor& p, double percen
     {
         e->chStrip.chStripToggleButton.triggerClick();
         e->matrix.throwLever();
-        for (int i = 0; i < 100 && e->matrix.matrixDock.isAnimating(); ++i)
+        for (int i = 0; i < 100 && e->matrix.isDockAnimating(); ++i)
             testing_support::pumpMessages (20);
     }
     e->setChorusPedalVisible (pedal);
@@ -52,7 +52,14 @@ std::unique_ptr<Editor> openEditor (KorvaneDelayAudioProcessor& p, double percen
 
 TEST (EditorSnapshots, ThreeThemesAndTwoSizes)
 {
+    // A prepared 7.1 instance with twelve taps, as a host would show it.
     auto processor = testing_support::makeProcessor();
+    auto layout = processor->getBusesLayout();
+    layout.inputBuses.getReference (0) = juce::AudioChannelSet::create7point1();
+    layout.outputBuses.getReference (0) = juce::AudioChannelSet::create7point1();
+    ASSERT_TRUE (processor->setBusesLayout (layout));
+    processor->prepareToPlay (48000.0, 512);
+    testing_support::setParam (*processor, "NUM_TAPS", 12.0f);
     const struct { int theme; double percent; bool panels, pedal; const char* name; } shots[] = {
         { 0, 100.0, true, false, "Editor_Light_100" },
         { 1, 100.0, true, false, "Editor_Dark_100" },

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds the state fuzzer with clang (libFuzzer, ASan, UBSan) and runs it for the given number of
+# seconds (default 60) on a fresh corpus seeded with two valid states. Exits non-zero only when
+# the fuzzer found a fault (a crash, a sanitizer report, a failed round-trip check, a hang or
+# runaway memory); the input that caused it is left in the build folder.
+# Extra arguments go to the fuzzer, e.g. scripts/fuzz.sh 600 -runs=1000000.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds="${1:-60}"
+shift || true
+builddir="build-fuzz"
+
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
+CC=clang CXX=clang++ cmake -S . -B "$builddir" -DCMAKE_BUILD_TYPE=Release -DVALDRIS_FUZZ=ON -DVALDRIS_TESTS=OFF "${launcher[@]}"
+cmake --build "$builddir" --target ValdrisStateFuzzer -j"${VALDRIS_JOBS:-$(nproc)}"
+
+corpus="$builddir/corpus"
+artifacts="$builddir/artifacts"
+rm -rf "$corpus"
+mkdir -p "$corpus" "$artifacts"
+
+# JUCE writes nothing outside this home while the fuzzer runs.
+export HOME="$PWD/$builddir/home"
+mkdir -p "$HOME"
+
+VALDRIS_FUZZ_SEED_DIR="$corpus" "$builddir/fuzz/ValdrisStateFuzzer" -runs=0 "$corpus"
+
+"$builddir/fuzz/ValdrisStateFuzzer" "$corpus" \
+    -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 \
+    -artifact_prefix="$artifacts/" -print_final_stats=1 "$@"
