@@ -56,41 +56,60 @@ if(NOT EXISTS ${valdris_arcade} OR ${VALDRIS_ARCADE_FONT_SOURCE} IS_NEWER_THAN $
     endif()
 endif()
 
-# ---- artwork generator ----
-juce_add_console_app(ValdrisArtGen PRODUCT_NAME "ValdrisArtGen")
-target_sources(ValdrisArtGen PRIVATE
-    ${CMAKE_CURRENT_SOURCE_DIR}/tools/artgen/ArtGen.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/tools/artgen/ArtKit.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/tools/artgen/ArtMockup.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/tools/artgen/ArtPanels.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/tools/artgen/ArtParts.cpp)
-target_include_directories(ValdrisArtGen PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-target_compile_definitions(ValdrisArtGen PRIVATE JUCE_USE_CURL=0 JUCE_WEB_BROWSER=0 JUCE_DISPLAY_SPLASH_SCREEN=0)
-target_link_libraries(ValdrisArtGen PRIVATE juce::juce_graphics juce::juce_recommended_config_flags)
+# ---- artwork ----
+# VALDRIS_ARTWORK_FROM names the artwork folder of another build of this tree (the sanitizer
+# build in CI takes the plain build's pictures instead of compiling JUCE's graphics a second time
+# to draw the same files).
+set(VALDRIS_ARTWORK_FROM "" CACHE PATH "Take the artwork from this folder of another build instead of drawing it")
 
-# juce_add_binary_data checks at configure time that its inputs exist: stand-ins until the
-# generator has run (they are older than the generator, so the first build replaces them).
-foreach(png IN LISTS VALDRIS_ART_PNGS)
-    if(NOT EXISTS ${png})
-        file(TOUCH ${png})
-    endif()
-endforeach()
+if(VALDRIS_ARTWORK_FROM)
+    set(valdris_prebuilt_pngs)
+    foreach(png IN LISTS VALDRIS_ART_PNGS)
+        get_filename_component(name ${png} NAME)
+        if(NOT EXISTS ${VALDRIS_ARTWORK_FROM}/${name})
+            message(FATAL_ERROR "VALDRIS_ARTWORK_FROM: ${VALDRIS_ARTWORK_FROM}/${name} is missing (build that tree first)")
+        endif()
+        list(APPEND valdris_prebuilt_pngs ${VALDRIS_ARTWORK_FROM}/${name})
+    endforeach()
+    file(COPY ${valdris_prebuilt_pngs} DESTINATION ${VALDRIS_ART_DIR})
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${valdris_prebuilt_pngs})
+    add_custom_target(ValdrisArtwork)
+else()
+    juce_add_console_app(ValdrisArtGen PRODUCT_NAME "ValdrisArtGen")
+    target_sources(ValdrisArtGen PRIVATE
+        ${CMAKE_CURRENT_SOURCE_DIR}/tools/artgen/ArtGen.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/tools/artgen/ArtKit.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/tools/artgen/ArtMockup.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/tools/artgen/ArtPanels.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/tools/artgen/ArtParts.cpp)
+    target_include_directories(ValdrisArtGen PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+    target_compile_definitions(ValdrisArtGen PRIVATE JUCE_USE_CURL=0 JUCE_WEB_BROWSER=0 JUCE_DISPLAY_SPLASH_SCREEN=0)
+    target_link_libraries(ValdrisArtGen PRIVATE juce::juce_graphics juce::juce_recommended_config_flags)
 
-add_custom_command(OUTPUT ${VALDRIS_ART_PNGS}
-    COMMAND ValdrisArtGen --catalogue ${VALDRIS_CATALOGUE} --out ${VALDRIS_ART_DIR} --caption-font "${VALDRIS_CAPTION_FONT}"
-    DEPENDS ValdrisArtGen ${VALDRIS_CATALOGUE}
-    COMMENT "Drawing the artwork"
-    VERBATIM)
-add_custom_target(ValdrisArtwork DEPENDS ${VALDRIS_ART_PNGS})
+    # juce_add_binary_data checks at configure time that its inputs exist: stand-ins until the
+    # generator has run (they are older than the generator, so the first build replaces them).
+    foreach(png IN LISTS VALDRIS_ART_PNGS)
+        if(NOT EXISTS ${png})
+            file(TOUCH ${png})
+        endif()
+    endforeach()
 
-# Contact sheets (and mock-ups of the panels) on request:
-#   cmake --build build --target valdris_contact_sheets
-add_custom_target(valdris_contact_sheets
-    COMMAND ValdrisArtGen --catalogue ${VALDRIS_CATALOGUE} --out ${VALDRIS_ART_DIR} --caption-font "${VALDRIS_CAPTION_FONT}"
-            --contact-sheets ${CMAKE_CURRENT_BINARY_DIR}/contact-sheets --mockups ${CMAKE_CURRENT_BINARY_DIR}/contact-sheets
-    DEPENDS ValdrisArtGen
-    COMMENT "Writing contact sheets to ${CMAKE_CURRENT_BINARY_DIR}/contact-sheets"
-    VERBATIM)
+    add_custom_command(OUTPUT ${VALDRIS_ART_PNGS}
+        COMMAND ValdrisArtGen --catalogue ${VALDRIS_CATALOGUE} --out ${VALDRIS_ART_DIR} --caption-font "${VALDRIS_CAPTION_FONT}"
+        DEPENDS ValdrisArtGen ${VALDRIS_CATALOGUE}
+        COMMENT "Drawing the artwork"
+        VERBATIM)
+    add_custom_target(ValdrisArtwork DEPENDS ${VALDRIS_ART_PNGS})
+
+    # Contact sheets (and mock-ups of the panels) on request:
+    #   cmake --build build --target valdris_contact_sheets
+    add_custom_target(valdris_contact_sheets
+        COMMAND ValdrisArtGen --catalogue ${VALDRIS_CATALOGUE} --out ${VALDRIS_ART_DIR} --caption-font "${VALDRIS_CAPTION_FONT}"
+                --contact-sheets ${CMAKE_CURRENT_BINARY_DIR}/contact-sheets --mockups ${CMAKE_CURRENT_BINARY_DIR}/contact-sheets
+        DEPENDS ValdrisArtGen
+        COMMENT "Writing contact sheets to ${CMAKE_CURRENT_BINARY_DIR}/contact-sheets"
+        VERBATIM)
+endif()
 
 juce_add_binary_data(ValdrisBinaryData SOURCES ${VALDRIS_EMBEDDED_FILES})
 set_target_properties(ValdrisBinaryData PROPERTIES POSITION_INDEPENDENT_CODE ON)

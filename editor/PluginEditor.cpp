@@ -554,6 +554,16 @@ void KorvaneDelayAudioProcessorEditor::finishConstruction()
     lastThemeGeneration = gThemeGen.load();
     startTimer (33);
 
+    // The matrix panel: first snapshot, its power switch on "DELAY_BP", its callbacks, then the
+    // active-channel and tap counts.
+    auto& matrixPanel = matrix.matrixDock.panel;
+    matrix.pushMatrixSnapshot();
+    if (services.hasParameter ("DELAY_BP"))
+        delayBypassAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
+            services.valueTreeState(), "DELAY_BP", matrixPanel.powerButton);
+    matrixBindings.install (matrixPanel, hoverOverlayManager.get());
+    matrixBindings.pushInitialState();
+
     presetManager.onPresetNameChanged = [this] (const juce::String& name) { topBar.setCurrentPresetName (name); };
     topBar.setCurrentPresetName (presetManager.getCurrentPresetName());
 

@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include "editor/EditorAnalogDev.h"
+#include "editor/EditorMatrix.h"
 #include "editor/EditorServices.h"
 #include "help/HelpModeOverlay.h"
 #include "editor/EditorTopBarHost.h"
@@ -121,9 +122,10 @@ public:
     MetersSection meters { services };
     DynamicsSection dynamics { services };
     MatrixSection matrix { services };
+    MatrixBindings matrixBindings { services, matrix.lastMatrixEditMs };
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> delayBypassAttachment;
 
     double pendingGuiSizePercent = -1.0;
-    std::vector<double> tapTimesMs;
     int mainPanelHeightPx = 420;
     int dockOpenHeightPx = 640;
     double guiSizePercent = 100.0;

@@ -1,6 +1,7 @@
 // The analog profiles: choosing one in "ANA_PROFILE" loads a fixed row of values into the
 // analog stage's parameters, on the message thread, as host gestures.
 #include "processor/PluginProcessor.h"
+#include "processor/OrphanedTasks.h"
 #include "processor/StateHelpers.h"
 #include <cmath>
 
@@ -13,10 +14,7 @@ struct AnalogProfile
     float values[9];              // in the order of kProfileValueIDs
 };
 
-const char* const kProfileValueIDs[9] = {
-    "ANA_DRIVE_DB", "ANA_BIAS", "ANA_KNEE", "ANA_XFMR_DB", "ANA_BUMP_DB",
-    "ANA_BUMP_HZ", "ANA_LPF_HZ", "ANA_NOISE_DB", "ANA_FB_DRIVE"
-};
+const char* const* const kProfileValueIDs = KorvaneDelayAudioProcessor::analogProfileParamIDs + 1;
 
 const AnalogProfile kProfiles[] = {
     //  name                    dev    drive  bias   knee  xfmr  bump  bumpHz lpfHz    noise   fbDrive
@@ -30,6 +28,12 @@ const AnalogProfile kProfiles[] = {
 
 constexpr int kNumProfiles = (int) (sizeof (kProfiles) / sizeof (kProfiles[0]));
 } // namespace
+
+const char* const KorvaneDelayAudioProcessor::analogProfileParamIDs[10] = {
+    "ANA_DEV_MODE",
+    "ANA_DRIVE_DB", "ANA_BIAS", "ANA_KNEE", "ANA_XFMR_DB", "ANA_BUMP_DB",
+    "ANA_BUMP_HZ", "ANA_LPF_HZ", "ANA_NOISE_DB", "ANA_FB_DRIVE"
+};
 
 void kvd_setParamFloat (juce::AudioProcessorValueTreeState& state, const juce::String& id, float value)
 {
@@ -54,15 +58,24 @@ void KorvaneDelayAudioProcessor::postAnalogProfile (int profile)
         return;
 
     // The task holds the guard, not the processor, and is dropped when a restore began after
-    // it was posted. Without a message manager callAsync drops it.
+    // it was posted, or when one of the profile's parameters was set after it was posted: a
+    // host that sets every parameter (a restore by values, a validator) sets the profile and
+    // then the analog values, and those must not be overwritten by the profile's row a moment
+    // later. Without a message manager callAsync drops it.
     juce::MessageManager::callAsync ([guard = analogPostGuard, profile,
                                       epoch = analogProfileEpoch.load()]
     {
         const juce::ScopedLock sl (guard->lock);
 
         if (auto* owner = guard->owner)
+        {
             if (owner->analogProfileEpoch.load() == epoch)
                 owner->applyAnalogProfileOnMessageThread (profile);
+        }
+        else
+        {
+            OrphanedTasks::noteOne();
+        }
     });
 }
 
@@ -76,6 +89,7 @@ void KorvaneDelayAudioProcessor::applyAnalogProfileOnMessageThread (int profile)
         return;
 
     const juce::ScopedValueSetter<bool> flight (inFlight, true);
+    applyingAnalogProfile.store (true);
     const auto& row = kProfiles[profile >= 1 && profile < kNumProfiles ? profile : 0];
 
     if (auto* dev = dynamic_cast<juce::AudioParameterBool*> (apvts.getParameter ("ANA_DEV_MODE")))
@@ -87,6 +101,8 @@ void KorvaneDelayAudioProcessor::applyAnalogProfileOnMessageThread (int profile)
 
     for (int i = 0; i < 9; ++i)
         kvd_setParamFloat (apvts, kProfileValueIDs[i], row.values[i]);
+
+    applyingAnalogProfile.store (false);
 }
 
 KorvaneDelayAudioProcessor::ScopedStateRestore::ScopedStateRestore (KorvaneDelayAudioProcessor& p) noexcept

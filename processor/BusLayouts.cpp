@@ -1,10 +1,38 @@
 #include "processor/PluginProcessor.h"
+#include "processor/BuildVariant.h"
 
 namespace
 {
 const juce::Identifier kMappingStandardKey ("channel_mapping_standard");
 const juce::Identifier kLayoutOverrideKey ("channel_layout_override");
 } // namespace
+
+// Weak: a build for another channel count overrides it (BuildVariant.h).
+__attribute__ ((weak)) int valdrisBuildChannelCount()
+{
+    return 2;
+}
+
+juce::AudioProcessor::BusesProperties KorvaneDelayAudioProcessor::makeBusesProperties()
+{
+    const int n = juce::jlimit (1, kMaxChannels, valdrisBuildChannelCount());
+    const auto set = n == 1 ? juce::AudioChannelSet::mono()
+                   : n == 2 ? juce::AudioChannelSet::stereo()
+                            : juce::AudioChannelSet::discreteChannels (n);
+
+    // In the VST3 and LV2 builds the sidechain is on from the start. With a bus that is off by
+    // default, JUCE 7's LV2 client marks its ports optional yet copies from them unchecked (a
+    // host that leaves them unconnected crashes it), and a session export in Ardour corrupts the
+    // heap now and then. A host can still switch the sidechain off; the render ignores a
+    // sidechain whose channel count differs from the output's.
+    const auto format = juce::PluginHostType::getPluginLoadedAs();
+    const bool sidechainOn = format == wrapperType_VST3 || format == wrapperType_LV2;
+
+    return BusesProperties()
+        .withInput ("Input", set, true)
+        .withInput ("Sidechain", set, sidechainOn)
+        .withOutput ("Output", set, true);
+}
 
 //==============================================================================
 bool KorvaneDelayAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -18,40 +46,34 @@ bool KorvaneDelayAudioProcessor::isBusesLayoutSupported (const BusesLayout& layo
     if (n < 1 || n > kMaxChannels)
         return false;
 
-    // Main input (0) and sidechain (1): disabled, or exactly the output's set. The same count
-    // in other channel types (discrete 6 under 5.1) is not enough.
-    for (int bus = 0; bus < juce::jmin (2, layouts.inputBuses.size()); ++bus)
+    // Main input: disabled, or exactly the output's set. The same count in other channel types
+    // (discrete 6 under 5.1) is not enough.
+    if (! layouts.inputBuses.isEmpty())
     {
-        const auto& in = layouts.inputBuses.getReference (bus);
+        const auto& in = layouts.inputBuses.getReference (0);
 
         if (in.size() > 0 && in != out)
             return false;
     }
+
+    // Sidechain: off or any arrangement of 1 to 16 channels. A VST3 host passes a switched-off
+    // sidechain's last arrangement with every request, so tying it to the output would refuse
+    // every main layout but that one; the render treats a sidechain whose count differs from
+    // the output's as absent.
+    if (layouts.inputBuses.size() >= 2 && layouts.inputBuses.getReference (1).size() > kMaxChannels)
+        return false;
 
     return true;
 }
 
 bool KorvaneDelayAudioProcessor::applyBusLayouts (const BusesLayout& layouts)
 {
-    const bool applied = AudioProcessor::applyBusLayouts (layouts);
-
-    if (! applied)
-        return false;
-
-    auto* sidechain = getBusCount (true) >= 2 ? getBus (true, 1) : nullptr;
-
-    if (sidechain == nullptr || sidechain->isEnabled())
-        return applied;
-
-    auto* output = getBus (false, 0);
-
-    if (output == nullptr || output->getCurrentLayout().size() == 0)
-        return applied;
-
-    // A disabled sidechain only records the set, so that a host enabling it later gets the
-    // output's layout rather than the stereo it was declared with.
-    sidechain->setCurrentLayoutWithoutEnabling (output->getCurrentLayout());
-    return applied;
+    // A switched-off sidechain keeps the set the host gave it. A VST3 host reads each bus's
+    // arrangement back after setting it and refuses a layout whose sidechain came back changed,
+    // so re-shaping it to the output here would refuse every new main layout while the
+    // sidechain is off. Any sidechain set is accepted, and a host that switches it on chooses
+    // its set; the render ignores it while its channel count differs from the output's.
+    return AudioProcessor::applyBusLayouts (layouts);
 }
 
 //==============================================================================

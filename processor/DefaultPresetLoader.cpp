@@ -89,6 +89,7 @@ void DefaultPresetLoader::service()
     {
         auto tree = parsedTree;
         finish();
+        applications.fetch_add (1, std::memory_order_relaxed);
 
         if (apply != nullptr)
             apply (tree);

@@ -42,6 +42,10 @@ public:
     /** Message thread: runs a pending tick at once (read, then apply when due). */
     void service();
 
+    /** How many default presets every loader in this process has applied; lets a test see
+        that nothing was applied after its processor was gone. */
+    static int getApplicationCount() noexcept { return applications.load (std::memory_order_relaxed); }
+
 private:
     void timerCallback() override { service(); }
     void finish();
@@ -52,4 +56,6 @@ private:
     std::atomic<bool> applyRequested { false };
     std::atomic<bool> cancelled { false };
     std::atomic<bool> waiting { false };
+
+    static inline std::atomic<int> applications { 0 };
 };

@@ -58,11 +58,26 @@ void KorvaneDelayAudioProcessor::ensureMatrixSize (int rows, int)
     if (matrix.capacity() < (size_t) kMaxChannels)
         matrix.reserve ((size_t) kMaxChannels);
 
-    if ((int) matrix.size() < target)
+    // A new row takes its cells from the pads, as the listener would have written them had the
+    // row existed: a pad that is on plays once its channel exists (the defaults included).
+    while ((int) matrix.size() < target)
     {
-        std::array<float, kMaxTaps> zeros {};
-        matrix.resize ((size_t) target, zeros);
+        const auto ch = matrix.size();
+        std::array<float, kMaxTaps> row {};
+
+        for (size_t t = 0; t < (size_t) kMaxTaps; ++t)
+            row[t] = padModes[ch][t].load (std::memory_order_relaxed) > 0 ? 1.0f : 0.0f;
+
+        matrix.push_back (row);
     }
+}
+
+void KorvaneDelayAudioProcessor::loadPadModesFromParameters()
+{
+    for (int ch = 0; ch < kMaxChannels; ++ch)
+        for (int t = 0; t < kMaxTaps; ++t)
+            if (auto* raw = padRawValues[(size_t) ch][(size_t) t])
+                padModes[ch][t].store ((uint8_t) juce::jlimit (0, 2, (int) std::round (raw->load())), std::memory_order_relaxed);
 }
 
 void KorvaneDelayAudioProcessor::getMatrixSnapshot (std::vector<std::array<float, kMaxTaps>>& out,

@@ -1,6 +1,7 @@
 // Switching constant-time pitch off turns every active pad Reversed. The audio thread sees the
 // switch and posts the parameter writes to the message thread.
 #include "processor/PluginProcessor.h"
+#include "processor/OrphanedTasks.h"
 
 KorvaneDelayAudioProcessor::PadReversalPoster::PadReversalPoster (KorvaneDelayAudioProcessor& p)
     : guard (std::make_shared<PadReversalPostGuard>())
@@ -27,6 +28,10 @@ void KorvaneDelayAudioProcessor::PadReversalPoster::post()
                 p->setAllActivePadsReversed();
 
             p->padReversalPending.store (false, std::memory_order_relaxed);
+        }
+        else
+        {
+            OrphanedTasks::noteOne();
         }
     });
 }

@@ -49,6 +49,9 @@ void KorvaneDelayAudioProcessor::buildListenerRoutes()
     listenerRoutes.reserve (1 + 2 * kMaxChannels + 2 * kMaxTaps + kMaxChannels * kMaxTaps);
     listenerRoutes["ANA_PROFILE"] = { ListenedFamily::analogProfile };
 
+    for (auto* id : analogProfileParamIDs)
+        listenerRoutes[id] = { ListenedFamily::analogValue };
+
     for (int i = 0; i < kMaxChannels; ++i)
     {
         listenerRoutes["CH_GAIN_DB_" + juce::String (i)]    = { ListenedFamily::chGain, i };
@@ -87,6 +90,13 @@ void KorvaneDelayAudioProcessor::parameterChanged (const juce::String& parameter
             // Truncation toward zero; the profile's own writes reach the undo history through
             // its listener, so no undo point here.
             postAnalogProfile (std::isfinite (newValue) ? (int) juce::jlimit (-1.0f, 6.0f, newValue) : 0);
+            return;
+
+        case ListenedFamily::analogValue:
+            // Set by someone other than the profile: a profile row still queued must not
+            // overwrite it.
+            if (! applyingAnalogProfile.load())
+                analogProfileEpoch.fetch_add (1);
             return;
 
         case ListenedFamily::chGain:

@@ -22,10 +22,7 @@ bool hasListenedPrefix (const juce::String& id)
 } // namespace
 
 KorvaneDelayAudioProcessor::KorvaneDelayAudioProcessor()
-    : AudioProcessor (BusesProperties()
-                          .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                          .withInput ("Sidechain", juce::AudioChannelSet::stereo(), false)
-                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+    : AudioProcessor (makeBusesProperties()),
       apvts (*this, nullptr, "PARAMS", createParameterLayout())
 {
     // The undo history seeds itself with a snapshot of this still incomplete processor, so it
@@ -35,8 +32,14 @@ KorvaneDelayAudioProcessor::KorvaneDelayAudioProcessor()
     fillCachedParameterPointers();
     buildListenerRoutes();
 
+    // The pad defaults never pass through the listener: take them from the parameters, so the
+    // matrix rows made at preparation route the default taps.
+    loadPadModesFromParameters();
+
     // Registered last: no listener callback may run before the cached pointers exist.
     apvts.addParameterListener ("ANA_PROFILE", this);
+    for (auto* id : analogProfileParamIDs)
+        apvts.addParameterListener (id, this);
     forEachListenedParameter ([this] (const juce::String& id) { apvts.addParameterListener (id, this); });
 }
 
@@ -50,6 +53,8 @@ KorvaneDelayAudioProcessor::~KorvaneDelayAudioProcessor()
     }
 
     apvts.removeParameterListener ("ANA_PROFILE", this);
+    for (auto* id : analogProfileParamIDs)
+        apvts.removeParameterListener (id, this);
     forEachListenedParameter ([this] (const juce::String& id) { apvts.removeParameterListener (id, this); });
 
     // The undo history removes its own listeners while apvts still exists.

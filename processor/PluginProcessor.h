@@ -65,6 +65,9 @@ public:
 
     //==============================================================================
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+    /** "Input", "Sidechain" and "Output" in the build's channel count; the sidechain is on at
+        start in the VST3 and LV2 builds, off elsewhere. */
+    static BusesProperties makeBusesProperties();
     static juce::String pgfdChannelGroupParamID (int channelIndex);
     static juce::String padParamID (int tap, int channel);
 
@@ -569,7 +572,10 @@ public:
     juce::CriticalSection stateTreeLock;
 
     void setMatrixCell (int tap, int channel, bool on, float gain);
+    /** Grows the matrix (never shrinks it); a new row's cells follow the pad modes. */
     void ensureMatrixSize (int rows, int taps);
+    /** Every pad mode from its parameter's current value. */
+    void loadPadModesFromParameters();
     void getMatrixSnapshot (std::vector<std::array<float, kMaxTaps>>& out, int& channels, int& taps) const;
     float getPadOffsetMs (int tap, int channel) const;
     void setPadOffsetMusicalSteps (int tap, int channel, int steps);
@@ -605,7 +611,7 @@ public:
 private:
     // Which family and index a listened parameter belongs to, mapped once at construction so
     // that parameterChanged looks the ID up without parsing or allocating.
-    enum class ListenedFamily : uint8_t { analogProfile, chGain, tapGain, chPitch, tapPitch, pad };
+    enum class ListenedFamily : uint8_t { analogProfile, analogValue, chGain, tapGain, chPitch, tapPitch, pad };
 
     struct ListenedRoute
     {
@@ -650,6 +656,13 @@ private:
     std::shared_ptr<AnalogProfilePostGuard> analogPostGuard;
     std::atomic<int> stateRestoreDepth { 0 };
     std::atomic<uint32_t> analogProfileEpoch { 0 };
+    // Set while a profile writes its row, so that its own writes do not count as the host's.
+    std::atomic<bool> applyingAnalogProfile { false };
+
+public:
+    /** "ANA_DEV_MODE" and the nine values a profile writes, in the order it writes them. */
+    static const char* const analogProfileParamIDs[10];
+private:
 
     // End of the core block.
 

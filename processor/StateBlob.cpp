@@ -279,11 +279,20 @@ void KorvaneDelayAudioProcessor::setStateInformation (const void* data, int size
     prepareParameterChildren (tree);
     apvts.replaceState (tree);
 
+    // replaceState skips a parameter whose real value already equals the stored one, even when
+    // the parameter holds an in-between normalised value (a host may set a switch to 0.34,
+    // which reads as off): such a parameter would keep what it held. Every parameter is put
+    // on exactly the stored value.
+    for (const auto& info : parametersInOrder)
+    {
+        const float target = info.parameter->convertTo0to1 (info.rawValue->load());
+
+        if (std::abs (info.parameter->getValue() - target) > 1.0e-6f)
+            info.parameter->setValueNotifyingHost (target);
+    }
+
     // Pad modes follow the restored parameters.
-    for (int ch = 0; ch < kMaxChannels; ++ch)
-        for (int t = 0; t < kMaxTaps; ++t)
-            if (auto* raw = padRawValues[(size_t) ch][(size_t) t])
-                padModes[ch][t].store ((uint8_t) juce::jlimit (0, 2, (int) std::round (raw->load())), std::memory_order_relaxed);
+    loadPadModesFromParameters();
 
     // A restored "off" is not the user switching constant-time pitch off.
     suppressPadReversalOnce.store (pitchConstTimeParam != nullptr && pitchConstTimeParam->load() <= 0.5f);

@@ -4,15 +4,15 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config
-    juce-modules-source juce-tools
-    libfreetype-dev libfontconfig1-dev libasound2-dev libjack-jackd2-dev libcurl4-openssl-dev
+    juce-modules-source
+    libfreetype-dev libfontconfig1-dev libasound2-dev libjack-jackd2-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libgl-dev
-    fonts-dseg fonts-dotgothic16 fonts-dejavu-extra python3-fonttools
+    fonts-dseg fonts-dotgothic16 fonts-dejavu-extra python3 python3-fonttools
 )
 # libfftw3-dev: the benchmark times FFTW against JUCE's own FFT when it is present.
 # clang and libclang-rt-dev (libFuzzer and the sanitizer runtimes): the state fuzzer of .ci/run.
 if [ "${1:-}" = "--tests" ]; then
-    packages+=(libgtest-dev libbenchmark-dev xvfb xauth x11-utils lilv-utils libfftw3-dev clang libclang-rt-dev)
+    packages+=(libgtest-dev xvfb xauth x11-utils lilv-utils libfftw3-dev clang libclang-rt-dev)
 fi
 
 missing=()

@@ -1,20 +1,78 @@
 #!/usr/bin/env bash
-# Builds the plug-in, the tests and the benchmarks in one tree and runs the whole suite.
-# Extra arguments go to CMake, e.g. -DVALDRIS_SANITIZE=address -B build-asan.
+# Builds and runs the whole suite twice:
+#   1. build/      plain Release build: the plug-in formats, the tests and the benchmarks;
+#   2. build-asan/ AddressSanitizer + UndefinedBehaviorSanitizer build of the test program only
+#                  (no format wrappers, no benchmarks, the artwork taken from build/), whose
+#                  run leaves out the few tests that load the built bundles.
+#
+#   scripts/test.sh               both runs (what CI runs)
+#   scripts/test.sh --plain       the plain run only
+#   scripts/test.sh --asan        the sanitizer run only (builds build/'s artwork when missing)
+#   scripts/test.sh -B DIR ARGS   one plain-style run in DIR with extra CMake arguments, e.g.
+#                                 scripts/test.sh -B build-tsan -DVALDRIS_SANITIZE=thread
+#
+# JOBS=N sets the build and test parallelism (default: the number of cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh --tests
 
-builddir="build"
-args=()
+jobs="${JOBS:-$(nproc)}"
+runs="plain asan"
+custom_dir=""
+custom_args=()
 while [ $# -gt 0 ]; do
     case "$1" in
-        -B) builddir="$2"; shift 2 ;;
-        *) args+=("$1"); shift ;;
+        --plain) runs="plain"; shift ;;
+        --asan) runs="asan"; shift ;;
+        -B) custom_dir="$2"; shift 2 ;;
+        *) custom_args+=("$1"); shift ;;
     esac
 done
 
-cmake -S . -B "$builddir" -DCMAKE_BUILD_TYPE=Release -DVALDRIS_TESTS=ON "${args[@]}"
-cmake --build "$builddir" -j"$(nproc)"
-xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$builddir" --output-on-failure -j"$(nproc)"
+run_ctest() {
+    xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$1" --output-on-failure -j"$jobs"
+}
+
+stamp() { date +%s; }
+
+plain_build() {
+    local dir="$1"; shift
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DVALDRIS_TESTS=ON "$@"
+    cmake --build "$dir" -j"$jobs"
+}
+
+if [ -n "$custom_dir" ]; then
+    plain_build "$custom_dir" "${custom_args[@]}"
+    run_ctest "$custom_dir"
+    exit 0
+fi
+
+for run in $runs; do
+    start=$(stamp)
+    case "$run" in
+        plain)
+            echo "== plain build and tests =="
+            plain_build build "${custom_args[@]}"
+            built=$(stamp)
+            run_ctest build
+            ;;
+        asan)
+            echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests =="
+            if [ ! -f build/artwork/Arcade_Font.ttf ] || [ ! -f build/CMakeCache.txt ]; then
+                cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVALDRIS_TESTS=ON
+            fi
+            cmake --build build --target ValdrisArtwork -j"$jobs"
+            cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Release -DVALDRIS_TESTS=ON \
+                  -DVALDRIS_SANITIZE=address -DVALDRIS_BENCHMARKS=OFF -DVALDRIS_TEST_BUNDLES=OFF \
+                  -DVALDRIS_ARTWORK_FROM="$PWD/build/artwork" "${custom_args[@]}"
+            cmake --build build-asan --target ValdrisTests -j"$jobs"
+            built=$(stamp)
+            # Any report fails the test that caused it. Leak checking stays off: JUCE keeps
+            # process-wide singletons (fonts, the message manager) alive until exit.
+            ASAN_OPTIONS="detect_leaks=0" UBSAN_OPTIONS="print_stacktrace=1" \
+                run_ctest build-asan
+            ;;
+    esac
+    echo "== $run: build $(( built - start )) s, tests $(( $(stamp) - built )) s =="
+done

@@ -1,5 +1,6 @@
 // Analog profiles and kvd_setParamFloat.
 #include "support/TestHelpers.h"
+#include "processor/OrphanedTasks.h"
 #include "processor/StateHelpers.h"
 #include <gtest/gtest.h>
 #include <cmath>
@@ -115,14 +116,64 @@ TEST (AnalogProfiles, RestoredAnalogValuesAreNotOverwritten)
     EXPECT_NEAR (drive->load(), 1.2f, 1e-4f);
 }
 
-// Run under AddressSanitizer: the queued task must not touch the deleted processor.
+// A host that sets every parameter (a restore by values, a validator) sets the profile and then
+// the analog values: its values stand, the queued profile row does not overwrite them.
+TEST (AnalogProfiles, ValuesSetAfterTheProfileChoiceWinOverItsRow)
+{
+    for (const char* id : kIds)
+    {
+        SCOPED_TRACE (id);
+        auto p = makeProcessor();
+        const Row before = readRow (*p);
+
+        setParam (*p, "ANA_PROFILE", 5.0f);
+        auto* param = p->apvts.getParameter (id);
+        param->setValueNotifyingHost (param->getValue() > 0.5f ? 0.25f : 0.75f);
+        const Row set = readRow (*p);
+        pumpMessages (20);
+
+        expectRow (readRow (*p), set);
+        EXPECT_NE (set, before);
+    }
+
+    // The profile's own writes do not count: chosen alone, it applies in full.
+    auto p = makeProcessor();
+    setParam (*p, "ANA_PROFILE", 3.0f);
+    pumpMessages (20);
+    expectRow (readRow (*p), { 1.0f, 2.6f, 0.22f, 0.62f, 0.6f, 1.7f, 85.0f, 16000.0f, -86.5f, 1.4f });
+}
+
+// A switch set by a host to an in-between value (0.34 reads as off) is put back on exactly the
+// stored value by a restore, also when the stored value reads the same.
+TEST (AnalogProfiles, RestorePutsASwitchOnExactlyTheStoredValue)
+{
+    for (const float stored : { 0.0f, 1.0f })
+    {
+        auto p = makeProcessor();
+        auto* dev = p->apvts.getParameter ("ANA_DEV_MODE");
+        dev->setValueNotifyingHost (stored);
+        juce::MemoryBlock state;
+        p->getStateInformation (state);
+
+        dev->setValueNotifyingHost (stored > 0.5f ? 0.66f : 0.34f);
+        p->setStateInformation (state.getData(), (int) state.getSize());
+        pumpMessages (20);
+        EXPECT_FLOAT_EQ (dev->getValue(), stored);
+    }
+}
+
+// The queued task must not touch the deleted processor: it counts itself as orphaned (and
+// AddressSanitizer would report any touch of the freed processor).
 TEST (AnalogProfiles, ProcessorDeletedBeforeThePostedProfileRuns)
 {
     auto p = makeProcessor();
     setParam (*p, "ANA_PROFILE", 3.0f);
+    pumpMessages (20);   // the profile posted by that change has run
+    const int orphansBefore = OrphanedTasks::total();
     p->parameterChanged ("ANA_PROFILE", 5.0f);
     p.reset();
     pumpMessages (20);
+    EXPECT_EQ (OrphanedTasks::total(), orphansBefore + 1);
 
     auto q = makeProcessor();   // a fresh instance is unaffected too
     pumpMessages (5);

@@ -101,9 +101,13 @@ TEST (AnalogStage, ZeroFeedbackDriveLeavesTheFeedbackAlone)
 //==============================================================================
 struct ActivityCase
 {
+    const char* name;
     float profile, devMode;
     bool active, hiss;
 };
+
+// Failure messages and test names show the case's name, never its raw bytes.
+void PrintTo (const ActivityCase& c, std::ostream* os) { *os << c.name; }
 
 class AnalogActivity : public ::testing::TestWithParam<ActivityCase> {};
 
@@ -142,10 +146,11 @@ TEST_P (AnalogActivity, ProfileAndDeveloperModeDecideWhatActs)
 }
 
 INSTANTIATE_TEST_SUITE_P (AnalogStage, AnalogActivity, ::testing::Values (
-    ActivityCase { 0.0f, 0.0f, false, false },   // "Off": bit-identical to no stage
-    ActivityCase { 0.0f, 1.0f, true,  true  },
-    ActivityCase { 3.0f, 0.0f, true,  false },
-    ActivityCase { 5.0f, 1.0f, true,  true  }));
+    ActivityCase { "Off",                   0.0f, 0.0f, false, false },   // bit-identical to no stage
+    ActivityCase { "Off_DeveloperMode",     0.0f, 1.0f, true,  true  },
+    ActivityCase { "Profile3",              3.0f, 0.0f, true,  false },
+    ActivityCase { "Profile5_DeveloperMode", 5.0f, 1.0f, true,  true  }),
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 TEST (AnalogStage, HissNeedsALevelAboveSilence)
 {
@@ -311,7 +316,7 @@ TEST (AnalogStage, BlocksAllocateNothingWhileTheDesignChanges)
 
 TEST (AllocationCounter, SeesAllocations)
 {
-    static void* volatile sink = nullptr;   // keeps the compiler from eliding the allocations
+    [[maybe_unused]] static void* volatile sink = nullptr;   // keeps the compiler from eliding the allocations
 
     testing_support::ScopedAllocationCounter counter;
     auto* p = new int (3);

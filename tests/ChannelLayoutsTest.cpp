@@ -53,7 +53,10 @@ TEST (BusLayouts, AcceptanceTable)
         { CS::stereo(), CS::stereo(), CS::disabled(), true, "stereo, sidechain off" },
         { CS::create5point1(), CS::disabled(), CS::create5point1(), true, "5.1 out, input off, sidechain 5.1" },
         { CS::create5point1(), CS::stereo(), CS::disabled(), false, "5.1 out, stereo input" },
-        { CS::create5point1(), CS::create5point1(), CS::stereo(), false, "5.1 out, stereo sidechain" },
+        { CS::create5point1(), CS::create5point1(), CS::stereo(), true, "5.1 out, stereo sidechain" },
+        { CS::mono(), CS::mono(), CS::stereo(), true, "mono, the stereo sidechain a VST3 host passes" },
+        { CS::create9point1point6(), CS::create9point1point6(), CS::mono(), true, "9.1.6, mono sidechain" },
+        { CS::stereo(), CS::stereo(), discrete (17), false, "17-channel sidechain" },
         { CS::create5point1(), discrete (6), CS::disabled(), false, "discrete 6 under 5.1: same count, other types" },
         { CS::create7point1point4(), CS::create7point1point4(), CS::create7point1point4(), true, "7.1.4 everywhere" },
         { CS::create9point1point6(), CS::disabled(), CS::disabled(), true, "9.1.6, inputs off" },
@@ -68,7 +71,8 @@ TEST (BusLayouts, AcceptanceTable)
         cases.push_back ({ discrete (n), CS::disabled(), discrete (n), true, "discrete, sidechain equal" });
         cases.push_back ({ discrete (n), discrete (n), discrete (n), true, "discrete, all equal" });
         cases.push_back ({ discrete (n), discrete (n == 1 ? 2 : n - 1), CS::disabled(), false, "input count differs" });
-        cases.push_back ({ discrete (n), CS::disabled(), discrete (n == 16 ? 15 : n + 1), false, "sidechain count differs" });
+        cases.push_back ({ discrete (n), CS::disabled(), discrete (n == 16 ? 15 : n + 1), true, "sidechain count differs" });
+        cases.push_back ({ discrete (n), discrete (n), CS::stereo(), true, "stereo sidechain" });
 
         if (const auto named = CS::namedChannelSet (n); ! named.isDisabled())
         {
@@ -109,7 +113,9 @@ TEST (BusLayouts, AcceptedLayoutsAreAppliedAndRefusedOnesLeaveTheCurrentOne)
     EXPECT_EQ (p->getTotalNumInputChannels(), 0);
 }
 
-TEST (BusLayouts, DisabledSidechainTakesTheOutputLayoutWhenEnabledLater)
+// A switched-off sidechain keeps the set it was given: a VST3 host reads the arrangement back
+// after every request and refuses the layout when it changed behind its back.
+TEST (BusLayouts, DisabledSidechainKeepsItsSetWhileTheMainLayoutChanges)
 {
     auto p = makeProcessor();
     auto* sidechain = p->getBus (true, 1);
@@ -117,21 +123,24 @@ TEST (BusLayouts, DisabledSidechainTakesTheOutputLayoutWhenEnabledLater)
 
     ASSERT_TRUE (p->setBusesLayout (makeLayout (CS::create7point1(), CS::create7point1(), CS::disabled())));
     EXPECT_FALSE (sidechain->isEnabled());
+    EXPECT_EQ (sidechain->getLastEnabledLayout(), CS::stereo());
+
+    // As JUCE's VST3 client applies a host's request: the switched-off bus records what the
+    // host passed and stays off.
+    ASSERT_TRUE (p->setBusesLayoutWithoutEnabling (makeLayout (CS::create5point1(), CS::create5point1(), CS::create7point1())));
+    EXPECT_FALSE (sidechain->isEnabled());
     EXPECT_EQ (sidechain->getLastEnabledLayout(), CS::create7point1());
+    EXPECT_EQ (p->getTotalNumOutputChannels(), 6);
 
     ASSERT_TRUE (sidechain->enable());
-    EXPECT_TRUE (sidechain->isEnabled());
     EXPECT_EQ (sidechain->getCurrentLayout(), CS::create7point1());
 
-    // An enabled sidechain is left as the host set it: a new output layout that it does not
-    // match is refused rather than silently re-shaping it.
-    EXPECT_FALSE (p->setBusesLayout (makeLayout (CS::create5point1(), CS::create5point1(), CS::create7point1())));
+    // An enabled sidechain is left as the host set it, also when the output changes under it.
+    ASSERT_TRUE (p->setBusesLayout (makeLayout (CS::create5point1(), CS::create5point1(), CS::create7point1())));
+    EXPECT_EQ (sidechain->getCurrentLayout(), CS::create7point1());
+    EXPECT_EQ (p->getTotalNumOutputChannels(), 6);
     ASSERT_TRUE (p->setBusesLayout (makeLayout (CS::create5point1(), CS::create5point1(), CS::create5point1())));
     EXPECT_EQ (sidechain->getCurrentLayout(), CS::create5point1());
-
-    // Disabled again, then a new output: the remembered set follows the output.
-    ASSERT_TRUE (p->setBusesLayout (makeLayout (CS::stereo(), CS::stereo(), CS::disabled())));
-    EXPECT_EQ (sidechain->getLastEnabledLayout(), CS::stereo());
 }
 
 //==============================================================================
@@ -627,9 +636,14 @@ TEST (ChannelLayoutResolution, SignatureTracksTheLayoutKeyWithoutAllocating)
             for (const auto& [otherSignature, otherKey] : seen)
             {
                 if (otherKey != key)
+                {
                     EXPECT_NE (otherSignature, signature) << key << " vs " << otherKey;
+                }
+
                 if (otherSignature == signature)
+                {
                     EXPECT_EQ (otherKey, key);
+                }
             }
 
             seen.emplace_back (signature, key);

@@ -96,6 +96,9 @@ struct EqCase
     double expectedDb;
 };
 
+// Failure messages and test names show the case's name, never its raw bytes.
+void PrintTo (const EqCase& c, std::ostream* os) { *os << c.name; }
+
 class EqResponse : public ::testing::TestWithParam<EqCase> {};
 
 TEST_P (EqResponse, ReachesItsGainWithinATenthOfADecibel)
@@ -122,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P (ChannelStrip, EqResponse, ::testing::Values (
     EqCase { "band4_highshelf_corner",3, false, 4000.0f, -12.0f,  0.707f, 4000.0, -6.0 },
     EqCase { "band4_highshelf_top",   3, false, 4000.0f, -12.0f,  0.707f, 24000.0, -12.0 },
     EqCase { "band4_above_limit",     3, true,  30000.0f, 8.0f,   1.0f,  21600.0, 8.0 }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 TEST (ChannelStripEq, ZeroGainsLeaveTheSignalUnchanged)
 {
@@ -327,6 +330,8 @@ struct DeEssCase
     double expectedCutDb;
 };
 
+void PrintTo (const DeEssCase& c, std::ostream* os) { *os << c.name; }
+
 class DeEsser : public ::testing::TestWithParam<DeEssCase> {};
 
 // A cosine at a quarter of the sample rate with a 45 degree phase has the same magnitude in
@@ -375,7 +380,7 @@ INSTANTIATE_TEST_SUITE_P (ChannelStrip, DeEsser, ::testing::Values (
     DeEssCase { "bell_30dB_excess",   false, 0.0f,   -30.0f, 20.0 },
     DeEssCase { "bell_50dB_excess",   false, 0.0f,   -50.0f, 24.0 },
     DeEssCase { "split_50dB_excess",  true,  1000.0f, -50.0f, 24.0 }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 TEST (ChannelStripDeEsser, SwitchingModeStartsFromAFreshDetector)
 {

@@ -1,32 +1,13 @@
 // The first-run default preset: read off the audio thread, due at the second block after
-// preparation, applied by the message thread.
-#include "support/RenderTestSupport.h"
+// preparation, applied by the message thread, and never over a state the host restored.
+#include "support/PresetTestSupport.h"
 #include "processor/DefaultPresetLoader.h"
+#include <gtest/gtest.h>
 
 using namespace testing_support;
 
 namespace
 {
-/** Writes a default preset file for the life of the object. */
-struct DefaultPresetFile
-{
-    explicit DefaultPresetFile (const juce::ValueTree& tree)
-    {
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        tree.writeToStream (out);
-    }
-
-    explicit DefaultPresetFile (const char* garbage)
-    {
-        file.replaceWithText (garbage);
-    }
-
-    ~DefaultPresetFile() { file.deleteFile(); }
-
-    juce::File file = DefaultPresetLoader::getDefaultPresetFile();
-};
-
 /** A state tree with "MIX" at 37 and without "GATE_BYPASS". */
 juce::ValueTree presetTree()
 {
@@ -42,52 +23,128 @@ float value (KorvaneDelayAudioProcessor& p, const char* id)
     return p.apvts.getRawParameterValue (id)->load();
 }
 
-void renderBlocks (KorvaneDelayAudioProcessor& p, int count)
+/** Renders short blocks as a host does; with `pumpBetween` the message thread runs after each. */
+void renderBlocks (KorvaneDelayAudioProcessor& p, int count, bool pumpBetween = false)
 {
     juce::AudioBuffer<float> buffer (2, 64);
     juce::MidiBuffer midi;
+
     for (int i = 0; i < count; ++i)
     {
         buffer.clear();
         p.processBlock (buffer, midi);
+
+        if (pumpBetween)
+            pumpMessages (30);
     }
 }
+
+/** A processor in a temporary home, where the default preset file is written. */
+class DefaultPresetTest : public PresetFixture
+{
+protected:
+    DefaultPresetTest() : PresetFixture (false) {}
+
+    juce::File defaultFile() const { return DefaultPresetLoader::getDefaultPresetFile(); }
+
+    void writeDefault (const juce::ValueTree& tree) const
+    {
+        defaultFile().deleteFile();
+        juce::FileOutputStream out (defaultFile());
+        tree.writeToStream (out);
+    }
+};
+
+enum class DefaultFile { none, preset, unreadable };
+enum class Restore { none, flagBeforePreparation, flagOnceDue, hostStateBeforePreparation };
+
+struct WhoWinsCase
+{
+    const char* name;
+    DefaultFile file;
+    Restore restore;
+    float expectedMix;
+    float expectedGateBypass;
+};
+
+// Failure messages and test names show the case's name, never its raw bytes.
+void PrintTo (const WhoWinsCase& c, std::ostream* os) { *os << c.name; }
+
+class DefaultPresetWhoWins : public DefaultPresetTest, public ::testing::WithParamInterface<WhoWinsCase> {};
 } // namespace
 
-TEST (DefaultPreset, FreshInstanceTakesTheFileFromTheSecondBlock)
+TEST_P (DefaultPresetWhoWins, TheFileOnlyWhenNothingElseSetTheState)
 {
-    const DefaultPresetFile preset (presetTree());
+    const auto& c = GetParam();
 
-    auto p = makeProcessor();
+    if (c.file == DefaultFile::preset)
+    {
+        writeDefault (presetTree());
+    }
+    else if (c.file == DefaultFile::unreadable)
+    {
+        ASSERT_TRUE (defaultFile().replaceWithText ("not a state"));
+    }
+
+    if (c.restore == Restore::hostStateBeforePreparation)
+    {
+        juce::MemoryBlock saved;
+        makeProcessor()->getStateInformation (saved);
+        p->setStateInformation (saved.getData(), (int) saved.getSize());
+    }
+    else if (c.restore == Restore::flagBeforePreparation)
+    {
+        p->stateRestored = true;
+    }
+
+    p->prepareToPlay (48000.0, 64);
+    renderBlocks (*p, 2);
+
+    if (c.restore == Restore::flagOnceDue)   // due, but the message thread has not run yet
+        p->stateRestored = true;
+
+    renderBlocks (*p, 1);
+    pumpMessages (30);
+
+    EXPECT_NEAR (value (*p, "MIX"), c.expectedMix, 1e-3f);
+    EXPECT_EQ (value (*p, "GATE_BYPASS"), c.expectedGateBypass);
+    EXPECT_FALSE (p->defaultPresetLoader.isWaiting());
+}
+
+INSTANTIATE_TEST_SUITE_P (DefaultPreset, DefaultPresetWhoWins, ::testing::Values (
+    //           name                            file                     restore                              MIX     GATE_BYPASS
+    WhoWinsCase { "FileApplies",                 DefaultFile::preset,     Restore::none,                       37.0f,  1.0f },   // missing gate: safe values
+    WhoWinsCase { "NoFile",                      DefaultFile::none,       Restore::none,                       100.0f, 0.0f },
+    WhoWinsCase { "UnreadableFileChangesNothing", DefaultFile::unreadable, Restore::none,                       100.0f, 0.0f },
+    WhoWinsCase { "RestoredBeforePreparation",   DefaultFile::preset,     Restore::flagBeforePreparation,      100.0f, 0.0f },
+    WhoWinsCase { "RestoredOnceDue",             DefaultFile::preset,     Restore::flagOnceDue,                100.0f, 0.0f },
+    WhoWinsCase { "HostStateBeforePreparation",  DefaultFile::preset,     Restore::hostStateBeforePreparation, 100.0f, 0.0f }),
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
+
+TEST_F (DefaultPresetTest, ArrivesWithTheSecondBlockOnceOnly)
+{
+    writeDefault (presetTree());
     p->prepareToPlay (48000.0, 64);
     pumpMessages (30);   // the file is read meanwhile, nothing is applied
 
-    renderBlocks (*p, 1);
-    pumpMessages (30);
+    renderBlocks (*p, 1, true);
     EXPECT_EQ (value (*p, "MIX"), 100.0f) << "applied after the first block";
 
-    renderBlocks (*p, 1);
-    pumpMessages (30);
+    renderBlocks (*p, 1, true);
     EXPECT_NEAR (value (*p, "MIX"), 37.0f, 1e-3f);
-
-    // The file lacks "GATE_BYPASS": the gate gets its safe values.
-    EXPECT_EQ (value (*p, "GATE_BYPASS"), 1.0f);
-    EXPECT_NEAR (value (*p, "GATE_THRESHOLD"), -50.0f, 1e-3f);
+    EXPECT_NEAR (value (*p, "GATE_THRESHOLD"), -50.0f, 1e-3f);   // the missing gate's safe values
 
     // Once only: a later preparation schedules nothing.
     setParam (*p, "MIX", 80.0f);
     p->prepareToPlay (48000.0, 64);
-    renderBlocks (*p, 3);
-    pumpMessages (30);
+    renderBlocks (*p, 3, true);
     EXPECT_NEAR (value (*p, "MIX"), 80.0f, 1e-3f);
 }
 
-TEST (DefaultPreset, HostBlocksLongerThanPreparedCountOnce)
+TEST_F (DefaultPresetTest, HostBlocksLongerThanPreparedCountOnce)
 {
     // Prepared for 64 samples, the host sends 256: each call is one block, however it is cut.
-    const DefaultPresetFile preset (presetTree());
-
-    auto p = makeProcessor();
+    writeDefault (presetTree());
     p->prepareToPlay (48000.0, 64);
     pumpMessages (30);
 
@@ -104,68 +161,36 @@ TEST (DefaultPreset, HostBlocksLongerThanPreparedCountOnce)
     EXPECT_NEAR (value (*p, "MIX"), 37.0f, 1e-3f);
 }
 
-TEST (DefaultPreset, RestoredStateIsNeverOverridden)
+TEST_F (DefaultPresetTest, SetAsDefaultReachesTheNextFreshInstance)
 {
-    const DefaultPresetFile preset (presetTree());
-
-    // Restored before the first preparation: nothing is scheduled.
     {
-        auto p = makeProcessor();
-        p->stateRestored = true;
-        p->prepareToPlay (48000.0, 64);
-        renderBlocks (*p, 3);
-        pumpMessages (30);
-        EXPECT_EQ (value (*p, "MIX"), 100.0f);
-        EXPECT_FALSE (p->defaultPresetLoader.isWaiting());
+        auto source = makeProcessor();
+        setParam (*source, "DELAY_MS", 1234.0f);
+        setParam (*source, "MIX", 37.0f);
+        PresetManager sourceManager (*source);
+        sourceManager.setAsDefaultPreset();
     }
 
-    // Restored after the load fell due but before the message thread ran: the restore wins.
-    {
-        auto p = makeProcessor();
-        p->prepareToPlay (48000.0, 64);
-        renderBlocks (*p, 2);
-        p->stateRestored = true;
-        pumpMessages (30);
-        EXPECT_EQ (value (*p, "MIX"), 100.0f);
-    }
-}
+    ASSERT_TRUE (home.productFolder().getChildFile ("DefaultPreset.valdris").existsAsFile());
 
-TEST (DefaultPreset, UnreadableFileChangesNothing)
-{
-    const DefaultPresetFile preset ("not a state");
-
-    auto p = makeProcessor();
     p->prepareToPlay (48000.0, 64);
-    renderBlocks (*p, 3);
     pumpMessages (30);
-
-    EXPECT_EQ (value (*p, "MIX"), 100.0f);
-    EXPECT_EQ (value (*p, "GATE_BYPASS"), 0.0f);
-    EXPECT_FALSE (p->defaultPresetLoader.isWaiting());
+    renderBlocks (*p, 1, true);
+    EXPECT_NEAR (getReal (*p, "DELAY_MS"), 500.0f, 1.0e-3f);
+    renderBlocks (*p, 3, true);
+    EXPECT_NEAR (getReal (*p, "DELAY_MS"), 1234.0f, 1.0e-3f);
+    EXPECT_NEAR (getReal (*p, "MIX"), 37.0f, 1.0e-3f);
 }
 
-TEST (DefaultPreset, ProcessorDeletedWhileWaitingIsSafe)
+TEST_F (DefaultPresetTest, ProcessorDeletedWhileWaitingIsSafe)
 {
-    const DefaultPresetFile preset (presetTree());
-
-    auto p = makeProcessor();
+    writeDefault (presetTree());
     p->prepareToPlay (48000.0, 64);
     renderBlocks (*p, 2);
+    ASSERT_TRUE (p->defaultPresetLoader.isWaiting());
+
+    const int appliedBefore = DefaultPresetLoader::getApplicationCount();
     p.reset();
     pumpMessages (30);
-}
-
-TEST (DefaultPreset, HostRestoreBeforePreparationWins)
-{
-    const DefaultPresetFile preset (presetTree());
-
-    juce::MemoryBlock saved;
-    makeProcessor()->getStateInformation (saved);
-
-    auto p = makeProcessor();
-    p->setStateInformation (saved.getData(), (int) saved.getSize());
-    p->prepareToPlay (48000.0, 64);
-    renderBlocks (*p, 3);
-    pumpMessages (30);
-    EXPECT_EQ (value (*p, "MIX"), 100.0f);
+    EXPECT_EQ (DefaultPresetLoader::getApplicationCount(), appliedBefore);   // nothing ran for the gone processor
 }

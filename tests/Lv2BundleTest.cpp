@@ -5,6 +5,37 @@
 namespace
 {
 juce::File bundleDir() { return juce::File (VALDRIS_LV2_DIR); }
+juce::File sixteenBundleDir() { return juce::File (VALDRIS_LV2_16_DIR); }
+
+/** The description of the port with the symbol: the text between the brackets around it. */
+juce::String portBlock (const juce::String& dsp, const juce::String& symbol)
+{
+    const int at = dsp.indexOf ("lv2:symbol \"" + symbol + "\"");
+    if (at < 0)
+        return {};
+    const int start = dsp.substring (0, at).lastIndexOfChar ('[');
+    const int end = dsp.indexOfChar (at, ']');
+    return dsp.substring (start, end);
+}
+
+/** The statement that describes the parameter with the label. */
+juce::String parameterBlock (const juce::String& dsp, const juce::String& label)
+{
+    const int at = dsp.indexOf ("rdfs:label \"" + label + "\"");
+    if (at < 0)
+        return {};
+    const int start = dsp.substring (0, at).lastIndexOf ("\n\n");
+    const int end = dsp.indexOf (at, " .\n");
+    return dsp.substring (start, end);
+}
+
+int countAudioPorts (const juce::String& dsp, const juce::String& symbolPrefix)
+{
+    int n = 0;
+    while (portBlock (dsp, symbolPrefix + juce::String (n + 1)).isNotEmpty())
+        ++n;
+    return n;
+}
 
 juce::String runTool (const juce::StringArray& args)
 {
@@ -49,9 +80,78 @@ TEST (Lv2Bundle, LilvAcceptsTheBundle)
     // lv2ls reads LV2_PATH; point it at the build tree only.
     const auto parent = bundleDir().getParentDirectory().getFullPathName();
     const auto listed = runTool ({ "/usr/bin/env", "LV2_PATH=" + parent, "/usr/bin/lv2ls" });
-    EXPECT_TRUE (listed.contains ("http://www.korvanestudios.com/plugins/valdris-delay")) << listed;
+    EXPECT_TRUE (listed.contains ("http://www.korvanestudios.com/plugins/valdris-delay\n")) << listed;
+    EXPECT_TRUE (listed.contains ("http://www.korvanestudios.com/plugins/valdris-delay-16ch\n")) << listed;
 
     const auto info = runTool ({ "/usr/bin/env", "LV2_PATH=" + parent, "/usr/bin/lv2info",
                                  "http://www.korvanestudios.com/plugins/valdris-delay" });
     EXPECT_TRUE (info.contains ("Valdris Delay")) << info.substring (0, 400);
+}
+
+// Hosts that read port properties (Ardour) must not take the sidechain for main inputs, and a
+// sidechain that is on from the start is not optional.
+TEST (Lv2Bundle, SidechainPortsAreMarkedAndNoAudioPortIsOptional)
+{
+    struct Case { juce::File dir; int channels; };
+
+    for (const auto& c : { Case { bundleDir(), 2 }, Case { sixteenBundleDir(), 16 } })
+    {
+        SCOPED_TRACE (c.dir.getFileName());
+        const auto dsp = c.dir.getChildFile ("dsp.ttl").loadFileAsString();
+        ASSERT_TRUE (dsp.isNotEmpty());
+
+        EXPECT_EQ (countAudioPorts (dsp, "audio_in_"), 2 * c.channels) << "main inputs, then the sidechain";
+        EXPECT_EQ (countAudioPorts (dsp, "audio_out_"), c.channels);
+
+        for (int i = 1; i <= 2 * c.channels; ++i)
+        {
+            const auto port = portBlock (dsp, "audio_in_" + juce::String (i));
+            EXPECT_EQ (port.contains ("lv2:isSideChain"), i > c.channels) << port;
+            EXPECT_FALSE (port.contains ("connectionOptional")) << port;
+        }
+
+        for (int i = 1; i <= c.channels; ++i)
+            EXPECT_FALSE (portBlock (dsp, "audio_out_" + juce::String (i)).contains ("lv2:isSideChain"));
+    }
+}
+
+// The range of a choice is plain (0 to 2 for a pad), so its scale points must be too: a host
+// that builds a menu from them sets the value of the point it shows.
+TEST (Lv2Bundle, ScalePointsArePlainValuesOfTheParameterRange)
+{
+    const auto dsp = bundleDir().getChildFile ("dsp.ttl").loadFileAsString();
+
+    struct Case { const char* parameter; const char* label; const char* value; };
+    const Case cases[] = {
+        { "Pad T1 Ch1",     "Off",          "0.0" },
+        { "Pad T1 Ch1",     "Reversed",     "1.0" },
+        { "Pad T1 Ch1",     "Normal",       "2.0" },
+        { "Time Mode",      "Musical",      "1.0" },
+        { "Analog Profile", "Tolvessa Tape-Delay", "5.0" },
+        { "Analog Dev Mode", "On",          "1.0" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto block = parameterBlock (dsp, c.parameter);
+        ASSERT_TRUE (block.isNotEmpty()) << c.parameter;
+        const auto point = block.fromFirstOccurrenceOf ("rdfs:label \"" + juce::String (c.label) + "\"", false, false)
+                               .upToFirstOccurrenceOf ("]", false, false);
+        EXPECT_TRUE (point.contains ("rdf:value " + juce::String (c.value) + " ;")) << c.parameter << " " << c.label << ": " << point;
+    }
+}
+
+TEST (Lv2Bundle, SixteenChannelBuildHasItsOwnUriAndName)
+{
+    const auto manifest = sixteenBundleDir().getChildFile ("manifest.ttl").loadFileAsString();
+    const auto dsp = sixteenBundleDir().getChildFile ("dsp.ttl").loadFileAsString();
+    ASSERT_TRUE (manifest.isNotEmpty()) << sixteenBundleDir().getFullPathName();
+
+    EXPECT_TRUE (manifest.contains ("<http://www.korvanestudios.com/plugins/valdris-delay-16ch>")) << manifest;
+    EXPECT_TRUE (dsp.contains ("doap:name \"Valdris Delay 16ch\""));
+    EXPECT_TRUE (sixteenBundleDir().getChildFile ("Valdris Delay 16ch.so").existsAsFile());
+
+    const auto stereo = bundleDir().getChildFile ("dsp.ttl").loadFileAsString();
+    EXPECT_TRUE (stereo.contains ("doap:name \"Valdris Delay\""));
+    EXPECT_FALSE (stereo.contains ("valdris-delay-16ch"));
 }

@@ -567,7 +567,9 @@ TEST_F (MatrixPanelTest, CountSettersClampAndIgnoreTheCurrentCount)
         EXPECT_EQ (panel.tapCountLabel.getText(), juce::String (row.shown));
         EXPECT_TRUE (panel.tapGainStickers[(size_t) row.shown - 1].isVisible());
         if (row.shown < 24)
+        {
             EXPECT_FALSE (panel.tapGainStickers[(size_t) row.shown].isVisible());
+        }
     }
     panel.tapCountLabel.setText ("x", juce::dontSendNotification);
     panel.setNumTaps (24);
@@ -771,8 +773,15 @@ TEST (MatrixPanelLayout, GridRectanglesAtEveryScaleAndCount)
 
         // Shown exactly inside the counts.
         EXPECT_TRUE (panel.pads[0][0]->isVisible());
-        if (row.taps < 24) EXPECT_FALSE (panel.pads[(size_t) row.taps][0]->isVisible()) << where;
-        if (row.channels < 16) EXPECT_FALSE (panel.channelNameLabels[row.channels]->isVisible()) << where;
+        if (row.taps < 24)
+        {
+            EXPECT_FALSE (panel.pads[(size_t) row.taps][0]->isVisible()) << where;
+        }
+
+        if (row.channels < 16)
+        {
+            EXPECT_FALSE (panel.channelNameLabels[row.channels]->isVisible()) << where;
+        }
         EXPECT_EQ (panel.channelGainLedDots[0].getWidth(), 8) << "dots stay 8 x 8";
     }
 }

@@ -108,8 +108,32 @@ TEST (MatrixStore, GrowsOnlyAndKeepsRows)
 
         for (size_t r = 0; r < p->matrix.size(); ++r)
             for (size_t t = 0; t < 24; ++t)
-                EXPECT_FLOAT_EQ (p->matrix[r][t], (int) r < c.initialRows ? (float) (r * 24 + t + 1) / 1000.0f : 0.0f);
+                EXPECT_FLOAT_EQ (p->matrix[r][t], (int) r < c.initialRows ? (float) (r * 24 + t + 1) / 1000.0f
+                                                  : (p->padModes[r][t].load() > 0 ? 1.0f : 0.0f));
     }
+}
+
+// A row made after its pads were set (the defaults, or a host setting a pad of a channel the
+// instance was not prepared for yet) routes them as the listener would have.
+TEST (MatrixStore, NewRowsTakeTheirCellsFromThePadModes)
+{
+    auto p = makeProcessor();
+    EXPECT_TRUE (p->matrix.empty());
+    EXPECT_EQ (p->padModes[0][0].load(), 2) << "defaults: tap 1 on channel 1";
+    EXPECT_EQ (p->padModes[1][1].load(), 2) << "defaults: tap 2 on channel 2";
+
+    p->ensureMatrixSize (2, 24);
+    setParam (*p, KorvaneDelayAudioProcessor::padParamID (3, 5), 1.0f);   // Reversed, no row 5 yet
+    setParam (*p, KorvaneDelayAudioProcessor::padParamID (0, 0), 0.0f);   // Off on an existing row
+    p->ensureMatrixSize (8, 24);
+
+    const juce::ScopedLock sl (p->matrixLock);
+    for (size_t r = 0; r < 8; ++r)
+        for (size_t t = 0; t < 24; ++t)
+        {
+            const bool on = (r == 1 && t == 1) || (r == 5 && t == 3);
+            EXPECT_FLOAT_EQ (p->matrix[r][t], on ? 1.0f : 0.0f) << "row " << r << " tap " << t;
+        }
 }
 
 TEST (MatrixStore, SnapshotCopiesAllRowsWithActiveChannelsAndTaps)
@@ -154,7 +178,9 @@ TEST (MatrixStore, SnapshotCopiesAllRowsWithActiveChannelsAndTaps)
         EXPECT_EQ (taps, c.expectedTaps);
 
         if (c.rows > 0)
+        {
             EXPECT_FLOAT_EQ (out[(size_t) c.rows - 1][5], 0.75f);
+        }
     }
 }
 
@@ -229,7 +255,9 @@ TEST (MatrixStore, ClearAllOffsets)
 }
 
 // One thread changes pads and gains through their parameters, as host automation would, while
-// another reads snapshots, offsets and caches like the editor. Clean under ThreadSanitizer.
+// another reads snapshots, offsets and caches like the editor. Clean under ThreadSanitizer;
+// without it, every snapshot must still be whole: rows only grow, cells stay gains and modes
+// stay modes (a torn read or a resize seen half-way shows up here).
 TEST (MatrixStore, ConcurrentWritersAndReaders)
 {
     auto p = makeProcessor();
@@ -255,16 +283,35 @@ TEST (MatrixStore, ConcurrentWritersAndReaders)
         std::vector<std::array<float, 24>> out;
         int channels = 0, taps = 0;
         float sink = 0.0f;
+        size_t rows = 0;
+        int brokenSnapshots = 0, badModes = 0;
 
         while (! done)
         {
             p->getMatrixSnapshot (out, channels, taps);
+
+            bool whole = out.size() >= rows && out.size() >= 4 && out.size() <= 16
+                      && channels >= 0 && (size_t) channels <= out.size() && taps >= 1 && taps <= 24;
+
+            for (const auto& row : out)
+                for (float cell : row)
+                    whole = whole && std::isfinite (cell) && cell >= 0.0f && cell <= 1.0f;
+
+            brokenSnapshots += whole ? 0 : 1;
+            rows = out.size();
+
             for (int t = 0; t < 24; ++t)
-                sink += p->getPadOffsetMs (t, 2) + p->tapPitchRatio[t].load() + (float) p->padModes[1][t].load();
+            {
+                const int mode = (int) p->padModes[1][t].load();
+                badModes += mode <= 2 ? 0 : 1;
+                sink += p->getPadOffsetMs (t, 2) + p->tapPitchRatio[t].load() + (float) mode;
+            }
             sink += p->chGainDb[3].load();
         }
 
         EXPECT_TRUE (std::isfinite (sink));
+        EXPECT_EQ (brokenSnapshots, 0);
+        EXPECT_EQ (badModes, 0);
     });
 
     writer.join();

@@ -1,5 +1,6 @@
 // Switching constant-time pitch off turns every active pad Reversed, on the message thread.
 #include "support/RenderTestSupport.h"
+#include "processor/OrphanedTasks.h"
 
 using namespace testing_support;
 
@@ -94,8 +95,10 @@ TEST (PadReversal, ProcessorDeletedBeforeThePostedTaskRuns)
     setParam (*p, "PITCH_CONST_TIME", 0.0f);
     renderOne (*p);
     ASSERT_TRUE (p->padReversalPending.load());
+    const int orphansBefore = OrphanedTasks::total();
     p.reset();
     pumpMessages (30);   // the task finds no processor and does nothing
+    EXPECT_EQ (OrphanedTasks::total(), orphansBefore + 1);
 }
 
 TEST (PadReversal, RestoredStateWithConstTimeOffConvertsNothing)

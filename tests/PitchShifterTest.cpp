@@ -107,6 +107,9 @@ struct OctaveCase
     double expectedHz;
 };
 
+// Failure messages and test names show the case's name, never its raw bytes.
+void PrintTo (const OctaveCase& c, std::ostream* os) { *os << c.name; }
+
 class PitchShifterOctaves : public ::testing::TestWithParam<OctaveCase> {};
 
 TEST_P (PitchShifterOctaves, OneKilohertzSineLandsOnTheShiftedFrequency)
@@ -126,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P (AllQualities, PitchShifterOctaves,
                                              OctaveCase { "MidQ_down", 1, 0.5, 500.0 },
                                              OctaveCase { "HiQ_up", 2, 2.0, 2000.0 },
                                              OctaveCase { "HiQ_down", 2, 0.5, 500.0 }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 TEST (PhaseVocoder, RatiosAreClampedAndNonsenseCountsAsOne)
 {

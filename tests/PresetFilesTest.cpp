@@ -6,13 +6,12 @@ using namespace testing_support;
 
 namespace
 {
-class PresetFilesTest : public ::testing::Test
+class PresetFilesTest : public PresetFixture
 {
 protected:
     void SetUp() override
     {
-        p->ensureMatrixSize (2, 24);
-        manager = std::make_unique<PresetManager> (*p);
+        PresetFixture::SetUp();
         manager->onPresetNameChanged = [this] (const juce::String& n) { shownNames.add (n); };
     }
 
@@ -26,25 +25,6 @@ protected:
         seams.answer (userDir().getChildFile (typedName));
     }
 
-    juce::MemoryBlock stateBytes()
-    {
-        juce::MemoryBlock blob;
-        p->getStateInformation (blob);
-        return blob;
-    }
-
-    float cell (int channel, int tap)
-    {
-        std::vector<std::array<float, 24>> rows;
-        int channels = 0, taps = 0;
-        p->getMatrixSnapshot (rows, channels, taps);
-        return rows.at ((size_t) channel)[(size_t) tap];
-    }
-
-    ScopedTempHome home;
-    RecordingSeams seams;
-    std::unique_ptr<KorvaneDelayAudioProcessor> p = makeProcessor();
-    std::unique_ptr<PresetManager> manager;
     juce::StringArray shownNames;
 };
 } // namespace
@@ -123,7 +103,9 @@ TEST_F (PresetFilesTest, TheForcedExtensionNeverReplacesAnotherPresetUnasked)
         EXPECT_EQ (PresetManager::withPresetExtension (userDir().getChildFile (c.typed)), target) << c.typed;
 
         if (c.targetExistsBefore)
+        {
             ASSERT_TRUE (target.replaceWithText ("older preset"));
+        }
 
         seams.questions.clear();
         seams.answerYes = c.answer;
@@ -131,7 +113,9 @@ TEST_F (PresetFilesTest, TheForcedExtensionNeverReplacesAnotherPresetUnasked)
 
         EXPECT_EQ (seams.questions.size(), c.questionAsked ? 1u : 0u) << c.typed;
         if (c.questionAsked)
+        {
             EXPECT_TRUE (seams.questions.front().message.contains (target.getFullPathName())) << c.typed;
+        }
 
         EXPECT_TRUE (target.existsAsFile()) << c.typed;
         EXPECT_EQ (target.loadFileAsString() != "older preset", c.replaced) << c.typed;

@@ -25,10 +25,12 @@ juce::String describeMenu (const juce::PopupMenu& menu)
     return parts.joinIntoString (",");
 }
 
-class PresetLibraryTest : public ::testing::Test
+class PresetLibraryTest : public PresetFixture
 {
 protected:
-    juce::File presets() const { return home.productFolder().getChildFile ("Presets"); }
+    PresetLibraryTest() : PresetFixture (false) {}   // each test builds its own manager
+
+    juce::File presets() const { return presetsFolder(); }
 
     /** A preset file whose DELAY_MS is the given value. */
     void writePreset (const juce::File& file, float delayMs)
@@ -40,10 +42,6 @@ protected:
         source->getStateInformation (blob);
         ASSERT_TRUE (file.replaceWithData (blob.getData(), blob.getSize()));
     }
-
-    ScopedTempHome home;
-    RecordingSeams seams;
-    std::unique_ptr<KorvaneDelayAudioProcessor> p = makeProcessor();
 };
 } // namespace
 

@@ -6,9 +6,11 @@ using namespace testing_support;
 
 namespace
 {
-class PresetLocksTest : public ::testing::Test
+class PresetLocksTest : public PresetFixture
 {
 protected:
+    PresetLocksTest() : PresetFixture (false) {}   // each test builds its own managers
+
     std::unique_ptr<PresetManager> makeManager() { return std::make_unique<PresetManager> (*p); }
 
     juce::ValueTree locksChild() { return p->apvts.state.getChildWithName ("locks"); }
@@ -24,9 +26,6 @@ protected:
             locks.setProperty (key, value, nullptr);
         p->apvts.state.appendChild (locks, nullptr);
     }
-
-    ScopedTempHome home;
-    std::unique_ptr<KorvaneDelayAudioProcessor> p = makeProcessor();
 };
 
 std::array<bool, 8> flagsOf (PresetManager& m)

@@ -6,14 +6,12 @@ using namespace testing_support;
 
 namespace
 {
-class PresetSettingsTest : public ::testing::Test
+class PresetSettingsTest : public PresetFixture
 {
 protected:
-    juce::File settingsFile() const { return home.productFolder().getChildFile ("Valdris Delay.settings"); }
+    PresetSettingsTest() : PresetFixture (false) {}   // each test builds its own managers
 
-    ScopedTempHome home;
-    RecordingSeams seams;
-    std::unique_ptr<KorvaneDelayAudioProcessor> p = makeProcessor();
+    juce::File settingsFile() const { return home.productFolder().getChildFile ("Valdris Delay.settings"); }
 };
 
 /** The item texts of a menu and the tick of each, "*" marking ticked ones. */

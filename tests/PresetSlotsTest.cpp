@@ -5,22 +5,10 @@ using namespace testing_support;
 
 namespace
 {
-class PresetSlotsTest : public ::testing::Test
+class PresetSlotsTest : public PresetFixture
 {
 protected:
-    void SetUp() override
-    {
-        p->ensureMatrixSize (2, 24);
-        manager = std::make_unique<PresetManager> (*p);
-    }
-
-    std::vector<std::array<float, 24>> cells()
-    {
-        std::vector<std::array<float, 24>> rows;
-        int channels = 0, taps = 0;
-        p->getMatrixSnapshot (rows, channels, taps);
-        return rows;
-    }
+    std::vector<std::array<float, 24>> cells() const { return matrixRows(); }
 
     /** Settings "A": a few parameters, pads with their cells, and pad offsets. Every tap is
         active, so the whole width of the matrix takes part. */
@@ -50,10 +38,6 @@ protected:
     }
 
     juce::ValueTree abSlots() { return p->apvts.state.getChildWithName ("abSlots"); }
-
-    ScopedTempHome home;
-    std::unique_ptr<KorvaneDelayAudioProcessor> p = makeProcessor();
-    std::unique_ptr<PresetManager> manager;
 };
 } // namespace
 

@@ -6,37 +6,13 @@ using namespace testing_support;
 
 namespace
 {
-class PresetStateApplyTest : public ::testing::Test
+class PresetStateApplyTest : public PresetFixture
 {
 protected:
-    void SetUp() override
-    {
-        p->ensureMatrixSize (2, 24);
-        manager = std::make_unique<PresetManager> (*p);
-    }
-
-    float cell (int channel, int tap)
-    {
-        std::vector<std::array<float, 24>> rows;
-        int channels = 0, taps = 0;
-        p->getMatrixSnapshot (rows, channels, taps);
-        return rows.at ((size_t) channel)[(size_t) tap];
-    }
-
-    int matrixRows()
-    {
-        std::vector<std::array<float, 24>> rows;
-        int channels = 0, taps = 0;
-        p->getMatrixSnapshot (rows, channels, taps);
-        return (int) rows.size();
-    }
+    int matrixRowCount() const { return (int) matrixRows().size(); }
 
     /** The current state as a tree, to be edited and applied back. */
     juce::ValueTree current() { return manager->captureCurrent().state; }
-
-    ScopedTempHome home;
-    std::unique_ptr<KorvaneDelayAudioProcessor> p = makeProcessor();
-    std::unique_ptr<PresetManager> manager;
 };
 } // namespace
 
@@ -170,10 +146,10 @@ TEST_F (PresetStateApplyTest, MatrixCellsFollowRowsDataAndTapCount)
 
     const Case cases[] = {
         { "30 values, 2 rows",      2,           30, 24, { { 0, 0 }, { 0, 23 }, { 1, 0 }, { 1, 5 } }, {}, { { 1, 6 }, { 1, 23 } } },
-        { "NUM_TAPS 4 limits cols", 2,           48, 4,  { { 0, 3 }, { 1, 3 } },                   { { 0, 4 }, { 1, 23 } } },
-        { "mx_rows 0 means 16",     0,           48, 24, { { 0, 0 }, { 1, 23 } },                  {} },
-        { "mx_rows 10^9 capped",    1.0e9,       48, 24, { { 0, 0 }, { 1, 23 } },                  {} },
-        { "mx_rows text huge",      "99999999999", 48, 24, { { 0, 0 }, { 1, 23 } },                {} },
+        { "NUM_TAPS 4 limits cols", 2,           48, 4,  { { 0, 3 }, { 1, 3 } },                   { { 0, 4 }, { 1, 23 } }, {} },
+        { "mx_rows 0 means 16",     0,           48, 24, { { 0, 0 }, { 1, 23 } },                  {}, {} },
+        { "mx_rows 10^9 capped",    1.0e9,       48, 24, { { 0, 0 }, { 1, 23 } },                  {}, {} },
+        { "mx_rows text huge",      "99999999999", 48, 24, { { 0, 0 }, { 1, 23 } },                {}, {} },
     };
 
     for (const auto& c : cases)
@@ -202,7 +178,7 @@ TEST_F (PresetStateApplyTest, MatrixCellsFollowRowsDataAndTapCount)
         for (auto [ch, t] : c.zeroed)   // missing tokens read as 0
             EXPECT_FLOAT_EQ (cell (ch, t), 0.0f) << c.name << " " << ch << "," << t;
 
-        EXPECT_EQ (matrixRows(), 2) << c.name;   // a restore never adds rows
+        EXPECT_EQ (matrixRowCount(), 2) << c.name;   // a restore never adds rows
     }
 }
 

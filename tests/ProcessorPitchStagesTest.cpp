@@ -110,6 +110,9 @@ TEST (ProcessorPitchStages, ChannelRatioGlidesOverThirtyMilliseconds)
     EXPECT_DOUBLE_EQ (p.channelPitchSmoothed[4], 2.0); // a broken value restarts at the target
 }
 
+// The "PITCH_QUALITY" choices, for the case names.
+constexpr const char* kQualityNames[] = { "LoQ", "MidQ", "HiQ" };
+
 class ChannelPitchStage : public ::testing::TestWithParam<int> {};
 
 TEST_P (ChannelPitchStage, ShiftsTheBypassSignalAnOctave)
@@ -137,7 +140,8 @@ TEST_P (ChannelPitchStage, ShiftsTheBypassSignalAnOctave)
     EXPECT_TRUE (p.lastDelayBypass);
 }
 
-INSTANTIATE_TEST_SUITE_P (EachQuality, ChannelPitchStage, ::testing::Values (0, 1, 2));
+INSTANTIATE_TEST_SUITE_P (EachQuality, ChannelPitchStage, ::testing::Values (0, 1, 2),
+                          [] (const auto& testCase) { return std::string (kQualityNames[testCase.param]); });
 
 TEST (ProcessorPitchStages, UnshiftedChannelPassesThroughAndBypassChangeClearsTheStage)
 {

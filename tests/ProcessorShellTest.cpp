@@ -35,11 +35,12 @@ TEST (ProcessorShell, FreshInstanceReportsItsFacts)
     EXPECT_EQ (p->undoHistory->getNumSnapshots(), 1);
     EXPECT_FALSE (p->undoHistory->isArmed());
 
-    // Pad modes and the matrix follow the parameters only through the listener and restores.
+    // Pad modes start from the pad parameters' defaults (tap 1 on channel 1, tap 2 on channel
+    // 2); the matrix has no rows until the instance is prepared.
     EXPECT_TRUE (p->matrix.empty());
     for (int ch = 0; ch < 16; ++ch)
         for (int t = 0; t < 24; ++t)
-            EXPECT_EQ (p->padModes[ch][t].load(), 0) << ch << "," << t;
+            EXPECT_EQ (p->padModes[ch][t].load(), (ch == t && ch < 2) ? 2 : 0) << ch << "," << t;
     EXPECT_EQ (p->apvts.getParameter ("PAD_ON_T0_C0")->getCurrentValueAsText(), "Normal");
     EXPECT_EQ (p->apvts.getParameter ("PAD_ON_T1_C1")->getCurrentValueAsText(), "Normal");
 

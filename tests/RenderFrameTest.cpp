@@ -396,3 +396,26 @@ TEST (RenderPrepare, LinesAndStateForTheSampleRate)
     EXPECT_NEAR (p->tapPitchRatio[5].load(), 1.0f, 1e-6f);
     EXPECT_EQ (p->getTailLengthSeconds(), 0.0);
 }
+
+// A new instance as a host makes it: nothing set but the defaults, where tap 1 plays on
+// channel 1 and tap 2 on channel 2. An impulse must come back on both channels.
+TEST (RenderFreshInstance, DefaultPadsEchoAnImpulseOnBothChannels)
+{
+    constexpr double rate = 48000.0;
+    constexpr int block = 256;
+    auto p = makeProcessor();
+    p->setRateAndBufferSizeDetails (rate, block);
+    p->prepareToPlay (rate, block);
+
+    auto in = impulse (2, (int) rate * 3);
+    in[1][0] = 1.0f;
+    const auto out = render (*p, in, block);
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        SCOPED_TRACE (ch);
+        // Past the dry impulse (and any smearing of it): only an echo can be here.
+        const std::vector<float> late (out[(size_t) ch].begin() + kI, out[(size_t) ch].end());
+        EXPECT_GT (peakAround (late, (int) late.size() / 2, (int) late.size() / 2), 0.1f);
+    }
+}

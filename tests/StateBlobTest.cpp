@@ -146,7 +146,8 @@ TEST (StateBlob, ListsAreFormattedInOrderWithFixedDecimals)
 
     EXPECT_EQ ((int) tree.getProperty ("mx_rows"), 1);
     EXPECT_EQ ((int) tree.getProperty ("mx_cols"), 24);
-    EXPECT_EQ (list ("mx_data"), "0.000000,0.500000," + repeat ("0.000000", 21) + ",0.250000");
+    // Cell 0: the default pad (tap 1 on channel 1) is on, so the row was made with it.
+    EXPECT_EQ (list ("mx_data"), "1.000000,0.500000," + repeat ("0.000000", 21) + ",0.250000");
     EXPECT_EQ (list ("mx_chGainDb"), "-6.500000," + repeat ("0.000000", 14) + ",12.000000");
     EXPECT_EQ (list ("mx_tapGainDb"), repeat ("0.000000", 24));
     EXPECT_EQ (list ("mx_chPitchSemis"), repeat ("0.00", 16));
@@ -590,7 +591,9 @@ TEST_F (StateBlobBadInput, RandomAndMutatedBytesNeverCrashOrHang)
             {
                 ++refused;
                 if (compareAll)
+                {
                     ASSERT_EQ (save (*p), stateBefore) << "mutation " << i;
+                }
             }
         }
     };

@@ -252,7 +252,9 @@ TEST_F (ChStripSectionTest, TypedValuesReachTheParameterInOneGesture)
             const float v = c.parser (text);
             EXPECT_TRUE (v >= 0.0f && v <= 1.0f) << key << " " << text;
             if (juce::String (key).startsWith ("CH_GATE"))
+            {
                 EXPECT_EQ (v, 0.0f) << key << " " << text;
+            }
             c.setter (nanF); // a setter handed NaN writes the range start
             EXPECT_EQ (c.getter(), 0.0f) << key;
         }

@@ -346,7 +346,7 @@ TEST_F (EffectsFixture, HelpRoundTripFromClosedDockAndHiddenStrip)
 {
     auto settle = [this]
     {
-        for (int i = 0; i < 200 && editor->matrix.matrixDock.isAnimating(); ++i)
+        for (int i = 0; i < 200 && editor->matrix.matrixDock.isTimerRunning(); ++i)
             editor->matrix.matrixDock.timerCallback();
     };
     editor->setGuiSizePercent (100.0);

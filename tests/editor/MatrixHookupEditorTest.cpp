@@ -41,7 +41,7 @@ TEST (MatrixHookupEditor, PictureWithTheDockOpenOnEightChannels)
 
     std::unique_ptr<Editor> e (dynamic_cast<Editor*> (processor->createEditor()));
     e->matrix.throwLever();
-    for (int i = 0; i < 100 && e->matrix.matrixDock.isAnimating(); ++i)
+    for (int i = 0; i < 100 && e->matrix.matrixDock.isTimerRunning(); ++i)
         pumpMessages (20);
 
     // The real dock in the stand-in's place, driven by the handlers.

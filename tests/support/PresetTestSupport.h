@@ -3,7 +3,10 @@
 #include "support/TestHelpers.h"
 #include "presets/PresetManager.h"
 #include "presets/PresetUiSeams.h"
+#include <gtest/gtest.h>
+#include <array>
 #include <cstdlib>
+#include <vector>
 
 namespace testing_support
 {
@@ -81,8 +84,9 @@ struct RecordingSeams
 
 inline float getReal (KorvaneDelayAudioProcessor& p, const juce::String& id)
 {
-    auto* param = p.apvts.getParameter (id);
-    return param->convertFrom0to1 (param->getValue());
+    auto* param = findParam (p, id);
+    return param != nullptr ? param->convertFrom0to1 (param->getValue())
+                            : std::numeric_limits<float>::quiet_NaN();
 }
 
 /** A child "PARAM" of a state tree set to a real value (added when missing). */
@@ -106,4 +110,47 @@ inline void removeStateValue (juce::ValueTree state, const juce::String& id)
     if (child.isValid())
         state.removeChild (child, nullptr);
 }
+
+/** The preset tests' fixture: a processor in a temporary home, the dialogs recorded. With
+    `withManager` (the default) the matrix has two rows and a preset manager is attached, as the
+    editor attaches one; tests that build their own managers pass false. */
+class PresetFixture : public ::testing::Test
+{
+protected:
+    explicit PresetFixture (bool withManager = true) : attachManager (withManager) {}
+
+    void SetUp() override
+    {
+        if (attachManager)
+        {
+            p->ensureMatrixSize (2, 24);
+            manager = std::make_unique<PresetManager> (*p);
+        }
+    }
+
+    std::vector<std::array<float, 24>> matrixRows() const
+    {
+        std::vector<std::array<float, 24>> rows;
+        int channels = 0, taps = 0;
+        p->getMatrixSnapshot (rows, channels, taps);
+        return rows;
+    }
+
+    float cell (int channel, int tap) const { return matrixRows().at ((size_t) channel).at ((size_t) tap); }
+
+    juce::MemoryBlock stateBytes() const
+    {
+        juce::MemoryBlock blob;
+        p->getStateInformation (blob);
+        return blob;
+    }
+
+    juce::File presetsFolder() const { return home.productFolder().getChildFile ("Presets"); }
+
+    const bool attachManager;
+    ScopedTempHome home;
+    RecordingSeams seams;
+    std::unique_ptr<KorvaneDelayAudioProcessor> p = makeProcessor();
+    std::unique_ptr<PresetManager> manager;
+};
 } // namespace testing_support

@@ -7,17 +7,11 @@
 
 namespace testing_support
 {
-/** Sets a pad as a host would, and also puts the pad into the processor's caches directly, so
-    a test does not depend on when the parameter listener runs. */
-inline void setPad (KorvaneDelayAudioProcessor& p, int tap, int ch, int mode, float cell = -1.0f)
+/** Sets a pad as a host would, through its parameter alone: the listener writes the pad mode
+    and the matrix cell, and a matrix row made later takes the cell from the pad mode. */
+inline void setPad (KorvaneDelayAudioProcessor& p, int tap, int ch, int mode)
 {
     setParam (p, KorvaneDelayAudioProcessor::padParamID (tap, ch), (float) mode);
-    p.padModes[ch][tap].store ((uint8_t) mode);
-
-    const juce::ScopedLock sl (p.matrixLock);
-    if ((int) p.matrix.size() <= ch)
-        p.matrix.resize ((size_t) ch + 1, std::array<float, 24> {});
-    p.matrix[(size_t) ch][(size_t) tap] = cell >= 0.0f ? cell : (mode > 0 ? 1.0f : 0.0f);
 }
 
 inline void clearAllPads (KorvaneDelayAudioProcessor& p)

@@ -2,6 +2,8 @@
 
 #include "processor/PluginProcessor.h"
 #include <juce_events/juce_events.h>
+#include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 
 namespace testing_support
@@ -18,11 +20,22 @@ inline void pumpMessages (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
+/** The parameter with this ID; a misspelt ID fails the running test (and gives nullptr)
+    rather than crashing the whole run. */
+inline juce::RangedAudioParameter* findParam (KorvaneDelayAudioProcessor& p, const juce::String& id)
+{
+    auto* param = p.apvts.getParameter (id);
+
+    if (param == nullptr)
+        ADD_FAILURE() << "no parameter with ID \"" << id << "\"";
+
+    return param;
+}
+
 /** Sets a parameter by real value as a host would. */
 inline void setParam (KorvaneDelayAudioProcessor& p, const juce::String& id, float realValue)
 {
-    auto* param = p.apvts.getParameter (id);
-    jassert (param != nullptr);
-    param->setValueNotifyingHost (param->convertTo0to1 (realValue));
+    if (auto* param = findParam (p, id))
+        param->setValueNotifyingHost (param->convertTo0to1 (realValue));
 }
 } // namespace testing_support

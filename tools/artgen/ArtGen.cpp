@@ -107,9 +107,9 @@ void contactSheet (const std::vector<Entry>& entries, const std::map<juce::Strin
     for (size_t i = 0; i < shown.size(); ++i)
     {
         const auto& e = *shown[i];
-        const juce::String file = mapped (e.name.toRawUTF8(), theme);
-        const auto it = images.find (file);
-        const int cx = (int) (i % cols) * cellW, cy = 60 + (int) (i / cols) * cellH;
+        const juce::String shownName = mapped (e.name.toRawUTF8(), theme);
+        const auto it = images.find (shownName);
+        const int cx = (int) (i % (size_t) cols) * cellW, cy = 60 + (int) (i / (size_t) cols) * cellH;
         auto area = juce::Rectangle<int> (cx + margin, cy + margin, cellW - 2 * margin, cellH - 2 * margin - 38);
 
         // Checkerboard shows transparency.
@@ -127,8 +127,8 @@ void contactSheet (const std::vector<Entry>& entries, const std::map<juce::Strin
             g.drawImage (img, juce::Rectangle<float> ((float) area.getCentreX() - w * 0.5f, (float) area.getCentreY() - h * 0.5f, w, h));
         }
         juce::String label = e.name;
-        if (file != e.name)
-            label << " -> " << file;
+        if (shownName != e.name)
+            label << " -> " << shownName;
         artgen::caption (g, label, { (float) cx + 6.0f, (float) area.getBottom() + 3.0f, (float) cellW - 12.0f, 16.0f }, 12.5f,
                          juce::Colours::white, juce::Justification::centredLeft, 0.0f);
         artgen::caption (g, juce::String (e.width) + " x " + juce::String (e.height), { (float) cx + 6.0f, (float) area.getBottom() + 19.0f, (float) cellW - 12.0f, 14.0f },
