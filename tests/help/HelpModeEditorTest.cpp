@@ -52,7 +52,7 @@ TEST (HelpModeEditor, HelpButtonOpensExplainsAndRestores)
     ASSERT_NE (e, nullptr);
     auto settle = [&]
     {
-        for (int i = 0; i < 100 && e->matrix.matrixDock.isAnimating(); ++i)
+        for (int i = 0; i < 100 && e->matrix.matrixDock.isTimerRunning(); ++i)
             pumpMessages (20);
     };
 
