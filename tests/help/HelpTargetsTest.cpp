@@ -118,8 +118,12 @@ TEST (HelpTargets, MatrixGridAtDesignWidthAndAtFullSize)
 TEST (HelpTargets, EveryKeyButRetraceHasACard)
 {
     for (auto& t : buildHelpTargets (open (1651, 16, 24)))
+    {
         if (t.key != "PGFD_RETRACE_CYCLE")
+        {
             EXPECT_NE (ValdrisHelp::find (t.key), nullptr) << t.key;
+        }
+    }
     EXPECT_EQ (tapHelpLabel (0), "Tap 01");
     EXPECT_EQ (tapHelpLabel (23), "Tap 24");
 }
