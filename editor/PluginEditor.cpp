@@ -1,4 +1,5 @@
 #include "editor/PluginEditor.h"
+#include "help/HelpTargets.h"
 #include "editor/sections/SectionKit.h"
 #include "processor/PluginProcessor.h"
 #include "ui/ValdrisAssets.h"
@@ -581,9 +582,8 @@ void KorvaneDelayAudioProcessorEditor::finishConstruction()
     presetManager.onPresetNameChanged = [this] (const juce::String& name) { topBar.setCurrentPresetName (name); };
     topBar.setCurrentPresetName (presetManager.getCurrentPresetName());
 
-    addVisible (*this, helpOverlay);
-    helpOverlay.active = false;
-    helpOverlay.setVisible (false);
+    addChildComponent (helpOverlay);
+    helpOverlay.setActive (false);
     syncHelpOverlayBounds();
     forceEditorSurfaceRefresh();
 }
@@ -591,6 +591,30 @@ void KorvaneDelayAudioProcessorEditor::finishConstruction()
 void KorvaneDelayAudioProcessorEditor::syncHelpOverlayBounds()
 {
     helpOverlay.setBounds (getLocalBounds());
+    // The HELP! button stays operable under the overlay so the mode can be left.
+    const auto help = buttons.helpButton.getBounds().expanded (6);
+    helpOverlay.setPassThroughBounds (help.withSize (juce::jmax (0, help.getWidth()), juce::jmax (0, help.getHeight())));
+
+    // The matrix grid's counts are the ones the matrix panel shows.
+    std::vector<std::array<float, KorvaneDelayAudioProcessor::kMaxTaps>> rows;
+    int channels = 1, taps = 1;
+    processor.getMatrixSnapshot (rows, channels, taps);
+
+    HelpTargetLayout layout;
+    layout.width = getWidth();
+    layout.dockShown = matrix.matrixDock.isVisible() && matrix.matrixDock.getHeight() > 0;
+    layout.dockTop = matrix.matrixDock.getY();
+    layout.stripShown = chStrip.chStripPanel.isVisible() && chStrip.chStripPanel.getHeight() > 0;
+    layout.stripTop = chStrip.chStripPanel.getY();
+    layout.pedalShown = pedal.chorusPedalVisible;
+    layout.channels = channels;
+    layout.taps = taps;
+
+    helpOverlay.clearTargets();
+    for (auto& t : buildHelpTargets (layout))
+        helpOverlay.addTarget (std::move (t.key), std::move (t.label), t.bounds, t.zone);
+    if (buttons.helpModeActive)
+        helpOverlay.toFront (false);
 }
 
 //==============================================================================
@@ -655,13 +679,7 @@ void KorvaneDelayAudioProcessorEditor::toggleHelpMode()
     b.helpModeActive = ! b.helpModeActive;
     updateHelpButtonImage();
 
-    helpOverlay.active = b.helpModeActive;
-    helpOverlay.hoveredTarget = -1;
-    helpOverlay.selectedKey = {};
-    helpOverlay.setVisible (b.helpModeActive);
-    if (b.helpModeActive)
-        helpOverlay.toFront (false);
-    helpOverlay.repaint();
+    helpOverlay.setActive (b.helpModeActive);
     syncHelpOverlayBounds();
     if (b.helpModeActive)
         helpOverlay.toFront (false);

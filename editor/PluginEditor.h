@@ -4,7 +4,7 @@
 #include "editor/EditorAnalogDev.h"
 #include "editor/EditorMatrix.h"
 #include "editor/EditorServices.h"
-#include "editor/EditorStandIns.h"
+#include "help/HelpModeOverlay.h"
 #include "editor/EditorTopBarHost.h"
 #include "editor/bindings/AutomationHaloOverlay.h"
 #include "editor/sections/ButtonsSection.h"
@@ -140,7 +140,7 @@ public:
     TempoSection tempo { services };
     ButtonsSection buttons { services };
     AnalogDevCallOut analogDev { services };
-    HelpOverlayStandIn helpOverlay;
+    HelpModeOverlay helpOverlay;
     ChStripSection chStrip { services };
     PgfdSection pgfd { services };
     MetersSection meters { services };

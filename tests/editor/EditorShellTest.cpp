@@ -152,7 +152,7 @@ TEST_F (EditorFixture, ChildOrderRingsAtTheBackTopBarAndMetersFirstHelpLast)
         }
     EXPECT_EQ (children.getLast(), &e.helpOverlay);
     EXPECT_FALSE (e.helpOverlay.isVisible());
-    EXPECT_FALSE (e.helpOverlay.active);
+    EXPECT_FALSE (e.helpOverlay.isActive());
 
     std::set<const juce::Component*> seen (children.begin(), children.end());
     EXPECT_EQ (seen.size(), (size_t) children.size()) << "a child is in the list twice";

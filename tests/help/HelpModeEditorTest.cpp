@@ -1,0 +1,108 @@
+// HELP! Mode in a live editor: the HELP! button opens the dock and the strip, the overlay names
+// and explains controls, the button itself stays clickable, and leaving restores the panels.
+// Pictures of the editor in HELP! Mode go to help/ next to the test binary.
+
+#include "editor/PluginEditor.h"
+#include "support/TestHelpers.h"
+#include "ui/ValdrisAssets.h"
+#include <gtest/gtest.h>
+
+using testing_support::makeProcessor;
+using testing_support::pumpMessages;
+
+namespace
+{
+using Editor = KorvaneDelayAudioProcessorEditor;
+
+juce::MouseEvent mouseAt (juce::Component& c, juce::Point<int> p)
+{
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto now = juce::Time::getCurrentTime();
+    const auto pos = p.toFloat();
+    return juce::MouseEvent (source, pos, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, pos, now,
+                             1, false);
+}
+
+const HelpModeOverlay::Target* find (const HelpModeOverlay& o, const char* key)
+{
+    for (auto& t : o.getTargets())
+        if (t.key == key)
+            return &t;
+    return nullptr;
+}
+
+void savePicture (juce::Component& c, const char* name)
+{
+    auto dir = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory()
+                   .getChildFile ("help");
+    dir.createDirectory();
+    auto file = dir.getChildFile (name);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (c.createComponentSnapshot (c.getLocalBounds()), out);
+}
+}
+
+TEST (HelpModeEditor, HelpButtonOpensExplainsAndRestores)
+{
+    ValdrisAssets::chooseTheme (0);
+    auto processor = makeProcessor();
+    std::unique_ptr<Editor> e (dynamic_cast<Editor*> (processor->createEditor()));
+    ASSERT_NE (e, nullptr);
+    auto settle = [&]
+    {
+        for (int i = 0; i < 100 && e->matrix.matrixDock.isTimerRunning(); ++i)
+            pumpMessages (20);
+    };
+
+    e->setVisible (true);   // hit testing walks visible components only
+    auto& overlay = e->helpOverlay;
+    EXPECT_FALSE (overlay.isActive());
+    EXPECT_EQ (find (overlay, "MATRIX_PAD"), nullptr);
+
+    e->buttons.helpButton.triggerClick();
+    pumpMessages (10);
+    settle();
+    ASSERT_TRUE (overlay.isActive());
+    EXPECT_TRUE (overlay.isVisible());
+    EXPECT_TRUE (e->chStrip.chStripPanel.isVisible());
+    EXPECT_TRUE (e->matrix.matrixDock.isVisible());
+    EXPECT_EQ (overlay.getBounds(), e->getLocalBounds());
+    ASSERT_NE (find (overlay, "MATRIX_PAD"), nullptr);
+    ASSERT_NE (find (overlay, "CH_GATE_RANGE"), nullptr);
+    EXPECT_GE (find (overlay, "MATRIX_PAD")->bounds.getY(), e->matrix.matrixDock.getY());
+
+    // The HELP! button passes through: the editor routes a click there to the button.
+    const auto helpCentre = e->buttons.helpButton.getBounds().getCentre();
+    EXPECT_EQ (e->getComponentAt (helpCentre), &e->buttons.helpButton);
+    // Elsewhere the overlay takes the mouse.
+    const auto decay = find (overlay, "DECAY")->bounds.getCentre();
+    EXPECT_EQ (e->getComponentAt (decay), &overlay);
+
+    overlay.mouseMove (mouseAt (overlay, decay));
+    EXPECT_FALSE (overlay.getBadgeBounds().isEmpty());
+    savePicture (*e, "HelpMode_Editor_Badge.png");
+
+    overlay.mouseDown (mouseAt (overlay, decay));
+    EXPECT_EQ (overlay.getSelectedKey(), "DECAY");
+    savePicture (*e, "HelpMode_Editor_Card.png");
+    EXPECT_FALSE (overlay.getCardBounds().isEmpty());
+
+    // A layout keeps the open card.
+    e->resized();
+    EXPECT_EQ (overlay.getSelectedKey(), "DECAY");
+
+    e->buttons.helpButton.triggerClick();
+    pumpMessages (10);
+    settle();
+    EXPECT_FALSE (overlay.isActive());
+    EXPECT_FALSE (overlay.isVisible());
+    EXPECT_FALSE (e->chStrip.chStripPanel.isVisible());
+    EXPECT_FALSE (e->matrix.matrixDock.isVisible());
+    EXPECT_EQ (find (overlay, "MATRIX_PAD"), nullptr);
+    EXPECT_EQ (e->getHeight(), 420);
+
+    e.reset();
+    processor.reset();
+}
