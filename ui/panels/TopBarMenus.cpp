@@ -1,5 +1,6 @@
 #include "ui/panels/TopBarMenus.h"
 #include "ui/ValdrisAssets.h"
+#include "processor/ChannelLayouts.h"
 
 MenuEntry MenuEntry::item (const juce::String& text, std::function<void()> action, bool enabled, bool ticked)
 {
@@ -132,19 +133,14 @@ MenuModel buildPresetMenu (TopBarHost& host, std::function<void (const juce::Str
 
 const juce::StringArray& standardNames()
 {
-    static const juce::StringArray names {
-        "Auto",
-        "Steinberg  (SMPTE ITU)",
-        "ProTools (Film/ITU)",
-        "Reaper (Numeric)",
-        "Logic Pro (Apple Default)",
-        "Pyramix (ITU/Dolby)",
-        "Sequoia (SMPTE/ITU)",
-        "Fender/StudioOne (SMPTE ITU)",
-        "DaVinci Resolve (SMPTE ITU)",
-        "Digital Performer (ITU/Film)",
-        "Audition (SMPTE ITU)"
-    };
+    // The channel-layout tables hold the display names; the menu only lists them.
+    static const juce::StringArray names = []
+    {
+        juce::StringArray n;
+        for (int standard = 0; standard <= ValdrisChannelMapper::kNumStandards; ++standard)
+            n.add (ValdrisChannelMapper::standardDisplayText (standard));
+        return n;
+    }();
     return names;
 }
 
