@@ -1,5 +1,6 @@
 #include "editor/bindings/ChStripReadouts.h"
 #include "editor/EditorServices.h"
+#include "editor/KnobBindings.h"
 #include "editor/ValueTexts.h"
 #include "ui/RotatingImageLayer.h"
 #include "ui/ValueOverlay.h"
@@ -49,8 +50,6 @@ const Row kRows[] = {
 constexpr int kGateMinWidth = 84;
 int bandMinWidth (int kind) noexcept { return kind == ValueTexts::stripFrequency ? 92 : 84; }
 
-bool anyMouseButtonDown() { return juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown(); }
-
 /** Registers the record and installs the knob's hover, hover-exit and double-click handlers.
     Nothing at all for an ID that names no float parameter. */
 void registerReadout (const Context& ctx, const juce::String& key, RotatingImageLayer& knob, const char* paramID,
@@ -76,24 +75,8 @@ void registerReadout (const Context& ctx, const juce::String& key, RotatingImage
 
     auto* managerRef = &ctx.manager;
     auto* services = &ctx.services;
-    knob.onHoverEnter = [managerRef, key]
-    {
-        auto* m = managerRef->get();
-        if (m == nullptr || m->editing)
-            return;
-        const auto it = m->controls.find (key);
-        if (it == m->controls.end() || it->second.component == nullptr)
-            return;
-        m->onHoverAt (key, it->second.component->getScreenBounds().translated (0, it->second.yOffset));
-    };
-    knob.onHoverExit = [managerRef, key]
-    {
-        auto* m = managerRef->get();
-        if (m == nullptr || m->editing || anyMouseButtonDown())
-            return;
-        if (m->currentKey == key)
-            m->hide();
-    };
+    knob.onHoverEnter = [managerRef, key] { KnobBindings::showReadout (managerRef->get(), key); };
+    knob.onHoverExit = [managerRef, key] { KnobBindings::hideReadout (managerRef->get(), key); };
     knob.onDoubleClick = [managerRef, services, key, paramID]
     {
         auto* m = managerRef->get();
