@@ -1,0 +1,86 @@
+#pragma once
+
+// Block timing shared by the benchmark programs. Time is the calling thread's own CPU time
+// (CLOCK_THREAD_CPUTIME_ID): on a busy machine, time the thread spends preempted does not
+// count, so figures from a loaded machine stay comparable with those from a quiet one.
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+namespace bench
+{
+/** The calling thread's CPU time in seconds. */
+inline double threadCpuSeconds() noexcept
+{
+    timespec ts {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &ts);
+    return (double) ts.tv_sec + 1.0e-9 * (double) ts.tv_nsec;
+}
+
+/** CPU time of the blocks of one scenario. */
+struct BlockStats
+{
+    double sampleRate = 48000.0;
+    int blockSize = 512;
+    int blocks = 0;
+    double totalSeconds = 0.0;
+    double worstSeconds = 0.0;
+
+    void add (double seconds) noexcept
+    {
+        ++blocks;
+        totalSeconds += seconds;
+        worstSeconds = std::max (worstSeconds, seconds);
+    }
+
+    double blockPeriod() const noexcept { return blockSize / sampleRate; }
+    double audioSeconds() const noexcept { return blocks * blockPeriod(); }
+    double meanBlockSeconds() const noexcept { return blocks > 0 ? totalSeconds / blocks : 0.0; }
+
+    /** CPU seconds per second of audio (mean over the blocks). */
+    double cpuPerAudioSecond() const noexcept { return blocks > 0 ? totalSeconds / audioSeconds() : 0.0; }
+
+    /** The worst block as a share of the block period (1 = the whole period). */
+    double worstShareOfPeriod() const noexcept { return worstSeconds / blockPeriod(); }
+
+    /** The worst block over the mean block. */
+    double worstOverMean() const noexcept
+    {
+        const double mean = meanBlockSeconds();
+        return mean > 0.0 ? worstSeconds / mean : 0.0;
+    }
+};
+
+/** Times one call on the thread's CPU clock. */
+template <typename Fn>
+double timeThreadCpu (Fn&& fn)
+{
+    const double t0 = threadCpuSeconds();
+    fn();
+    return threadCpuSeconds() - t0;
+}
+
+// One table for every program: the row layout below, under the header printed by the first.
+constexpr int kNameWidth = 58;
+
+inline void printTableHeader()
+{
+    std::printf ("%-*s  %10s  %11s  %10s  %s\n", kNameWidth, "scenario", "CPU s/s", "worst/period",
+                 "worst/mean", "notes");
+    std::printf ("%s\n", std::string ((size_t) kNameWidth + 52, '-').c_str());
+}
+
+inline void printSection (const char* title)
+{
+    std::printf ("\n%s\n", title);
+}
+
+/** One row: CPU seconds per second of audio, the worst block in per cent of the block period,
+    the worst block over the mean block, then free notes. */
+inline void printRow (const std::string& name, const BlockStats& s, const std::string& notes = {})
+{
+    std::printf ("%-*s  %10.4f  %10.1f%%  %10.2f  %s\n", kNameWidth, name.c_str(), s.cpuPerAudioSecond(),
+                 100.0 * s.worstShareOfPeriod(), s.worstOverMean(), notes.c_str());
+}
+} // namespace bench
