@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace bench
 {
@@ -26,12 +27,14 @@ struct BlockStats
     int blocks = 0;
     double totalSeconds = 0.0;
     double worstSeconds = 0.0;
+    std::vector<double> times; // every block, for the percentile (reserve before timing)
 
-    void add (double seconds) noexcept
+    void add (double seconds)
     {
         ++blocks;
         totalSeconds += seconds;
         worstSeconds = std::max (worstSeconds, seconds);
+        times.push_back (seconds);
     }
 
     double blockPeriod() const noexcept { return blockSize / sampleRate; }
@@ -50,6 +53,22 @@ struct BlockStats
         const double mean = meanBlockSeconds();
         return mean > 0.0 ? worstSeconds / mean : 0.0;
     }
+
+    /** The 99th-percentile block over the mean block: a worst block far above it is a single
+        event (often the machine's, such as a cold cache after preemption), not the render's
+        shape. */
+    double p99OverMean() const
+    {
+        const double mean = meanBlockSeconds();
+
+        if (times.empty() || mean <= 0.0)
+            return 0.0;
+
+        auto sorted = times;
+        const auto index = (size_t) ((double) (sorted.size() - 1) * 0.99);
+        std::nth_element (sorted.begin(), sorted.begin() + (long) index, sorted.end());
+        return sorted[index] / mean;
+    }
 };
 
 /** Times one call on the thread's CPU clock. */
@@ -66,9 +85,9 @@ constexpr int kNameWidth = 58;
 
 inline void printTableHeader()
 {
-    std::printf ("%-*s  %10s  %11s  %10s  %s\n", kNameWidth, "scenario", "CPU s/s", "worst/period",
-                 "worst/mean", "notes");
-    std::printf ("%s\n", std::string ((size_t) kNameWidth + 52, '-').c_str());
+    std::printf ("%-*s  %10s  %11s  %10s  %8s  %s\n", kNameWidth, "scenario", "CPU s/s", "worst/period",
+                 "worst/mean", "p99/mean", "notes");
+    std::printf ("%s\n", std::string ((size_t) kNameWidth + 62, '-').c_str());
 }
 
 inline void printSection (const char* title)
@@ -77,10 +96,10 @@ inline void printSection (const char* title)
 }
 
 /** One row: CPU seconds per second of audio, the worst block in per cent of the block period,
-    the worst block over the mean block, then free notes. */
+    the worst and the 99th-percentile block over the mean block, then free notes. */
 inline void printRow (const std::string& name, const BlockStats& s, const std::string& notes = {})
 {
-    std::printf ("%-*s  %10.4f  %10.1f%%  %10.2f  %s\n", kNameWidth, name.c_str(), s.cpuPerAudioSecond(),
-                 100.0 * s.worstShareOfPeriod(), s.worstOverMean(), notes.c_str());
+    std::printf ("%-*s  %10.4f  %10.1f%%  %10.2f  %8.2f  %s\n", kNameWidth, name.c_str(), s.cpuPerAudioSecond(),
+                 100.0 * s.worstShareOfPeriod(), s.worstOverMean(), s.p99OverMean(), notes.c_str());
 }
 } // namespace bench

@@ -27,14 +27,14 @@ double secondsFor (Fn&& fn)
 void printPerSample (const char* what, double seconds, int samples, double rate)
 {
     const double audioSeconds = samples / rate;
-    std::printf ("%-*s  %10.4f  %11s  %10s  %.1f ns per sample\n", bench::kNameWidth, what,
-                 seconds / audioSeconds, "", "", 1.0e9 * seconds / samples);
+    std::printf ("%-*s  %10.4f  %11s  %10s  %8s  %.1f ns per sample\n", bench::kNameWidth, what,
+                 seconds / audioSeconds, "", "", "", 1.0e9 * seconds / samples);
 }
 
 void printPairTime (const char* what, double seconds, int pairs)
 {
-    std::printf ("%-*s  %10s  %11s  %10s  %.2f us per forward+inverse pair\n", bench::kNameWidth, what,
-                 "", "", "", 1.0e6 * seconds / pairs);
+    std::printf ("%-*s  %10s  %11s  %10s  %8s  %.2f us per forward+inverse pair\n", bench::kNameWidth, what,
+                 "", "", "", "", 1.0e6 * seconds / pairs);
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 // worst block over the mean block; then how the cost grows with taps and channels.
 //   --smoke        a few blocks of each scenario, no scaling table (CTest runs it so)
 //   --seconds S    seconds of audio timed per scenario (default 10)
+//   --only TEXT    only the scenarios whose names contain TEXT, without the pitch-shifter rows
 #include "BenchTiming.h"
 #include "processor/PluginProcessor.h"
 #include "support/AllocationCounter.h"
@@ -148,6 +149,7 @@ bench::BlockStats runScenario (const Scenario& s, const RunSettings& run, std::s
     bench::BlockStats stats;
     stats.sampleRate = run.rate;
     stats.blockSize = run.blockSize;
+    stats.times.reserve ((size_t) run.timedBlocks);
     allocations = 0;   // inside processBlock, after preparation
     unsigned noise = 12345u;
 
@@ -253,6 +255,7 @@ int main (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juceInit;
     bool smoke = false;
     double seconds = 10.0;
+    juce::String only;
 
     for (int i = 1; i < argc; ++i)
     {
@@ -262,6 +265,8 @@ int main (int argc, char** argv)
             smoke = true;
         else if (arg == "--seconds" && i + 1 < argc)
             seconds = juce::jmax (0.1, juce::String (argv[++i]).getDoubleValue());
+        else if (arg == "--only" && i + 1 < argc)
+            only = argv[++i];
     }
 
     RunSettings run;
@@ -274,23 +279,33 @@ int main (int argc, char** argv)
                  run.timedBlocks * run.blockSize / run.rate, smoke ? " (smoke run)" : "");
     bench::printTableHeader();
 
-    bench::printSection ("Scenarios");
-    for (const auto& s : mainScenarios())
-        runAndPrint (s, run);
+    auto runSection = [&] (const char* title, const std::vector<Scenario>& list)
+    {
+        bool titled = false;
+
+        for (const auto& s : list)
+        {
+            if (only.isNotEmpty() && ! juce::String (s.name).contains (only))
+                continue;
+
+            if (! titled)
+                bench::printSection (title);
+
+            titled = true;
+            runAndPrint (s, run);
+        }
+    };
+
+    runSection ("Scenarios", mainScenarios());
 
     // The smoke run leaves the scaling out: the same set-up as the first scenario, counted.
     if (! smoke)
-    {
-        bench::printSection ("Scaling (all pads Normal, 16 repeats, feedback 0.5)");
-        for (const auto& s : scalingScenarios())
-            runAndPrint (s, run);
-    }
+        runSection ("Scaling (all pads Normal, 16 repeats, feedback 0.5)", scalingScenarios());
 
-    bench::printSection ("Other scenarios");
-    for (const auto& s : otherScenarios())
-        runAndPrint (s, run);
+    runSection ("Other scenarios", otherScenarios());
 
-    runPitchShifterBenchmarks (smoke);
+    if (only.isEmpty())
+        runPitchShifterBenchmarks (smoke);
 
     return 0;
 }

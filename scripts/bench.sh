@@ -7,6 +7,7 @@
 #   scripts/bench.sh                 10 s of audio timed per scenario
 #   scripts/bench.sh --seconds 30    longer runs, steadier figures
 #   scripts/bench.sh --smoke         a few blocks each (checks the programs run)
+#   scripts/bench.sh --only "pitched"  the render scenarios whose names hold the text (and the peer)
 #
 # JOBS=N sets the build parallelism (default: the number of cores).
 set -euo pipefail
@@ -15,9 +16,14 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh --tests
 
 jobs="${JOBS:-$(nproc)}"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVALDRIS_TESTS=ON -DVALDRIS_BENCHMARKS=ON \
-      -DVALDRIS_TEST_BUNDLES=ON > /dev/null
-cmake --build build --target ValdrisBench ValdrisPeerBenchmark -j"$jobs"
+log=build/bench-build.log
+mkdir -p build
+if ! { cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVALDRIS_TESTS=ON -DVALDRIS_BENCHMARKS=ON \
+             -DVALDRIS_TEST_BUNDLES=ON &&
+       cmake --build build --target ValdrisBench ValdrisPeerBenchmark -j"$jobs"; } > "$log" 2>&1; then
+    cat "$log"
+    exit 1
+fi
 
 echo
 echo "== Valdris Delay benchmark =="

@@ -9,6 +9,7 @@
 #include "host/PluginHost.h"
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -157,52 +158,48 @@ struct Runner
     }
 };
 
-struct Measured
+/** One plug-in under measurement: loaded, set up and checked, then timed block by block. */
+struct Contender
 {
-    bool loaded = false;
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    std::unique_ptr<Runner> run;
     bench::BlockStats stats;
     std::string notes;
+
+    bool loaded() const noexcept { return plugin != nullptr; }
 };
 
-Measured measure (const juce::String& uri, const juce::FileSearchPath& searchPath,
-                  bool (*setUp) (juce::AudioPluginInstance&), int warmUpBlocks, int timedBlocks)
+Contender prepare (const juce::String& uri, const juce::FileSearchPath& searchPath,
+                   bool (*setUp) (juce::AudioPluginInstance&), int timedBlocks)
 {
-    Measured m;
+    Contender c;
     juce::String error;
-    auto plugin = plugin_host::loadLv2 (uri, searchPath, kRate, kBlockSize, error);
+    c.plugin = plugin_host::loadLv2 (uri, searchPath, kRate, kBlockSize, error);
 
-    if (plugin == nullptr)
+    if (c.plugin == nullptr)
     {
-        m.notes = "not measured: " + error.toStdString();
-        return m;
+        c.notes = "not measured: " + error.toStdString();
+        return c;
     }
 
-    m.loaded = true;
-    plugin_host::requestMainLayout (*plugin, juce::AudioChannelSet::stereo());
-    plugin->setRateAndBufferSizeDetails (kRate, kBlockSize);
-    plugin->prepareToPlay (kRate, kBlockSize);
+    auto& plugin = *c.plugin;
+    plugin_host::requestMainLayout (plugin, juce::AudioChannelSet::stereo());
+    plugin.setRateAndBufferSizeDetails (kRate, kBlockSize);
+    plugin.prepareToPlay (kRate, kBlockSize);
 
-    const bool allSet = setUp (*plugin);
-    Runner run (*plugin);
+    const bool allSet = setUp (plugin);
+    c.run = std::make_unique<Runner> (plugin);
 
     // An LV2 host hands parameter values over in its run calls: a few silent blocks first.
     for (int b = 0; b < 8; ++b)
-        run.block ([] (int, int) { return 0.0f; });
+        c.run->block ([] (int, int) { return 0.0f; });
 
-    const int echoes = run.countEchoes();
-
-    for (int b = 0; b < warmUpBlocks; ++b)
-        run.noiseBlock();
-
-    m.stats.sampleRate = kRate;
-    m.stats.blockSize = kBlockSize;
-
-    for (int b = 0; b < timedBlocks; ++b)
-        m.stats.add (run.noiseBlock());
-
-    m.notes = std::to_string (echoes) + " echoes heard" + (allSet ? "" : ", some parameters not taken");
-    plugin->releaseResources();
-    return m;
+    const int echoes = c.run->countEchoes();
+    c.notes = std::to_string (echoes) + " echoes heard" + (allSet ? "" : ", some parameters not taken");
+    c.stats.sampleRate = kRate;
+    c.stats.blockSize = kBlockSize;
+    c.stats.times.reserve ((size_t) timedBlocks);
+    return c;
 }
 } // namespace
 
@@ -229,21 +226,48 @@ int main (int argc, char** argv)
 
     juce::FileSearchPath ourFolder;
     ourFolder.add (juce::File (VALDRIS_LV2_DIR).getParentDirectory());
-    const auto ours = measure (VALDRIS_LV2_URI, ourFolder, setUpOurs, warmUpBlocks, timedBlocks);
-    const auto peer = measure (kPeerUri, {}, setUpPeer, warmUpBlocks, timedBlocks);
+    auto ours = prepare (VALDRIS_LV2_URI, ourFolder, setUpOurs, timedBlocks);
+    auto peer = prepare (kPeerUri, {}, setUpPeer, timedBlocks);
 
-    auto print = [] (const char* name, const Measured& m)
+    // In turns of about a second each, so a change in the machine's load falls on both alike.
+    // Turns, not single blocks: each one's first blocks after the other ran find cold caches,
+    // and are run untimed.
+    const int turnBlocks = (int) std::ceil (kRate / kBlockSize);
+    const int rewarmBlocks = 2;
+
+    for (auto* c : { &ours, &peer })
+        for (int b = 0; c->loaded() && b < warmUpBlocks; ++b)
+            c->run->noiseBlock();
+
+    for (int done = 0; done < timedBlocks; done += turnBlocks)
     {
-        if (m.loaded)
-            bench::printRow (name, m.stats, m.notes);
+        const int timedThisTurn = juce::jmin (turnBlocks, timedBlocks - done);
+
+        for (auto* c : { &ours, &peer })
+        {
+            if (! c->loaded())
+                continue;
+
+            for (int b = 0; b < rewarmBlocks; ++b)
+                c->run->noiseBlock();
+
+            for (int b = 0; b < timedThisTurn; ++b)
+                c->stats.add (c->run->noiseBlock());
+        }
+    }
+
+    auto print = [] (const char* name, const Contender& c)
+    {
+        if (c.loaded())
+            bench::printRow (name, c.stats, c.notes);
         else
-            std::printf ("%-*s  %s\n", bench::kNameWidth, name, m.notes.c_str());
+            std::printf ("%-*s  %s\n", bench::kNameWidth, name, c.notes.c_str());
     };
 
     print ("Valdris Delay LV2, stereo 16 taps, delay only", ours);
     print ("LSP Slapback Delay Stereo LV2, 16 delay lines", peer);
 
-    if (ours.loaded && peer.loaded && peer.stats.cpuPerAudioSecond() > 0.0)
+    if (ours.loaded() && peer.loaded() && peer.stats.cpuPerAudioSecond() > 0.0)
         std::printf ("%-*s  %10.2f\n", bench::kNameWidth, "ours over the peer (CPU s/s)",
                      ours.stats.cpuPerAudioSecond() / peer.stats.cpuPerAudioSecond());
     else
@@ -251,5 +275,5 @@ int main (int argc, char** argv)
                      "ours over the peer (CPU s/s)", "-");
 
     // Our own bundle must load: without it there is nothing to compare.
-    return ours.loaded ? 0 : 1;
+    return ours.loaded() ? 0 : 1;
 }
