@@ -71,6 +71,38 @@ struct BlockStats
     }
 };
 
+/** Several timed runs of one scenario: the figures shown are the run with the lowest mean,
+    the least disturbed by the rest of the machine (shared caches and cores still cost a
+    thread CPU time on a busy machine); the spread is the highest run mean over the lowest. */
+struct BestOfRuns
+{
+    BlockStats best;
+    double spread = 1.0;
+};
+
+inline BestOfRuns bestOf (const std::vector<BlockStats>& runs)
+{
+    BestOfRuns result;
+
+    if (runs.empty())
+        return result;
+
+    const BlockStats* lowest = &runs.front();
+    double highestMean = 0.0;
+
+    for (const auto& r : runs)
+    {
+        if (r.cpuPerAudioSecond() < lowest->cpuPerAudioSecond())
+            lowest = &r;
+
+        highestMean = std::max (highestMean, r.cpuPerAudioSecond());
+    }
+
+    result.best = *lowest;
+    result.spread = lowest->cpuPerAudioSecond() > 0.0 ? highestMean / lowest->cpuPerAudioSecond() : 1.0;
+    return result;
+}
+
 /** Times one call on the thread's CPU clock. */
 template <typename Fn>
 double timeThreadCpu (Fn&& fn)
@@ -85,9 +117,9 @@ constexpr int kNameWidth = 58;
 
 inline void printTableHeader()
 {
-    std::printf ("%-*s  %10s  %11s  %10s  %8s  %s\n", kNameWidth, "scenario", "CPU s/s", "worst/period",
-                 "worst/mean", "p99/mean", "notes");
-    std::printf ("%s\n", std::string ((size_t) kNameWidth + 62, '-').c_str());
+    std::printf ("%-*s  %10s  %11s  %10s  %8s  %6s  %s\n", kNameWidth, "scenario", "CPU s/s", "worst/period",
+                 "worst/mean", "p99/mean", "spread", "notes");
+    std::printf ("%s\n", std::string ((size_t) kNameWidth + 70, '-').c_str());
 }
 
 inline void printSection (const char* title)
@@ -95,11 +127,14 @@ inline void printSection (const char* title)
     std::printf ("\n%s\n", title);
 }
 
-/** One row: CPU seconds per second of audio, the worst block in per cent of the block period,
-    the worst and the 99th-percentile block over the mean block, then free notes. */
-inline void printRow (const std::string& name, const BlockStats& s, const std::string& notes = {})
+/** One row, from the best of the runs: CPU seconds per second of audio, the worst block in per
+    cent of the block period, the worst and the 99th-percentile block over the mean block, the
+    spread of the runs' means, then free notes. */
+inline void printRow (const std::string& name, const BestOfRuns& r, const std::string& notes = {})
 {
-    std::printf ("%-*s  %10.4f  %10.1f%%  %10.2f  %8.2f  %s\n", kNameWidth, name.c_str(), s.cpuPerAudioSecond(),
-                 100.0 * s.worstShareOfPeriod(), s.worstOverMean(), s.p99OverMean(), notes.c_str());
+    const auto& s = r.best;
+    std::printf ("%-*s  %10.4f  %10.1f%%  %10.2f  %8.2f  %6.2f  %s\n", kNameWidth, name.c_str(),
+                 s.cpuPerAudioSecond(), 100.0 * s.worstShareOfPeriod(), s.worstOverMean(), s.p99OverMean(),
+                 r.spread, notes.c_str());
 }
 } // namespace bench

@@ -3,7 +3,8 @@
 // (thread CPU time, warm-up blocks excluded), the worst block against the block period and the
 // worst block over the mean block; then how the cost grows with taps and channels.
 //   --smoke        a few blocks of each scenario, no scaling table (CTest runs it so)
-//   --seconds S    seconds of audio timed per scenario (default 10)
+//   --seconds S    seconds of audio per timed run (default 5)
+//   --runs N       timed runs per scenario, the one with the lowest mean shown (default 3)
 //   --only TEXT    only the scenarios whose names contain TEXT, without the pitch-shifter rows
 #include "BenchTiming.h"
 #include "processor/PluginProcessor.h"
@@ -123,10 +124,11 @@ struct RunSettings
     double rate = 48000.0;
     int blockSize = 512;
     int warmUpBlocks = 0;
-    int timedBlocks = 0;
+    int timedBlocks = 0;   // per run
+    int runs = 1;          // timed runs in a row after one warm-up, the best one shown
 };
 
-bench::BlockStats runScenario (const Scenario& s, const RunSettings& run, std::size_t& allocations)
+bench::BestOfRuns runScenario (const Scenario& s, const RunSettings& run, std::size_t& allocations)
 {
     auto p = std::make_unique<Processor>();
 
@@ -146,14 +148,19 @@ bench::BlockStats runScenario (const Scenario& s, const RunSettings& run, std::s
 
     juce::AudioBuffer<float> buffer (s.channels, run.blockSize);
     juce::MidiBuffer midi;
-    bench::BlockStats stats;
-    stats.sampleRate = run.rate;
-    stats.blockSize = run.blockSize;
-    stats.times.reserve ((size_t) run.timedBlocks);
+    std::vector<bench::BlockStats> runs ((size_t) run.runs);
+
+    for (auto& stats : runs)
+    {
+        stats.sampleRate = run.rate;
+        stats.blockSize = run.blockSize;
+        stats.times.reserve ((size_t) run.timedBlocks);
+    }
+
     allocations = 0;   // inside processBlock, after preparation
     unsigned noise = 12345u;
 
-    for (int b = 0; b < run.warmUpBlocks + run.timedBlocks; ++b)
+    for (int b = 0; b < run.warmUpBlocks + run.runs * run.timedBlocks; ++b)
     {
         for (int ch = 0; ch < s.channels; ++ch)
             for (int n = 0; n < run.blockSize; ++n)
@@ -170,10 +177,10 @@ bench::BlockStats runScenario (const Scenario& s, const RunSettings& run, std::s
         }
 
         if (b >= run.warmUpBlocks)
-            stats.add (seconds);
+            runs[(size_t) ((b - run.warmUpBlocks) / run.timedBlocks)].add (seconds);
     }
 
-    return stats;
+    return bench::bestOf (runs);
 }
 
 std::string allocationNote (std::size_t allocations)
@@ -184,18 +191,18 @@ std::string allocationNote (std::size_t allocations)
 void runAndPrint (const Scenario& s, const RunSettings& run)
 {
     std::size_t allocations = 0;
-    const auto stats = runScenario (s, run, allocations);
+    const auto result = runScenario (s, run, allocations);
     std::string notes;
 
     if (s.padReads > 0)
     {
         char perPad[64];
         std::snprintf (perPad, sizeof (perPad), "%6.2f ns per pad and sample, ",
-                       1.0e9 * stats.cpuPerAudioSecond() / (s.padReads * run.rate));
+                       1.0e9 * result.best.cpuPerAudioSecond() / (s.padReads * run.rate));
         notes = perPad;
     }
 
-    bench::printRow (s.name, stats, notes + allocationNote (allocations));
+    bench::printRow (s.name, result, notes + allocationNote (allocations));
 }
 
 std::vector<Scenario> mainScenarios()
@@ -254,7 +261,8 @@ int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juceInit;
     bool smoke = false;
-    double seconds = 10.0;
+    double seconds = 5.0;
+    int runs = 3;
     juce::String only;
 
     for (int i = 1; i < argc; ++i)
@@ -265,6 +273,8 @@ int main (int argc, char** argv)
             smoke = true;
         else if (arg == "--seconds" && i + 1 < argc)
             seconds = juce::jmax (0.1, juce::String (argv[++i]).getDoubleValue());
+        else if (arg == "--runs" && i + 1 < argc)
+            runs = juce::jlimit (1, 100, juce::String (argv[++i]).getIntValue());
         else if (arg == "--only" && i + 1 < argc)
             only = argv[++i];
     }
@@ -272,10 +282,11 @@ int main (int argc, char** argv)
     RunSettings run;
     run.warmUpBlocks = smoke ? 1 : (int) std::ceil (1.0 * run.rate / run.blockSize);
     run.timedBlocks = smoke ? 4 : (int) std::ceil (seconds * run.rate / run.blockSize);
+    run.runs = smoke ? 1 : runs;
 
-    std::printf ("Render: %g Hz, %d-sample blocks; per scenario %d warm-up blocks, then %d timed blocks "
-                 "(%.1f s of audio)%s; thread CPU time\n\n",
-                 run.rate, run.blockSize, run.warmUpBlocks, run.timedBlocks,
+    std::printf ("Render: %g Hz, %d-sample blocks; per scenario %d warm-up blocks, then %d timed runs of %d blocks "
+                 "(%.1f s of audio) in a row, the best run shown%s; thread CPU time\n\n",
+                 run.rate, run.blockSize, run.warmUpBlocks, run.runs, run.timedBlocks,
                  run.timedBlocks * run.blockSize / run.rate, smoke ? " (smoke run)" : "");
     bench::printTableHeader();
 

@@ -4,8 +4,8 @@
 # scenarios, the scaling with taps and channels, the pitch shifters and FFTs, and the peer
 # comparison through JUCE's LV2 host. Figures only, never pass or fail on time.
 #
-#   scripts/bench.sh                 10 s of audio timed per scenario
-#   scripts/bench.sh --seconds 30    longer runs, steadier figures
+#   scripts/bench.sh                 three runs of 5 s of audio per scenario, the best shown
+#   scripts/bench.sh --seconds 10 --runs 5   longer and more runs, steadier figures
 #   scripts/bench.sh --smoke         a few blocks each (checks the programs run)
 #   scripts/bench.sh --only "pitched"  the render scenarios whose names hold the text (and the peer)
 #

@@ -3,7 +3,8 @@
 // both loaded through the same JUCE LV2 host path, so both pay the same wrapper costs. Prints
 // each one's cost and ours over the peer's. Time is the thread's CPU time per block.
 //   --smoke        a few blocks only (CTest runs it so)
-//   --seconds S    seconds of audio timed per plug-in (default 10)
+//   --seconds S    seconds of audio per timed run of each plug-in (default 5)
+//   --runs N       timed runs, the one with the lowest mean shown (default 3)
 // A missing peer is reported and skipped, never an error.
 #include "../BenchTiming.h"
 #include "host/PluginHost.h"
@@ -163,14 +164,14 @@ struct Contender
 {
     std::unique_ptr<juce::AudioPluginInstance> plugin;
     std::unique_ptr<Runner> run;
-    bench::BlockStats stats;
+    std::vector<bench::BlockStats> runs;
     std::string notes;
 
     bool loaded() const noexcept { return plugin != nullptr; }
 };
 
 Contender prepare (const juce::String& uri, const juce::FileSearchPath& searchPath,
-                   bool (*setUp) (juce::AudioPluginInstance&), int timedBlocks)
+                   bool (*setUp) (juce::AudioPluginInstance&), int runs, int timedBlocks)
 {
     Contender c;
     juce::String error;
@@ -196,9 +197,15 @@ Contender prepare (const juce::String& uri, const juce::FileSearchPath& searchPa
 
     const int echoes = c.run->countEchoes();
     c.notes = std::to_string (echoes) + " echoes heard" + (allSet ? "" : ", some parameters not taken");
-    c.stats.sampleRate = kRate;
-    c.stats.blockSize = kBlockSize;
-    c.stats.times.reserve ((size_t) timedBlocks);
+    c.runs.resize ((size_t) runs);
+
+    for (auto& stats : c.runs)
+    {
+        stats.sampleRate = kRate;
+        stats.blockSize = kBlockSize;
+        stats.times.reserve ((size_t) timedBlocks);
+    }
+
     return c;
 }
 } // namespace
@@ -207,7 +214,8 @@ int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juceInit;
     bool smoke = false;
-    double seconds = 10.0;
+    double seconds = 5.0;
+    int runs = 3;
 
     for (int i = 1; i < argc; ++i)
     {
@@ -217,7 +225,12 @@ int main (int argc, char** argv)
             smoke = true;
         else if (arg == "--seconds" && i + 1 < argc)
             seconds = juce::jmax (0.1, juce::String (argv[++i]).getDoubleValue());
+        else if (arg == "--runs" && i + 1 < argc)
+            runs = juce::jlimit (1, 100, juce::String (argv[++i]).getIntValue());
     }
+
+    if (smoke)
+        runs = 1;
 
     const int warmUpBlocks = smoke ? 1 : (int) std::ceil (1.0 * kRate / kBlockSize);
     const int timedBlocks = smoke ? 4 : (int) std::ceil (seconds * kRate / kBlockSize);
@@ -226,8 +239,8 @@ int main (int argc, char** argv)
 
     juce::FileSearchPath ourFolder;
     ourFolder.add (juce::File (VALDRIS_LV2_DIR).getParentDirectory());
-    auto ours = prepare (VALDRIS_LV2_URI, ourFolder, setUpOurs, timedBlocks);
-    auto peer = prepare (kPeerUri, {}, setUpPeer, timedBlocks);
+    auto ours = prepare (VALDRIS_LV2_URI, ourFolder, setUpOurs, runs, timedBlocks);
+    auto peer = prepare (kPeerUri, {}, setUpPeer, runs, timedBlocks);
 
     // In turns of about a second each, so a change in the machine's load falls on both alike.
     // Turns, not single blocks: each one's first blocks after the other ran find cold caches,
@@ -239,27 +252,28 @@ int main (int argc, char** argv)
         for (int b = 0; c->loaded() && b < warmUpBlocks; ++b)
             c->run->noiseBlock();
 
-    for (int done = 0; done < timedBlocks; done += turnBlocks)
-    {
-        const int timedThisTurn = juce::jmin (turnBlocks, timedBlocks - done);
-
-        for (auto* c : { &ours, &peer })
+    for (int r = 0; r < runs; ++r)
+        for (int done = 0; done < timedBlocks; done += turnBlocks)
         {
-            if (! c->loaded())
-                continue;
+            const int timedThisTurn = juce::jmin (turnBlocks, timedBlocks - done);
 
-            for (int b = 0; b < rewarmBlocks; ++b)
-                c->run->noiseBlock();
+            for (auto* c : { &ours, &peer })
+            {
+                if (! c->loaded())
+                    continue;
 
-            for (int b = 0; b < timedThisTurn; ++b)
-                c->stats.add (c->run->noiseBlock());
+                for (int b = 0; b < rewarmBlocks; ++b)
+                    c->run->noiseBlock();
+
+                for (int b = 0; b < timedThisTurn; ++b)
+                    c->runs[(size_t) r].add (c->run->noiseBlock());
+            }
         }
-    }
 
     auto print = [] (const char* name, const Contender& c)
     {
         if (c.loaded())
-            bench::printRow (name, c.stats, c.notes);
+            bench::printRow (name, bench::bestOf (c.runs), c.notes);
         else
             std::printf ("%-*s  %s\n", bench::kNameWidth, name, c.notes.c_str());
     };
@@ -267,9 +281,24 @@ int main (int argc, char** argv)
     print ("Valdris Delay LV2, stereo 16 taps, delay only", ours);
     print ("LSP Slapback Delay Stereo LV2, 16 delay lines", peer);
 
-    if (ours.loaded() && peer.loaded() && peer.stats.cpuPerAudioSecond() > 0.0)
-        std::printf ("%-*s  %10.2f\n", bench::kNameWidth, "ours over the peer (CPU s/s)",
-                     ours.stats.cpuPerAudioSecond() / peer.stats.cpuPerAudioSecond());
+    if (ours.loaded() && peer.loaded())
+    {
+        // The best runs' ratio, then each run's own (both plug-ins under the same load).
+        const double best = bench::bestOf (ours.runs).best.cpuPerAudioSecond()
+                          / bench::bestOf (peer.runs).best.cpuPerAudioSecond();
+        std::string perRun;
+
+        for (int r = 0; r < runs; ++r)
+        {
+            char text[32];
+            std::snprintf (text, sizeof (text), "%s%.2f", r == 0 ? "" : ", ",
+                           ours.runs[(size_t) r].cpuPerAudioSecond() / peer.runs[(size_t) r].cpuPerAudioSecond());
+            perRun += text;
+        }
+
+        std::printf ("%-*s  %10.2f  %11s  %10s  %8s  %6s  each run: %s\n", bench::kNameWidth,
+                     "ours over the peer (CPU s/s)", best, "", "", "", "", perRun.c_str());
+    }
     else
         std::printf ("%-*s  %10s  (lsp-plugins-lv2 not installed or not loadable)\n", bench::kNameWidth,
                      "ours over the peer (CPU s/s)", "-");
