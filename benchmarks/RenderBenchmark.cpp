@@ -1,7 +1,8 @@
 // ValdrisBench: CPU cost of the render engine per scenario, the processor driven through its
 // parameter objects as a host drives it. For each scenario: CPU seconds per second of audio
-// (thread CPU time, warm-up blocks excluded), the worst block against the block period and the
-// worst block over the mean block; then how the cost grows with taps and channels.
+// (thread CPU time, warm-up blocks excluded, the best of a few runs), the worst block against the
+// block period and the worst block over the mean block; then how the cost grows with taps and
+// channels.
 //   --smoke        a few blocks of each scenario, no scaling table (CTest runs it so)
 //   --seconds S    seconds of audio per timed run (default 5)
 //   --runs N       timed runs per scenario, the one with the lowest mean shown (default 3)
@@ -309,7 +310,7 @@ int main (int argc, char** argv)
 
     runSection ("Scenarios", mainScenarios());
 
-    // The smoke run leaves the scaling out: the same set-up as the first scenario, counted.
+    // The smoke run leaves the scaling out: its set-up is the first scenario's with other counts.
     if (! smoke)
         runSection ("Scaling (all pads Normal, 16 repeats, feedback 0.5)", scalingScenarios());
 

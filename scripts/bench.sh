@@ -29,8 +29,9 @@ echo
 echo "== Valdris Delay benchmark =="
 echo "commit $(git rev-parse --short HEAD 2>/dev/null || echo unknown), $(date -u '+%Y-%m-%d %H:%M UTC')"
 echo "$(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), load average $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "CPU s/s: CPU seconds per second of audio (mean); worst/period: the worst block in per cent of"
-echo "the block period; worst/mean: the worst block over the mean block."
+echo "CPU s/s: CPU seconds per second of audio (mean, thread CPU time), of the best of the runs;"
+echo "worst/period: its worst block in per cent of the block period; worst/mean and p99/mean: its"
+echo "worst and 99th-percentile block over its mean block; spread: the highest run mean over the lowest."
 echo
 
 # The benchmark's own preset folders, so a user's default preset or settings do not count.
