@@ -393,6 +393,29 @@ TEST_F (AutomationTable, TheFaderGlowFollowsTheFader)
     EXPECT_TRUE (halo->cachedGlow.isValid());
 }
 
+// A knob of a tap beyond the shown count is lit; when the host raises the tap count the panel
+// places the knob, and its glow is there with it rather than where the hidden knob sat.
+TEST_F (AutomationTable, AGlowFollowsAKnobTheHostBringsOnShow)
+{
+    open();
+    openDock();
+    auto& m = editor->matrix.matrixDock.panel;
+    auto& sticker = m.tapPitchStickers[10];
+    ASSERT_FALSE (sticker.isVisible());
+    hostTouches ("TAP_PITCH_SEMI_10", 5.0f, juce::Colours::red);
+    auto* halo = haloOf (sticker);
+    ASSERT_NE (halo, nullptr);
+
+    hostTouches ("NUM_TAPS", 12.0f, juce::Colours::green);
+    editor->timerCallback();
+    ASSERT_TRUE (sticker.isVisible());
+    ASSERT_FALSE (sticker.getBounds().isEmpty());
+    EXPECT_TRUE (halo->isVisible());
+    EXPECT_EQ (halo->getBounds(), sticker.getBounds().expanded (halo->padding));
+    auto& siblings = m.getChildren();
+    EXPECT_EQ (siblings.indexOf (halo) + 1, siblings.indexOf (&sticker));
+}
+
 //==============================================================================
 // The value read-outs of the finished editor: 464 matrix, 18 strip, 16 cloud and 28 others.
 TEST_F (AutomationTable, ReadoutRegistryOfTheFinishedEditor)
