@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Builds and runs the whole suite:
 #   1. build/      plain Release build: the plug-in formats, the tests and the benchmarks;
-#   2. build-asan/ (with --asan or --all) AddressSanitizer + UndefinedBehaviorSanitizer build of
-#                  the test program only (no format wrappers, no benchmarks, the artwork taken
-#                  from build/), whose run leaves out the few tests that load the built bundles.
+#   2. build-asan/ AddressSanitizer + UndefinedBehaviorSanitizer build of the test program only
+#                  (no format wrappers, no benchmarks, the artwork taken from build/), whose run
+#                  leaves out the few tests that load the built bundles. Any report fails its test.
 #
-#   scripts/test.sh               the plain run (what CI runs)
-#   scripts/test.sh --all         both runs
+#   scripts/test.sh               both runs, plain first (what CI runs)
+#   scripts/test.sh --all         the same
 #   scripts/test.sh --plain       the plain run only
 #   scripts/test.sh --asan        the sanitizer run only (builds build/'s artwork when missing)
 #   scripts/test.sh -B DIR ARGS   one plain-style run in DIR with extra CMake arguments, e.g.
@@ -19,7 +19,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh --tests
 
 jobs="${JOBS:-$(nproc)}"
-runs="plain"
+runs="plain asan"
 custom_dir=""
 custom_args=()
 while [ $# -gt 0 ]; do
@@ -70,9 +70,10 @@ for run in $runs; do
                   -DVALDRIS_ARTWORK_FROM="$PWD/build/artwork" "${custom_args[@]}"
             cmake --build build-asan --target ValdrisTests -j"$jobs"
             built=$(stamp)
-            # Any report fails the test that caused it. Leak checking stays off: JUCE keeps
+            # Any report fails the test that caused it (the build also passes
+            # -fno-sanitize-recover=undefined). Leak checking stays off: JUCE keeps
             # process-wide singletons (fonts, the message manager) alive until exit.
-            ASAN_OPTIONS="detect_leaks=0" UBSAN_OPTIONS="print_stacktrace=1" \
+            ASAN_OPTIONS="detect_leaks=0" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
                 run_ctest build-asan
             ;;
     esac
