@@ -1,4 +1,5 @@
 #include "processor/DelayCore.h"
+#include <algorithm>
 #include <cmath>
 
 void DelayCore::allocateChannel (Channel& c)
@@ -98,4 +99,65 @@ float DelayCore::repeats (int ch, int w, int numRepeats, int span, float repeatG
     }
 
     return sum;
+}
+
+namespace
+{
+// dest += gain x src, in the order a per-sample sum would add it (no fused multiply-add here).
+inline void addScaled (float* __restrict dest, const float* __restrict src, float gain, int n) noexcept
+{
+    for (int j = 0; j < n; ++j)
+        dest[j] += gain * src[j];
+}
+} // namespace
+
+void DelayCore::addSpan (const Channel& c, const float* line, int w, int distance, float gain, float* dest,
+                         int numSamples) const noexcept
+{
+    // Sample j of the span reads an age of `distance` with c.freshCount + j samples written
+    // since the last clear: it was written when distance <= freshCount + j.
+    int first = 0;
+
+    if (c.freshCount < lineLength)
+        first = juce::jlimit (0, numSamples, distance - c.freshCount);
+
+    int index = w + first - distance;
+    if (index < 0)
+        index += lineLength;
+
+    for (int j = first; j < numSamples;)
+    {
+        const int run = juce::jmin (numSamples - j, lineLength - index);
+        addScaled (dest + j, line + index, gain, run);
+        j += run;
+        index = 0;   // the rest starts at the beginning of the ring
+    }
+}
+
+void DelayCore::addTapSpan (int ch, int w, int distance, float gain, float* dest, int numSamples) const noexcept
+{
+    const auto& c = lines[(size_t) ch];
+    addSpan (c, c.delay, w, distance, gain, dest, numSamples);
+}
+
+void DelayCore::repeatSpan (int ch, int w, int numRepeats, int span, float repeatGain, float* dest,
+                            int numSamples) const noexcept
+{
+    std::fill (dest, dest + numSamples, 0.0f);
+
+    if (numRepeats < 2 || span < 1)
+        return;
+
+    const auto& c = lines[(size_t) ch];
+    float g = 1.0f;
+
+    for (int r = 1; r < numRepeats; ++r)
+    {
+        const long long back = (long long) r * span;
+        if (back >= lineLength - 1)
+            break;
+
+        g *= repeatGain;
+        addSpan (c, c.repeat, w, (int) back, g, dest, numSamples);
+    }
 }

@@ -83,6 +83,16 @@ public:
             ++c.freshCount;
     }
 
+    /** Span reads: for the numSamples consecutive samples whose write indices start at w,
+        dest[j] += gain x the line `distance` samples behind write index w + j, exactly as
+        numSamples integer reads would give them. Every index read must have been written
+        before the span starts: distance is at least numSamples (and below the line length). */
+    void addTapSpan (int ch, int w, int distance, float gain, float* dest, int numSamples) const noexcept;
+
+    /** Span form of repeats(): dest[j] = the repeats of write index w + j. span is at least
+        numSamples, so no stored tap sum of the span itself is read. */
+    void repeatSpan (int ch, int w, int numRepeats, int span, float repeatGain, float* dest, int numSamples) const noexcept;
+
     /** Raw line memory for stages that read the line themselves through sampleAt. */
     const float* getLineData (int ch) const noexcept { return lines[(size_t) ch].delay; }
 
@@ -95,6 +105,11 @@ private:
         int writePos = 0;
         int freshCount = 0;   // samples written since the last clear, at most the line length
     };
+
+    /** dest[j] += gain x line[index of w + j - distance] over a span; the part read before
+        it was written since the last clear adds nothing. */
+    void addSpan (const Channel& c, const float* line, int w, int distance, float gain, float* dest,
+                  int numSamples) const noexcept;
 
     bool isFresh (const Channel& c, int w, int index) const noexcept
     {

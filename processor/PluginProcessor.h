@@ -384,8 +384,50 @@ private:
         int delay = 1;         // tap delay with the block's interval
         bool sounds = false;   // delay fits the line and the span of the tap pattern
         bool reversed = false;
+        bool shifted = false;  // the pitch ratio is not 1
+        bool bySpan = false;   // a whole-sample Normal read, made for a sub-block at once
         float gain = 0.0f;     // decay x channel x cell x tap gain x share
         double ratio = 1.0;    // pitch ratio of channel and tap
+    };
+
+    /** Raw values of the frame's own parameters, looked up once. */
+    struct FrameParameters
+    {
+        explicit FrameParameters (juce::AudioProcessorValueTreeState&);
+        std::atomic<float> *inGainDb, *outGainDb, *feedback, *wetKill, *dryKill, *delayBypass;
+        std::atomic<float> *timeMode, *noteDivision, *delayMs, *preDelayMs, *preDelayDivision, *preDelayAltClock;
+        std::atomic<float> *bpmManual, *syncToHost, *numTaps, *repeater, *decayEndDb, *reverse, *mix, *crossfeed;
+    };
+
+    // Longest sub-block, and the shortest delay read by span (shorter ones stay per sample).
+    static constexpr int kMaxSpan = 256;
+    static constexpr int kMinSpanDelay = 16;
+
+    /** What the sample loop of a block works with: block constants, the span reads of the
+        current sub-block and the values of the current sample shared by its channels. */
+    struct SampleLoop
+    {
+        const float* in[kMaxChannels] {};
+        float* out[kMaxChannels] {};
+        int inputs = 0;                // input channels read (at most 16)
+        int lineLength = 1;
+        int span = 0;                  // I x T: one whole tap pattern
+        bool gateOn = false;           // the feedback gate is active
+        double reverseEdge = 1.0;      // 2 ms edge fade of reversed pads, in samples
+        bool tapsBySpan = false;       // some tap of the block is read by span
+        bool repeatsBySpan = false;
+        int spanLimit = kMaxSpan;      // longest sub-block the span reads allow
+
+        std::array<bool, kMaxChannels> spanReady {};   // the spans below hold this sub-block
+        std::array<std::array<float, kMaxSpan>, kMaxChannels> spanTaps {};
+        std::array<std::array<float, kMaxSpan>, kMaxChannels> spanRepeats {};
+
+        // The current sample.
+        int phase = 0;                 // render position mod I
+        bool wetActive = true, delayBypass = false, warpFading = false;
+        float fadeT = 1.0f, gateGain = 1.0f;
+        float raw[kMaxChannels] {}, pre[kMaxChannels] {}, gained[kMaxChannels] {};
+        float dryIn[kMaxChannels] {}, delayIn[kMaxChannels] {};
     };
 
     /** Renders one piece of at most the prepared block size that starts hostBlockOffset
@@ -393,23 +435,38 @@ private:
     void renderBlock (juce::AudioBuffer<float>& buffer, int hostBlockOffset);
     void runDeferredDefaultPreset() noexcept;
     void readHostPosition() noexcept;
+    void beginPitchAndConstTime();
+    bool beginBuffers (juce::AudioBuffer<float>& buffer, int hostBlockOffset);   // false: nothing to render
+    void readBlockValues();
+    void computeMatrixShares();
+    void startCrossfades();
+    void buildTapReads();
+    void renderSamples();
+    void readSpans (int length);
+    void renderSample (int n, int j);
+    float renderChannelSample (int ch, int j);
+    void endBlock();
     void ensureChannelStores (int outCh);
     int computeDelayInterval (float tempo);
     int computePreDelaySamples (float tempo);
-    void buildTapReads (const TapPattern& pattern, const std::array<float, kMaxChannels>& chGain,
-                        const std::array<float, kMaxTaps>& tapGain);
-    float renderTaps (int ch, int w, int sampleIndex, double modOffset);
+    bool modulationLeavesTapsInPlace() const noexcept;
+    float renderTaps (int ch, int w, bool skipSpanReads);
     float renderTapsCrossfade (int ch, int w, float t);
 
+    FrameParameters frameParams { apvts };
     int preparedBlockSize = 0;
     juce::AudioBuffer<float> pieceBuffer;   // one piece of a host block longer than prepared
     int pieceChannelCapacity = 0;           // channels pieceBuffer holds without allocating
+    TapPattern tapPattern;
+    std::array<float, kMaxChannels> chGain {};
+    std::array<float, kMaxTaps> tapGain {};
     std::array<std::array<float, kMaxTaps>, kMaxChannels> matrixCopy {};
     int matrixCopyRows = 0;
     std::array<bool, kMaxChannels> channelActive {};
     std::array<float, kMaxTaps> tapShare {};
     std::array<std::array<TapRead, kMaxTaps>, kMaxChannels> tapReads {};
     std::array<int, kMaxChannels> tapReadCount {};
+    SampleLoop sampleLoop;
 
     //------------------------------------------------------------------------------
     // Feedback gating (FeedbackGate.cpp) and pad reversal (PadReversal.cpp)

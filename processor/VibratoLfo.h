@@ -30,6 +30,9 @@ public:
     double centreSamples() const noexcept { return centre; }
     bool isActive() const noexcept { return amount > 0.0; }
 
+    /** The tap offset and the centre are exactly 0 for the whole block. */
+    bool leavesTapsInPlace() const noexcept { return depthSamples == 0.0 && centre == 0.0; }
+
     /** Delay-bypass stage: reads the ring at the (already advanced) write index minus the vibrato
         delay; the result replaces the signal. */
     float processBypass (const float* ring, int length, int writePos, int channel, int numChannels) const noexcept;
