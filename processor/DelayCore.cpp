@@ -10,6 +10,11 @@ void DelayCore::allocateChannel (Channel& c)
     c.repeatBuffer.clear();
     c.delay = c.delayBuffer.getWritePointer (0);
     c.repeat = c.repeatBuffer.getWritePointer (0);
+
+    // The allocator hands out untouched pages; writing them here keeps the first pass of the
+    // write index from taking a page fault every few milliseconds on the audio thread.
+    std::fill (c.delay, c.delay + lineLength, 0.0f);
+    std::fill (c.repeat, c.repeat + lineLength, 0.0f);
     c.writePos = 0;
     c.freshCount = 0;
 }

@@ -53,8 +53,20 @@ public:
     /** Integer read `distance` samples behind the write index w. */
     float readBack (int ch, int w, int distance) const noexcept
     {
-        int idx = (w + lineLength - distance) % lineLength;
-        if (idx < 0) idx += lineLength;
+        int idx = w - distance;
+
+        if (idx < 0)
+        {
+            idx += lineLength;
+
+            if (idx < 0)   // only a distance beyond the line length gets here
+                idx = (idx % lineLength + lineLength) % lineLength;
+        }
+        else if (idx >= lineLength)   // a negative distance
+        {
+            idx %= lineLength;
+        }
+
         return sampleAt (ch, w, idx);
     }
 

@@ -466,6 +466,7 @@ private:
     std::array<float, kMaxTaps> tapShare {};
     std::array<std::array<TapRead, kMaxTaps>, kMaxChannels> tapReads {};
     std::array<int, kMaxChannels> tapReadCount {};
+    std::array<int, kMaxChannels> sampleTapCount {};   // sounding taps not read by span
     SampleLoop sampleLoop;
 
     //------------------------------------------------------------------------------

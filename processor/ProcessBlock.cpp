@@ -485,7 +485,7 @@ void KorvaneDelayAudioProcessor::buildTapReads()
 
     for (int ch = 0; ch < render.outCh; ++ch)
     {
-        int count = 0;
+        int count = 0, bySample = 0;
 
         if (ch < matrixCopyRows)
         {
@@ -535,10 +535,15 @@ void KorvaneDelayAudioProcessor::buildTapReads()
                     spanLimit = juce::jmin (spanLimit, r.delay);
                     anySpan = true;
                 }
+                else if (r.sounds)
+                {
+                    ++bySample;
+                }
             }
         }
 
         tapReadCount[(size_t) ch] = count;
+        sampleTapCount[(size_t) ch] = bySample;
     }
 
     // The repeats read stored tap sums one whole pattern (I x T samples) or more back.
@@ -756,7 +761,8 @@ float KorvaneDelayAudioProcessor::renderChannelSample (int ch, int j)
         if (loop.warpFading && ! render.constTimeOff)
             tapSum = renderTapsCrossfade (ch, w, loop.fadeT);
         else if (spans)
-            tapSum = loop.spanTaps[(size_t) ch][(size_t) j] + renderTaps (ch, w, true);
+            tapSum = sampleTapCount[(size_t) ch] == 0 ? loop.spanTaps[(size_t) ch][(size_t) j]
+                                                      : loop.spanTaps[(size_t) ch][(size_t) j] + renderTaps (ch, w, true);
         else
             tapSum = renderTaps (ch, w, false);
 
