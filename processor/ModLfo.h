@@ -21,7 +21,7 @@ public:
     /** Preparation: phase 0, full-depth excursion of 10 ms, smoothed depth seeded from the mix. */
     void prepare (double sampleRate, double mixPc) noexcept;
 
-    void setBlock (const Settings&, double sampleRate) noexcept;
+    void beginBlock (const Settings&, double sampleRate) noexcept;
 
     /** Per sample, before the channels: depth smoothing (10 ms) and phase advance. */
     void advance() noexcept;

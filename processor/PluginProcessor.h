@@ -140,7 +140,7 @@ public:
     //==============================================================================
     // Output stages: high/low-pass filters, Epoxy compressor, Umbrella limiter, output gain,
     // main bypass and meters. The stages are their own classes; the filter design check is in
-    // OutputFilterDesign.cpp and the calls from the block in StageSlotsOutput.cpp.
+    // OutputFilterDesign.cpp and the calls from the block in RenderOutput.cpp.
     using MultiSlopeFilter = ::MultiSlopeFilter;
 
     /** Redesigns the output and detector filters when a corner moved by more than 0.01 Hz or a
@@ -157,13 +157,9 @@ public:
     float& dynPowerFade = epoxy.powerFade;
     std::array<float, EpoxyCompressor::kMaxChannels>& epoxyEnvelope = epoxy.envelope;
     std::array<float, EpoxyCompressor::kNumLinked>& epoxyGroupEnvelope = epoxy.groupEnvelope;
-    std::array<float, EpoxyCompressor::kMaxChannels>& epoxyGain = epoxy.gain;
     juce::AudioBuffer<float> scratchBufferB;      // output before compression, for the power crossfade
 
     UmbrellaLimiter umbrella;
-    std::array<float, UmbrellaLimiter::kMaxChannels>& umbrellaGain = umbrella.gain;
-    std::array<float, UmbrellaLimiter::kMaxChannels>& umbrellaHoldGain = umbrella.holdGain;
-    std::array<int, UmbrellaLimiter::kMaxChannels>& umbrellaHoldCount = umbrella.holdCount;
 
     MainBypass mainBypass;
     float& bypassMix = mainBypass.mix;
@@ -277,7 +273,7 @@ public:
 
 
     //==============================================================================
-    // Render engine: preparation (RenderPrepare.cpp), the block frame (ProcessBlock.cpp) and
+    // Render engine: preparation (RenderPrepare.cpp), the block frame (RenderBlock.cpp) and
     // the delay core. The stages of other concerns are called from the frame through the
     // private slot methods below; each slot is one call at its fixed place in the block.
 
@@ -397,6 +393,7 @@ private:
         std::atomic<float> *inGainDb, *outGainDb, *feedback, *wetKill, *dryKill, *delayBypass;
         std::atomic<float> *timeMode, *noteDivision, *delayMs, *preDelayMs, *preDelayDivision, *preDelayAltClock;
         std::atomic<float> *bpmManual, *syncToHost, *numTaps, *repeater, *decayEndDb, *reverse, *mix, *crossfeed;
+        std::atomic<float> *gateMode, *hpfHz, *lpfHz, *hpfSlope, *lpfSlope;
     };
 
     // Longest sub-block, and the shortest delay read by span (shorter ones stay per sample).
@@ -470,7 +467,7 @@ private:
     SampleLoop sampleLoop;
 
     //------------------------------------------------------------------------------
-    // Feedback gating (FeedbackGate.cpp) and pad reversal (PadReversal.cpp)
+    // Feedback gating (RenderFeedbackGate.cpp) and pad reversal (PadReversal.cpp)
     void updateFeedbackGateLayout (int outCh);        // masks when the layout or count changed
     void beginFeedbackGateBlock();                    // gate block values
     bool feedbackGateActive() const noexcept;
@@ -483,7 +480,7 @@ private:
     bool updateConstTimeState();                      // const-time-off flag, pad-reversal hand-off
 
     //------------------------------------------------------------------------------
-    // Slots of the channel strip and analog stage (StageSlotsStrip.cpp)
+    // Slots of the channel strip and analog stage (RenderStrip.cpp)
     void prepareChannelStrip();                                    // gate, EQ, de-esser rest state
     void prepareAnalogStage();                                     // analog channels and design cache
     void beginChannelStripBlock();                                 // strip coefficients of the block
@@ -502,7 +499,7 @@ private:
     float pitchShiftTapRead (int ch, int tap, double position, int delay, double ratio);   // Normal pad read with pitch
 
     //------------------------------------------------------------------------------
-    // Slots of the output stages (StageSlotsOutput.cpp)
+    // Slots of the output stages (RenderOutput.cpp)
     void prepareOutputFilters();                                   // high/low-pass and sidechain filters, design cache
     void prepareEpoxy();                                           // linked compressor envelopes
     void prepareOutputStage();                                     // main-bypass and dynamics fades
@@ -516,7 +513,7 @@ private:
 public:
     //==============================================================================
     // Pitch shifting (PitchStages.cpp) and modulation, chorus, tremolo, vibrato
-    // (ModulationStages.cpp). Audio thread only, except the preparation.
+    // (RenderModulation.cpp). Audio thread only, except the preparation.
     using PhaseVocoderPitchState = ::PhaseVocoderPitchState;
 
     /** Preparation of every shifter: rest states, channel pitch rings, channel ratios. */
@@ -605,7 +602,7 @@ public:
     // End of pitch shifting and modulation.
 
     //==============================================================================
-    // Channel strip and analog colouring stage (StageSlotsStrip.cpp). Audio thread only,
+    // Channel strip and analog colouring stage (RenderStrip.cpp). Audio thread only,
     // except the preparation.
     using AnalogCh = ::AnalogCh;
 

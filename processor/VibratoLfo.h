@@ -23,7 +23,7 @@ public:
     /** The rate in Hz for a block's settings (1 Hz when a musical period is not positive). */
     static double rateHz (const Settings&) noexcept;
 
-    void setBlock (const Settings&, double sampleRate) noexcept;
+    void beginBlock (const Settings&, double sampleRate) noexcept;
     void advance() noexcept;
 
     double tapOffset (int channel, int numChannels) const noexcept;

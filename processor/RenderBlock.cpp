@@ -7,6 +7,7 @@
 #include "processor/ParameterReads.h"
 #include <cmath>
 
+using ParameterReads::indexOr;
 using ParameterReads::loadOr;
 
 namespace
@@ -41,6 +42,11 @@ KorvaneDelayAudioProcessor::FrameParameters::FrameParameters (juce::AudioProcess
     reverse = raw ("REVERSE");
     mix = raw ("MIX");
     crossfeed = raw ("CROSSFEED");
+    gateMode = raw ("fb_gate_mode");
+    hpfHz = raw ("HPF_HZ");
+    lpfHz = raw ("LPF_HZ");
+    hpfSlope = raw ("HPF_SLOPE");
+    lpfSlope = raw ("LPF_SLOPE");
 }
 
 double KorvaneDelayAudioProcessor::divisionToSeconds (int divisionIndex, double bpm)
@@ -167,8 +173,8 @@ void KorvaneDelayAudioProcessor::ensureChannelStores (int outCh)
 int KorvaneDelayAudioProcessor::computeDelayInterval (float tempo)
 {
     const auto& p = frameParams;
-    const int timeMode = (int) loadOr (p.timeMode, 0.0f);
-    double seconds = timeMode != 0 ? divisionToSeconds ((int) loadOr (p.noteDivision, 8.0f), tempo)
+    const int timeMode = indexOr (p.timeMode, 1, 0);
+    double seconds = timeMode != 0 ? divisionToSeconds (indexOr (p.noteDivision, 16, 8), tempo)
                                    : loadOr (p.delayMs, 500.0f) / 1000.0;
     if (! std::isfinite (seconds))
         seconds = 0.5;
@@ -200,13 +206,13 @@ int KorvaneDelayAudioProcessor::computeDelayInterval (float tempo)
 int KorvaneDelayAudioProcessor::computePreDelaySamples (float tempo)
 {
     const auto& p = frameParams;
-    const bool musicalTime = (int) loadOr (p.timeMode, 0.0f) != 0;
+    const bool musicalTime = indexOr (p.timeMode, 1, 0) != 0;
     const bool altClock = loadOr (p.preDelayAltClock, 0.0f) > 0.5f;
     double seconds = 0.0;
 
     if (musicalTime != altClock)
     {
-        const int d = (int) loadOr (p.preDelayDivision, 0.0f);
+        const int d = indexOr (p.preDelayDivision, 17, 0);
         seconds = d <= 0 ? 0.0 : divisionToSeconds (juce::jmin (d - 1, 16), tempo);
     }
     else
@@ -476,7 +482,7 @@ void KorvaneDelayAudioProcessor::buildTapReads()
     const bool reversalPending = padReversalPending.load (std::memory_order_relaxed);
     const float bpm = publishedBpm.load (std::memory_order_relaxed);
     const float stepMs = 60000.0f / juce::jmax (bpm, 1.0f) * 0.0625f;
-    const bool musicalOffsets = loadOr (frameParams.timeMode, 0.0f) > 0.5f && stepMs > 0.0f;
+    const bool musicalOffsets = indexOr (frameParams.timeMode, 1, 0) != 0 && stepMs > 0.0f;
 
     // Whole-sample reads: no modulation moves the read positions in this block.
     const bool readsInPlace = modulationLeavesTapsInPlace();
