@@ -46,22 +46,6 @@ void DelayCore::clearAll() noexcept
     }
 }
 
-float DelayCore::readLinear (int ch, int w, double position) const noexcept
-{
-    const auto L = lineLength;
-    const double fl = std::floor (position);
-    int i0 = (int) fl;
-    const double frac = position - fl;
-
-    if (i0 >= L) i0 -= L;
-    if (i0 < 0) i0 += L;
-    const int i1 = (i0 + 1 >= L) ? 0 : i0 + 1;
-
-    const double a = sampleAt (ch, w, i0);
-    const double b = sampleAt (ch, w, i1);
-    return (float) (a + (b - a) * frac);
-}
-
 float DelayCore::readCubic (int ch, int w, double position) const noexcept
 {
     const auto L = lineLength;
@@ -164,5 +148,28 @@ void DelayCore::repeatSpan (int ch, int w, int numRepeats, int span, float repea
 
         g *= repeatGain;
         addSpan (c, c.repeat, w, (int) back, g, dest, numSamples);
+    }
+}
+
+void DelayCore::addModulatedTapSpan (int ch, int w, int distance, float gain, const double* offsets, float* dest,
+                                     int numSamples) const noexcept
+{
+    const auto& c = lines[(size_t) ch];
+    const int L = lineLength;
+
+    for (int j = 0; j < numSamples; ++j)
+    {
+        // Sample j of the span: its write index and how much had been written by then.
+        int wj = w + j;
+        if (wj >= L)
+            wj -= L;
+
+        double position = (double) (wj + L) - distance + offsets[j];
+        if (position < 0.0)
+            position += L;
+        else if (position >= L)
+            position -= L;
+
+        dest[j] += readLinearWith (c, wj, c.freshCount + j, position) * gain;
     }
 }

@@ -381,7 +381,7 @@ private:
         bool sounds = false;   // delay fits the line and the span of the tap pattern
         bool reversed = false;
         bool shifted = false;  // the pitch ratio is not 1
-        bool bySpan = false;   // a whole-sample Normal read, made for a sub-block at once
+        bool bySpan = false;   // a Normal read without pitch, made for a sub-block at once
         float gain = 0.0f;     // decay x channel x cell x tap gain x share
         double ratio = 1.0;    // pitch ratio of channel and tap
     };
@@ -413,11 +413,13 @@ private:
         double reverseEdge = 1.0;      // 2 ms edge fade of reversed pads, in samples
         bool tapsBySpan = false;       // some tap of the block is read by span
         bool repeatsBySpan = false;
+        bool modulatedSpans = false;   // the span reads follow the modulation offsets
         int spanLimit = kMaxSpan;      // longest sub-block the span reads allow
 
         std::array<bool, kMaxChannels> spanReady {};   // the spans below hold this sub-block
         std::array<std::array<float, kMaxSpan>, kMaxChannels> spanTaps {};
         std::array<std::array<float, kMaxSpan>, kMaxChannels> spanRepeats {};
+        std::array<std::array<double, kMaxSpan>, kMaxChannels> spanOffsets {};   // modulation of each sample
 
         // The current sample.
         int phase = 0;                 // render position mod I
@@ -447,6 +449,7 @@ private:
     int computeDelayInterval (float tempo);
     int computePreDelaySamples (float tempo);
     bool modulationLeavesTapsInPlace() const noexcept;
+    int modulationReach() const noexcept;
     float renderTaps (int ch, int w, bool skipSpanReads);
     float renderTapsCrossfade (int ch, int w, float t);
 

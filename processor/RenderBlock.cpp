@@ -484,8 +484,10 @@ void KorvaneDelayAudioProcessor::buildTapReads()
     const float stepMs = 60000.0f / juce::jmax (bpm, 1.0f) * 0.0625f;
     const bool musicalOffsets = indexOr (frameParams.timeMode, 1, 0) != 0 && stepMs > 0.0f;
 
-    // Whole-sample reads: no modulation moves the read positions in this block.
+    // Whole-sample reads when no modulation moves the read positions in this block; otherwise
+    // a span read must stay the modulation's reach away from what the sub-block writes.
     const bool readsInPlace = modulationLeavesTapsInPlace();
+    const int modReach = readsInPlace ? 0 : modulationReach();
     int spanLimit = kMaxSpan;
     bool anySpan = false;
 
@@ -531,14 +533,15 @@ void KorvaneDelayAudioProcessor::buildTapReads()
                                     * tapPitchRatio[t].load (std::memory_order_relaxed));
                 r.shifted = ! isUnshiftedRatio (r.ratio);
 
-                // A plain whole-sample read of memory written before the sub-block is the same
+                // A Normal read without pitch of memory written before the sub-block is the same
                 // whether it is made sample by sample or for a span at once; very short delays
                 // stay per sample rather than cut the block into tiny pieces.
-                r.bySpan = r.sounds && ! r.reversed && ! r.shifted && readsInPlace && r.delay >= kMinSpanDelay;
+                r.bySpan = r.sounds && ! r.reversed && ! r.shifted && r.delay - modReach >= kMinSpanDelay
+                           && r.delay + modReach < L - 1;   // a read pushed past the oldest sample wraps to the newest
 
                 if (r.bySpan)
                 {
-                    spanLimit = juce::jmin (spanLimit, r.delay);
+                    spanLimit = juce::jmin (spanLimit, r.delay - modReach);
                     anySpan = true;
                 }
                 else if (r.sounds)
@@ -560,12 +563,21 @@ void KorvaneDelayAudioProcessor::buildTapReads()
         spanLimit = juce::jmin (spanLimit, loop.span);
 
     loop.tapsBySpan = anySpan;
+    loop.modulatedSpans = anySpan && ! readsInPlace;
     loop.spanLimit = spanLimit;
 }
 
 bool KorvaneDelayAudioProcessor::modulationLeavesTapsInPlace() const noexcept
 {
     return modLfo.leavesTapsInPlace() && vibLfo.leavesTapsInPlace();
+}
+
+int KorvaneDelayAudioProcessor::modulationReach() const noexcept
+{
+    // The largest distance a modulated read can move toward the write index in this block
+    // (both swings at full depth plus both centres), and the interpolation's next sample.
+    const double reach = modLfo.maxDepthSamples + modLfo.centreSamples() + vibLfo.depthSamples + vibLfo.centreSamples();
+    return std::isfinite (reach) && reach < 1.0e6 ? (int) std::ceil (std::abs (reach)) + 2 : 1 << 28;
 }
 
 //==============================================================================
@@ -633,6 +645,26 @@ void KorvaneDelayAudioProcessor::renderSamples()
 void KorvaneDelayAudioProcessor::readSpans (int length)
 {
     auto& loop = sampleLoop;
+    const int outCh = render.outCh;
+
+    // The modulation offsets of the coming samples, from copies of the two oscillators stepped
+    // as the sample loop will step them.
+    if (loop.modulatedSpans)
+    {
+        auto mod = modLfo;
+        auto vib = vibLfo;
+
+        for (int j = 0; j < length; ++j)
+        {
+            mod.advance();
+            vib.advance();
+
+            for (int ch = 0; ch < outCh; ++ch)
+                if (channelActive[(size_t) ch])
+                    loop.spanOffsets[(size_t) ch][(size_t) j] = mod.tapOffset (ch, outCh) + vib.tapOffset (ch, outCh)
+                                                                + mod.centreSamples() + vib.centreSamples();
+        }
+    }
 
     for (int ch = 0; ch < render.outCh; ++ch)
     {
@@ -649,7 +681,13 @@ void KorvaneDelayAudioProcessor::readSpans (int length)
         if (loop.tapsBySpan)
             for (int i = 0, n = tapReadCount[(size_t) ch]; i < n; ++i)
                 if (const auto& r = tapReads[(size_t) ch][(size_t) i]; r.bySpan)
-                    delayCore.addTapSpan (ch, w, r.delay, r.gain, taps, length);
+                {
+                    if (loop.modulatedSpans)
+                        delayCore.addModulatedTapSpan (ch, w, r.delay, r.gain, loop.spanOffsets[(size_t) ch].data(),
+                                                       taps, length);
+                    else
+                        delayCore.addTapSpan (ch, w, r.delay, r.gain, taps, length);
+                }
 
         if (loop.repeatsBySpan)
             delayCore.repeatSpan (ch, w, render.repeats, loop.span, tapPattern.repeatGain,

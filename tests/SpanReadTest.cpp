@@ -4,6 +4,7 @@
 #include "processor/DelayCore.h"
 #include "support/RenderTestSupport.h"
 #include <gtest/gtest.h>
+#include <cmath>
 #include <vector>
 
 using namespace testing_support;
@@ -59,9 +60,18 @@ TEST (SpanReads, TapAndRepeatSpansEqualTheReadsOfEachSample)
         auto core = makeCore (c.before, c.clearAfter);
         const int w0 = core.getWritePos (0);
 
+        // Modulated reads swing 3.7 samples either way, moved so that they reach neither the
+        // span's own writes nor past the oldest sample.
+        const double shift = c.distance - c.length < 5 ? -4.0 : (c.distance + 4 >= kLine ? 4.0 : 0.0);
+        std::vector<double> offsets ((size_t) c.length);
+        for (int j = 0; j < c.length; ++j)
+            offsets[(size_t) j] = 3.7 * std::sin (0.9 * j) + shift;
+
         std::vector<float> taps ((size_t) c.length, 0.25f), repeats ((size_t) c.length, -1.0f);
+        std::vector<float> modulated ((size_t) c.length, 0.25f);
         core.addTapSpan (0, w0, c.distance, 0.75f, taps.data(), c.length);
         core.repeatSpan (0, w0, 4, c.distance, 0.5f, repeats.data(), c.length);
+        core.addModulatedTapSpan (0, w0, c.distance, 0.75f, offsets.data(), modulated.data(), c.length);
 
         // The same reads sample by sample, with the sub-block's own writes between them.
         for (int j = 0; j < c.length; ++j)
@@ -69,6 +79,13 @@ TEST (SpanReads, TapAndRepeatSpansEqualTheReadsOfEachSample)
             const int w = core.getWritePos (0);
             EXPECT_EQ (taps[(size_t) j], 0.25f + core.readBack (0, w, c.distance) * 0.75f) << "sample " << j;
             EXPECT_EQ (repeats[(size_t) j], core.repeats (0, w, 4, c.distance, 0.5f)) << "sample " << j;
+
+            double position = (double) (w + kLine) - c.distance + offsets[(size_t) j];
+            if (position < 0.0)
+                position += kLine;
+            else if (position >= kLine)
+                position -= kLine;
+            EXPECT_EQ (modulated[(size_t) j], 0.25f + core.readLinear (0, w, position) * 0.75f) << "sample " << j;
             core.write (0, w, 1000.0f + (float) j);
             core.writeRepeat (0, w, -1000.0f);
             core.advance (0);
