@@ -264,10 +264,7 @@ void KorvaneDelayAudioProcessor::setStateInformation (const void* data, int size
     defaultPresetLoadPending = false;
     defaultPresetCountdown = 0;
 
-    const bool hadStrip = kvd_stateHasParam (tree, "CHSTRIP_BYPASS");
-    const bool hadGate  = kvd_stateHasParam (tree, "GATE_BYPASS");
-    const bool hadEq    = kvd_stateHasParam (tree, "EQ_BYPASS");
-    const bool hadDeEss = kvd_stateHasParam (tree, "DEESS_BYPASS");
+    const auto stripSections = ChannelStripSections::of (tree);
 
     // The mapping members and keys are settled before the tree goes live, so that nothing
     // writes the live tree from this thread afterwards.
@@ -298,14 +295,7 @@ void KorvaneDelayAudioProcessor::setStateInformation (const void* data, int size
     suppressPadReversalOnce.store (pitchConstTimeParam != nullptr && pitchConstTimeParam->load() <= 0.5f);
 
     // States written before the channel strip existed.
-    if (! hadStrip)
-        kvd_forceChStripMasterDefault (apvts, hadGate || hadEq || hadDeEss);
-    if (! hadGate)
-        kvd_forceChStripGateSafeDefaults (apvts);
-    if (! hadEq)
-        kvd_forceChStripEqSafeDefaults (apvts);
-    if (! hadDeEss)
-        kvd_forceChStripDeEssSafeDefaults (apvts);
+    kvd_migrateChannelStrip (apvts, stripSections);
 
     // The matrix part. A crafted row count must not make the store grow without bound.
     // Pad offsets can be edited before the first preparation, while the matrix has no rows and
