@@ -5,7 +5,10 @@
 #                  the test program only (no format wrappers, no benchmarks, the artwork taken
 #                  from build/), whose run leaves out the few tests that load the built bundles.
 #
-#   scripts/test.sh               the plain run (what CI runs)
+#   3. build-fuzz/ after the plain run: the state fuzzer (clang, libFuzzer, ASan + UBSan) runs
+#                  for 60 seconds (scripts/fuzz.sh); a fault it finds fails the run.
+#
+#   scripts/test.sh               the plain run and the fuzz run (what CI runs)
 #   scripts/test.sh --all         both runs
 #   scripts/test.sh --plain       the plain run only
 #   scripts/test.sh --asan        the sanitizer run only (builds build/'s artwork when missing)
@@ -58,6 +61,9 @@ for run in $runs; do
             plain_build build "${custom_args[@]}"
             built=$(stamp)
             run_ctest build
+            fuzz_start=$(stamp)
+            VALDRIS_JOBS="$jobs" scripts/fuzz.sh 60
+            echo "== fuzz: build and 60 s run $(( $(stamp) - fuzz_start )) s =="
             ;;
         asan)
             echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests =="
