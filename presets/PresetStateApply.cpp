@@ -14,22 +14,6 @@ const int kGainGroup = 0;
 const int kDelayMatrixGroup = 5;
 const int kFxGroup = 7;
 
-const char* const kGateIds[]  = { "GATE_BYPASS", "GATE_RANGE", "GATE_THRESHOLD", "GATE_RELEASE", "EXPANDER", "GATE_FASTATTK" };
-const char* const kEqIds[]    = { "EQ_BYPASS", "EQ_B1_FREQ", "EQ_B1_GAIN", "EQ_B1_Q", "EQ_B1_SHELF",
-                                  "EQ_B2_FREQ", "EQ_B2_GAIN", "EQ_B2_Q", "EQ_B3_FREQ", "EQ_B3_GAIN", "EQ_B3_Q",
-                                  "EQ_B4_FREQ", "EQ_B4_GAIN", "EQ_B4_Q", "EQ_B4_SHELF" };
-const char* const kDeEssIds[] = { "DEESS_BYPASS", "DEESS_FREQ", "DEESS_AMOUNT", "DEESS_Q", "DEESS_SHELF" };
-
-template <size_t N>
-bool kvd_isOneOf (const juce::String& id, const char* const (&ids)[N])
-{
-    for (auto* candidate : ids)
-        if (id == candidate)
-            return true;
-
-    return false;
-}
-
 void kvd_sendGesture (juce::RangedAudioParameter& param, float normalised)
 {
     param.beginChangeGesture();
@@ -68,13 +52,7 @@ void PresetManager::applyStateWithLocks (const juce::ValueTree& state)
     if (! state.isValid() || ! state.hasType ("PARAMS"))
         return;
 
-    auto has = [&state] (const char* id) { return state.getChildWithProperty ("id", id).isValid(); };
-
-    const bool hasMaster = has ("CHSTRIP_BYPASS");
-    const bool hasGate   = has ("GATE_BYPASS");
-    const bool hasEq     = has ("EQ_BYPASS");
-    const bool hasDeEss  = has ("DEESS_BYPASS");
-    const bool masterBypassed = ! (hasGate || hasEq || hasDeEss);
+    const auto stripSections = ChannelStripSections::of (state);
 
     // Restored data: an "ANA_PROFILE" in the state must not overwrite the analog values stored
     // beside it.
@@ -92,10 +70,8 @@ void PresetManager::applyStateWithLocks (const juce::ValueTree& state)
         if (isLockGroupLocked (lockGroupOf (id)))
             continue;
 
-        if ((id == "CHSTRIP_BYPASS" && ! hasMaster)
-            || (! hasGate && kvd_isOneOf (id, kGateIds))
-            || (! hasEq && kvd_isOneOf (id, kEqIds))
-            || (! hasDeEss && kvd_isOneOf (id, kDeEssIds)))
+        // Sections the state lacks take the migration's values below instead.
+        if (stripSections.migrationSets (id))
             continue;
 
         const auto child = state.getChildWithProperty ("id", id);
@@ -140,16 +116,7 @@ void PresetManager::applyStateWithLocks (const juce::ValueTree& state)
     // Sections the state lacks get the same safe values the processor's own reader gives
     // older states.
     if (! isLockGroupLocked (kDynamicsEqFilterGroup))
-    {
-        if (! hasMaster)
-            kvd_forceChStripMasterDefault (apvts, ! masterBypassed);
-        if (! hasGate)
-            kvd_forceChStripGateSafeDefaults (apvts);
-        if (! hasEq)
-            kvd_forceChStripEqSafeDefaults (apvts);
-        if (! hasDeEss)
-            kvd_forceChStripDeEssSafeDefaults (apvts);
-    }
+        kvd_migrateChannelStrip (apvts, stripSections);
 
     MatrixRestoreMask mask;
     mask.cells = mask.padOffsets = mask.tapGainDb = mask.tapPitchSemis = ! isLockGroupLocked (kDelayMatrixGroup);

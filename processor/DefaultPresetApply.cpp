@@ -18,24 +18,11 @@ void KorvaneDelayAudioProcessor::applyDefaultPresetState (const juce::ValueTree&
     if (stateRestored)
         return;
 
-    const bool hasStrip = kvd_stateHasParam (tree, "CHSTRIP_BYPASS");
-    const bool hasGate  = kvd_stateHasParam (tree, "GATE_BYPASS");
-    const bool hasEq    = kvd_stateHasParam (tree, "EQ_BYPASS");
-    const bool hasDeEss = kvd_stateHasParam (tree, "DEESS_BYPASS");
-
     // Parameter values only: pads, gains and pitches follow through the parameter listener;
     // the matrix properties stored in the file are not applied. Stored values are read as the
     // host restore reads them (text as a number, out-of-range values clamped).
     auto copy = tree.createCopy();
     sanitiseParameterValues (copy);
     apvts.replaceState (copy);
-
-    if (! hasStrip)
-        kvd_forceChStripMasterDefault (apvts, hasGate || hasEq || hasDeEss);
-    if (! hasGate)
-        kvd_forceChStripGateSafeDefaults (apvts);
-    if (! hasEq)
-        kvd_forceChStripEqSafeDefaults (apvts);
-    if (! hasDeEss)
-        kvd_forceChStripDeEssSafeDefaults (apvts);
+    kvd_migrateChannelStrip (apvts, ChannelStripSections::of (tree));
 }

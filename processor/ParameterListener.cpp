@@ -46,6 +46,15 @@ void KorvaneDelayAudioProcessor::buildListenerRoutes()
             parameterLookup[ranged->getParameterID()] = index;
         }
 
+    {
+        juce::StringArray ids;
+
+        for (const auto& info : parametersInOrder)
+            ids.add (info.parameter->getParameterID());
+
+        parameterIdTexts = std::make_unique<KnownTexts> (ids);
+    }
+
     listenerRoutes.reserve (1 + 2 * kMaxChannels + 2 * kMaxTaps + kMaxChannels * kMaxTaps);
     listenerRoutes["ANA_PROFILE"] = { ListenedFamily::analogProfile };
 

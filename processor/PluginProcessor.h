@@ -20,6 +20,7 @@
 #include "processor/UmbrellaLimiter.h"
 #include "processor/ChannelStrip.h"
 #include "processor/AnalogStage.h"
+#include "processor/SafeValueTreeReader.h"
 #include <array>
 #include <atomic>
 #include <memory>
@@ -695,6 +696,7 @@ private:
     int clampedLayoutOverrideForState() const;
     void sanitiseParameterValues (juce::ValueTree& tree, std::vector<bool>* named = nullptr);
     void prepareParameterChildren (juce::ValueTree& tree);
+    void flushParameterValues (juce::ValueTree& tree);
     void writeChannelMappingKeys (juce::ValueTree& tree) const;
     void postAnalogProfile (int profile);
     /** The profile's row, written only while analogProfileEpoch still equals epoch. */
@@ -714,6 +716,7 @@ private:
     // repeated lookups.
     std::vector<ParameterInfo> parametersInOrder;
     std::unordered_map<juce::String, int> parameterLookup;
+    std::unique_ptr<KnownTexts> parameterIdTexts;   // the IDs, shared by the trees a restore reads
     std::array<std::array<std::atomic<float>*, kMaxTaps>, kMaxChannels> padRawValues {};
     std::atomic<float>* timeModeParam = nullptr;
     std::atomic<float>* numTapsParam = nullptr;

@@ -1,4 +1,5 @@
 #include "processor/SafeValueTreeReader.h"
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,10 +18,12 @@ enum VarMarker : uint8_t
 class Reader
 {
 public:
-    Reader (const uint8_t* d, size_t n) noexcept : data (d), size (n) {}
+    Reader (const uint8_t* d, size_t n, const KnownTexts* texts) noexcept : data (d), size (n), known (texts) {}
 
     // A state repeats a handful of names hundreds of times ("PARAM", "id", "value"); going
-    // through JUCE's global string pool for each would dominate the reading time.
+    // through JUCE's global string pool for each would dominate the reading time. The root
+    // and its lock and slot trees bring a few dozen other names first, so the list is long
+    // enough to keep the repeated ones.
     bool readIdentifier (juce::Identifier& out)
     {
         const auto* start = data + pos;
@@ -31,11 +34,11 @@ public:
 
         const auto length = (size_t) (end - start);
 
-        for (auto& known : recentNames)
-            if (known.first.size() == length && std::memcmp (known.first.data(), start, length) == 0)
+        for (auto& recent : recentNames)
+            if (recent.first.size() == length && std::memcmp (recent.first.data(), start, length) == 0)
             {
                 pos += length + 1;
-                out = known.second;
+                out = recent.second;
                 return true;
             }
 
@@ -45,7 +48,7 @@ public:
 
         out = juce::Identifier (text);
 
-        if (recentNames.size() < 16)
+        if (recentNames.size() < 64)
             recentNames.emplace_back (std::string (reinterpret_cast<const char*> (start), length), out);
 
         return true;
@@ -239,12 +242,20 @@ private:
                 const auto* start = data + pos;
                 const auto* nul = static_cast<const uint8_t*> (std::memchr (start, 0, payload));
                 const auto length = nul != nullptr ? (size_t) (nul - start) : payload;
+                pos = payloadEnd;
+
+                if (known != nullptr)
+                    if (const auto* shared = known->find (reinterpret_cast<const char*> (start), length))
+                    {
+                        out = *shared;
+                        return true;
+                    }
+
                 juce::String text;
 
                 if (! toValidString (start, length, text))
                     return false;
 
-                pos = payloadEnd;
                 out = text;
                 return true;
             }
@@ -289,17 +300,58 @@ private:
 
     const uint8_t* data;
     size_t size;
+    const KnownTexts* known;
     size_t pos = 0;
     std::vector<std::pair<std::string, juce::Identifier>> recentNames;
 };
 } // namespace
 
+namespace
+{
+// Byte order, shorter first among equal prefixes.
+int compareBytes (const juce::String& text, const char* bytes, size_t length) noexcept
+{
+    const auto textLength = text.getNumBytesAsUTF8();
+    const auto common = std::min (textLength, length);
+    const int c = common > 0 ? std::memcmp (text.toRawUTF8(), bytes, common) : 0;
+
+    if (c != 0)
+        return c;
+
+    return textLength < length ? -1 : (textLength > length ? 1 : 0);
+}
+} // namespace
+
+KnownTexts::KnownTexts (juce::StringArray texts)
+{
+    sorted.assign (texts.begin(), texts.end());
+    std::sort (sorted.begin(), sorted.end(), [] (const juce::String& a, const juce::String& b)
+    {
+        return compareBytes (a, b.toRawUTF8(), b.getNumBytesAsUTF8()) < 0;
+    });
+}
+
+const juce::String* KnownTexts::find (const char* bytes, size_t length) const noexcept
+{
+    const auto it = std::lower_bound (sorted.begin(), sorted.end(), 0, [&] (const juce::String& text, int)
+    {
+        return compareBytes (text, bytes, length) < 0;
+    });
+
+    return it != sorted.end() && compareBytes (*it, bytes, length) == 0 ? &*it : nullptr;
+}
+
 juce::ValueTree readValueTreeSafely (const void* data, size_t numBytes)
+{
+    return readValueTreeSafely (data, numBytes, nullptr);
+}
+
+juce::ValueTree readValueTreeSafely (const void* data, size_t numBytes, const KnownTexts* known)
 {
     if (data == nullptr || numBytes == 0)
         return {};
 
-    Reader reader (static_cast<const uint8_t*> (data), numBytes);
+    Reader reader (static_cast<const uint8_t*> (data), numBytes, known);
     juce::ValueTree tree;
 
     if (! reader.readTree (tree, 0))

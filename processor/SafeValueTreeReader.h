@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_data_structures/juce_data_structures.h>
+#include <vector>
 
 /** Reads one tree in juce::ValueTree's binary stream form, as writeToStream writes it, without
     trusting the bytes: every count is checked against the bytes that remain, names and strings
@@ -9,3 +10,20 @@
     juce::ValueTree::readFromStream trusts its counts, so crafted bytes can make it reserve
     gigabytes, loop for a very long time or recurse until the stack runs out. */
 juce::ValueTree readValueTreeSafely (const void* data, size_t numBytes);
+
+/** Texts a state repeats in every save (the parameter IDs), kept so that reading shares them
+    instead of allocating each one anew. Sorted by their UTF-8 bytes. */
+class KnownTexts
+{
+public:
+    explicit KnownTexts (juce::StringArray texts);
+
+    /** The kept text equal to these bytes, or nullptr. */
+    const juce::String* find (const char* bytes, size_t length) const noexcept;
+
+private:
+    std::vector<juce::String> sorted;
+};
+
+/** As above; a string value equal to one of `known` shares its text. */
+juce::ValueTree readValueTreeSafely (const void* data, size_t numBytes, const KnownTexts* known);

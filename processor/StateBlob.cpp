@@ -54,10 +54,8 @@ juce::String joinFloats (const std::atomic<float>* values, int count, int decima
 
 // Leading blanks, one sign, then digits up to the first other character; 0 without digits.
 // Saturates instead of wrapping.
-int parseLeadingInt (const juce::String& text)
+int parseLeadingInt (juce::CharPointer_UTF8 p)
 {
-    auto p = text.getCharPointer();
-
     while (p.isWhitespace())
         ++p;
 
@@ -76,8 +74,14 @@ int parseLeadingInt (const juce::String& text)
     return (int) juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value);
 }
 
-// A finite number from a list token; "nan", "inf", "1e400" and text without a number read as 0.
-double finiteNumber (const juce::String& token)
+int parseLeadingInt (const juce::String& text)
+{
+    return parseLeadingInt (text.getCharPointer());
+}
+
+// A finite number from a list token, read as juce::String::getDoubleValue reads it; "nan",
+// "inf", "1e400" and text without a number read as 0.
+double finiteNumber (juce::CharPointer_UTF8 token)
 {
     const double v = token.getDoubleValue();
     return std::isfinite (v) ? v : 0.0;
@@ -107,12 +111,39 @@ int varToInt (const juce::var& v, int whenAbsent)
     return 0;
 }
 
-juce::StringArray tokens (const juce::var& v)
+// The tokens of a comma-joined list, read in place: split as StringArray::addTokens (text, ",",
+// "") splits it (an empty text has none, empty tokens count), without a String per token. A
+// number never holds a comma, so reading one from a token's start stops where the token does.
+class ListTokens
 {
-    juce::StringArray out;
-    out.addTokens (v.toString(), ",", "");
-    return out;
-}
+public:
+    explicit ListTokens (const juce::var& v)
+        : text (v.toString()), next (text.getCharPointer()), more (text.isNotEmpty()) {}
+
+    bool hasNext() const noexcept { return more; }
+
+    /** The next token's start; moves past the token and its comma. */
+    juce::CharPointer_UTF8 take() noexcept
+    {
+        const auto start = next;
+        auto p = next;
+
+        while (! p.isEmpty() && *p != ',')
+            ++p;
+
+        if (p.isEmpty())
+            more = false;
+        else
+            next = p + 1;
+
+        return start;
+    }
+
+private:
+    juce::String text;
+    juce::CharPointer_UTF8 next;
+    bool more;
+};
 
 const juce::Identifier kMxRows ("mx_rows"), kMxCols ("mx_cols"), kMxData ("mx_data"),
     kMxChGain ("mx_chGainDb"), kMxTapGain ("mx_tapGainDb"), kMxChPitch ("mx_chPitchSemis"),
@@ -188,6 +219,32 @@ void KorvaneDelayAudioProcessor::prepareParameterChildren (juce::ValueTree& tree
 }
 
 //==============================================================================
+// What the value-tree state's flush (copyState) does to the tree: each parameter child's value
+// becomes the parameter's current value where it differs (added where missing), so a change
+// made a moment ago is saved.
+void KorvaneDelayAudioProcessor::flushParameterValues (juce::ValueTree& tree)
+{
+    static const juce::Identifier idKey ("id"), valueKey ("value"), paramType ("PARAM");
+
+    for (auto child : tree)
+    {
+        if (! child.hasType (paramType))
+            continue;
+
+        const auto found = parameterLookup.find (child.getProperty (idKey).toString());
+
+        if (found == parameterLookup.end())
+            continue;
+
+        const float current = parametersInOrder[(size_t) found->second].rawValue->load();
+        const auto* stored = child.getPropertyPointer (valueKey);
+
+        if (stored == nullptr || (float) *stored != current)
+            child.setProperty (valueKey, current, nullptr);
+    }
+}
+
+//==============================================================================
 void KorvaneDelayAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     const juce::ScopedLock treeLock (stateTreeLock);
@@ -224,24 +281,28 @@ void KorvaneDelayAudioProcessor::getStateInformation (juce::MemoryBlock& destDat
         tree.setProperty (kMxInit, matrixInitApplied.load(), nullptr);
     };
 
-    // copyState flushes the parameter values first, so a change made a moment ago is saved.
-    juce::ValueTree out;
+    // The parameter values are flushed into the tree first, so a change made a moment ago is
+    // saved.
+    juce::MemoryOutputStream stream (destData, true);
 
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
+        // The flush timer runs on this thread, so the live tree is flushed and written as it
+        // stands, without a copy.
         syncChannelMapperPropertiesToState();
         writeMatrixKeys (apvts.state);
-        out = apvts.copyState();
+        flushParameterValues (apvts.state);
+        apvts.state.writeToStream (stream);
     }
     else
     {
-        out = apvts.copyState();
+        // Elsewhere the flush timer may be writing the live tree: copyState reads it under the
+        // value-tree state's lock, and the keys go into that copy.
+        auto out = apvts.copyState();
         writeChannelMappingKeys (out);
         writeMatrixKeys (out);
+        out.writeToStream (stream);
     }
-
-    juce::MemoryOutputStream stream (destData, true);
-    out.writeToStream (stream);
 }
 
 void KorvaneDelayAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -250,7 +311,7 @@ void KorvaneDelayAudioProcessor::setStateInformation (const void* data, int size
         return;
 
     // A blob that is not a well-formed "PARAMS" tree changes nothing.
-    auto tree = readValueTreeSafely (data, (size_t) sizeInBytes);
+    auto tree = readValueTreeSafely (data, (size_t) sizeInBytes, parameterIdTexts.get());
 
     if (! tree.isValid() || ! tree.hasType ("PARAMS"))
         return;
@@ -264,10 +325,7 @@ void KorvaneDelayAudioProcessor::setStateInformation (const void* data, int size
     defaultPresetLoadPending = false;
     defaultPresetCountdown = 0;
 
-    const bool hadStrip = kvd_stateHasParam (tree, "CHSTRIP_BYPASS");
-    const bool hadGate  = kvd_stateHasParam (tree, "GATE_BYPASS");
-    const bool hadEq    = kvd_stateHasParam (tree, "EQ_BYPASS");
-    const bool hadDeEss = kvd_stateHasParam (tree, "DEESS_BYPASS");
+    const auto stripSections = ChannelStripSections::of (tree);
 
     // The mapping members and keys are settled before the tree goes live, so that nothing
     // writes the live tree from this thread afterwards.
@@ -298,14 +356,7 @@ void KorvaneDelayAudioProcessor::setStateInformation (const void* data, int size
     suppressPadReversalOnce.store (pitchConstTimeParam != nullptr && pitchConstTimeParam->load() <= 0.5f);
 
     // States written before the channel strip existed.
-    if (! hadStrip)
-        kvd_forceChStripMasterDefault (apvts, hadGate || hadEq || hadDeEss);
-    if (! hadGate)
-        kvd_forceChStripGateSafeDefaults (apvts);
-    if (! hadEq)
-        kvd_forceChStripEqSafeDefaults (apvts);
-    if (! hadDeEss)
-        kvd_forceChStripDeEssSafeDefaults (apvts);
+    kvd_migrateChannelStrip (apvts, stripSections);
 
     // The matrix part. A crafted row count must not make the store grow without bound.
     // Pad offsets can be edited before the first preparation, while the matrix has no rows and
@@ -327,20 +378,20 @@ void KorvaneDelayAudioProcessor::setStateInformation (const void* data, int size
 
     if (wholeMatrix)
     {
-        const auto cellTokens = tokens (tree.getProperty (kMxData));
+        ListTokens cells (tree.getProperty (kMxData));
 
-        for (int i = 0; i < rows * kCols && i < cellTokens.size(); ++i)
-            matrix[(size_t) (i / kCols)][(size_t) (i % kCols)] = (float) finiteNumber (cellTokens[i]);
+        for (int i = 0; i < rows * kCols && cells.hasNext(); ++i)
+            matrix[(size_t) (i / kCols)][(size_t) (i % kCols)] = (float) finiteNumber (cells.take());
 
         auto readList = [&tree] (const juce::Identifier& key, std::atomic<float>* dest, int count, float lo, float hi)
         {
             if (! tree.hasProperty (key))
                 return;
 
-            const auto list = tokens (tree.getProperty (key));
+            ListTokens list (tree.getProperty (key));
 
-            for (int i = 0; i < count && i < list.size(); ++i)
-                dest[i].store ((float) juce::jlimit ((double) lo, (double) hi, finiteNumber (list[i])));
+            for (int i = 0; i < count && list.hasNext(); ++i)
+                dest[i].store ((float) juce::jlimit ((double) lo, (double) hi, finiteNumber (list.take())));
         };
 
         readList (kMxChGain, chGainDb, kMaxChannels, -100.0f, 12.0f);
@@ -351,10 +402,10 @@ void KorvaneDelayAudioProcessor::setStateInformation (const void* data, int size
 
     if (tree.hasProperty (kMxOffsets))
     {
-        const auto list = tokens (tree.getProperty (kMxOffsets));
+        ListTokens list (tree.getProperty (kMxOffsets));
 
-        for (int i = 0; i < kPads && i < list.size(); ++i)
-            padOffsetMs[i / kMaxTaps][i % kMaxTaps].store ((float) finiteNumber (list[i]), std::memory_order_relaxed);
+        for (int i = 0; i < kPads && list.hasNext(); ++i)
+            padOffsetMs[i / kMaxTaps][i % kMaxTaps].store ((float) finiteNumber (list.take()), std::memory_order_relaxed);
     }
 
     for (int i = 0; i < kPads; ++i)
@@ -365,15 +416,20 @@ void KorvaneDelayAudioProcessor::setStateInformation (const void* data, int size
 
     if (tree.hasProperty (kMxModes) && tree.hasProperty (kMxSteps))
     {
-        const auto modes = tokens (tree.getProperty (kMxModes));
-        const auto steps = tokens (tree.getProperty (kMxSteps));
+        ListTokens modes (tree.getProperty (kMxModes));
+        ListTokens steps (tree.getProperty (kMxSteps));
 
-        for (int i = 0; i < kPads && i < modes.size() && i < steps.size(); ++i)
-            if (parseLeadingInt (modes[i]) != 0)
+        for (int i = 0; i < kPads && modes.hasNext() && steps.hasNext(); ++i)
+        {
+            const auto mode = modes.take();
+            const auto step = steps.take();
+
+            if (parseLeadingInt (mode) != 0)
             {
                 padOffsetIsMusical[i / kMaxTaps][i % kMaxTaps].store (1, std::memory_order_relaxed);
-                padOffsetMusicalSteps[i / kMaxTaps][i % kMaxTaps].store (parseLeadingInt (steps[i]), std::memory_order_relaxed);
+                padOffsetMusicalSteps[i / kMaxTaps][i % kMaxTaps].store (parseLeadingInt (step), std::memory_order_relaxed);
             }
+        }
     }
 
     if (! wholeMatrix)

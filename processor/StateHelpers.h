@@ -19,6 +19,26 @@ bool kvd_readStoredNumber (const juce::var& value, double& out);
 /** True when the tree has a direct child whose "id" property equals the ID. */
 bool kvd_stateHasParam (const juce::ValueTree& tree, const juce::String& id);
 
+/** Which channel-strip switches a state holds. A state written before the channel strip, or
+    before one of its sections, existed lacks the section's bypass, and that absence is the only
+    sign of its age. */
+struct ChannelStripSections
+{
+    bool master = true, gate = true, eq = true, deEss = true;
+
+    static ChannelStripSections of (const juce::ValueTree& state);
+
+    /** True when the migration sets this parameter instead of the state: a member of a section
+        the state lacks (the master switch counts as its own section). */
+    bool migrationSets (const juce::String& parameterID) const;
+};
+
+/** The one migration of older states' channel strip, used by every path that applies a whole
+    state (host restore, default preset, preset load): the master switch when the state lacks it
+    (strip on when any section was stored, else bypassed), then each missing section's safe
+    values. A state that holds all four switches changes nothing. */
+void kvd_migrateChannelStrip (juce::AudioProcessorValueTreeState& state, const ChannelStripSections& held);
+
 /** Channel-strip safe values for states written before the channel strip existed. */
 void kvd_forceChStripMasterDefault (juce::AudioProcessorValueTreeState& state, bool enabled);
 void kvd_forceChStripGateSafeDefaults (juce::AudioProcessorValueTreeState& state);

@@ -16,7 +16,17 @@ if command -v ccache >/dev/null 2>&1; then
     launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 
-CC=clang CXX=clang++ cmake -S . -B "$builddir" -DCMAKE_BUILD_TYPE=Release -DVALDRIS_FUZZ=ON -DVALDRIS_TESTS=OFF "${launcher[@]}"
+# Lean: only the fuzzer and the shared code it links; the pictures come from build/ when that
+# tree has drawn them (no sanitized artwork generator). The clang-only warnings of the product's
+# sources are left to the plain build, whose compiler sets the warning policy.
+artwork=""
+if [ -f build/artwork/Arcade_Font.ttf ] && [ -f build/CMakeCache.txt ]; then
+    cmake --build build --target ValdrisArtwork -j"${VALDRIS_JOBS:-$(nproc)}"
+    artwork="$PWD/build/artwork"
+fi
+
+CC=clang CXX=clang++ cmake -S . -B "$builddir" -DCMAKE_BUILD_TYPE=Release -DVALDRIS_FUZZ=ON -DVALDRIS_TESTS=OFF \
+    -DVALDRIS_WERROR=OFF -DVALDRIS_ARTWORK_FROM="$artwork" "${launcher[@]}"
 cmake --build "$builddir" --target ValdrisStateFuzzer -j"${VALDRIS_JOBS:-$(nproc)}"
 
 corpus="$builddir/corpus"

@@ -5,10 +5,14 @@
 #                  (no format wrappers, no benchmarks, the artwork taken from build/), whose run
 #                  leaves out the few tests that load the built bundles. Any report fails its test.
 #
-#   scripts/test.sh               both runs, plain first (what CI runs)
+#   3. build-fuzz/ the state fuzzer (clang, libFuzzer, ASan + UBSan) runs for 60 seconds
+#                  (scripts/fuzz.sh); a fault it finds fails the run.
+#
+#   scripts/test.sh               the three runs in that order (what CI runs)
 #   scripts/test.sh --all         the same
 #   scripts/test.sh --plain       the plain run only
 #   scripts/test.sh --asan        the sanitizer run only (builds build/'s artwork when missing)
+#   scripts/test.sh --fuzz        the fuzz run only
 #   scripts/test.sh -B DIR ARGS   one plain-style run in DIR with extra CMake arguments, e.g.
 #                                 scripts/test.sh -B build-tsan -DVALDRIS_SANITIZE=thread
 #
@@ -19,14 +23,15 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh --tests
 
 jobs="${JOBS:-$(nproc)}"
-runs="plain asan"
+runs="plain asan fuzz"
 custom_dir=""
 custom_args=()
 while [ $# -gt 0 ]; do
     case "$1" in
         --plain) runs="plain"; shift ;;
-        --all) runs="plain asan"; shift ;;
+        --all) runs="plain asan fuzz"; shift ;;
         --asan) runs="asan"; shift ;;
+        --fuzz) runs="fuzz"; shift ;;
         -B) custom_dir="$2"; shift 2 ;;
         *) custom_args+=("$1"); shift ;;
     esac
@@ -75,6 +80,11 @@ for run in $runs; do
             # process-wide singletons (fonts, the message manager) alive until exit.
             ASAN_OPTIONS="detect_leaks=0" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
                 run_ctest build-asan
+            ;;
+        fuzz)
+            echo "== state fuzzer: build and a 60 s run =="
+            VALDRIS_JOBS="$jobs" scripts/fuzz.sh 60
+            built=$(stamp)
             ;;
     esac
     echo "== $run: build $(( built - start )) s, tests $(( $(stamp) - built )) s =="
