@@ -49,9 +49,6 @@ void PhaseVocoderPitchState::reset (double sampleRate) noexcept
     kvd_zero (synthIm);
     kvd_zero (outMagnitude);
 
-    std::fill (std::begin (fftBufferA), std::end (fftBufferA), juce::dsp::Complex<float> {});
-    std::fill (std::begin (fftBufferB), std::end (fftBufferB), juce::dsp::Complex<float> {});
-
     // Periodic Hann window, computed once: hundreds of states are reset at a time.
     struct HannTable
     {
@@ -60,7 +57,7 @@ void PhaseVocoderPitchState::reset (double sampleRate) noexcept
         HannTable()
         {
             for (int n = 0; n < fftSize; ++n)
-                values[n] = (float) (0.5 - 0.5 * std::cos (2.0 * juce::MathConstants<double>::pi * n / fftSize));
+                values[n] = (float) (0.5 - 0.5 * std::cos (2.0 * 3.14159265358979323846 * n / fftSize));
         }
     };
 
@@ -83,7 +80,7 @@ void PhaseVocoderPitchShifter::setBlockConstants (double sampleRate) noexcept
     smoothing = 1.0 - std::exp (-1.0 / std::max (0.02 * fs, 1.0));
 }
 
-float PhaseVocoderPitchShifter::process (const juce::dsp::FFT& fft, PhaseVocoderPitchState& state,
+float PhaseVocoderPitchShifter::process (RealFft& fft, PhaseVocoderPitchState& state,
                                          float input, double ratio, bool hiQ) const noexcept
 {
     using S = PhaseVocoderPitchState;
@@ -121,7 +118,7 @@ float PhaseVocoderPitchShifter::process (const juce::dsp::FFT& fft, PhaseVocoder
     return out;
 }
 
-void PhaseVocoderPitchShifter::processFrame (const juce::dsp::FFT& fft, PhaseVocoderPitchState& s,
+void PhaseVocoderPitchShifter::processFrame (RealFft& fft, PhaseVocoderPitchState& s,
                                              bool hiQ) const noexcept
 {
     using S = PhaseVocoderPitchState;
@@ -133,16 +130,19 @@ void PhaseVocoderPitchShifter::processFrame (const juce::dsp::FFT& fft, PhaseVoc
     const auto R = (float) std::clamp (s.smoothedRatio, 0.1, 8.0);
 
     // Analysis.
-    for (int n = 0; n < N; ++n)
-        s.fftBufferA[n] = { s.inputFifo[n] * s.window[n], 0.0f };
+    float* const timeData = fft.getTimeData();
+    std::complex<float>* const spectrum = fft.getSpectrum();
 
-    fft.perform (s.fftBufferA, s.fftBufferB, false);
+    for (int n = 0; n < N; ++n)
+        timeData[n] = s.inputFifo[n] * s.window[n];
+
+    fft.forward();
 
     float peak = 0.0f;
 
     for (int k = 0; k < bins; ++k)
     {
-        const auto& x = s.fftBufferB[k];
+        const auto& x = spectrum[k];
         s.magnitude[k] = std::sqrt (x.real() * x.real() + x.imag() * x.imag());
         peak = std::max (peak, s.magnitude[k]);
     }
@@ -152,7 +152,7 @@ void PhaseVocoderPitchShifter::processFrame (const juce::dsp::FFT& fft, PhaseVoc
 
     for (int k = 0; k < bins; ++k)
     {
-        const auto& x = s.fftBufferB[k];
+        const auto& x = spectrum[k];
         const float phase = std::atan2 (x.imag(), x.real());
         const float m = s.magnitude[k];
         const float old = s.prevMagnitude[k];
@@ -241,7 +241,7 @@ void PhaseVocoderPitchShifter::processFrame (const juce::dsp::FFT& fft, PhaseVoc
         }
     }
 
-    std::fill (std::begin (s.fftBufferA), std::end (s.fftBufferA), juce::dsp::Complex<float> {});
+    std::fill (spectrum, spectrum + bins, std::complex<float> {});
 
     float maxSynth = 0.0f;
 
@@ -323,7 +323,7 @@ void PhaseVocoderPitchShifter::processFrame (const juce::dsp::FFT& fft, PhaseVoc
         }
     }
 
-    // Synthesis spectrum (Hermitian, so the inverse is real).
+    // Synthesis spectrum: the lower half of a Hermitian spectrum, so the inverse is real.
     for (int j = 0; j < bins; ++j)
     {
         const float m = s.synthMagnitude[j];
@@ -333,25 +333,18 @@ void PhaseVocoderPitchShifter::processFrame (const juce::dsp::FFT& fft, PhaseVoc
 
         const float re = m * std::cos (s.outPhase[j]);
         const float im = m * std::sin (s.outPhase[j]);
-
-        if (j == 0 || j == bins - 1)
-        {
-            s.fftBufferA[j] = { re, 0.0f };
-        }
-        else
-        {
-            s.fftBufferA[j] = { re, im };
-            s.fftBufferA[N - j] = { re, -im };
-        }
-
+        spectrum[j] = { re, (j == 0 || j == bins - 1) ? 0.0f : im };
         s.outMagnitude[j] = m;
     }
 
-    fft.perform (s.fftBufferA, s.fftBufferB, true);
+    fft.inverse();
 
-    // Overlap-add; 2/3 normalises the Hann-squared overlap at a quarter-frame hop.
+    // Overlap-add; 2/3 normalises the Hann-squared overlap at a quarter-frame hop, and the 1/N
+    // of the inverse transform rides on it (a power of two, so the product rounds the same).
+    constexpr float overlapGain = 0.6666667f / (float) N;
+
     for (int n = 0; n < N; ++n)
-        s.outputAccum[n] += s.window[n] * s.fftBufferB[n].real() * 0.6666667f;
+        s.outputAccum[n] += s.window[n] * timeData[n] * overlapGain;
 
     std::memcpy (s.outputFifo, s.outputAccum, sizeof (float) * hop);
     std::memmove (s.outputAccum, s.outputAccum + hop, sizeof (float) * (N - hop));

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
+#include "processor/RealFft.h"
+
+#include <cmath>
 
 /** The whole state of one phase-vocoder pitch shifter: 1024-point frames, hop 256, Hann window.
 
@@ -34,9 +36,6 @@ struct PhaseVocoderPitchState
     float synthIm[numBins];        // sum of m sin(analysis phase) collected into a bin (HiQ)
     float outMagnitude[numBins];   // synthesis magnitude of this frame (0 for silent bins)
 
-    juce::dsp::Complex<float> fftBufferA[fftSize];
-    juce::dsp::Complex<float> fftBufferB[fftSize];
-
     int fifoIndex = fifoStart;
     double smoothedRatio = 1.0;
     float prevFrameEnergy = 0.0f;
@@ -52,8 +51,8 @@ struct PhaseVocoderPitchState
 /** One sample step of the phase vocoder on a PhaseVocoderPitchState.
 
     Holds the per-block constants (the 20 ms ratio smoothing coefficient and the sample rate) that
-    every call of a block shares. The FFT object is shared by all states of a bank, one call at a
-    time. "MidQ" is the plain vocoder; "HiQ" adds transient detection with phase reset and peak
+    every call of a block shares. The FFT object (with its buffers, where every frame is
+    transformed) is shared by all states of a bank, one call at a time. "MidQ" is the plain vocoder; "HiQ" adds transient detection with phase reset and peak
     phase locking.
 
     Latency: an input sample leaves the shifter fftSize (1024) samples later. */
@@ -69,11 +68,11 @@ public:
     double getSampleRate() const noexcept { return fs; }
 
     /** Feeds one sample and returns one; `ratio` is the requested pitch ratio. */
-    float process (const juce::dsp::FFT& fft, PhaseVocoderPitchState& state,
+    float process (RealFft& fft, PhaseVocoderPitchState& state,
                   float input, double ratio, bool hiQ) const noexcept;
 
 private:
-    void processFrame (const juce::dsp::FFT& fft, PhaseVocoderPitchState& state, bool hiQ) const noexcept;
+    void processFrame (RealFft& fft, PhaseVocoderPitchState& state, bool hiQ) const noexcept;
 
     double smoothing = 1.0 - std::exp (-1.0 / (0.02 * 44100.0));
     double fs = 44100.0;

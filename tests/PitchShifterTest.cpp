@@ -39,7 +39,7 @@ std::vector<float> sine (double hz, int length, double amplitude = 0.5)
 /** Runs a signal through one vocoder state at a fixed requested ratio. */
 std::vector<float> runVocoder (const std::vector<float>& input, double ratio, bool hiQ)
 {
-    juce::dsp::FFT fft (PhaseVocoderPitchState::fftOrder);
+    RealFft fft (PhaseVocoderPitchState::fftOrder);
     auto state = std::make_unique<PhaseVocoderPitchState>();
     state->reset (kRate);
 
@@ -174,7 +174,7 @@ TEST (PhaseVocoder, StartsWithOneSilentHopThenFadesIn)
 
 TEST (PhaseVocoder, ResetRestoresTheRestStateAndAStateResetsOnFirstUse)
 {
-    juce::dsp::FFT fft (PhaseVocoderPitchState::fftOrder);
+    RealFft fft (PhaseVocoderPitchState::fftOrder);
     auto state = std::make_unique<PhaseVocoderPitchState>();
     PhaseVocoderPitchShifter shifter;
     shifter.setBlockConstants (kRate);
@@ -210,7 +210,7 @@ TEST (PhaseVocoder, ResetRestoresTheRestStateAndAStateResetsOnFirstUse)
 
 TEST (PhaseVocoder, RatioGlidesWithTwentyMillisecondSmoothing)
 {
-    juce::dsp::FFT fft (PhaseVocoderPitchState::fftOrder);
+    RealFft fft (PhaseVocoderPitchState::fftOrder);
     auto state = std::make_unique<PhaseVocoderPitchState>();
     state->reset (kRate);
     PhaseVocoderPitchShifter shifter;
@@ -225,7 +225,7 @@ TEST (PhaseVocoder, RatioGlidesWithTwentyMillisecondSmoothing)
 
 TEST (PhaseVocoder, HiQHoldsTransientsForFourFramesAndResetsPhase)
 {
-    juce::dsp::FFT fft (PhaseVocoderPitchState::fftOrder);
+    RealFft fft (PhaseVocoderPitchState::fftOrder);
     auto state = std::make_unique<PhaseVocoderPitchState>();
     state->reset (kRate);
     PhaseVocoderPitchShifter shifter;
@@ -258,7 +258,7 @@ TEST (PhaseVocoder, HiQHoldsTransientsForFourFramesAndResetsPhase)
 
 TEST (PhaseVocoder, HiQPeakLockingKeepsPeakPhaseAndAlignsNeighbours)
 {
-    juce::dsp::FFT fft (PhaseVocoderPitchState::fftOrder);
+    RealFft fft (PhaseVocoderPitchState::fftOrder);
     auto state = std::make_unique<PhaseVocoderPitchState>();
     state->reset (kRate);
     PhaseVocoderPitchShifter shifter;
