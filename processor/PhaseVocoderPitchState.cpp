@@ -64,7 +64,8 @@ void PhaseVocoderPitchState::reset (double sampleRate) noexcept
     static const HannTable hann;
     std::memcpy (window, hann.values, sizeof (window));
 
-    fifoIndex = fifoStart;
+    framePhase = std::clamp (framePhase, 0, hopSize - 1);
+    fifoIndex = fifoStart + framePhase;
     smoothedRatio = 1.0;
     prevFrameEnergy = 0.0f;
     transientHoldFrames = 0;

@@ -37,6 +37,11 @@ struct PhaseVocoderPitchState
     float outMagnitude[numBins];   // synthesis magnitude of this frame (0 for silent bins)
 
     int fifoIndex = fifoStart;
+    // Where in its hop this state's frames fall (0..hopSize - 1), kept across resets: a reset
+    // starts the FIFO this many samples further on, so the first frame comes that much sooner.
+    // Shifters of one processor get different values, so their frames fall on different samples
+    // and no short block has to transform every frame at once. The latency stays fftSize.
+    int framePhase = 0;
     double smoothedRatio = 1.0;
     float prevFrameEnergy = 0.0f;
     int transientHoldFrames = 0;
@@ -44,7 +49,8 @@ struct PhaseVocoderPitchState
     bool prevEnergyValid = false;
     bool prepared = false;
 
-    /** Back to silence: clears every buffer, fills the window and rewinds the FIFO. */
+    /** Back to silence: clears every buffer, fills the window and rewinds the FIFO to
+        fifoStart + framePhase. */
     void reset (double sampleRate) noexcept;
 };
 

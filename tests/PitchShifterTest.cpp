@@ -37,10 +37,11 @@ std::vector<float> sine (double hz, int length, double amplitude = 0.5)
 }
 
 /** Runs a signal through one vocoder state at a fixed requested ratio. */
-std::vector<float> runVocoder (const std::vector<float>& input, double ratio, bool hiQ)
+std::vector<float> runVocoder (const std::vector<float>& input, double ratio, bool hiQ, int framePhase = 0)
 {
     RealFft fft (PhaseVocoderPitchState::fftOrder);
     auto state = std::make_unique<PhaseVocoderPitchState>();
+    state->framePhase = framePhase;
     state->reset (kRate);
 
     PhaseVocoderPitchShifter shifter;
@@ -153,11 +154,57 @@ TEST (PhaseVocoder, LagsByOneFrame)
     for (int n = 0; n < 4096; ++n)
         input[(size_t) (2048 + n)] = (float) ((0.5 - 0.5 * std::cos (kTwoPi * n / 4096)) * std::sin (kTwoPi * 1500.0 * n / kRate));
 
-    for (bool hiQ : { false, true })
+    // Wherever in the hop a state's frames fall, the lag is the same.
+    for (int framePhase : { 0, 1, 100, 255 })
     {
-        const auto out = runVocoder (input, 1.0, hiQ);
-        EXPECT_NEAR (centroid (out) - centroid (input), (double) PhaseVocoderPitchShifter::latencySamples, 2.0) << hiQ;
+        for (bool hiQ : { false, true })
+        {
+            const auto out = runVocoder (input, 1.0, hiQ, framePhase);
+            EXPECT_NEAR (centroid (out) - centroid (input), (double) PhaseVocoderPitchShifter::latencySamples, 2.0)
+                << hiQ << " " << framePhase;
+        }
     }
+}
+
+TEST (PhaseVocoder, FramePhaseBringsTheFirstFrameForwardAndKeepsTheLevel)
+{
+    // A state with frame phase p does its first frame after 256 - p samples: its silent start is
+    // up to that much shorter, never longer, and the shifted tone comes out at the same level.
+    const auto input = sine (700.0, 8192);
+    const auto reference = runVocoder (input, 1.5, true);
+    const auto firstSoundIn = [] (const std::vector<float>& x)
+    {
+        return (int) (std::find_if (x.begin(), x.end(), [] (float v) { return v != 0.0f; }) - x.begin());
+    };
+    const int unstaggeredStart = firstSoundIn (reference);
+    ASSERT_GE (unstaggeredStart, PhaseVocoderPitchState::hopSize);
+    const auto level = [] (const std::vector<float>& x)
+    {
+        double sum = 0.0;
+        for (size_t n = 4096; n < x.size(); ++n)
+            sum += (double) x[n] * x[n];
+        return std::sqrt (sum / (double) (x.size() - 4096));
+    };
+
+    for (int framePhase : { 0, 1, 100, 255 })
+    {
+        const auto out = runVocoder (input, 1.5, true, framePhase);
+        const int firstSound = firstSoundIn (out);
+
+        EXPECT_GE (firstSound, PhaseVocoderPitchState::hopSize - framePhase) << framePhase;
+        EXPECT_LE (firstSound, unstaggeredStart + 1) << framePhase;
+        EXPECT_NEAR (level (out), level (reference), 0.02 * level (reference)) << framePhase;
+        EXPECT_NEAR (PeakFinder::peakHz (out), 1050.0, PeakFinder::binHz()) << framePhase;
+    }
+
+    // The phase survives a reset; nonsense is held inside the hop.
+    auto state = std::make_unique<PhaseVocoderPitchState>();
+    state->framePhase = 40;
+    state->reset (kRate);
+    EXPECT_EQ (state->fifoIndex, PhaseVocoderPitchState::fifoStart + 40);
+    state->framePhase = 9999;
+    state->reset (kRate);
+    EXPECT_EQ (state->fifoIndex, PhaseVocoderPitchState::fftSize - 1);
 }
 
 TEST (PhaseVocoder, StartsWithOneSilentHopThenFadesIn)
