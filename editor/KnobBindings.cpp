@@ -44,6 +44,20 @@ float normalisedOf (const juce::AudioParameterFloat& p)
     return ValueTexts::ValueRange (p.getNormalisableRange()).toNormalised (p.get());
 }
 
+float choicePosition (const juce::AudioParameterChoice& p)
+{
+    return ValueTexts::choiceProportion (p.getIndex(), p.choices.size());
+}
+
+void setUpKnobLayer (RotatingImageLayer& layer, const juce::Image& img)
+{
+    layer.image = img;
+    layer.hitImage = img;
+    layer.dragPixelsPerTurn = 500.0f;
+    layer.fineDragPixelsPerTurn = 1000.0f;
+    layer.setAngle ((layer.minAngle + layer.maxAngle) * 0.5);
+}
+
 void bindFloatGestures (RotatingImageLayer& layer, juce::AudioParameterFloat& p)
 {
     auto* param = &p;

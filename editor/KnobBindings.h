@@ -33,6 +33,12 @@ void turnTo (RotatingImageLayer&, float proportion);
 /** The parameter's current value normalised through its range, clamped to 0..1. */
 float normalisedOf (const juce::AudioParameterFloat&);
 
+/** Where a knob over a choice stands: the choice's evenly spaced proportion. */
+float choicePosition (const juce::AudioParameterChoice&);
+
+/** Pictures, drag distances and hit pictures of a knob layer; it starts at the middle. */
+void setUpKnobLayer (RotatingImageLayer&, const juce::Image&);
+
 /** Drag start and end open and close a gesture on the parameter; each drag step sends the
     proportion through a copy of its range (convertTo0to1 (convertFrom0to1 (p))). */
 void bindFloatGestures (RotatingImageLayer&, juce::AudioParameterFloat&);

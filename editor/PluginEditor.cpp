@@ -576,6 +576,17 @@ void KorvaneDelayAudioProcessorEditor::finishConstruction()
     if (services.hasParameter ("DELAY_BP"))
         delayBypassAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
             services.valueTreeState(), "DELAY_BP", matrixPanel.powerButton);
+    // The panel reports the fader on every tick, moved or not; only a fader that really moved
+    // needs its glow placed again (a refresh rebuilds every lit glow).
+    matrixBindings.onPitchQualityFaderMoved = [this, placed = juce::Rectangle<int>()] () mutable
+    {
+        const auto now = matrix.matrixDock.panel.pitchQualityFader.getBounds();
+        if (now != placed)
+        {
+            placed = now;
+            refreshAutomationControlHighlights();
+        }
+    };
     matrixBindings.install (matrixPanel, hoverOverlayManager.get());
     matrixBindings.pushInitialState();
 

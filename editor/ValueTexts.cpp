@@ -34,6 +34,18 @@ bool reachesThousand (double x)
     return x >= 999.9995;
 }
 
+/** About three significant figures in `unit`, in `thousandsUnit` from 1000 on. */
+juce::String scaledUnitText (double x, const char* unit, const char* thousandsUnit, int decimalsBelowTen = 2)
+{
+    if (reachesThousand (x))
+        return number (x / 1000.0, 2) + thousandsUnit;
+
+    if (x >= 100.0)
+        return number (x, 0) + unit;
+
+    return number (x, x >= 10.0 ? 1 : decimalsBelowTen) + unit;
+}
+
 /** A number from 0 to 100 that the knob travel shows: negative gives 0. */
 float percentToProportion (double d)
 {
@@ -166,16 +178,7 @@ juce::String choiceTextForProportion (const juce::StringArray& choices, float v)
 //==============================================================================
 juce::String millisecondsText (double ms)
 {
-    if (reachesThousand (ms))
-        return number (ms / 1000.0, 2) + " s";
-
-    if (ms >= 100.0)
-        return number (ms, 0) + " ms";
-
-    if (ms >= 10.0)
-        return number (ms, 1) + " ms";
-
-    return number (ms, 2) + " ms";
+    return scaledUnitText (ms, " ms", " s");
 }
 
 juce::String delayTimeText (const ValueRange& range, float v)
@@ -332,18 +335,7 @@ float parseTempo (const ValueRange& range, const juce::String& text)
 //==============================================================================
 juce::String filterFrequencyText (const ValueRange& range, float v)
 {
-    const double f = range.fromNormalised (v);
-
-    if (reachesThousand (f))
-        return number (f / 1000.0, 2) + " kHz";
-
-    if (f >= 100.0)
-        return number (f, 0) + " Hz";
-
-    if (f >= 10.0)
-        return number (f, 1) + " Hz";
-
-    return number (f, 2) + " Hz";
+    return scaledUnitText (range.fromNormalised (v), " Hz", " kHz");
 }
 
 namespace
@@ -397,18 +389,7 @@ double modulationRateHz (double r)
 
 juce::String modulationRateText (const ValueRange& range, float v)
 {
-    const auto f = modulationRateHz (range.fromNormalised (v));
-
-    if (reachesThousand (f))
-        return number (f / 1000.0, 2) + " kHz";
-
-    if (f >= 100.0)
-        return number (f, 0) + " Hz";
-
-    if (f >= 10.0)
-        return number (f, 1) + " Hz";
-
-    return number (f, 2) + " Hz";
+    return scaledUnitText (modulationRateHz (range.fromNormalised (v)), " Hz", " kHz");
 }
 
 float parseModulationRate (const ValueRange& range, const juce::String& text)
@@ -540,27 +521,12 @@ juce::String stripLevelText (float dB)
 
 juce::String stripTimeText (float ms)
 {
-    if (reachesThousand (ms))
-        return number ((double) ms / 1000.0, 2) + " s";
-
-    if (ms >= 100.0f)
-        return number (ms, 0) + " ms";
-
-    if (ms >= 10.0f)
-        return number (ms, 1) + " ms";
-
-    return number (ms, 2) + " ms";
+    return scaledUnitText (ms, " ms", " s");
 }
 
 juce::String stripFrequencyText (float hz)
 {
-    if (reachesThousand (hz))
-        return number ((double) hz / 1000.0, 2) + " kHz";
-
-    if (hz >= 100.0f)
-        return number (hz, 0) + " Hz";
-
-    return number (hz, 1) + " Hz";
+    return scaledUnitText (hz, " Hz", " kHz", 1);
 }
 
 juce::String stripQText (float q)

@@ -3,6 +3,7 @@
 // IDs of one line are added to that control in the order written.
 #include "editor/PluginEditor.h"
 #include "editor/sections/SectionKit.h"
+#include "processor/PluginProcessor.h"
 
 void KorvaneDelayAudioProcessorEditor::initialiseAutomationControlBindings()
 {
@@ -50,7 +51,14 @@ void KorvaneDelayAudioProcessorEditor::initialiseAutomationControlBindings()
     bind (pgfd.pgfdPresetButton,        { "fb_gate_mode" });
     bind (pgfd.pgfdGateCountKnob,       { "PGFD_GATE_COUNT" });
     bind (pgfd.pgfdRetraceButton,       { "PGFD_RETRACE_CYCLE" });
-    // The 16 cloud buttons (run-time IDs) come with the cloud's channel resolution.
+    // Each cloud LED stands for the bus channel its speaker has in the current layout, so its
+    // ID is worked out whenever the bindings are read (none while the speaker is not in it).
+    for (auto& b : pgfd.pgfdCloudButtons)
+        bindAutomationControlDynamic (b, [this, button = &b]
+        {
+            const int channel = pgfd.resolvePgfdCloudChannelForButton (button);
+            return channel < 0 ? juce::String() : KorvaneDelayAudioProcessor::pgfdChannelGroupParamID (channel);
+        });
     bind (dynamics.epoxyKnobs[0],       { "EPOXY_RATIO" });
     bind (dynamics.epoxyKnobs[1],       { "EPOXY_LINK_MODE" });
     bind (dynamics.epoxyKnobs[2],       { "EPOXY_ATTACK_MS" });
@@ -85,6 +93,28 @@ void KorvaneDelayAudioProcessorEditor::initialiseAutomationControlBindings()
     bind (strip.deEssAmountKnob,        { "DEESS_AMOUNT" });
     bind (strip.deEssQKnob,             { "DEESS_Q" });
     bind (strip.deEssSplitButton,       { "DEESS_SHELF" });
-    // The matrix panel's controls (power, pitch quality, taps, repeat, selectors, 24 tap and 16
-    // channel knob pairs, the pads) are bound when the panel replaces the dock's stand-in.
+
+    auto& mx = matrix.matrixDock.panel;
+    bind (mx.powerButton,               { "DELAY_BP" });
+    bind (mx.pitchQualityFader,         { "PITCH_QUALITY" });
+    bind (mx.jogWheel,                  { "NUM_TAPS" });
+    bind (mx.repeatKnob,                { "REPEATER" });
+    bind (mx.constTimeSwitch,           { "PITCH_CONST_TIME" });
+    bind (mx.reverseSwitch,             { "REVERSE" });
+    // The matrix knobs themselves are invisible value holders; their stickers are what the user
+    // sees and handles, so the stickers carry the bindings (and the glow).
+    for (int t = 0; t < 24; ++t)
+    {
+        bindAutomationControl ("TAP_GAIN_DB_" + juce::String (t), editorkit::at (mx.tapGainStickers, t));
+        bindAutomationControl ("TAP_PITCH_SEMI_" + juce::String (t), editorkit::at (mx.tapPitchStickers, t));
+    }
+    for (int c = 0; c < 16; ++c)
+    {
+        bindAutomationControl ("CH_GAIN_DB_" + juce::String (c), editorkit::at (mx.channelGainStickers, c));
+        bindAutomationControl ("CH_PITCH_SEMI_" + juce::String (c), editorkit::at (mx.channelPitchStickers, c));
+    }
+    for (int t = 0; t < 24; ++t)
+        for (int c = 0; c < 16; ++c)
+            if (auto* pad = editorkit::at (editorkit::at (mx.pads, t), c).get())
+                bindAutomationControl (KorvaneDelayAudioProcessor::padParamID (t, c), *pad);
 }

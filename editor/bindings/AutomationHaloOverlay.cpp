@@ -11,6 +11,40 @@ AutomationHaloOverlay::AutomationHaloOverlay()
     setInterceptsMouseClicks (false, false);
 }
 
+AutomationHaloOverlay::~AutomationHaloOverlay()
+{
+    follow (nullptr);
+}
+
+void AutomationHaloOverlay::follow (juce::Component* control)
+{
+    target = control;
+    if (followed.get() == control)
+        return;
+    if (auto* old = followed.get())
+        old->removeComponentListener (this);
+    followed = control;
+    if (control != nullptr)
+        control->addComponentListener (this);
+}
+
+void AutomationHaloOverlay::componentMovedOrResized (juce::Component& c, bool, bool)
+{
+    // Only while both share a parent: elsewhere the next refresh places the halo.
+    if (&c != target.get() || getParentComponent() == nullptr || getParentComponent() != c.getParentComponent())
+        return;
+    const auto b = c.getBounds();
+    setBounds (b.getX() - padding, b.getY() - padding,
+               juce::jmax (0, b.getWidth() + 2 * padding), juce::jmax (0, b.getHeight() + 2 * padding));
+}
+
+void AutomationHaloOverlay::componentVisibilityChanged (juce::Component& c)
+{
+    // The glow shows only around a visible control; its outer ring lies outside the control.
+    if (&c == target.get())
+        repaint();
+}
+
 namespace
 {
 int alphaAt (const juce::Image::BitmapData& d, juce::Image::PixelFormat format, int x, int y)

@@ -136,7 +136,7 @@ void KorvaneDelayAudioProcessorEditor::refreshAutomationControlHighlights()
         if (binding->halo == nullptr)
             binding->halo = std::make_unique<AutomationHaloOverlay>();
         auto& halo = *binding->halo;
-        halo.target = control;
+        halo.follow (control);
         halo.colour = chosen->colour;
 
         // One design pixel of full glow and ten of fade, whatever the GUI size.

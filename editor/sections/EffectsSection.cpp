@@ -64,25 +64,12 @@ void endAll (std::vector<juce::RangedAudioParameter*>& open)
     open.clear();
 }
 
-float choicePosition (const juce::AudioParameterChoice& p)
-{
-    return ValueTexts::choiceProportion (p.getIndex(), p.choices.size());
-}
-
-void setUpKnob (RotatingImageLayer& layer, const juce::Image& img)
-{
-    layer.image = img;
-    layer.hitImage = img;
-    layer.dragPixelsPerTurn = 500.0f;
-    layer.fineDragPixelsPerTurn = 1000.0f;
-    layer.setAngle ((layer.minAngle + layer.maxAngle) * 0.5);
-}
 } // namespace
 
 void EffectsSection::assemblePair (RotatingImageLayer& ring, RotatingImageLayer& inner, juce::ImageComponent& cap, bool centredCap)
 {
-    setUpKnob (ring, ValdrisAssets::get ("1_OuterKnob_Cyan.png"));
-    setUpKnob (inner, ValdrisAssets::get ("2_InnerKnob_Gold.png"));
+    setUpKnobLayer (ring, ValdrisAssets::get ("1_OuterKnob_Cyan.png"));
+    setUpKnobLayer (inner, ValdrisAssets::get ("2_InnerKnob_Gold.png"));
     const auto capImage = ValdrisAssets::get ("3_KnobCap_STATIC_Gold.png");
     if (centredCap)
         editorkit::setCentred (cap, capImage);

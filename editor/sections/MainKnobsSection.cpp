@@ -18,21 +18,6 @@ void sendChoiceStep (juce::AudioParameterChoice& p, float proportion)
         p.setValueNotifyingHost (ValueTexts::choiceProportion (index, n));
 }
 
-float choicePosition (const juce::AudioParameterChoice& p)
-{
-    return ValueTexts::choiceProportion (p.getIndex(), p.choices.size());
-}
-
-/** Pictures, drag distances and hit pictures of a knob layer; it starts at the middle. */
-void setUpLayer (RotatingImageLayer& layer, const juce::Image& img)
-{
-    layer.image = img;
-    layer.hitImage = img;
-    layer.dragPixelsPerTurn = 500.0f;
-    layer.fineDragPixelsPerTurn = 1000.0f;
-    layer.setAngle ((layer.minAngle + layer.maxAngle) * 0.5);
-}
-
 const juce::Colour kGold = juce::Colours::gold;
 const juce::Colour kCyan = juce::Colours::cyan;
 } // namespace
@@ -55,8 +40,8 @@ bool MainKnobsSection::predelayMusical() const
 //==============================================================================
 void MainKnobsSection::assembleCrossfeedAndMix (OverlayAccess overlays)
 {
-    setUpLayer (crossfeedKnob, ValdrisAssets::get ("1_OuterKnob_Gold.png"));
-    setUpLayer (mixKnob, ValdrisAssets::get ("2_InnerKnob_Cyan.png"));
+    setUpKnobLayer (crossfeedKnob, ValdrisAssets::get ("1_OuterKnob_Gold.png"));
+    setUpKnobLayer (mixKnob, ValdrisAssets::get ("2_InnerKnob_Cyan.png"));
     editorkit::setCentred (mixKnobCap, ValdrisAssets::get ("3_KnobCap_STATIC_Cyan.png"));
     editorkit::clickThrough (mixKnobCap);
     mixKnobCap.setWantsKeyboardFocus (false);
@@ -89,8 +74,8 @@ void MainKnobsSection::wireStackedFloatKnob (RotatingImageLayer& knob, const juc
 
 void MainKnobsSection::assembleTimePair()
 {
-    setUpLayer (predelayKnob, ValdrisAssets::get ("1_OuterKnob_Gold.png"));
-    setUpLayer (delayTimeKnob, ValdrisAssets::get ("2_InnerKnob_Cyan.png"));
+    setUpKnobLayer (predelayKnob, ValdrisAssets::get ("1_OuterKnob_Gold.png"));
+    setUpKnobLayer (delayTimeKnob, ValdrisAssets::get ("2_InnerKnob_Cyan.png"));
     editorkit::setCentred (delayKnobCap, ValdrisAssets::get ("3_KnobCap_STATIC_Cyan.png"));
     editorkit::clickThrough (delayKnobCap);
     delayKnobCap.setWantsKeyboardFocus (false);
@@ -99,7 +84,7 @@ void MainKnobsSection::assembleTimePair()
 
 void MainKnobsSection::assembleDecay()
 {
-    setUpLayer (decayKnob, ValdrisAssets::get ("2_InnerKnob_Cyan.png"));
+    setUpKnobLayer (decayKnob, ValdrisAssets::get ("2_InnerKnob_Cyan.png"));
     editorkit::setCentred (decayKnobCap, ValdrisAssets::get ("3_KnobCap_STATIC_Cyan.png"));
     editorkit::clickThrough (decayKnobCap);
     decayKnobCap.setWantsKeyboardFocus (false);

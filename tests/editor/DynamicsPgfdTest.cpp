@@ -7,6 +7,7 @@
 #include "support/GestureRecorder.h"
 #include "support/TestHelpers.h"
 #include "ui/ValdrisAssets.h"
+#include "support/MouseEvents.h"
 #include <gtest/gtest.h>
 
 using testing_support::makeProcessor;
@@ -14,21 +15,15 @@ using testing_support::pumpMessages;
 using testing_support::setParam;
 using testing_support::GestureRecorder;
 
+using testing_support::mouseAt;
+using testing_support::kLeft;
+using testing_support::kLeftFine;
+using testing_support::kLeftShift;
+
 namespace
 {
 using Editor = KorvaneDelayAudioProcessorEditor;
 
-const juce::ModifierKeys kLeft { juce::ModifierKeys::leftButtonModifier };
-const juce::ModifierKeys kLeftFine { juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::commandModifier };
-const juce::ModifierKeys kLeftShift { juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier };
-
-juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> pos, juce::ModifierKeys mods = kLeft)
-{
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (source, pos, mods, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
-                             &c, &c, now, pos, now, 1, false);
-}
 
 void drag (RotatingImageLayer& knob, float dy, juce::ModifierKeys mods = kLeft, int steps = 4)
 {
@@ -47,7 +42,7 @@ void click (RotatingImageLayer& knob, juce::ModifierKeys mods = kLeft)
 }
 
 /** One parameter's events: "begin", "end" and the values sent in between. */
-juce::StringArray eventsOf (const GestureRecorder& recorder, const juce::String& id)
+juce::StringArray eventLogOf (const GestureRecorder& recorder, const juce::String& id)
 {
     juce::StringArray out;
     for (auto& e : recorder.events)
@@ -115,7 +110,7 @@ TEST_F (EpoxyKnobs, ReleaseClickTogglesAutoReleaseOnlyAndADragDoesNot)
     recorder->clear();
     drag (release, 60.0f);
     EXPECT_GT (raw (*processor, "EPOXY_RELEASE_MS"), before);
-    EXPECT_TRUE (eventsOf (*recorder, "EPOXY_AUTO_REL").isEmpty());
+    EXPECT_TRUE (eventLogOf (*recorder, "EPOXY_AUTO_REL").isEmpty());
 }
 
 TEST_F (EpoxyKnobs, MakeupClickTogglesUmbrellaAndItsLedFollowsOnTheNextTick)
@@ -124,8 +119,8 @@ TEST_F (EpoxyKnobs, MakeupClickTogglesUmbrellaAndItsLedFollowsOnTheNextTick)
     auto& makeup = editor->dynamics.epoxyKnobs[6];
     ASSERT_FALSE (raw (*processor, "UMBRELLA_ENABLE") > 0.5f);
     click (makeup);
-    EXPECT_EQ (eventsOf (*recorder, "UMBRELLA_ENABLE").joinIntoString ("|"), "begin|1.0000|end");
-    EXPECT_EQ (eventsOf (*recorder, "EPOXY_MAKEUP_DB").joinIntoString ("|"), "begin|end");
+    EXPECT_EQ (eventLogOf (*recorder, "UMBRELLA_ENABLE").joinIntoString ("|"), "begin|1.0000|end");
+    EXPECT_EQ (eventLogOf (*recorder, "EPOXY_MAKEUP_DB").joinIntoString ("|"), "begin|end");
     editor->dynamics.showLeds();
     EXPECT_TRUE (editor->dynamics.umbrellaLed.getImage() == editor->dynamics.umbrellaLedImages[1]);
 }
@@ -138,13 +133,13 @@ TEST_F (EpoxyKnobs, ChoiceKnobSendsEachStepOnce)
     recorder->clear();
     // Half a turn of sweep at 500 pixels per turn: 250 pixels from end to end, in small steps.
     drag (editor->dynamics.epoxyKnobs[1], 300.0f, kLeft, 60);
-    EXPECT_EQ (eventsOf (*recorder, "EPOXY_LINK_MODE").joinIntoString ("|"), "begin|0.5000|1.0000|end");
+    EXPECT_EQ (eventLogOf (*recorder, "EPOXY_LINK_MODE").joinIntoString ("|"), "begin|0.5000|1.0000|end");
     EXPECT_EQ (editor->dynamics.epoxyLinkModeIndexShown, 2);
 
     // A drag that stays inside the current step opens and closes a gesture and sends nothing.
     recorder->clear();
     drag (editor->dynamics.epoxyKnobs[1], -20.0f, kLeft, 10);
-    EXPECT_EQ (eventsOf (*recorder, "EPOXY_LINK_MODE").joinIntoString ("|"), "begin|end");
+    EXPECT_EQ (eventLogOf (*recorder, "EPOXY_LINK_MODE").joinIntoString ("|"), "begin|end");
 }
 
 TEST_F (EpoxyKnobs, FineDragHalvesTheSpeed)
@@ -172,7 +167,7 @@ TEST_F (EpoxyKnobs, TypedThresholdIsOneGesture)
     field->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     pumpMessages (30);
     juce::StringArray kinds;
-    for (auto& e : eventsOf (*recorder, "EPOXY_THRESH_DB"))
+    for (auto& e : eventLogOf (*recorder, "EPOXY_THRESH_DB"))
         kinds.add (e == "begin" || e == "end" ? e : "set");
     EXPECT_EQ (kinds.joinIntoString ("|"), "begin|set|end");
     EXPECT_NEAR (raw (*processor, "EPOXY_THRESH_DB"), -12.0f, 0.01f);
@@ -304,7 +299,7 @@ TEST_F (PgfdCloud, ClickSteppingTable)
             recorder->clear();
             clickLed();
             EXPECT_EQ (groupOf (1), expected) << "gate index " << c.gateIndex << " from " << c.from;
-            EXPECT_EQ (eventsOf (*recorder, KorvaneDelayAudioProcessor::pgfdChannelGroupParamID (1)).size(), 3);
+            EXPECT_EQ (eventLogOf (*recorder, KorvaneDelayAudioProcessor::pgfdChannelGroupParamID (1)).size(), 3);
         }
     }
     // The long-press action of a click that is over does nothing.
@@ -333,7 +328,7 @@ TEST_F (PgfdCloud, LongPressOpensThePaletteAndReleaseChoosesTheSwatch)
     editor->pgfd.mouseUp (mouseAt (led, inPalette (66 + 4, 10), juce::ModifierKeys()));
     EXPECT_FALSE (palette.isVisible());
     EXPECT_EQ (groupOf (0), 4);
-    EXPECT_EQ (eventsOf (*recorder, KorvaneDelayAudioProcessor::pgfdChannelGroupParamID (0)).size(), 3);
+    EXPECT_EQ (eventLogOf (*recorder, KorvaneDelayAudioProcessor::pgfdChannelGroupParamID (0)).size(), 3);
 }
 
 TEST_F (PgfdCloud, PresetClickStepsAndLongPressChooses)
@@ -389,10 +384,10 @@ TEST_F (PgfdCloud, ShiftClickOnGateCountResetsSixteenGroupsInSixteenGestures)
     for (int ch = 0; ch < 16; ++ch)
     {
         EXPECT_EQ (groupOf (ch), 0) << ch;
-        EXPECT_EQ (eventsOf (*recorder, KorvaneDelayAudioProcessor::pgfdChannelGroupParamID (ch)).joinIntoString ("|"), "begin|0.0000|end") << ch;
+        EXPECT_EQ (eventLogOf (*recorder, KorvaneDelayAudioProcessor::pgfdChannelGroupParamID (ch)).joinIntoString ("|"), "begin|0.0000|end") << ch;
     }
     EXPECT_EQ (raw (*processor, "PGFD_GATE_COUNT"), count);
-    EXPECT_EQ (eventsOf (*recorder, "PGFD_GATE_COUNT").joinIntoString ("|"), "begin|end|begin|end");
+    EXPECT_EQ (eventLogOf (*recorder, "PGFD_GATE_COUNT").joinIntoString ("|"), "begin|end|begin|end");
 }
 
 TEST_F (PgfdCloud, GateCountDragSendsEachDetentOnce)
@@ -400,7 +395,7 @@ TEST_F (PgfdCloud, GateCountDragSendsEachDetentOnce)
     open();
     recorder->clear();
     drag (editor->pgfd.pgfdGateCountKnob, 500.0f, kLeft, 200);
-    auto events = eventsOf (*recorder, "PGFD_GATE_COUNT");
+    auto events = eventLogOf (*recorder, "PGFD_GATE_COUNT");
     ASSERT_EQ (events.size(), 17);
     for (int i = 1; i <= 15; ++i)
         EXPECT_EQ (events[i], juce::String ((float) i / 15.0f, 4)) << i;

@@ -6,6 +6,7 @@
 #include "support/GestureRecorder.h"
 #include "support/TestHelpers.h"
 #include "ui/ValdrisAssets.h"
+#include "support/MouseEvents.h"
 #include <gtest/gtest.h>
 
 using testing_support::GestureRecorder;
@@ -13,50 +14,14 @@ using testing_support::makeProcessor;
 using testing_support::pumpMessages;
 using testing_support::setParam;
 
+using testing_support::mouseAt;
+using testing_support::eventsOf;
+using testing_support::valuesOf;
+
 namespace
 {
 using Editor = KorvaneDelayAudioProcessorEditor;
 
-/** One parameter's events as the host saw them: "begin", "set" (repeats folded) and "end". */
-juce::String eventsOf (const GestureRecorder& recorder, const juce::String& id)
-{
-    juce::StringArray out;
-    for (auto& e : recorder.events)
-    {
-        if (e.upToLastOccurrenceOf (" ", false, false) != id)
-            continue;
-        auto kind = e.fromLastOccurrenceOf (" ", false, false);
-        if (kind != "begin" && kind != "end")
-            kind = "set";
-        if (! (kind == "set" && out.size() > 0 && out[out.size() - 1] == "set"))
-            out.add (kind);
-    }
-    return out.joinIntoString ("|");
-}
-
-/** The values a parameter was sent, in order. */
-juce::StringArray valuesOf (const GestureRecorder& recorder, const juce::String& id)
-{
-    juce::StringArray out;
-    for (auto& e : recorder.events)
-        if (e.upToLastOccurrenceOf (" ", false, false) == id)
-        {
-            const auto kind = e.fromLastOccurrenceOf (" ", false, false);
-            if (kind != "begin" && kind != "end")
-                out.add (kind);
-        }
-    return out;
-}
-
-const juce::ModifierKeys kLeft { juce::ModifierKeys::leftButtonModifier };
-
-juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> pos, juce::ModifierKeys mods = kLeft)
-{
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (source, pos, mods, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
-                             &c, &c, now, pos, now, 1, false);
-}
 
 /** Press at the knob's centre, drag up by dy in steps (running `midway` after the second step), release. */
 void drag (RotatingImageLayer& knob, float dy, std::function<void()> midway = {})

@@ -8,6 +8,7 @@
 #include "support/GestureRecorder.h"
 #include "support/TestHelpers.h"
 #include "ui/ValdrisAssets.h"
+#include "support/MouseEvents.h"
 #include <gtest/gtest.h>
 
 using testing_support::makeProcessor;
@@ -15,38 +16,16 @@ using testing_support::pumpMessages;
 using testing_support::setParam;
 using testing_support::GestureRecorder;
 
+using testing_support::mouseAt;
+using testing_support::kLeft;
+using testing_support::kLeftFine;
+using testing_support::eventsOf;
+
 namespace
 {
 using Editor = KorvaneDelayAudioProcessorEditor;
 constexpr double kPi = juce::MathConstants<double>::pi;
 
-/** One parameter's events as the host saw them: "begin", "set" (repeats folded) and "end". */
-juce::String eventsOf (const GestureRecorder& recorder, const juce::String& id)
-{
-    juce::StringArray out;
-    for (auto& e : recorder.events)
-    {
-        if (e.upToLastOccurrenceOf (" ", false, false) != id)
-            continue;
-        auto kind = e.fromLastOccurrenceOf (" ", false, false);
-        if (kind != "begin" && kind != "end")
-            kind = "set";
-        if (! (kind == "set" && out.size() > 0 && out[out.size() - 1] == "set"))
-            out.add (kind);
-    }
-    return out.joinIntoString ("|");
-}
-
-const juce::ModifierKeys kLeft { juce::ModifierKeys::leftButtonModifier };
-const juce::ModifierKeys kLeftFine { juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::commandModifier };
-
-juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> pos, juce::ModifierKeys mods = kLeft, int clicks = 1)
-{
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (source, pos, mods, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
-                             &c, &c, now, pos, now, clicks, false);
-}
 
 /** Press at the knob's centre, drag up by dy pixels in steps, release. */
 void drag (RotatingImageLayer& knob, float dy, juce::ModifierKeys mods = kLeft)

@@ -5,24 +5,17 @@
 #include "editor/PluginEditor.h"
 #include "support/TestHelpers.h"
 #include "ui/ValdrisAssets.h"
+#include "support/MouseEvents.h"
 #include <gtest/gtest.h>
 
 using testing_support::makeProcessor;
 using testing_support::pumpMessages;
 
+using testing_support::mouseAt;
+
 namespace
 {
 using Editor = KorvaneDelayAudioProcessorEditor;
-
-juce::MouseEvent mouseAt (juce::Component& c, juce::Point<int> p)
-{
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
-    const auto now = juce::Time::getCurrentTime();
-    const auto pos = p.toFloat();
-    return juce::MouseEvent (source, pos, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, pos, now,
-                             1, false);
-}
 
 const HelpModeOverlay::Target* find (const HelpModeOverlay& o, const char* key)
 {
@@ -80,11 +73,11 @@ TEST (HelpModeEditor, HelpButtonOpensExplainsAndRestores)
     const auto decay = find (overlay, "DECAY")->bounds.getCentre();
     EXPECT_EQ (e->getComponentAt (decay), &overlay);
 
-    overlay.mouseMove (mouseAt (overlay, decay));
+    overlay.mouseMove (mouseAt (overlay, decay.toFloat()));
     EXPECT_FALSE (overlay.getBadgeBounds().isEmpty());
     savePicture (*e, "HelpMode_Editor_Badge.png");
 
-    overlay.mouseDown (mouseAt (overlay, decay));
+    overlay.mouseDown (mouseAt (overlay, decay.toFloat()));
     EXPECT_EQ (overlay.getSelectedKey(), "DECAY");
     savePicture (*e, "HelpMode_Editor_Card.png");
     EXPECT_FALSE (overlay.getCardBounds().isEmpty());

@@ -5,7 +5,10 @@
 
 #include "help/HelpCatalogue.h"
 #include "help/HelpModeOverlay.h"
+#include "support/MouseEvents.h"
 #include <gtest/gtest.h>
+
+using testing_support::mouseAt;
 
 namespace
 {
@@ -13,16 +16,6 @@ constexpr int pitch = 10;   // pixels per character of the injected measurer
 int fixedPitch (const juce::String& s, const juce::Font&) { return s.length() * pitch; }
 
 using Zone = HelpModeOverlay::Zone;
-
-juce::MouseEvent mouseAt (juce::Component& c, juce::Point<int> p)
-{
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
-    const auto now = juce::Time::getCurrentTime();
-    const auto pos = p.toFloat();
-    return juce::MouseEvent (source, pos, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, pos, now,
-                             1, false);
-}
 
 class HelpModeOverlayTest : public ::testing::Test
 {
@@ -34,13 +27,13 @@ protected:
         overlay.setActive (true);
     }
 
-    void move (juce::Point<int> p)  { overlay.mouseMove (mouseAt (overlay, p)); }
-    void click (juce::Point<int> p) { overlay.mouseDown (mouseAt (overlay, p)); }
+    void move (juce::Point<int> p)  { overlay.mouseMove (mouseAt (overlay, p.toFloat())); }
+    void click (juce::Point<int> p) { overlay.mouseDown (mouseAt (overlay, p.toFloat())); }
     void wheel (juce::Point<int> p, float deltaY)
     {
         juce::MouseWheelDetails w {};
         w.deltaY = deltaY;
-        overlay.mouseWheelMove (mouseAt (overlay, p), w);
+        overlay.mouseWheelMove (mouseAt (overlay, p.toFloat()), w);
     }
 
     juce::Image paint()

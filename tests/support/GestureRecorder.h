@@ -40,4 +40,35 @@ private:
 
     juce::AudioProcessor& processor;
 };
+
+/** One parameter's events as the host saw them: "begin", "set" (repeats folded) and "end". */
+inline juce::String eventsOf (const GestureRecorder& recorder, const juce::String& id)
+{
+    juce::StringArray out;
+    for (auto& e : recorder.events)
+    {
+        if (e.upToLastOccurrenceOf (" ", false, false) != id)
+            continue;
+        auto kind = e.fromLastOccurrenceOf (" ", false, false);
+        if (kind != "begin" && kind != "end")
+            kind = "set";
+        if (! (kind == "set" && out.size() > 0 && out[out.size() - 1] == "set"))
+            out.add (kind);
+    }
+    return out.joinIntoString ("|");
+}
+
+/** The values a parameter was sent, in order. */
+inline juce::StringArray valuesOf (const GestureRecorder& recorder, const juce::String& id)
+{
+    juce::StringArray out;
+    for (auto& e : recorder.events)
+        if (e.upToLastOccurrenceOf (" ", false, false) == id)
+        {
+            const auto kind = e.fromLastOccurrenceOf (" ", false, false);
+            if (kind != "begin" && kind != "end")
+                out.add (kind);
+        }
+    return out;
+}
 } // namespace testing_support

@@ -1,0 +1,495 @@
+// The whole automation table of a real editor, the cloud LEDs' run-time IDs, the matrix panel's
+// controls under host highlighting, and the value read-out registry of the finished editor.
+
+#include "editor/PluginEditor.h"
+#include "processor/PluginProcessor.h"
+#include "support/TestHelpers.h"
+#include "ui/ValdrisAssets.h"
+#include <gtest/gtest.h>
+#include <set>
+
+using testing_support::findParam;
+using testing_support::makeProcessor;
+using testing_support::pumpMessages;
+
+namespace
+{
+using Editor = KorvaneDelayAudioProcessorEditor;
+using Info = juce::AudioProcessorEditor::ParameterControlHighlightInfo;
+
+struct AutomationTable : ::testing::Test
+{
+    void open (juce::AudioChannelSet set = juce::AudioChannelSet::stereo())
+    {
+        ValdrisAssets::chooseTheme (0);
+        processor = makeProcessor();
+        setLayout (set);
+        editor.reset (dynamic_cast<Editor*> (processor->createEditor()));
+        ASSERT_NE (editor, nullptr);
+    }
+
+    void setLayout (juce::AudioChannelSet set)
+    {
+        auto layout = processor->getBusesLayout();
+        layout.inputBuses.getReference (0) = set;
+        layout.outputBuses.getReference (0) = set;
+        ASSERT_TRUE (processor->setBusesLayout (layout));
+    }
+
+    void TearDown() override
+    {
+        editor.reset();
+        processor.reset();
+    }
+
+    int index (const juce::String& id) const { return editor->parameterIndexForId (id); }
+
+    const Editor::AutomationControlBinding* bindingOf (juce::Component& c) const
+    {
+        for (auto& b : editor->automationControlBindings)
+            if (b->component.get() == &c)
+                return b.get();
+        return nullptr;
+    }
+
+    AutomationHaloOverlay* haloOf (juce::Component& c) const
+    {
+        auto* b = bindingOf (c);
+        return b != nullptr ? b->halo.get() : nullptr;
+    }
+
+    /** A host touching a parameter: it opens a gesture on the parameter object, lights the
+        control with the parameter's own index, moves it and closes the gesture. */
+    void hostTouches (const juce::String& id, float realValue, juce::Colour colour)
+    {
+        auto* p = findParam (*processor, id);
+        ASSERT_NE (p, nullptr);
+        p->beginChangeGesture();
+        editor->setControlHighlight (Info { p->getParameterIndex(), true, colour });
+        p->setValueNotifyingHost (p->convertTo0to1 (realValue));
+        p->endChangeGesture();
+    }
+
+    /** The spring button opens the dock as a user would; the animation runs to its end. */
+    void openDock()
+    {
+        editor->matrix.throwLever();
+        for (int i = 0; i < 100 && editor->matrix.isDockAnimating(); ++i)
+            pumpMessages (20);
+        ASSERT_TRUE (editor->matrix.matrixDock.isVisible());
+        ASSERT_GT (editor->matrix.matrixDock.getHeight(), 0);
+    }
+
+    void writePng (const juce::Image& image, const char* name, int zoom)
+    {
+        const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory()
+                              .getChildFile ("editor-snapshots").getChildFile (name);
+        file.getParentDirectory().createDirectory();
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk());
+        juce::PNGImageFormat png;
+        ASSERT_TRUE (png.writeImageToStream (image.rescaled (image.getWidth() * zoom, image.getHeight() * zoom,
+                                                             juce::Graphics::lowResamplingQuality), out));
+    }
+
+    /** Pixels of `after` that turned clearly red compared with `before`. */
+    static int reddened (const juce::Image& before, const juce::Image& after)
+    {
+        int n = 0;
+        for (int y = 0; y < after.getHeight(); ++y)
+            for (int x = 0; x < after.getWidth(); ++x)
+            {
+                const auto a = before.getPixelAt (x, y), b = after.getPixelAt (x, y);
+                n += (b.getRed() > b.getGreen() + 100 && a.getRed() <= a.getGreen() + 100) ? 1 : 0;
+            }
+        return n;
+    }
+
+    std::unique_ptr<KorvaneDelayAudioProcessor> processor;
+    std::unique_ptr<Editor> editor;
+};
+
+//==============================================================================
+// The table, line by line in the order the host query walks it. A cloud LED carries no fixed ID.
+TEST_F (AutomationTable, EveryBindingInOrderWithItsIds)
+{
+    open();
+    auto& e = *editor;
+    struct Row { juce::Component* control; juce::StringArray ids; };
+    std::vector<Row> rows;
+    auto row = [&rows] (juce::Component& c, juce::StringArray ids) { rows.push_back ({ &c, std::move (ids) }); };
+
+    row (e.topBar.powerButton,           { "bypass_main" });
+    row (e.gain.inputGainKnob,           { "IN_GAIN_DB" });
+    row (e.gain.outputGainKnob,          { "OUT_GAIN_DB" });
+    row (e.mainKnobs.crossfeedKnob,      { "CROSSFEED" });
+    row (e.mainKnobs.mixKnob,            { "MIX" });
+    row (e.mainKnobs.delayTimeKnob,      { "DELAY_MS", "NOTE_DIVISION" });
+    row (e.mainKnobs.predelayKnob,       { "PREDELAY_MS", "PREDELAY_DIV" });
+    row (e.mainKnobs.feedbackKnob,       { "FEEDBACK" });
+    row (e.mainKnobs.decayKnob,          { "DECAY_END_DB" });
+    row (e.filters.lpfKnob,              { "LPF_HZ" });
+    row (e.filters.hpfKnob,              { "HPF_HZ" });
+    for (auto& b : e.filters.lpfSlopeButtons) row (b, { "LPF_SLOPE" });
+    for (auto& b : e.filters.hpfSlopeButtons) row (b, { "HPF_SLOPE" });
+    row (e.effects.modRateKnob,          { "MOD_RATE_HZ", "CHORUS_RATE_HZ" });
+    row (e.effects.modDepthKnob,         { "MOD_DEPTH_PC", "CHORUS_DEPTH_PC" });
+    row (e.pedal.pedalKnobs[0],          { "CHORUS_SPREAD_PC" });
+    row (e.pedal.pedalKnobs[1],          { "CHORUS_DELAY_MS" });
+    row (e.pedal.pedalKnobs[2],          { "CHORUS_MOD_DEPTH_PC" });
+    row (e.effects.tremRateKnob,         { "TREM_RATE_HZ", "TREM_DIV", "VIB_RATE_HZ", "VIB_DIV" });
+    row (e.effects.tremDepthKnob,        { "TREM_DEPTH_PC", "VIB_DEPTH_PC" });
+    row (e.tempo.bpmKnob,                { "BPM_MANUAL" });
+    row (e.tempo.timeModeButton,         { "TIME_MODE" });
+    row (e.tempo.syncToHostButton,       { "SYNC_TO_HOST" });
+    row (e.effects.altClockButtons[0],   { "PREDELAY_ALT_CLOCK" });
+    row (e.effects.altClockButtons[1],   { "TREM_ALT_CLOCK" });
+    row (e.effects.altClockButtons[2],   { "VIB_ALT_CLOCK" });
+    row (e.buttons.dryKillButton,        { "DRYKILL" });
+    row (e.buttons.wetKillButton,        { "WETKILL" });
+    row (e.effects.fxSelect1Button,      { "FXSEL1" });
+    row (e.effects.fxSelect2Button,      { "FXSEL2" });
+    row (e.meters.dynPowerButton,        { "DYN_POWER" });
+    row (e.meters.meterSourceButton,     { "METER_SRC" });
+    row (e.pgfd.pgfdGlideKnob,           { "PGFD_GLIDE" });
+    row (e.pgfd.pgfdPresetButton,        { "fb_gate_mode" });
+    row (e.pgfd.pgfdGateCountKnob,       { "PGFD_GATE_COUNT" });
+    row (e.pgfd.pgfdRetraceButton,       { "PGFD_RETRACE_CYCLE" });
+    for (auto& b : e.pgfd.pgfdCloudButtons) row (b, {});
+    row (e.dynamics.epoxyKnobs[0],       { "EPOXY_RATIO" });
+    row (e.dynamics.epoxyKnobs[1],       { "EPOXY_LINK_MODE" });
+    row (e.dynamics.epoxyKnobs[2],       { "EPOXY_ATTACK_MS" });
+    row (e.dynamics.epoxyKnobs[3],       { "EPOXY_RELEASE_MS", "EPOXY_AUTO_REL" });
+    row (e.dynamics.epoxyKnobs[4],       { "EPOXY_SC_MODE" });
+    row (e.dynamics.epoxyKnobs[5],       { "EPOXY_THRESH_DB" });
+    row (e.dynamics.epoxyKnobs[6],       { "EPOXY_MAKEUP_DB", "UMBRELLA_ENABLE" });
+    auto& s = e.chStrip.chStripPanel;
+    row (s.masterPowerButton,            { "CHSTRIP_BYPASS" });
+    row (s.gatePowerButton,              { "GATE_BYPASS" });
+    row (s.expanderButton,               { "EXPANDER" });
+    row (s.fastAttackButton,             { "GATE_FASTATTK" });
+    row (s.gateRangeKnob,                { "GATE_RANGE" });
+    row (s.gateThresholdKnob,            { "GATE_THRESHOLD" });
+    row (s.gateReleaseKnob,              { "GATE_RELEASE" });
+    row (s.eqPowerButton,                { "EQ_BYPASS" });
+    row (s.eqBands[0].freqKnob,          { "EQ_B1_FREQ" });
+    row (s.eqBands[0].gainKnob,          { "EQ_B1_GAIN" });
+    row (s.eqBands[0].qKnob,             { "EQ_B1_Q" });
+    row (s.band1BellButton,              { "EQ_B1_SHELF" });
+    for (int b = 1; b < 4; ++b)
+    {
+        const juce::String band = "EQ_B" + juce::String (b + 1) + "_";
+        row (s.eqBands[(size_t) b].freqKnob, { band + "FREQ" });
+        row (s.eqBands[(size_t) b].gainKnob, { band + "GAIN" });
+        row (s.eqBands[(size_t) b].qKnob,    { band + "Q" });
+    }
+    row (s.band4BellButton,              { "EQ_B4_SHELF" });
+    row (s.deEssPowerButton,             { "DEESS_BYPASS" });
+    row (s.deEssFreqKnob,                { "DEESS_FREQ" });
+    row (s.deEssAmountKnob,              { "DEESS_AMOUNT" });
+    row (s.deEssQKnob,                   { "DEESS_Q" });
+    row (s.deEssSplitButton,             { "DEESS_SHELF" });
+    auto& m = e.matrix.matrixDock.panel;
+    row (m.powerButton,                  { "DELAY_BP" });
+    row (m.pitchQualityFader,            { "PITCH_QUALITY" });
+    row (m.jogWheel,                     { "NUM_TAPS" });
+    row (m.repeatKnob,                   { "REPEATER" });
+    row (m.constTimeSwitch,              { "PITCH_CONST_TIME" });
+    row (m.reverseSwitch,                { "REVERSE" });
+    for (int t = 0; t < 24; ++t)
+    {
+        row (m.tapGainStickers[(size_t) t],  { "TAP_GAIN_DB_" + juce::String (t) });
+        row (m.tapPitchStickers[(size_t) t], { "TAP_PITCH_SEMI_" + juce::String (t) });
+    }
+    for (int c = 0; c < 16; ++c)
+    {
+        row (m.channelGainStickers[(size_t) c],  { "CH_GAIN_DB_" + juce::String (c) });
+        row (m.channelPitchStickers[(size_t) c], { "CH_PITCH_SEMI_" + juce::String (c) });
+    }
+    ASSERT_EQ (rows.size(), 180u);
+    for (int t = 0; t < 24; ++t)
+        for (int c = 0; c < 16; ++c)
+            row (*m.pads[(size_t) t][(size_t) c], { "PAD_ON_T" + juce::String (t) + "_C" + juce::String (c) });
+
+    const auto& table = e.automationControlBindings;
+    ASSERT_EQ (table.size(), 564u);
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        SCOPED_TRACE ("binding " + juce::String ((int) i) + " " + rows[i].ids.joinIntoString (","));
+        EXPECT_EQ (table[i]->component.get(), rows[i].control);
+        EXPECT_EQ (table[i]->parameterIds, rows[i].ids);
+        for (auto& id : rows[i].ids)
+            EXPECT_GE (index (id), 0) << id;   // every ID names a parameter
+    }
+
+    // Exactly the cloud LEDs carry a run-time ID; no control is bound twice.
+    std::set<juce::Component*> controls;
+    for (size_t i = 0; i < table.size(); ++i)
+    {
+        EXPECT_EQ ((bool) table[i]->dynamicParameterId, i >= 44 && i < 60) << i;
+        EXPECT_TRUE (controls.insert (table[i]->component.get()).second) << i;
+    }
+}
+
+//==============================================================================
+// Cloud LED i stands for a bus channel or for nothing; its ID follows the layout while open.
+TEST_F (AutomationTable, CloudLedsFollowTheBusLayout)
+{
+    open();
+    auto& cloud = editor->pgfd.pgfdCloudButtons;
+    auto idOf = [&] (int i) { return editor->parameterIdsForBinding (*bindingOf (cloud[(size_t) i])).joinIntoString (","); };
+
+    // Stereo: L and R only.
+    EXPECT_EQ (idOf (0), "PGFD_CH_GROUP_01");
+    EXPECT_EQ (idOf (1), "PGFD_CH_GROUP_02");
+    for (int i = 2; i < 16; ++i)
+    {
+        EXPECT_EQ (idOf (i), "") << i;
+        EXPECT_EQ (editor->getControlParameterIndex (cloud[(size_t) i]), -1) << i;
+    }
+    EXPECT_EQ (editor->getControlParameterIndex (cloud[1]), index ("PGFD_CH_GROUP_02"));
+
+    // 7.1.4 with the editor open: LTF is bus channel 6, LRS channel 10, LTM has none.
+    setLayout (juce::AudioChannelSet::create7point1point4());
+    EXPECT_EQ (idOf (3), "PGFD_CH_GROUP_04");
+    EXPECT_EQ (idOf (6), "PGFD_CH_GROUP_11");
+    EXPECT_EQ (idOf (10), "PGFD_CH_GROUP_07");
+    EXPECT_EQ (idOf (12), "");
+    EXPECT_EQ (editor->getControlParameterIndex (cloud[10]), index ("PGFD_CH_GROUP_07"));
+
+    // The host lights channel 7's group: the LTF LED glows, the LED that used to be channel 7 does not.
+    editor->setControlHighlight (Info { index ("PGFD_CH_GROUP_07"), true, juce::Colours::yellow });
+    auto* halo = haloOf (cloud[10]);
+    ASSERT_NE (halo, nullptr);
+    EXPECT_TRUE (halo->isVisible());
+    EXPECT_EQ (halo->colour.getARGB(), 0xffffff00u);
+    EXPECT_EQ (halo->getParentComponent(), editor.get());
+    for (int i = 0; i < 16; ++i)
+        if (i != 10)
+        {
+            auto* other = haloOf (cloud[(size_t) i]);
+            EXPECT_TRUE (other == nullptr || ! other->isVisible()) << i;
+        }
+
+    // Back to stereo: channel 7 is gone, and the next refresh puts the glow out.
+    setLayout (juce::AudioChannelSet::stereo());
+    editor->refreshAutomationControlHighlights();
+    EXPECT_FALSE (halo->isVisible());
+}
+
+//==============================================================================
+// Each matrix control reports its own parameter, and a child inside it reports the same.
+TEST_F (AutomationTable, MatrixControlsReportTheirParameters)
+{
+    open();
+    auto& m = editor->matrix.matrixDock.panel;
+    const struct { juce::Component* control; juce::String id; } cases[] = {
+        { &m.powerButton,              "DELAY_BP" },
+        { &m.pitchQualityFader,        "PITCH_QUALITY" },
+        { &m.jogWheel,                 "NUM_TAPS" },
+        { &m.repeatKnob,               "REPEATER" },
+        { &m.constTimeSwitch,          "PITCH_CONST_TIME" },
+        { &m.reverseSwitch,            "REVERSE" },
+        { &m.tapGainStickers[0],       "TAP_GAIN_DB_0" },
+        { &m.tapGainStickers[23],      "TAP_GAIN_DB_23" },
+        { &m.tapPitchStickers[7],      "TAP_PITCH_SEMI_7" },
+        { &m.channelGainStickers[15],  "CH_GAIN_DB_15" },
+        { &m.channelPitchStickers[4],  "CH_PITCH_SEMI_4" },
+        { m.pads[0][0].get(),          "PAD_ON_T0_C0" },
+        { m.pads[3][12].get(),         "PAD_ON_T3_C12" },
+        { m.pads[12][3].get(),         "PAD_ON_T12_C3" },
+        { m.pads[23][15].get(),        "PAD_ON_T23_C15" },
+    };
+    for (auto& c : cases)
+    {
+        ASSERT_NE (c.control, nullptr) << c.id;
+        EXPECT_EQ (editor->getControlParameterIndex (*c.control), index (c.id)) << c.id;
+    }
+
+    juce::Component child;
+    m.pads[5][9]->addChildComponent (child);
+    EXPECT_EQ (editor->getControlParameterIndex (child), index ("PAD_ON_T5_C9"));
+    m.pads[5][9]->removeChildComponent (&child);
+    // The panel itself edits nothing.
+    EXPECT_EQ (editor->getControlParameterIndex (m), -1);
+}
+
+// A host touches a tap-gain knob and a pad: their glows sit directly behind them in the panel
+// and stay there while the host moves the knob.
+TEST_F (AutomationTable, HostTouchLightsTheMatrixControlBehindIt)
+{
+    open();
+    openDock();
+    auto& m = editor->matrix.matrixDock.panel;
+    auto& sticker = m.tapGainStickers[1];   // taps 0 and 1 are on show by default
+    auto& pad = *m.pads[1][0];
+    ASSERT_TRUE (sticker.isVisible() && pad.isVisible());
+
+    hostTouches ("TAP_GAIN_DB_1", -30.0f, juce::Colours::red);
+    hostTouches ("PAD_ON_T1_C0", 2.0f, juce::Colours::blue);
+    editor->timerCallback();
+
+    for (auto* control : { (juce::Component*) &sticker, (juce::Component*) &pad })
+    {
+        auto* halo = haloOf (*control);
+        ASSERT_NE (halo, nullptr);
+        EXPECT_TRUE (halo->isVisible());
+        EXPECT_EQ (halo->getParentComponent(), &m);
+        auto& siblings = m.getChildren();
+        EXPECT_EQ (siblings.indexOf (halo) + 1, siblings.indexOf (control));
+        EXPECT_EQ (halo->getBounds(), control->getBounds().expanded (halo->padding));
+    }
+    EXPECT_EQ (haloOf (sticker)->colour.getARGB(), 0xffff0000u);
+    EXPECT_EQ (haloOf (pad)->colour.getARGB(), 0xff0000ffu);
+
+    // The glow has pixels; when the host turns the knob the sticker turns, the glow stays put.
+    auto* halo = haloOf (sticker);
+    juce::Image canvas (juce::Image::ARGB, halo->getWidth(), halo->getHeight(), true);
+    { juce::Graphics g (canvas); halo->paintEntireComponent (g, true); }
+    int lit = 0;
+    for (int y = 0; y < canvas.getHeight(); ++y)
+        for (int x = 0; x < canvas.getWidth(); ++x)
+            lit += canvas.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+    EXPECT_GT (lit, 0);
+    const auto angleBefore = sticker.getTransform();
+    hostTouches ("TAP_GAIN_DB_1", 12.0f, juce::Colours::red);
+    editor->timerCallback();
+    EXPECT_NE (sticker.getTransform(), angleBefore);
+    EXPECT_TRUE (halo->isVisible());
+    EXPECT_EQ (halo->getBounds(), sticker.getBounds().expanded (halo->padding));
+
+    // Switched off by the host: the glow goes.
+    editor->setControlHighlight (Info { index ("TAP_GAIN_DB_1"), false, {} });
+    EXPECT_FALSE (halo->isVisible());
+    EXPECT_TRUE (haloOf (pad)->isVisible());
+}
+
+// The pitch-quality fader jumps when the host moves its parameter; its glow goes with it, and a
+// tick that leaves the fader where it is does not throw the glow away.
+TEST_F (AutomationTable, TheFaderGlowFollowsTheFader)
+{
+    open();
+    openDock();
+    auto& fader = editor->matrix.matrixDock.panel.pitchQualityFader;
+    hostTouches ("PITCH_QUALITY", 0.0f, juce::Colours::red);
+    editor->timerCallback();
+    auto* halo = haloOf (fader);
+    ASSERT_NE (halo, nullptr);
+    const auto low = fader.getBounds();
+    EXPECT_EQ (halo->getBounds(), low.expanded (halo->padding));
+
+    hostTouches ("PITCH_QUALITY", 2.0f, juce::Colours::red);
+    editor->timerCallback();
+    ASSERT_NE (fader.getBounds(), low);
+    EXPECT_EQ (halo->getBounds(), fader.getBounds().expanded (halo->padding));
+    EXPECT_TRUE (halo->isVisible());
+
+    // Paint once so the glow is cached; an idle tick keeps it.
+    juce::Image canvas (juce::Image::ARGB, halo->getWidth(), halo->getHeight(), true);
+    { juce::Graphics g (canvas); halo->paintEntireComponent (g, true); }
+    ASSERT_TRUE (halo->cachedGlow.isValid());
+    editor->timerCallback();
+    EXPECT_TRUE (halo->cachedGlow.isValid());
+}
+
+// A knob of a tap beyond the shown count is lit; when the host raises the tap count the panel
+// places the knob, and its glow is there with it rather than where the hidden knob sat.
+TEST_F (AutomationTable, AGlowFollowsAKnobTheHostBringsOnShow)
+{
+    open();
+    openDock();
+    auto& m = editor->matrix.matrixDock.panel;
+    auto& sticker = m.tapPitchStickers[10];
+    ASSERT_FALSE (sticker.isVisible());
+    hostTouches ("TAP_PITCH_SEMI_10", 5.0f, juce::Colours::red);
+    auto* halo = haloOf (sticker);
+    ASSERT_NE (halo, nullptr);
+
+    hostTouches ("NUM_TAPS", 12.0f, juce::Colours::green);
+    editor->timerCallback();
+    ASSERT_TRUE (sticker.isVisible());
+    ASSERT_FALSE (sticker.getBounds().isEmpty());
+    EXPECT_TRUE (halo->isVisible());
+    EXPECT_EQ (halo->getBounds(), sticker.getBounds().expanded (halo->padding));
+    auto& siblings = m.getChildren();
+    EXPECT_EQ (siblings.indexOf (halo) + 1, siblings.indexOf (&sticker));
+}
+
+//==============================================================================
+// The value read-outs of the finished editor: 464 matrix, 18 strip, 16 cloud and 28 others.
+TEST_F (AutomationTable, ReadoutRegistryOfTheFinishedEditor)
+{
+    open();
+    ASSERT_NE (editor->hoverOverlayManager, nullptr);
+    const auto& controls = editor->hoverOverlayManager->controls;
+
+    std::set<juce::String> expected;
+    for (int c = 0; c < 16; ++c)
+    {
+        expected.insert ("CH_GAIN_" + juce::String (c));
+        expected.insert ("CH_PITCH_" + juce::String (c));
+    }
+    for (int t = 0; t < 24; ++t)
+    {
+        expected.insert ("TAP_GAIN_" + juce::String (t));
+        expected.insert ("TAP_PITCH_" + juce::String (t));
+        for (int c = 0; c < 16; ++c)
+            expected.insert ("PAD_OFFSET_T" + juce::String (t) + "_C" + juce::String (c));
+    }
+    ASSERT_EQ (expected.size(), 464u);
+    for (auto* key : { "CH_GATE_RANGE", "CH_GATE_THRESHOLD", "CH_GATE_RELEASE",
+                       "CH_EQ_B1_FREQ", "CH_EQ_B1_GAIN", "CH_EQ_B1_Q", "CH_EQ_B2_FREQ", "CH_EQ_B2_GAIN", "CH_EQ_B2_Q",
+                       "CH_EQ_B3_FREQ", "CH_EQ_B3_GAIN", "CH_EQ_B3_Q", "CH_EQ_B4_FREQ", "CH_EQ_B4_GAIN", "CH_EQ_B4_Q",
+                       "CH_DEESS_FREQ", "CH_DEESS_AMOUNT", "CH_DEESS_Q" })
+        expected.insert (key);
+    for (auto* key : PgfdSection::kCloudKeys)
+        expected.insert (key);
+    for (auto* key : { "IN_GAIN", "OUT_GAIN", "XFEED", "MIX", "TIME", "PREDELAY", "FEEDB", "DECAY",
+                       "LPF", "HPF", "MOD_RATE", "CHORUS_RATE", "MOD_DEPTH", "CHORUS_DEPTH",
+                       "TREM_RATE", "VIB_RATE", "TREM_DEPTH", "VIB_DEPTH", "BPM", "BPM_DISPLAY",
+                       "PEDAL_SPREAD", "PEDAL_DELAY", "PEDAL_DEPTH", "PGFD_GLIDE",
+                       "EPOXY_THRESH", "EPOXY_ATTACK", "EPOXY_RELEASE", "EPOXY_MAKEUP" })
+        expected.insert (key);
+    ASSERT_EQ (expected.size(), 526u);   // no key named twice above
+
+    std::set<juce::String> registered;
+    for (auto& [key, control] : controls)
+    {
+        registered.insert (key);
+        EXPECT_TRUE (control.getter && control.formatter && control.parser) << key;
+    }
+    EXPECT_EQ (controls.size(), 526u);
+    std::vector<juce::String> missing, extra;
+    std::set_difference (expected.begin(), expected.end(), registered.begin(), registered.end(), std::back_inserter (missing));
+    std::set_difference (registered.begin(), registered.end(), expected.begin(), expected.end(), std::back_inserter (extra));
+    EXPECT_TRUE (missing.empty()) << juce::StringArray (missing.data(), (int) missing.size()).joinIntoString (" ");
+    EXPECT_TRUE (extra.empty()) << juce::StringArray (extra.data(), (int) extra.size()).joinIntoString (" ");
+}
+
+//==============================================================================
+// Pictures: a red glow on the first cloud LED and on a matrix tap-gain knob, at 100 %.
+TEST_F (AutomationTable, PicturesOfACloudLedAndAMatrixKnobAlight)
+{
+    open();
+    openDock();
+    pumpMessages (20);
+
+    auto& led = editor->pgfd.pgfdCloudButtons[0];
+    const auto ledArea = led.getBounds().expanded (24);
+    const auto ledBefore = editor->createComponentSnapshot (ledArea, true, 1.0f);
+    editor->setControlHighlight (Info { index ("PGFD_CH_GROUP_01"), true, juce::Colours::red });
+    const auto ledAfter = editor->createComponentSnapshot (ledArea, true, 1.0f);
+    writePng (ledAfter, "automation-halo-cloud-led.png", 6);
+    EXPECT_GT (reddened (ledBefore, ledAfter), 0);
+    EXPECT_EQ (ledAfter.getPixelAt (1, 1), ledBefore.getPixelAt (1, 1));
+
+    auto& sticker = editor->matrix.matrixDock.panel.tapGainStickers[0];
+    const auto knobArea = editor->getLocalArea (sticker.getParentComponent(), sticker.getBounds()).expanded (24);
+    const auto knobBefore = editor->createComponentSnapshot (knobArea, true, 1.0f);
+    editor->setControlHighlight (Info { index ("TAP_GAIN_DB_0"), true, juce::Colours::red });
+    const auto knobAfter = editor->createComponentSnapshot (knobArea, true, 1.0f);
+    writePng (knobAfter, "automation-halo-matrix-knob.png", 6);
+    EXPECT_GT (reddened (knobBefore, knobAfter), 0);
+}
+} // namespace
