@@ -237,8 +237,9 @@ void PhaseVocoderPitchShifter::processFrame (RealFft& fft, PhaseVocoderPitchStat
 
         if (hiQ)
         {
-            s.synthRe[j] += m * std::cos (s.lastPhase[k]);
-            s.synthIm[j] += m * std::sin (s.lastPhase[k]);
+            // m (cos, sin) of the phase just analysed is the bin itself: no trigonometry needed.
+            s.synthRe[j] += spectrum[k].real();
+            s.synthIm[j] += spectrum[k].imag();
         }
     }
 
@@ -316,8 +317,10 @@ void PhaseVocoderPitchShifter::processFrame (RealFft& fft, PhaseVocoderPitchStat
                     && (j == p || s.synthMagnitude[j] <= 0.92f * s.synthMagnitude[p])
                     && vectorLength (j) > 1.0e-7f && vectorLength (p) > 1.0e-7f)
                 {
-                    const float relative = kvd_wrapPhase (std::atan2 (s.synthIm[j], s.synthRe[j])
-                                                          - std::atan2 (s.synthIm[p], s.synthRe[p]));
+                    // The angle of j less the angle of p, as the angle of z_j times conj (z_p).
+                    const float re = s.synthRe[j] * s.synthRe[p] + s.synthIm[j] * s.synthIm[p];
+                    const float im = s.synthIm[j] * s.synthRe[p] - s.synthRe[j] * s.synthIm[p];
+                    const float relative = std::atan2 (im, re);
                     s.outPhase[j] = kvd_wrapPhase (relative + s.outPhase[p]);
                 }
             }
