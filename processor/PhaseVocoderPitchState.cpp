@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -85,6 +86,9 @@ void PhaseVocoderPitchState::reset (double sampleRate) noexcept
     framePhase = std::clamp (framePhase, 0, hopSize - 1);
     fifoIndex = fifoStart + framePhase;
     smoothedRatio = 1.0;
+    targetRatio = 1.0;
+    ratioArgument = std::numeric_limits<double>::quiet_NaN();
+    pendingSmoothingSteps = 0;
     prevFrameEnergy = 0.0f;
     transientHoldFrames = 0;
     ratioInitialised = false;
@@ -107,17 +111,10 @@ float PhaseVocoderPitchShifter::process (RealFft& fft, PhaseVocoderPitchState& s
     if (! state.prepared)
         state.reset (fs);
 
-    const double requested = (std::isnormal (ratio) && ratio > 0.0) ? std::clamp (ratio, 0.1, 8.0) : 1.0;
+    if (! (ratio == state.ratioArgument))
+        retarget (state, ratio);
 
-    if (state.ratioInitialised && std::isnormal (state.smoothedRatio) && state.smoothedRatio > 0.0)
-    {
-        state.smoothedRatio += smoothing * (requested - state.smoothedRatio);
-    }
-    else
-    {
-        state.smoothedRatio = requested;
-        state.ratioInitialised = true;
-    }
+    ++state.pendingSmoothingSteps;
 
     int i = state.fifoIndex;
 
@@ -132,9 +129,45 @@ float PhaseVocoderPitchShifter::process (RealFft& fft, PhaseVocoderPitchState& s
     if (i + 1 < S::fftSize)
         return out;
 
+    applyPendingSmoothing (state);
     processFrame (fft, state, hiQ);
     state.fifoIndex = S::fifoStart;
     return out;
+}
+
+void PhaseVocoderPitchShifter::retarget (PhaseVocoderPitchState& state, double ratio) const noexcept
+{
+    applyPendingSmoothing (state);
+
+    const double requested = (std::isnormal (ratio) && ratio > 0.0) ? std::clamp (ratio, 0.1, 8.0) : 1.0;
+
+    if (! (state.ratioInitialised && std::isnormal (state.smoothedRatio) && state.smoothedRatio > 0.0))
+    {
+        // A fresh state starts at the requested ratio, without a glide.
+        state.smoothedRatio = requested;
+        state.ratioInitialised = true;
+    }
+
+    state.targetRatio = requested;
+    state.ratioArgument = ratio;
+}
+
+void PhaseVocoderPitchShifter::applyPendingSmoothing (PhaseVocoderPitchState& state) const noexcept
+{
+    // n steps of s += a (target - s) towards a fixed target: s = target + (s - target) (1 - a)^n.
+    if (state.pendingSmoothingSteps > 0)
+        state.smoothedRatio = currentRatio (state);
+
+    state.pendingSmoothingSteps = 0;
+}
+
+double PhaseVocoderPitchShifter::currentRatio (const PhaseVocoderPitchState& state) const noexcept
+{
+    if (state.pendingSmoothingSteps <= 0)
+        return state.smoothedRatio;
+
+    return state.targetRatio
+         + (state.smoothedRatio - state.targetRatio) * std::pow (1.0 - smoothing, (double) state.pendingSmoothingSteps);
 }
 
 void PhaseVocoderPitchShifter::processFrame (RealFft& fft, PhaseVocoderPitchState& s,

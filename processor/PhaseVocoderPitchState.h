@@ -42,7 +42,13 @@ struct PhaseVocoderPitchState
     // Shifters of one processor get different values, so their frames fall on different samples
     // and no short block has to transform every frame at once. The latency stays fftSize.
     int framePhase = 0;
-    double smoothedRatio = 1.0;
+    // The 20 ms ratio smoothing steps once per sample, but its value only matters at a frame:
+    // the steps are counted per sample and applied together (in closed form) at the next frame or
+    // ratio change, so the per-sample path does no arithmetic on the ratio.
+    double smoothedRatio = 1.0;       // as of the last applied step
+    double targetRatio = 1.0;         // the requested ratio, validated, that it heads for
+    double ratioArgument = 0.0;       // the caller's ratio that gave targetRatio (NaN: none yet)
+    int pendingSmoothingSteps = 0;    // steps counted since smoothedRatio was brought up to date
     float prevFrameEnergy = 0.0f;
     int transientHoldFrames = 0;
     bool ratioInitialised = false;
@@ -58,8 +64,8 @@ struct PhaseVocoderPitchState
 
     Holds the per-block constants (the 20 ms ratio smoothing coefficient and the sample rate) that
     every call of a block shares. The FFT object (with its buffers, where every frame is
-    transformed) is shared by all states of a bank, one call at a time. "MidQ" is the plain vocoder; "HiQ" adds transient detection with phase reset and peak
-    phase locking.
+    transformed) is shared by all states of a bank, one call at a time. "MidQ" is the plain
+    vocoder; "HiQ" adds transient detection with phase reset and peak phase locking.
 
     Latency: an input sample leaves the shifter fftSize (1024) samples later. */
 class PhaseVocoderPitchShifter
@@ -73,12 +79,19 @@ public:
     double getSmoothingCoefficient() const noexcept { return smoothing; }
     double getSampleRate() const noexcept { return fs; }
 
-    /** Feeds one sample and returns one; `ratio` is the requested pitch ratio. */
+    /** Feeds one sample and returns one; `ratio` is the requested pitch ratio. A ratio that
+        stays the same from call to call (the processor's are per-block values) costs one
+        comparison per sample. */
     float process (RealFft& fft, PhaseVocoderPitchState& state,
                   float input, double ratio, bool hiQ) const noexcept;
 
+    /** The smoothed ratio of a state as of its last sample, with every counted step applied. */
+    double currentRatio (const PhaseVocoderPitchState& state) const noexcept;
+
 private:
     void processFrame (RealFft& fft, PhaseVocoderPitchState& state, bool hiQ) const noexcept;
+    void retarget (PhaseVocoderPitchState& state, double ratio) const noexcept;
+    void applyPendingSmoothing (PhaseVocoderPitchState& state) const noexcept;
 
     double smoothing = 1.0 - std::exp (-1.0 / (0.02 * 44100.0));
     double fs = 44100.0;

@@ -267,7 +267,30 @@ TEST (PhaseVocoder, RatioGlidesWithTwentyMillisecondSmoothing)
     for (int n = 0; n < 960; ++n) // 20 ms: one time constant
         shifter.process (fft, *state, 0.0f, 2.0, false);
 
-    EXPECT_NEAR (state->smoothedRatio, 2.0 - std::exp (-1.0), 1.0e-3);
+    EXPECT_NEAR (shifter.currentRatio (*state), 2.0 - std::exp (-1.0), 1.0e-3);
+
+    // Ratio changes at block-like steps, across frames: the same glide as stepping every sample,
+    // and a frame sees the glide as of its own sample.
+    const double a = shifter.getSmoothingCoefficient();
+    double expected = shifter.currentRatio (*state);
+    const double requests[] = { 0.5, 0.5, 3.0, std::nan (""), 1.25, 9.0, 9.0, 0.7 };
+    int n = 0;
+
+    for (double request : requests)
+    {
+        const double target = std::isnan (request) ? 1.0 : std::clamp (request, 0.1, 8.0);
+        for (int k = 0; k < 333; ++k, ++n)
+        {
+            shifter.process (fft, *state, 0.0f, request, false);
+            expected += a * (target - expected);
+
+            if (state->fifoIndex == PhaseVocoderPitchState::fifoStart) // a frame just ran
+            {
+                ASSERT_NEAR (state->smoothedRatio, expected, 1.0e-9) << n;
+            }
+        }
+        EXPECT_NEAR (shifter.currentRatio (*state), expected, 1.0e-9) << request;
+    }
 }
 
 TEST (PhaseVocoder, HiQHoldsTransientsForFourFramesAndResetsPhase)
