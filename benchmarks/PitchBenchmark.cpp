@@ -1,15 +1,17 @@
 // Cost of the pitch shifters on their own, and of the 1024-point FFT behind the vocoder: the
 // real-input FFTW transform the vocoder uses, JUCE's own fallback FFT and, when the benchmark was
-// built with FFTW's header, FFTW's complex transform on the same data.
+// built with FFTW's header, FFTW's complex transform on the same data. Times are the thread's CPU
+// time.
+#include "BenchTiming.h"
 #include "processor/GrainPitchState.h"
 #include "processor/PhaseVocoderPitchState.h"
 #include "processor/RealFft.h"
 #include <juce_dsp/juce_dsp.h>
-#include <chrono>
 #include <cmath>
 #include <complex>
 #include <cstdio>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #if VALDRIS_BENCH_HAS_FFTW
@@ -21,16 +23,21 @@ namespace
 template <typename Fn>
 double secondsFor (Fn&& fn)
 {
-    const auto t0 = std::chrono::steady_clock::now();
-    fn();
-    return std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count();
+    return bench::timeThreadCpu (std::forward<Fn> (fn));
 }
 
+// Rows in the render table's columns: no blocks here, so only the mean and a note.
 void printPerSample (const char* what, double seconds, int samples, double rate)
 {
     const double audioSeconds = samples / rate;
-    std::printf ("%-50s  %8.3f ms CPU per s of audio   %7.1f ns per sample\n", what,
-                 1000.0 * seconds / audioSeconds, 1.0e9 * seconds / samples);
+    std::printf ("%-*s  %10.4f  %11s  %10s  %8s  %.1f ns per sample\n", bench::kNameWidth, what,
+                 seconds / audioSeconds, "", "", "", 1.0e9 * seconds / samples);
+}
+
+void printPairTime (const char* what, double seconds, int pairs)
+{
+    std::printf ("%-*s  %10s  %11s  %10s  %8s  %.2f us per forward+inverse pair\n", bench::kNameWidth, what,
+                 "", "", "", "", 1.0e6 * seconds / pairs);
 }
 } // namespace
 
@@ -39,7 +46,10 @@ void runPitchShifterBenchmarks (bool smoke)
     const double rate = 48000.0;
     const int samples = smoke ? 2048 : (int) (10.0 * rate);
 
-    std::printf ("\nPitch shifters alone: %g Hz, %d samples, ratio 1.5\n", rate, samples);
+    char title[128];
+    std::snprintf (title, sizeof (title), "Pitch shifters alone (%g Hz, %d samples, ratio 1.5) and the 1024-point FFT",
+                   rate, samples);
+    bench::printSection (title);
 
     std::vector<float> input ((size_t) samples);
     unsigned noise = 777u;
@@ -94,7 +104,7 @@ void runPitchShifterBenchmarks (bool smoke)
     }
 
     // The transform pair every vocoder frame needs (forward + inverse, 1024 complex points).
-    const int pairs = smoke ? 16 : 200000;
+    const int pairs = smoke ? 16 : 50000;
     std::vector<std::complex<float>> a (1024), b (1024);
     for (int n = 0; n < 1024; ++n)
         a[(size_t) n] = { input[(size_t) n % input.size()], 0.0f };
@@ -109,7 +119,7 @@ void runPitchShifterBenchmarks (bool smoke)
                 fft.perform (b.data(), a.data(), true);
             }
         });
-        std::printf ("%-50s  %8.3f us per forward+inverse pair\n", "1024-point FFT, JUCE fallback (complex)", 1.0e6 * t / pairs);
+        printPairTime ("1024-point FFT, JUCE fallback (complex)", t, pairs);
     }
 
     {
@@ -127,15 +137,20 @@ void runPitchShifterBenchmarks (bool smoke)
                     fft.getTimeData()[n] *= 1.0f / 1024.0f;
             }
         });
-        std::printf ("%-50s  %8.3f us per forward+inverse pair\n", "1024-point FFT, RealFft (this build's engine)", 1.0e6 * t / pairs);
+        printPairTime ("1024-point FFT, RealFft (this build's engine)", t, pairs);
     }
 
 #if VALDRIS_BENCH_HAS_FFTW
+    // Plans made on scratch arrays (a measured plan overwrites its arrays), run on the data.
+    auto timeFftw = [&] (const char* what, unsigned flags)
     {
+        std::vector<std::complex<float>> scratchIn (1024), scratchOut (1024);
+        auto* sIn = reinterpret_cast<fftwf_complex*> (scratchIn.data());
+        auto* sOut = reinterpret_cast<fftwf_complex*> (scratchOut.data());
+        auto forward = fftwf_plan_dft_1d (1024, sIn, sOut, FFTW_FORWARD, flags | FFTW_UNALIGNED);
+        auto inverse = fftwf_plan_dft_1d (1024, sOut, sIn, FFTW_BACKWARD, flags | FFTW_UNALIGNED);
         auto* in = reinterpret_cast<fftwf_complex*> (a.data());
         auto* out = reinterpret_cast<fftwf_complex*> (b.data());
-        auto forward = fftwf_plan_dft_1d (1024, in, out, FFTW_FORWARD, FFTW_ESTIMATE | FFTW_UNALIGNED);
-        auto inverse = fftwf_plan_dft_1d (1024, out, in, FFTW_BACKWARD, FFTW_ESTIMATE | FFTW_UNALIGNED);
 
         const double t = secondsFor ([&]
         {
@@ -147,10 +162,13 @@ void runPitchShifterBenchmarks (bool smoke)
                     x *= 1.0f / 1024.0f;
             }
         });
-        std::printf ("%-50s  %8.3f us per forward+inverse pair\n", "1024-point FFT, FFTW (fftwf, estimate plan)", 1.0e6 * t / pairs);
+        printPairTime (what, t, pairs);
 
         fftwf_destroy_plan (forward);
         fftwf_destroy_plan (inverse);
-    }
+    };
+
+    timeFftw ("1024-point FFT, FFTW single precision, estimated plan", FFTW_ESTIMATE);
+    timeFftw ("1024-point FFT, FFTW single precision, measured plan", FFTW_MEASURE);
 #endif
 }

@@ -1,41 +1,103 @@
-// ValdrisBench: CPU cost of the render engine per scenario. Prints, for each scenario, the CPU
-// time per second of audio and the worst block time against the block period.
-// "--smoke" renders only a few blocks of each scenario (CI runs it so).
+// ValdrisBench: CPU cost of the render engine per scenario, the processor driven through its
+// parameter objects as a host drives it. For each scenario: CPU seconds per second of audio
+// (thread CPU time, warm-up blocks excluded, the best of a few runs), the worst block against the
+// block period and the worst block over the mean block; then how the cost grows with taps and
+// channels.
+//   --smoke        a few blocks of each scenario, no scaling table (CTest runs it so)
+//   --seconds S    seconds of audio per timed run (default 5)
+//   --runs N       timed runs per scenario, the one with the lowest mean shown (default 3)
+//   --only TEXT    only the scenarios whose names contain TEXT, without the pitch-shifter rows
+#include "BenchTiming.h"
 #include "processor/PluginProcessor.h"
 #include "support/AllocationCounter.h"
 #include <juce_gui_basics/juce_gui_basics.h>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <string>
 
 namespace
 {
 using Processor = KorvaneDelayAudioProcessor;
 
+constexpr int kPadNormal = 2; // "Off", "Reversed", "Normal"
+
+/** One host gesture on the parameter with the ID, in real (not normalised) units. */
 void setParam (Processor& p, const juce::String& id, float value)
 {
-    if (auto* param = p.apvts.getParameter (id))
-        param->setValueNotifyingHost (param->convertTo0to1 (value));
+    auto* param = p.apvts.getParameter (id);
+
+    if (param == nullptr)
+    {
+        std::fprintf (stderr, "benchmark: no parameter %s\n", id.toRawUTF8());
+        return;
+    }
+
+    param->beginChangeGesture();
+    param->setValueNotifyingHost (param->convertTo0to1 (value));
+    param->endChangeGesture();
 }
 
-/** Switches a pad as a host would, and puts it into the caches at once. */
 void setPad (Processor& p, int tap, int ch, int mode)
 {
     setParam (p, Processor::padParamID (tap, ch), (float) mode);
-    p.padModes[ch][tap].store ((uint8_t) mode);
-    const juce::ScopedLock sl (p.matrixLock);
-    if ((int) p.matrix.size() <= ch)
-        p.matrix.resize ((size_t) ch + 1, std::array<float, 24> {});
-    p.matrix[(size_t) ch][(size_t) tap] = mode > 0 ? 1.0f : 0.0f;
 }
 
-struct Scenario
+/** numTaps taps, all pads of the first `channels` channels Normal, 16 repeats with feedback. */
+void matrixOfTaps (Processor& p, int channels, int numTaps)
 {
-    const char* name;
-    int channels;
-    std::function<void (Processor&)> setUp;
-};
+    setParam (p, "NUM_TAPS", (float) numTaps);
+    setParam (p, "REPEATER", 16.0f);
+    setParam (p, "FEEDBACK", 0.5f);
+
+    for (int ch = 0; ch < channels; ++ch)
+        for (int t = 0; t < numTaps; ++t)
+            setPad (p, t, ch, kPadNormal);
+}
+
+/** Strip, analog, modulation, 96 dB/oct filters, Epoxy and Umbrella, all working. */
+void fullChain (Processor& p, int channels)
+{
+    setParam (p, "CHSTRIP_BYPASS", 0.0f);
+    setParam (p, "GATE_BYPASS", 0.0f);
+    setParam (p, "EQ_BYPASS", 0.0f);
+    setParam (p, "DEESS_BYPASS", 0.0f);
+    setParam (p, "ANA_PROFILE", 1.0f);
+    setParam (p, "CHORUS_DEPTH_PC", 50.0f);
+    setParam (p, "TREM_DEPTH_PC", 50.0f);
+    setParam (p, "VIB_DEPTH_PC", 50.0f);
+    setParam (p, "MOD_DEPTH_PC", 50.0f);
+    setParam (p, "HPF_HZ", 80.0f);
+    setParam (p, "HPF_SLOPE", 4.0f);
+    setParam (p, "LPF_HZ", 12000.0f);
+    setParam (p, "LPF_SLOPE", 4.0f);
+    setParam (p, "DYN_POWER", 1.0f);
+    setParam (p, "EPOXY_SC_MODE", 1.0f);     // the compressor hears the filtered output
+    setParam (p, "EPOXY_LINK_MODE", 0.0f);   // group link
+    setParam (p, "EPOXY_THRESH_DB", -24.0f);
+    for (int ch = 0; ch < channels; ++ch)
+        setParam (p, Processor::pgfdChannelGroupParamID (ch), (float) (ch % 4 + 1));
+    setParam (p, "UMBRELLA_ENABLE", 1.0f);
+}
+
+/** The plain job the peer comparison measures: 16 taps at 50 ms steps on both channels, one
+    pass, no feedback, no crossfeed, dynamics off and the strip bypassed. */
+void stereoDelayOnly (Processor& p)
+{
+    setParam (p, "TIME_MODE", 0.0f);         // milliseconds
+    setParam (p, "SYNC_TO_HOST", 0.0f);
+    setParam (p, "DELAY_MS", 50.0f);
+    setParam (p, "NUM_TAPS", 16.0f);
+    setParam (p, "REPEATER", 1.0f);
+    setParam (p, "FEEDBACK", 0.0f);
+    setParam (p, "CROSSFEED", 0.0f);
+    setParam (p, "DYN_POWER", 0.0f);
+    setParam (p, "CHSTRIP_BYPASS", 1.0f);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int t = 0; t < 16; ++t)
+            setPad (p, t, ch, kPadNormal);
+}
 
 /** Taps 1..numTaps on channel 0, each shifted up a fifth, in one pitch quality. */
 void pitchedTaps (Processor& p, int numTaps, int quality)
@@ -45,68 +107,29 @@ void pitchedTaps (Processor& p, int numTaps, int quality)
     setParam (p, "DELAY_MS", 20.0f);
     for (int t = 0; t < numTaps; ++t)
     {
-        setPad (p, t, 0, 2);
+        setPad (p, t, 0, kPadNormal);
         setParam (p, "TAP_PITCH_SEMI_" + juce::String (t), 7.0f);
     }
 }
 
-// Other stages add their own rows here.
-const Scenario kScenarios[] = {
-    { "stereo defaults", 2, [] (Processor&) {} },
-    { "16 ch, 24 taps, all pads Normal, repeater 16", 16, [] (Processor& p)
-      {
-          setParam (p, "NUM_TAPS", 24.0f);
-          setParam (p, "REPEATER", 16.0f);
-          setParam (p, "FEEDBACK", 0.5f);
-          for (int ch = 0; ch < 16; ++ch)
-              for (int t = 0; t < 24; ++t)
-                  setPad (p, t, ch, 2);
-      } },
-    { "16 ch, 24 taps, strip, analog, mod fx, 96 dB/oct, Epoxy, Umbrella", 16, [] (Processor& p)
-      {
-          setParam (p, "NUM_TAPS", 24.0f);
-          setParam (p, "REPEATER", 16.0f);
-          setParam (p, "FEEDBACK", 0.5f);
-          for (int ch = 0; ch < 16; ++ch)
-              for (int t = 0; t < 24; ++t)
-                  setPad (p, t, ch, 2);
-          setParam (p, "CHSTRIP_BYPASS", 0.0f);
-          setParam (p, "GATE_BYPASS", 0.0f);
-          setParam (p, "EQ_BYPASS", 0.0f);
-          setParam (p, "DEESS_BYPASS", 0.0f);
-          setParam (p, "ANA_PROFILE", 1.0f);
-          setParam (p, "CHORUS_DEPTH_PC", 50.0f);
-          setParam (p, "TREM_DEPTH_PC", 50.0f);
-          setParam (p, "VIB_DEPTH_PC", 50.0f);
-          setParam (p, "MOD_DEPTH_PC", 50.0f);
-          setParam (p, "HPF_HZ", 80.0f);
-          setParam (p, "HPF_SLOPE", 4.0f);
-          setParam (p, "LPF_HZ", 12000.0f);
-          setParam (p, "LPF_SLOPE", 4.0f);
-          setParam (p, "DYN_POWER", 1.0f);
-          setParam (p, "EPOXY_SC_MODE", 1.0f);     // the compressor hears the filtered output
-          setParam (p, "EPOXY_LINK_MODE", 0.0f);   // group link
-          setParam (p, "EPOXY_THRESH_DB", -24.0f);
-          for (int ch = 0; ch < 16; ++ch)
-              setParam (p, Processor::pgfdChannelGroupParamID (ch), (float) (ch % 4 + 1));
-          setParam (p, "UMBRELLA_ENABLE", 1.0f);
-      } },
-    { "1 pitched tap, LoQ", 2, [] (Processor& p) { pitchedTaps (p, 1, 0); } },
-    { "1 pitched tap, MidQ", 2, [] (Processor& p) { pitchedTaps (p, 1, 1); } },
-    { "1 pitched tap, HiQ", 2, [] (Processor& p) { pitchedTaps (p, 1, 2); } },
-    { "16 pitched taps, LoQ", 2, [] (Processor& p) { pitchedTaps (p, 16, 0); } },
-    { "16 pitched taps, MidQ", 2, [] (Processor& p) { pitchedTaps (p, 16, 1); } },
-    { "16 pitched taps, HiQ", 2, [] (Processor& p) { pitchedTaps (p, 16, 2); } },
-    { "mod, chorus, tremolo, vibrato all on", 2, [] (Processor& p)
-      {
-          for (auto* id : { "MOD_DEPTH_PC", "CHORUS_DEPTH_PC", "TREM_DEPTH_PC", "VIB_DEPTH_PC" })
-              setParam (p, id, 50.0f);
-          setPad (p, 0, 0, 2);
-          setPad (p, 0, 1, 2);
-      } },
+struct Scenario
+{
+    std::string name;
+    int channels;
+    std::function<void (Processor&)> setUp;
+    int padReads = 0; // sounding pads, for the cost per pad and sample (0: not shown)
 };
 
-void runScenario (const Scenario& s, double rate, int blockSize, int numBlocks)
+struct RunSettings
+{
+    double rate = 48000.0;
+    int blockSize = 512;
+    int warmUpBlocks = 0;
+    int timedBlocks = 0;   // per run
+    int runs = 1;          // timed runs in a row after one warm-up, the best one shown
+};
+
+bench::BestOfRuns runScenario (const Scenario& s, const RunSettings& run, std::size_t& allocations)
 {
     auto p = std::make_unique<Processor>();
 
@@ -116,44 +139,120 @@ void runScenario (const Scenario& s, double rate, int blockSize, int numBlocks)
         const auto set = juce::AudioChannelSet::discreteChannels (s.channels);
         layout.inputBuses.getReference (0) = set;
         layout.outputBuses.getReference (0) = set;
-        p->setBusesLayout (layout);
+        if (! p->setBusesLayout (layout))
+            std::fprintf (stderr, "benchmark: %d channels refused for %s\n", s.channels, s.name.c_str());
     }
 
-    p->setRateAndBufferSizeDetails (rate, blockSize);
-    p->prepareToPlay (rate, blockSize);
+    p->setRateAndBufferSizeDetails (run.rate, run.blockSize);
+    p->prepareToPlay (run.rate, run.blockSize);
     s.setUp (*p);
 
-    juce::AudioBuffer<float> buffer (s.channels, blockSize);
+    juce::AudioBuffer<float> buffer (s.channels, run.blockSize);
     juce::MidiBuffer midi;
-    double totalSeconds = 0.0, worst = 0.0;
-    std::size_t allocations = 0;   // inside processBlock, after preparation
+    std::vector<bench::BlockStats> runs ((size_t) run.runs);
+
+    for (auto& stats : runs)
+    {
+        stats.sampleRate = run.rate;
+        stats.blockSize = run.blockSize;
+        stats.times.reserve ((size_t) run.timedBlocks);
+    }
+
+    allocations = 0;   // inside processBlock, after preparation
     unsigned noise = 12345u;
 
-    for (int b = 0; b < numBlocks; ++b)
+    for (int b = 0; b < run.warmUpBlocks + run.runs * run.timedBlocks; ++b)
     {
         for (int ch = 0; ch < s.channels; ++ch)
-            for (int n = 0; n < blockSize; ++n)
+            for (int n = 0; n < run.blockSize; ++n)
             {
                 noise = noise * 1664525u + 1013904223u;
                 buffer.setSample (ch, n, ((float) (noise >> 8) / 16777216.0f - 0.5f) * 0.5f);
             }
 
-        const auto t0 = std::chrono::steady_clock::now();
+        double seconds = 0.0;
         {
             testing_support::ScopedAllocationCounter counter;
-            p->processBlock (buffer, midi);
+            seconds = bench::timeThreadCpu ([&] { p->processBlock (buffer, midi); });
             allocations += counter.count();
         }
-        const double dt = std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count();
-        totalSeconds += dt;
-        worst = std::max (worst, dt);
+
+        if (b >= run.warmUpBlocks)
+            runs[(size_t) ((b - run.warmUpBlocks) / run.timedBlocks)].add (seconds);
     }
 
-    const double audioSeconds = (double) numBlocks * blockSize / rate;
-    const double period = blockSize / rate;
-    std::printf ("%-68s  %8.2f ms CPU per s of audio   worst block %7.3f ms of %6.3f ms (%5.1f %%)   %zu allocations\n",
-                 s.name, 1000.0 * totalSeconds / audioSeconds, 1000.0 * worst, 1000.0 * period,
-                 100.0 * worst / period, allocations);
+    return bench::bestOf (runs);
+}
+
+std::string allocationNote (std::size_t allocations)
+{
+    return std::to_string (allocations) + " allocations";
+}
+
+void runAndPrint (const Scenario& s, const RunSettings& run)
+{
+    std::size_t allocations = 0;
+    const auto result = runScenario (s, run, allocations);
+    std::string notes;
+
+    if (s.padReads > 0)
+    {
+        char perPad[64];
+        std::snprintf (perPad, sizeof (perPad), "%6.2f ns per pad and sample, ",
+                       1.0e9 * result.best.cpuPerAudioSecond() / (s.padReads * run.rate));
+        notes = perPad;
+    }
+
+    bench::printRow (s.name, result, notes + allocationNote (allocations));
+}
+
+std::vector<Scenario> mainScenarios()
+{
+    return {
+        { "16 ch x 24 taps, all pads Normal", 16, [] (Processor& p) { matrixOfTaps (p, 16, 24); }, 16 * 24 },
+        { "16 ch x 24 taps, full chain", 16, [] (Processor& p)
+          {
+              matrixOfTaps (p, 16, 24);
+              fullChain (p, 16);
+          }, 16 * 24 },
+        { "stereo 16 taps, delay only (in process)", 2, stereoDelayOnly, 2 * 16 },
+        { "16 pitched taps, HiQ", 2, [] (Processor& p) { pitchedTaps (p, 16, 2); } },
+    };
+}
+
+std::vector<Scenario> scalingScenarios()
+{
+    std::vector<Scenario> list;
+
+    for (int taps : { 1, 4, 16, 24 })
+        list.push_back ({ "16 ch x " + std::to_string (taps) + " taps", 16,
+                          [taps] (Processor& p) { matrixOfTaps (p, 16, taps); }, 16 * taps });
+
+    for (int channels : { 2, 6, 16 })
+        list.push_back ({ std::to_string (channels) + " ch x 24 taps", channels,
+                          [channels] (Processor& p) { matrixOfTaps (p, channels, 24); }, channels * 24 });
+
+    return list;
+}
+
+// Other stages add their own rows here.
+std::vector<Scenario> otherScenarios()
+{
+    return {
+        { "stereo defaults", 2, [] (Processor&) {} },
+        { "1 pitched tap, LoQ", 2, [] (Processor& p) { pitchedTaps (p, 1, 0); } },
+        { "1 pitched tap, MidQ", 2, [] (Processor& p) { pitchedTaps (p, 1, 1); } },
+        { "1 pitched tap, HiQ", 2, [] (Processor& p) { pitchedTaps (p, 1, 2); } },
+        { "16 pitched taps, LoQ", 2, [] (Processor& p) { pitchedTaps (p, 16, 0); } },
+        { "16 pitched taps, MidQ", 2, [] (Processor& p) { pitchedTaps (p, 16, 1); } },
+        { "mod, chorus, tremolo, vibrato all on", 2, [] (Processor& p)
+          {
+              for (auto* id : { "MOD_DEPTH_PC", "CHORUS_DEPTH_PC", "TREM_DEPTH_PC", "VIB_DEPTH_PC" })
+                  setParam (p, id, 50.0f);
+              setPad (p, 0, 0, kPadNormal);
+              setPad (p, 0, 1, kPadNormal);
+          } },
+    };
 }
 } // namespace
 
@@ -163,22 +262,62 @@ int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juceInit;
     bool smoke = false;
+    double seconds = 5.0;
+    int runs = 3;
+    juce::String only;
 
     for (int i = 1; i < argc; ++i)
-        if (juce::String (argv[i]) == "--smoke")
+    {
+        const juce::String arg (argv[i]);
+
+        if (arg == "--smoke")
             smoke = true;
+        else if (arg == "--seconds" && i + 1 < argc)
+            seconds = juce::jmax (0.1, juce::String (argv[++i]).getDoubleValue());
+        else if (arg == "--runs" && i + 1 < argc)
+            runs = juce::jlimit (1, 100, juce::String (argv[++i]).getIntValue());
+        else if (arg == "--only" && i + 1 < argc)
+            only = argv[++i];
+    }
 
-    const double rate = 48000.0;
-    const int blockSize = 512;
-    const int numBlocks = smoke ? 4 : (int) (10.0 * rate / blockSize);
+    RunSettings run;
+    run.warmUpBlocks = smoke ? 1 : (int) std::ceil (1.0 * run.rate / run.blockSize);
+    run.timedBlocks = smoke ? 4 : (int) std::ceil (seconds * run.rate / run.blockSize);
+    run.runs = smoke ? 1 : runs;
 
-    std::printf ("Render benchmark: %g Hz, %d-sample blocks, %d blocks per scenario%s\n",
-                 rate, blockSize, numBlocks, smoke ? " (smoke run)" : "");
+    std::printf ("Render: %g Hz, %d-sample blocks; per scenario %d warm-up blocks, then %d timed runs of %d blocks "
+                 "(%.1f s of audio) in a row, the best run shown%s; thread CPU time\n\n",
+                 run.rate, run.blockSize, run.warmUpBlocks, run.runs, run.timedBlocks,
+                 run.timedBlocks * run.blockSize / run.rate, smoke ? " (smoke run)" : "");
+    bench::printTableHeader();
 
-    for (const auto& s : kScenarios)
-        runScenario (s, rate, blockSize, numBlocks);
+    auto runSection = [&] (const char* title, const std::vector<Scenario>& list)
+    {
+        bool titled = false;
 
-    runPitchShifterBenchmarks (smoke);
+        for (const auto& s : list)
+        {
+            if (only.isNotEmpty() && ! juce::String (s.name).contains (only))
+                continue;
+
+            if (! titled)
+                bench::printSection (title);
+
+            titled = true;
+            runAndPrint (s, run);
+        }
+    };
+
+    runSection ("Scenarios", mainScenarios());
+
+    // The smoke run leaves the scaling out: its set-up is the first scenario's with other counts.
+    if (! smoke)
+        runSection ("Scaling (all pads Normal, 16 repeats, feedback 0.5)", scalingScenarios());
+
+    runSection ("Other scenarios", otherScenarios());
+
+    if (only.isEmpty())
+        runPitchShifterBenchmarks (smoke);
 
     return 0;
 }

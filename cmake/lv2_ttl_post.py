@@ -27,6 +27,14 @@ def juce_float(value):
     return text if "." in text or "e" in text else text + ".0"
 
 
+def plain_point(low, high, normalised):
+    # JUCE wrote the normalised point with six decimals (1/3 -> 0.333333), so a choice index
+    # comes back a hair off (0.999999, 5.999991): a point that close to a whole number is one.
+    value = low + normalised * (high - low)
+    nearest = round(value)
+    return float(nearest) if abs(value - nearest) < 1.0e-4 * max(1.0, high - low) else value
+
+
 def plain_scale_points(block):
     if "a lv2:Parameter" not in block or "lv2:scalePoint" not in block:
         return block
@@ -36,7 +44,7 @@ def plain_scale_points(block):
         return block
     low, high = number(lo.group(1)), number(hi.group(1))
     return re.sub(r"(rdf:value )(\S+)( ;)",
-                  lambda m: m.group(1) + juce_float(low + number(m.group(2)) * (high - low)) + m.group(3),
+                  lambda m: m.group(1) + juce_float(plain_point(low, high, number(m.group(2)))) + m.group(3),
                   block)
 
 

@@ -21,10 +21,10 @@ juce::AudioProcessor::BusesProperties KorvaneDelayAudioProcessor::makeBusesPrope
                             : juce::AudioChannelSet::discreteChannels (n);
 
     // In the VST3 and LV2 builds the sidechain is on from the start. With a bus that is off by
-    // default, JUCE 7's LV2 client marks its ports optional yet copies from them unchecked (a
-    // host that leaves them unconnected crashes it), and a session export in Ardour corrupts the
-    // heap now and then. A host can still switch the sidechain off; the render ignores a
-    // sidechain whose channel count differs from the output's.
+    // default, JUCE 7's LV2 client marks its ports optional yet copies from them unchecked: a
+    // host that leaves them unconnected crashes it. The VST3 declares the bus the same way, so
+    // that both plug-in formats show a host the same buses. A host can still switch the
+    // sidechain off; the render ignores a sidechain whose channel count differs from the output's.
     const auto format = juce::PluginHostType::getPluginLoadedAs();
     const bool sidechainOn = format == wrapperType_VST3 || format == wrapperType_LV2;
 

@@ -10,9 +10,10 @@ packages=(
     fonts-dseg fonts-dotgothic16 fonts-dejavu-extra python3 python3-fonttools
 )
 # libfftw3-dev (in the build set too): the pitch shifters' FFT and the benchmark's FFT timings.
+# lsp-plugins-lv2: the benchmark's peer, a stereo slap-back delay hosted beside ours.
 # clang and libclang-rt-dev (libFuzzer and the sanitizer runtimes): the state fuzzer of .ci/run.
 if [ "${1:-}" = "--tests" ]; then
-    packages+=(libgtest-dev xvfb xauth x11-utils lilv-utils libfftw3-dev clang libclang-rt-dev)
+    packages+=(libgtest-dev xvfb xauth x11-utils lilv-utils libfftw3-dev lsp-plugins-lv2 clang libclang-rt-dev)
 fi
 
 missing=()

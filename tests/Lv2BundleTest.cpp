@@ -129,6 +129,11 @@ TEST (Lv2Bundle, ScalePointsArePlainValuesOfTheParameterRange)
         { "Time Mode",      "Musical",      "1.0" },
         { "Analog Profile", "Tolvessa Tape-Delay", "5.0" },
         { "Analog Dev Mode", "On",          "1.0" },
+        // A third or a ninth in six decimals must still come back a whole number.
+        { "Meter Source",   "Epoxy GR",     "1.0" },
+        { "Meter Source",   "Umbrella GR",  "2.0" },
+        { "Pre-Delay Division", "1/16D",    "6.0" },
+        { "Trem Division",  "1/32D",        "6.0" },
     };
 
     for (const auto& c : cases)
