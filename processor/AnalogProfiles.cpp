@@ -1,5 +1,6 @@
-// The analog profiles: choosing one in "ANA_PROFILE" loads a fixed row of values into the
-// analog stage's parameters, on the message thread, as host gestures.
+// The analog profiles: choosing one in "ANA_PROFILE" on the message thread loads a fixed row of
+// values into the analog stage's parameters a moment later, on the message thread, as host
+// gestures.
 #include "processor/PluginProcessor.h"
 #include "processor/OrphanedTasks.h"
 #include "processor/StateHelpers.h"
@@ -57,40 +58,58 @@ void KorvaneDelayAudioProcessor::postAnalogProfile (int profile)
     if (isRestoringState())
         return;
 
-    // The task holds the guard, not the processor, and is dropped when a restore began after
-    // it was posted, or when one of the profile's parameters was set after it was posted: a
-    // host that sets every parameter (a restore by values, a validator) sets the profile and
-    // then the analog values, and those must not be overwritten by the profile's row a moment
-    // later. Without a message manager callAsync drops it.
+    // A choice that reaches us on another thread is the host's: its automation, its own
+    // controls, a restore by values, a validator. In a plug-in the message thread is not the
+    // host's (JUCE's wrappers on Linux run their own), so a row written from there would run
+    // at the same time as the analog values the host goes on to set on its thread and could
+    // overwrite them. The host sets those values itself; only a choice made on the message
+    // thread (the editor's menu) writes the row.
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        return;
+
+    // The task holds the guard, not the processor. It writes nothing once a restore has begun
+    // or one of the profile's parameters has been set by anyone else since the choice.
+    // Without a message manager callAsync drops it.
     juce::MessageManager::callAsync ([guard = analogPostGuard, profile,
                                       epoch = analogProfileEpoch.load()]
     {
         const juce::ScopedLock sl (guard->lock);
 
         if (auto* owner = guard->owner)
-        {
-            if (owner->analogProfileEpoch.load() == epoch)
-                owner->applyAnalogProfileOnMessageThread (profile);
-        }
+            owner->applyAnalogProfileRow (profile, epoch);
         else
-        {
             OrphanedTasks::noteOne();
-        }
     });
 }
 
 void KorvaneDelayAudioProcessor::applyAnalogProfileOnMessageThread (int profile)
 {
+    applyAnalogProfileRow (profile, analogProfileEpoch.load());
+}
+
+void KorvaneDelayAudioProcessor::applyAnalogProfileRow (int profile, uint32_t epoch)
+{
     // Shared by every instance: an application triggered from inside one of its own parameter
-    // notifications writes nothing.
+    // notifications writes nothing. Asked before the lock, since that call comes from inside a
+    // listener.
     static bool inFlight = false;
 
     if (inFlight)
         return;
 
     const juce::ScopedValueSetter<bool> flight (inFlight, true);
-    applyingAnalogProfile.store (true);
+
+    // A host restore or save on its own thread waits until the row is written, and the row
+    // waits for them: a restore begun meanwhile has moved the epoch, so the rest of the row is
+    // dropped and the restored values stand.
+    const juce::ScopedLock treeLock (stateTreeLock);
     const auto& row = kProfiles[profile >= 1 && profile < kNumProfiles ? profile : 0];
+    auto stillChosen = [this, epoch] { return analogProfileEpoch.load() == epoch; };
+
+    if (! stillChosen())
+        return;
+
+    applyingAnalogProfile.store (true);
 
     if (auto* dev = dynamic_cast<juce::AudioParameterBool*> (apvts.getParameter ("ANA_DEV_MODE")))
     {
@@ -99,7 +118,8 @@ void KorvaneDelayAudioProcessor::applyAnalogProfileOnMessageThread (int profile)
         dev->endChangeGesture();
     }
 
-    for (int i = 0; i < 9; ++i)
+    // A value set meanwhile on another thread (host automation) stops the rest of the row.
+    for (int i = 0; i < 9 && stillChosen(); ++i)
         kvd_setParamFloat (apvts, kProfileValueIDs[i], row.values[i]);
 
     applyingAnalogProfile.store (false);

@@ -93,9 +93,10 @@ void KorvaneDelayAudioProcessor::parameterChanged (const juce::String& parameter
             return;
 
         case ListenedFamily::analogValue:
-            // Set by someone other than the profile: a profile row still queued must not
-            // overwrite it.
-            if (! applyingAnalogProfile.load())
+            // Set by someone other than the profile's own writes, which run on the message
+            // thread (a host writing on its thread meanwhile counts as someone else): a profile
+            // row still queued or being written must not overwrite it.
+            if (! (applyingAnalogProfile.load() && juce::MessageManager::existsAndIsCurrentThread()))
                 analogProfileEpoch.fetch_add (1);
             return;
 

@@ -588,11 +588,15 @@ public:
     /** "TIME_MODE" is Musical. */
     bool isMusicalTimeMode() const noexcept;
 
+    /** Writes the profile's row now (message thread). A choice of "ANA_PROFILE" made on the
+        message thread queues this; a choice arriving on any other thread is the host's and
+        queues nothing. */
     void applyAnalogProfileOnMessageThread (int profile);
 
     /** While one of these lives, the processor treats a change of "ANA_PROFILE" as restored
         data: it does not post the profile's fixed row, so the analog values stored with the
-        state survive, and a profile application posted before the restore is dropped. Every
+        state survive, and a profile application posted before the restore writes nothing more
+        (one being written finishes before the restore takes the tree lock). Every
         whole-state or preset application (host restore, undo/redo, A/B switch, preset load,
         paste) wraps its work in one. May nest; any thread. */
     class ScopedStateRestore
@@ -635,6 +639,8 @@ private:
     void prepareParameterChildren (juce::ValueTree& tree);
     void writeChannelMappingKeys (juce::ValueTree& tree) const;
     void postAnalogProfile (int profile);
+    /** The profile's row, written only while analogProfileEpoch still equals epoch. */
+    void applyAnalogProfileRow (int profile, uint32_t epoch);
     void armUndoPoint();
 
     std::unordered_map<juce::String, ListenedRoute> listenerRoutes;
@@ -656,7 +662,8 @@ private:
     std::shared_ptr<AnalogProfilePostGuard> analogPostGuard;
     std::atomic<int> stateRestoreDepth { 0 };
     std::atomic<uint32_t> analogProfileEpoch { 0 };
-    // Set while a profile writes its row, so that its own writes do not count as the host's.
+    // Set while a profile writes its row on the message thread, so that its own writes there do
+    // not count as someone else's.
     std::atomic<bool> applyingAnalogProfile { false };
 
 public:

@@ -3,7 +3,10 @@
 #include "processor/OrphanedTasks.h"
 #include "processor/StateHelpers.h"
 #include <gtest/gtest.h>
+#include <atomic>
 #include <cmath>
+#include <functional>
+#include <thread>
 
 using testing_support::makeProcessor;
 using testing_support::pumpMessages;
@@ -211,4 +214,161 @@ TEST (AnalogProfiles, SetParamFloatClampsAndIgnoresWhatItCannotSet)
         kvd_setParamFloat (p->apvts, c.id, c.value);
         EXPECT_NEAR (p->apvts.getRawParameterValue (c.readId)->load(), c.expected, 1e-3f);
     }
+}
+
+//==============================================================================
+// In a plug-in the host calls in on its own thread while posted tasks run on the message thread
+// (JUCE's wrappers on Linux run their own). Here the test's thread is the message thread and a
+// second thread plays the host; a hook on the row's first write ("ANA_DEV_MODE") holds a row
+// half written while the host acts, which is the moment a loaded machine can give it.
+namespace
+{
+constexpr int kDeadlockGuardMs = 10000;   // only bounds a wait that a fault would make endless
+
+void setAsHost (KorvaneDelayAudioProcessor& p, const juce::String& id, float realValue)
+{
+    if (auto* param = testing_support::findParam (p, id))
+    {
+        param->beginChangeGesture();
+        param->setValueNotifyingHost (param->convertTo0to1 (realValue));
+        param->endChangeGesture();
+    }
+}
+
+/** Runs the message loop until everything posted so far has run. */
+void runPostedTasks()
+{
+    auto done = std::make_shared<std::atomic<bool>> (false);
+    juce::MessageManager::callAsync ([done] { done->store (true); });
+
+    while (! done->load())
+        pumpMessages (1);
+}
+
+/** A processor with a hook on the row's first write. */
+struct HookedProcessor : juce::AudioProcessorValueTreeState::Listener
+{
+    HookedProcessor()  { p->apvts.addParameterListener ("ANA_DEV_MODE", this); }
+    ~HookedProcessor() override { p->apvts.removeParameterListener ("ANA_DEV_MODE", this); }
+
+    void parameterChanged (const juce::String&, float) override
+    {
+        if (! fired && whileWriting != nullptr && juce::MessageManager::existsAndIsCurrentThread())
+        {
+            fired = true;
+            whileWriting();
+        }
+    }
+
+    float raw (const char* id) const { return p->apvts.getRawParameterValue (id)->load(); }
+
+    std::unique_ptr<KorvaneDelayAudioProcessor> p = makeProcessor();
+    std::function<void()> whileWriting;   // once, on the message thread
+    bool fired = false;
+};
+} // namespace
+
+// The host chooses a profile and goes on to set analog values on its thread, as a restore by
+// values or a validator does. Whenever the message thread gets to run what the choice queued
+// (before the host's writes, in the middle of the row, after them), the host's values stand.
+TEST (AnalogProfileRowAndHostThread, ValuesTheHostSetsAfterItsChoiceStandWhereverTheMessageLoopRuns)
+{
+    enum class LoopRuns { beforeTheHostWrites, whileTheRowIsWritten, afterTheHostWrites };
+
+    for (const auto when : { LoopRuns::beforeTheHostWrites, LoopRuns::whileTheRowIsWritten, LoopRuns::afterTheHostWrites })
+    {
+        SCOPED_TRACE ("case " + std::to_string ((int) when));
+        HookedProcessor h;
+        auto& p = h.p;
+        juce::WaitableEvent chosen, hostMayWrite, hostWrote;
+
+        if (when == LoopRuns::whileTheRowIsWritten)
+            h.whileWriting = [&] { hostMayWrite.signal(); hostWrote.wait (kDeadlockGuardMs); };
+
+        std::thread host ([&]
+        {
+            setAsHost (*p, "ANA_PROFILE", 3.0f);
+            chosen.signal();
+            hostMayWrite.wait (kDeadlockGuardMs);
+            setAsHost (*p, "ANA_DRIVE_DB", 7.0f);
+            setAsHost (*p, "ANA_LPF_HZ", 5000.0f);
+            hostWrote.signal();
+        });
+
+        chosen.wait (kDeadlockGuardMs);
+
+        if (when != LoopRuns::afterTheHostWrites)
+            runPostedTasks();
+
+        hostMayWrite.signal();
+        host.join();
+        runPostedTasks();
+
+        EXPECT_EQ (h.raw ("ANA_PROFILE"), 3.0f);
+        EXPECT_NEAR (h.raw ("ANA_DRIVE_DB"), 7.0f, 1e-4f);
+        EXPECT_NEAR (h.raw ("ANA_LPF_HZ"), 5000.0f, 1e-2f);
+    }
+}
+
+// A profile chosen in the editor while host automation sets one of its values on the audio
+// thread: the automated value stands, and the row's writes before it stay.
+TEST (AnalogProfileRowAndHostThread, AValueTheHostSetsWhileAnEditorChoiceIsWrittenStands)
+{
+    HookedProcessor h;
+    auto& p = h.p;
+    h.whileWriting = [&]
+    {
+        std::thread host ([&] { setAsHost (*p, "ANA_DRIVE_DB", 7.0f); });
+        host.join();
+    };
+
+    setAsHost (*p, "ANA_PROFILE", 3.0f);   // on the message thread, as the editor's menu does
+    runPostedTasks();
+
+    EXPECT_EQ (h.raw ("ANA_DEV_MODE"), 1.0f);
+    EXPECT_NEAR (h.raw ("ANA_DRIVE_DB"), 7.0f, 1e-4f);
+}
+
+// The host restores its project on its thread while an editor choice is being written: the
+// restored values stand, none of the row's. (The project's "ANA_DEV_MODE" already reads what
+// the row writes first, so the restore need not wait for the hook's own notification.)
+TEST (AnalogProfileRowAndHostThread, AHostRestoreDuringAnEditorChoiceWins)
+{
+    HookedProcessor h;
+    auto& p = h.p;
+    setAsHost (*p, "ANA_DEV_MODE", 1.0f);
+    setAsHost (*p, "ANA_DRIVE_DB", -3.0f);
+    setAsHost (*p, "ANA_LPF_HZ", 9000.0f);
+    setAsHost (*p, "ANA_NOISE_DB", -70.0f);
+    const Row project = readRow (*p);
+    juce::MemoryBlock state;
+    p->getStateInformation (state);
+    setAsHost (*p, "ANA_DEV_MODE", 0.0f);
+
+    std::thread host;
+    juce::WaitableEvent restored { true };
+
+    h.whileWriting = [&]
+    {
+        host = std::thread ([&]
+        {
+            p->setStateInformation (state.getData(), (int) state.getSize());
+            restored.signal();
+        });
+
+        // The restore has begun; give it the time to finish if nothing holds it back.
+        while (! p->isRestoringState() && ! restored.wait (0))
+            std::this_thread::yield();
+
+        restored.wait (500);
+    };
+
+    setAsHost (*p, "ANA_PROFILE", 3.0f);   // on the message thread, as the editor's menu does
+    runPostedTasks();
+    ASSERT_TRUE (host.joinable());
+    host.join();
+    runPostedTasks();
+
+    EXPECT_EQ (h.raw ("ANA_PROFILE"), 0.0f);
+    expectRow (readRow (*p), project);
 }
