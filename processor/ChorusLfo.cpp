@@ -8,7 +8,7 @@ double ChorusLfo::rateHz (double rate) noexcept
     return 0.05 * std::pow (100.0, clamp01 (rate));
 }
 
-void ChorusLfo::setBlock (const Settings& s, double sampleRate) noexcept
+void ChorusLfo::beginBlock (const Settings& s, double sampleRate) noexcept
 {
     mix = clamp01 (s.mixPc / 100.0);
     spreadPhase = clamp01 (s.spreadPc / 100.0) * twoPi;

@@ -17,7 +17,7 @@ public:
     /** Rate curve: 0.05 Hz at 0, 5 Hz at 1. */
     static double rateHz (double rate) noexcept;
 
-    void setBlock (const Settings&, double sampleRate) noexcept;
+    void beginBlock (const Settings&, double sampleRate) noexcept;
     void advance() noexcept;
 
     bool isActive() const noexcept { return mix > 0.0; }

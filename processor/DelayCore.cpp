@@ -1,4 +1,5 @@
 #include "processor/DelayCore.h"
+#include <algorithm>
 #include <cmath>
 
 void DelayCore::allocateChannel (Channel& c)
@@ -9,6 +10,11 @@ void DelayCore::allocateChannel (Channel& c)
     c.repeatBuffer.clear();
     c.delay = c.delayBuffer.getWritePointer (0);
     c.repeat = c.repeatBuffer.getWritePointer (0);
+
+    // The allocator hands out untouched pages; writing them here keeps the first pass of the
+    // write index from taking a page fault every few milliseconds on the audio thread.
+    std::fill (c.delay, c.delay + lineLength, 0.0f);
+    std::fill (c.repeat, c.repeat + lineLength, 0.0f);
     c.writePos = 0;
     c.freshCount = 0;
 }
@@ -38,22 +44,6 @@ void DelayCore::clearAll() noexcept
         c.writePos = 0;
         c.freshCount = 0;
     }
-}
-
-float DelayCore::readLinear (int ch, int w, double position) const noexcept
-{
-    const auto L = lineLength;
-    const double fl = std::floor (position);
-    int i0 = (int) fl;
-    const double frac = position - fl;
-
-    if (i0 >= L) i0 -= L;
-    if (i0 < 0) i0 += L;
-    const int i1 = (i0 + 1 >= L) ? 0 : i0 + 1;
-
-    const double a = sampleAt (ch, w, i0);
-    const double b = sampleAt (ch, w, i1);
-    return (float) (a + (b - a) * frac);
 }
 
 float DelayCore::readCubic (int ch, int w, double position) const noexcept
@@ -98,4 +88,88 @@ float DelayCore::repeats (int ch, int w, int numRepeats, int span, float repeatG
     }
 
     return sum;
+}
+
+namespace
+{
+// dest += gain x src, in the order a per-sample sum would add it (no fused multiply-add here).
+inline void addScaled (float* __restrict dest, const float* __restrict src, float gain, int n) noexcept
+{
+    for (int j = 0; j < n; ++j)
+        dest[j] += gain * src[j];
+}
+} // namespace
+
+void DelayCore::addSpan (const Channel& c, const float* line, int w, int distance, float gain, float* dest,
+                         int numSamples) const noexcept
+{
+    // Sample j of the span reads an age of `distance` with c.freshCount + j samples written
+    // since the last clear: it was written when distance <= freshCount + j.
+    int first = 0;
+
+    if (c.freshCount < lineLength)
+        first = juce::jlimit (0, numSamples, distance - c.freshCount);
+
+    int index = w + first - distance;
+    if (index < 0)
+        index += lineLength;
+
+    for (int j = first; j < numSamples;)
+    {
+        const int run = juce::jmin (numSamples - j, lineLength - index);
+        addScaled (dest + j, line + index, gain, run);
+        j += run;
+        index = 0;   // the rest starts at the beginning of the ring
+    }
+}
+
+void DelayCore::addTapSpan (int ch, int w, int distance, float gain, float* dest, int numSamples) const noexcept
+{
+    const auto& c = lines[(size_t) ch];
+    addSpan (c, c.delay, w, distance, gain, dest, numSamples);
+}
+
+void DelayCore::repeatSpan (int ch, int w, int numRepeats, int span, float repeatGain, float* dest,
+                            int numSamples) const noexcept
+{
+    std::fill (dest, dest + numSamples, 0.0f);
+
+    if (numRepeats < 2 || span < 1)
+        return;
+
+    const auto& c = lines[(size_t) ch];
+    float g = 1.0f;
+
+    for (int r = 1; r < numRepeats; ++r)
+    {
+        const long long back = (long long) r * span;
+        if (back >= lineLength - 1)
+            break;
+
+        g *= repeatGain;
+        addSpan (c, c.repeat, w, (int) back, g, dest, numSamples);
+    }
+}
+
+void DelayCore::addModulatedTapSpan (int ch, int w, int distance, float gain, const double* offsets, float* dest,
+                                     int numSamples) const noexcept
+{
+    const auto& c = lines[(size_t) ch];
+    const int L = lineLength;
+
+    for (int j = 0; j < numSamples; ++j)
+    {
+        // Sample j of the span: its write index and how much had been written by then.
+        int wj = w + j;
+        if (wj >= L)
+            wj -= L;
+
+        double position = (double) (wj + L) - distance + offsets[j];
+        if (position < 0.0)
+            position += L;
+        else if (position >= L)
+            position -= L;
+
+        dest[j] += readLinearWith (c, wj, c.freshCount + j, position) * gain;
+    }
 }

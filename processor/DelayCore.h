@@ -2,6 +2,7 @@
 
 #include "processor/NonFiniteGuard.h"
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <cmath>
 #include <vector>
 
 /** The per-channel delay memory of the matrix delay: one delay line and one repeat line (the
@@ -53,14 +54,30 @@ public:
     /** Integer read `distance` samples behind the write index w. */
     float readBack (int ch, int w, int distance) const noexcept
     {
-        int idx = (w + lineLength - distance) % lineLength;
-        if (idx < 0) idx += lineLength;
+        int idx = w - distance;
+
+        if (idx < 0)
+        {
+            idx += lineLength;
+
+            if (idx < 0)   // only a distance beyond the line length gets here
+                idx = (idx % lineLength + lineLength) % lineLength;
+        }
+        else if (idx >= lineLength)   // a negative distance
+        {
+            idx %= lineLength;
+        }
+
         return sampleAt (ch, w, idx);
     }
 
     /** Linear interpolation (double precision) between floor(position) and the next index,
         which wraps to 0 after the last one. position lies in 0..L. */
-    float readLinear (int ch, int w, double position) const noexcept;
+    float readLinear (int ch, int w, double position) const noexcept
+    {
+        const auto& c = lines[(size_t) ch];
+        return readLinearWith (c, w, c.freshCount, position);
+    }
 
     /** Four-point Catmull-Rom interpolation around position; neighbours wrap at both ends. */
     float readCubic (int ch, int w, double position) const noexcept;
@@ -83,6 +100,22 @@ public:
             ++c.freshCount;
     }
 
+    /** Span reads: for the numSamples consecutive samples whose write indices start at w,
+        dest[j] += gain x the line `distance` samples behind write index w + j, exactly as
+        numSamples integer reads would give them. Every index read must have been written
+        before the span starts: distance is at least numSamples (and below the line length). */
+    void addTapSpan (int ch, int w, int distance, float gain, float* dest, int numSamples) const noexcept;
+
+    /** Span form of the modulated Normal read: dest[j] += gain x readLinear at the position
+        (w + j + L) - distance + offsets[j] (wrapped once into the line), exactly as the read of
+        each sample gives it. The reads must reach only memory written before the span. */
+    void addModulatedTapSpan (int ch, int w, int distance, float gain, const double* offsets, float* dest,
+                              int numSamples) const noexcept;
+
+    /** Span form of repeats(): dest[j] = the repeats of write index w + j. span is at least
+        numSamples, so no stored tap sum of the span itself is read. */
+    void repeatSpan (int ch, int w, int numRepeats, int span, float repeatGain, float* dest, int numSamples) const noexcept;
+
     /** Raw line memory for stages that read the line themselves through sampleAt. */
     const float* getLineData (int ch) const noexcept { return lines[(size_t) ch].delay; }
 
@@ -96,13 +129,40 @@ private:
         int freshCount = 0;   // samples written since the last clear, at most the line length
     };
 
+    /** dest[j] += gain x line[index of w + j - distance] over a span; the part read before
+        it was written since the last clear adds nothing. */
+    void addSpan (const Channel& c, const float* line, int w, int distance, float gain, float* dest,
+                  int numSamples) const noexcept;
+
     bool isFresh (const Channel& c, int w, int index) const noexcept
     {
-        if (c.freshCount >= lineLength)
+        return isFreshWith (c.freshCount, w, index);
+    }
+
+    /** As isFresh, with `fresh` samples written since the last clear. */
+    bool isFreshWith (int fresh, int w, int index) const noexcept
+    {
+        if (fresh >= lineLength)
             return true;
         int age = w - index;
         if (age < 0) age += lineLength;
-        return age <= c.freshCount;
+        return age <= fresh;
+    }
+
+    float readLinearWith (const Channel& c, int w, int fresh, double position) const noexcept
+    {
+        const auto L = lineLength;
+        const double fl = std::floor (position);
+        int i0 = (int) fl;
+        const double frac = position - fl;
+
+        if (i0 >= L) i0 -= L;
+        if (i0 < 0) i0 += L;
+        const int i1 = (i0 + 1 >= L) ? 0 : i0 + 1;
+
+        const double a = isFreshWith (fresh, w, i0) ? c.delay[i0] : 0.0f;
+        const double b = isFreshWith (fresh, w, i1) ? c.delay[i1] : 0.0f;
+        return (float) (a + (b - a) * frac);
     }
 
     void allocateChannel (Channel& c);

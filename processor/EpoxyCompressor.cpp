@@ -27,7 +27,7 @@ float EpoxyCompressor::reductionDbForGain (float g) noexcept
     return juce::jlimit (0.0f, 20.0f, -20.0f * std::log10 (juce::jlimit (0.1f, 1.0f, g)));
 }
 
-void EpoxyCompressor::setup (const Settings& settings, double sampleRate) noexcept
+void EpoxyCompressor::beginBlock (const Settings& settings, double sampleRate) noexcept
 {
     current = settings;
     const double fs = juce::jmax (1.0, sampleRate);

@@ -44,8 +44,8 @@ public:
     /** Reduction shown for a gain: -20 log10 of the gain within 0.1..1, so 0..20 dB. */
     static float reductionDbForGain (float gain) noexcept;
 
-    /** Block setup: decodes the settings into coefficients for this block. */
-    void setup (const Settings& settings, double sampleRate) noexcept;
+    /** Block set-up: decodes the settings into coefficients for this block. */
+    void beginBlock (const Settings& settings, double sampleRate) noexcept;
 
     /** Moves the power crossfade one block towards "on" (0) or "off" (1). */
     void advancePowerFade (bool powerOn, int numSamples, double sampleRate) noexcept;

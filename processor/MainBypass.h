@@ -10,6 +10,9 @@ public:
     /** Per-sample step of the 10 ms one-pole. */
     static float smoothingStep (double sampleRate) noexcept;
 
+    /** Rest state: the processed output alone. */
+    void reset() noexcept { mix = 0.0f; }
+
     /** Crossfades the first numChannels channels of `output` towards `rawInput` (same channel
         count and length) while the bypass is on, and back while it is off. */
     void process (float* const* output, const float* const* rawInput, int numChannels, int numSamples,

@@ -15,7 +15,7 @@ void ModLfo::prepare (double sampleRate, double mixPc) noexcept
     depthSmoothed = clamp01 (mixPc / 100.0);
 }
 
-void ModLfo::setBlock (const Settings& s, double sampleRate) noexcept
+void ModLfo::beginBlock (const Settings& s, double sampleRate) noexcept
 {
     fs = sampleRate;
     phaseInc = twoPi * rateHz (s.rate) / sampleRate;

@@ -21,13 +21,17 @@ public:
     /** Preparation: phase 0, full-depth excursion of 10 ms, smoothed depth seeded from the mix. */
     void prepare (double sampleRate, double mixPc) noexcept;
 
-    void setBlock (const Settings&, double sampleRate) noexcept;
+    void beginBlock (const Settings&, double sampleRate) noexcept;
 
     /** Per sample, before the channels: depth smoothing (10 ms) and phase advance. */
     void advance() noexcept;
 
     /** The swing of the tap read position for channel ch (without the centre). */
     double tapOffset (int channel, int numChannels) const noexcept;
+
+    /** The tap offset and the centre are exactly 0 for the whole block (depth 0 and settled,
+        no centre delay): tap reads stay on whole samples. */
+    bool leavesTapsInPlace() const noexcept { return targetDepth == 0.0 && depthSmoothed == 0.0 && centre == 0.0; }
 
     /** The centre delay in samples. */
     double centreSamples() const noexcept { return centre; }

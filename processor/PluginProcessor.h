@@ -140,7 +140,7 @@ public:
     //==============================================================================
     // Output stages: high/low-pass filters, Epoxy compressor, Umbrella limiter, output gain,
     // main bypass and meters. The stages are their own classes; the filter design check is in
-    // OutputFilterDesign.cpp and the calls from the block in StageSlotsOutput.cpp.
+    // OutputFilterDesign.cpp and the calls from the block in RenderOutput.cpp.
     using MultiSlopeFilter = ::MultiSlopeFilter;
 
     /** Redesigns the output and detector filters when a corner moved by more than 0.01 Hz or a
@@ -157,13 +157,9 @@ public:
     float& dynPowerFade = epoxy.powerFade;
     std::array<float, EpoxyCompressor::kMaxChannels>& epoxyEnvelope = epoxy.envelope;
     std::array<float, EpoxyCompressor::kNumLinked>& epoxyGroupEnvelope = epoxy.groupEnvelope;
-    std::array<float, EpoxyCompressor::kMaxChannels>& epoxyGain = epoxy.gain;
     juce::AudioBuffer<float> scratchBufferB;      // output before compression, for the power crossfade
 
     UmbrellaLimiter umbrella;
-    std::array<float, UmbrellaLimiter::kMaxChannels>& umbrellaGain = umbrella.gain;
-    std::array<float, UmbrellaLimiter::kMaxChannels>& umbrellaHoldGain = umbrella.holdGain;
-    std::array<int, UmbrellaLimiter::kMaxChannels>& umbrellaHoldCount = umbrella.holdCount;
 
     MainBypass mainBypass;
     float& bypassMix = mainBypass.mix;
@@ -277,7 +273,7 @@ public:
 
 
     //==============================================================================
-    // Render engine: preparation (RenderPrepare.cpp), the block frame (ProcessBlock.cpp) and
+    // Render engine: preparation (RenderPrepare.cpp), the block frame (RenderBlock.cpp) and
     // the delay core. The stages of other concerns are called from the frame through the
     // private slot methods below; each slot is one call at its fixed place in the block.
 
@@ -384,8 +380,53 @@ private:
         int delay = 1;         // tap delay with the block's interval
         bool sounds = false;   // delay fits the line and the span of the tap pattern
         bool reversed = false;
+        bool shifted = false;  // the pitch ratio is not 1
+        bool bySpan = false;   // a Normal read without pitch, made for a sub-block at once
         float gain = 0.0f;     // decay x channel x cell x tap gain x share
         double ratio = 1.0;    // pitch ratio of channel and tap
+    };
+
+    /** Raw values of the frame's own parameters, looked up once. */
+    struct FrameParameters
+    {
+        explicit FrameParameters (juce::AudioProcessorValueTreeState&);
+        std::atomic<float> *inGainDb, *outGainDb, *feedback, *wetKill, *dryKill, *delayBypass;
+        std::atomic<float> *timeMode, *noteDivision, *delayMs, *preDelayMs, *preDelayDivision, *preDelayAltClock;
+        std::atomic<float> *bpmManual, *syncToHost, *numTaps, *repeater, *decayEndDb, *reverse, *mix, *crossfeed;
+        std::atomic<float> *gateMode, *hpfHz, *lpfHz, *hpfSlope, *lpfSlope;
+    };
+
+    // Longest sub-block, and the shortest delay read by span (shorter ones stay per sample).
+    static constexpr int kMaxSpan = 256;
+    static constexpr int kMinSpanDelay = 16;
+
+    /** What the sample loop of a block works with: block constants, the span reads of the
+        current sub-block and the values of the current sample shared by its channels. */
+    struct SampleLoop
+    {
+        const float* in[kMaxChannels] {};
+        float* out[kMaxChannels] {};
+        int inputs = 0;                // input channels read (at most 16)
+        int lineLength = 1;
+        int span = 0;                  // I x T: one whole tap pattern
+        bool gateOn = false;           // the feedback gate is active
+        double reverseEdge = 1.0;      // 2 ms edge fade of reversed pads, in samples
+        bool tapsBySpan = false;       // some tap of the block is read by span
+        bool repeatsBySpan = false;
+        bool modulatedSpans = false;   // the span reads follow the modulation offsets
+        int spanLimit = kMaxSpan;      // longest sub-block the span reads allow
+
+        std::array<bool, kMaxChannels> spanReady {};   // the spans below hold this sub-block
+        std::array<std::array<float, kMaxSpan>, kMaxChannels> spanTaps {};
+        std::array<std::array<float, kMaxSpan>, kMaxChannels> spanRepeats {};
+        std::array<std::array<double, kMaxSpan>, kMaxChannels> spanOffsets {};   // modulation of each sample
+
+        // The current sample.
+        int phase = 0;                 // render position mod I
+        bool wetActive = true, delayBypass = false, warpFading = false;
+        float fadeT = 1.0f, gateGain = 1.0f;
+        float raw[kMaxChannels] {}, pre[kMaxChannels] {}, gained[kMaxChannels] {};
+        float dryIn[kMaxChannels] {}, delayIn[kMaxChannels] {};
     };
 
     /** Renders one piece of at most the prepared block size that starts hostBlockOffset
@@ -393,26 +434,43 @@ private:
     void renderBlock (juce::AudioBuffer<float>& buffer, int hostBlockOffset);
     void runDeferredDefaultPreset() noexcept;
     void readHostPosition() noexcept;
+    void beginPitchAndConstTime();
+    bool beginBuffers (juce::AudioBuffer<float>& buffer, int hostBlockOffset);   // false: nothing to render
+    void readBlockValues();
+    void computeMatrixShares();
+    void startCrossfades();
+    void buildTapReads();
+    void renderSamples();
+    void readSpans (int length);
+    void renderSample (int n, int j);
+    float renderChannelSample (int ch, int j);
+    void endBlock();
     void ensureChannelStores (int outCh);
     int computeDelayInterval (float tempo);
     int computePreDelaySamples (float tempo);
-    void buildTapReads (const TapPattern& pattern, const std::array<float, kMaxChannels>& chGain,
-                        const std::array<float, kMaxTaps>& tapGain);
-    float renderTaps (int ch, int w, int sampleIndex, double modOffset);
+    bool modulationLeavesTapsInPlace() const noexcept;
+    int modulationReach() const noexcept;
+    float renderTaps (int ch, int w, bool skipSpanReads);
     float renderTapsCrossfade (int ch, int w, float t);
 
+    FrameParameters frameParams { apvts };
     int preparedBlockSize = 0;
     juce::AudioBuffer<float> pieceBuffer;   // one piece of a host block longer than prepared
     int pieceChannelCapacity = 0;           // channels pieceBuffer holds without allocating
+    TapPattern tapPattern;
+    std::array<float, kMaxChannels> chGain {};
+    std::array<float, kMaxTaps> tapGain {};
     std::array<std::array<float, kMaxTaps>, kMaxChannels> matrixCopy {};
     int matrixCopyRows = 0;
     std::array<bool, kMaxChannels> channelActive {};
     std::array<float, kMaxTaps> tapShare {};
     std::array<std::array<TapRead, kMaxTaps>, kMaxChannels> tapReads {};
     std::array<int, kMaxChannels> tapReadCount {};
+    std::array<int, kMaxChannels> sampleTapCount {};   // sounding taps not read by span
+    SampleLoop sampleLoop;
 
     //------------------------------------------------------------------------------
-    // Feedback gating (FeedbackGate.cpp) and pad reversal (PadReversal.cpp)
+    // Feedback gating (RenderFeedbackGate.cpp) and pad reversal (PadReversal.cpp)
     void updateFeedbackGateLayout (int outCh);        // masks when the layout or count changed
     void beginFeedbackGateBlock();                    // gate block values
     bool feedbackGateActive() const noexcept;
@@ -425,7 +483,7 @@ private:
     bool updateConstTimeState();                      // const-time-off flag, pad-reversal hand-off
 
     //------------------------------------------------------------------------------
-    // Slots of the channel strip and analog stage (StageSlotsStrip.cpp)
+    // Slots of the channel strip and analog stage (RenderStrip.cpp)
     void prepareChannelStrip();                                    // gate, EQ, de-esser rest state
     void prepareAnalogStage();                                     // analog channels and design cache
     void beginChannelStripBlock();                                 // strip coefficients of the block
@@ -444,7 +502,7 @@ private:
     float pitchShiftTapRead (int ch, int tap, double position, int delay, double ratio);   // Normal pad read with pitch
 
     //------------------------------------------------------------------------------
-    // Slots of the output stages (StageSlotsOutput.cpp)
+    // Slots of the output stages (RenderOutput.cpp)
     void prepareOutputFilters();                                   // high/low-pass and sidechain filters, design cache
     void prepareEpoxy();                                           // linked compressor envelopes
     void prepareOutputStage();                                     // main-bypass and dynamics fades
@@ -458,7 +516,7 @@ private:
 public:
     //==============================================================================
     // Pitch shifting (PitchStages.cpp) and modulation, chorus, tremolo, vibrato
-    // (ModulationStages.cpp). Audio thread only, except the preparation.
+    // (RenderModulation.cpp). Audio thread only, except the preparation.
     using PhaseVocoderPitchState = ::PhaseVocoderPitchState;
 
     /** Preparation of every shifter: rest states, channel pitch rings, channel ratios. */
@@ -547,7 +605,7 @@ public:
     // End of pitch shifting and modulation.
 
     //==============================================================================
-    // Channel strip and analog colouring stage (StageSlotsStrip.cpp). Audio thread only,
+    // Channel strip and analog colouring stage (RenderStrip.cpp). Audio thread only,
     // except the preparation.
     using AnalogCh = ::AnalogCh;
 

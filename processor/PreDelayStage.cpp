@@ -1,4 +1,5 @@
 #include "processor/PreDelayStage.h"
+#include <algorithm>
 #include <cmath>
 
 void PreDelayStage::allocateRing (Ring& r)
@@ -6,6 +7,7 @@ void PreDelayStage::allocateRing (Ring& r)
     r.buffer.setSize (1, ringLength, false, true, false);
     r.buffer.clear();
     r.data = r.buffer.getWritePointer (0);
+    std::fill (r.data, r.data + ringLength, 0.0f);   // touched now, not page by page while rendering
     r.writePos = 0;
     r.freshCount = 0;
 }

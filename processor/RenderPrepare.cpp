@@ -1,5 +1,6 @@
 // Preparation for a sample rate and layout, and the trivial host calls of the same group.
 #include "processor/PluginProcessor.h"
+#include "processor/ParameterReads.h"
 #include <algorithm>
 #include <cmath>
 
@@ -75,8 +76,7 @@ void KorvaneDelayAudioProcessor::prepareToPlay (double sampleRate, int samplesPe
     heldDelaySamples = -1;
     preDelay.resetCrossfade();
 
-    auto* wetKill = apvts.getRawParameterValue ("WETKILL");
-    wetKillFade.prepare (wetKill != nullptr && wetKill->load() > 0.5f);
+    wetKillFade.prepare (ParameterReads::isOn (frameParams.wetKill, false));
 
     prepareAnalogStage();       // analog channels and their design cache
     prepareModulation();        // modulation phase and depth

@@ -19,7 +19,7 @@ double TremoloLfo::rateHz (const Settings& s) noexcept
     return s.periodSeconds > 0.0001 ? 1.0 / s.periodSeconds : 0.0;
 }
 
-void TremoloLfo::setBlock (const Settings& s, double sampleRate) noexcept
+void TremoloLfo::beginBlock (const Settings& s, double sampleRate) noexcept
 {
     amount = clamp01 (s.mixPc / 100.0) * clamp01 (s.depthPc / 100.0);
     floor = clamp01 (s.floorPc / 100.0);

@@ -23,7 +23,7 @@ public:
         is 0.1 ms or shorter. */
     static double rateHz (const Settings&) noexcept;
 
-    void setBlock (const Settings&, double sampleRate) noexcept;
+    void beginBlock (const Settings&, double sampleRate) noexcept;
     void advance() noexcept;
 
     /** The gain of channel ch: between 1 - A (1 - floor) and 1; exactly 1 while off. */

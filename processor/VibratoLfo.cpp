@@ -16,7 +16,7 @@ double VibratoLfo::rateHz (const Settings& s) noexcept
     return s.periodSeconds > 1.0e-9 ? 1.0 / s.periodSeconds : 1.0;
 }
 
-void VibratoLfo::setBlock (const Settings& s, double sampleRate) noexcept
+void VibratoLfo::beginBlock (const Settings& s, double sampleRate) noexcept
 {
     fs = sampleRate;
     amount = clamp01 (s.mixPc / 100.0) * clamp01 (s.depthPc / 100.0);

@@ -23,12 +23,15 @@ public:
     /** The rate in Hz for a block's settings (1 Hz when a musical period is not positive). */
     static double rateHz (const Settings&) noexcept;
 
-    void setBlock (const Settings&, double sampleRate) noexcept;
+    void beginBlock (const Settings&, double sampleRate) noexcept;
     void advance() noexcept;
 
     double tapOffset (int channel, int numChannels) const noexcept;
     double centreSamples() const noexcept { return centre; }
     bool isActive() const noexcept { return amount > 0.0; }
+
+    /** The tap offset and the centre are exactly 0 for the whole block. */
+    bool leavesTapsInPlace() const noexcept { return depthSamples == 0.0 && centre == 0.0; }
 
     /** Delay-bypass stage: reads the ring at the (already advanced) write index minus the vibrato
         delay; the result replaces the signal. */

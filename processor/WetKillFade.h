@@ -71,6 +71,11 @@ public:
     void endBlock (bool killOn) noexcept { wasOn = killOn; }
 
     float getWetLevel() const noexcept { return wetLevel; }
+
+    /** No fade runs: until the switch moves, every step leaves the level and the activity as
+        they are and empties nothing. */
+    bool isSteady() const noexcept { return fadeRemaining == 0 && ! fadeOutActive; }
+    int getFadeRemaining() const noexcept { return fadeRemaining; }
     bool isFadingOut() const noexcept { return fadeOutActive; }
 
 private:

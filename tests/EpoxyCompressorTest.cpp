@@ -49,7 +49,7 @@ struct Rig
             for (auto& s : sidechain)
                 sc.push_back (s.data());
 
-            comp.setup (settings, kFs);
+            comp.beginBlock (settings, kFs);
             comp.process (ptrs.data(), (int) ptrs.size(), 512, sc.empty() ? nullptr : sc.data(), (int) sc.size(), dry, nullptr, nullptr);
         }
 
@@ -208,7 +208,7 @@ TEST (EpoxyCompressor, InternalModeListensThroughTheDetectorFiltersOnly)
                 input[(size_t) n] = block[(size_t) n] = 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * hz * (b * 512 + n) / kFs);
 
             float* ptr = block.data();
-            comp.setup (s, kFs);
+            comp.beginBlock (s, kFs);
             comp.process (&ptr, 1, 512, nullptr, 0, dry, hpf.data(), nullptr);
         }
 
@@ -296,7 +296,7 @@ TEST (EpoxyCompressor, FreshCompressorRisesFromSilenceByTheFixedSmoothing)
     juce::AudioBuffer<float> dry (1, 64);
     std::vector<float> x (64, 0.1f);
     float* ptr = x.data();
-    comp.setup (s, kFs);
+    comp.beginBlock (s, kFs);
     comp.process (&ptr, 1, 64, nullptr, 0, dry, nullptr, nullptr);
 
     EXPECT_FLOAT_EQ (x[0], 0.1f * 0.15f);
@@ -354,7 +354,7 @@ TEST (EpoxyCompressor, NonFiniteStateIsResetNotKept)
                         ch[(size_t) n] = 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * (b * 512 + n) / kFs);
 
                 float* ptrs[] = { x[0].data(), x[1].data() };
-                comp.setup (s, kFs);
+                comp.beginBlock (s, kFs);
                 comp.process (ptrs, 2, 512, nullptr, 0, dry, hpf.data(), nullptr);
                 for (auto& ch : x)
                     out.insert (out.end(), ch.begin(), ch.end());

@@ -81,7 +81,7 @@ TEST (Tremolo, GainSwingsBetweenTheFloorAndOne)
         s.mixPc = c.mix;
         s.depthPc = c.depth;
         s.floorPc = c.floor;
-        trem.setBlock (s, kRate);
+        trem.beginBlock (s, kRate);
 
         double lo = 2.0, hi = -1.0;
         for (int n = 0; n < 4800; ++n) // one 10 Hz cycle
@@ -102,21 +102,21 @@ TEST (Oscillators, FullSpreadPutsTwoChannelsInAntiPhase)
     TremoloLfo::Settings t;
     t.mixPc = 100;
     t.spreadPc = 100;
-    trem.setBlock (t, kRate);
+    trem.beginBlock (t, kRate);
 
     ModLfo mod;
     mod.prepare (kRate, 100);
     ModLfo::Settings m;
     m.mixPc = 100;
     m.spreadPc = 100;
-    mod.setBlock (m, kRate);
+    mod.beginBlock (m, kRate);
 
     VibratoLfo vib;
     VibratoLfo::Settings v;
     v.mixPc = 100;
     v.spreadPc = 100;
     v.wave = 1;
-    vib.setBlock (v, kRate);
+    vib.beginBlock (v, kRate);
 
     for (int n = 0; n < 3000; ++n)
     {
@@ -147,13 +147,13 @@ TEST (Oscillators, DefaultsLeaveEverySignalExactlyAlone)
 {
     ModLfo mod;
     mod.prepare (kRate, 0.0);
-    mod.setBlock ({}, kRate);
+    mod.beginBlock ({}, kRate);
     VibratoLfo vib;
-    vib.setBlock ({}, kRate);
+    vib.beginBlock ({}, kRate);
     TremoloLfo trem;
-    trem.setBlock ({}, kRate);
+    trem.beginBlock ({}, kRate);
     ChorusLfo chorus;
-    chorus.setBlock ({}, kRate);
+    chorus.beginBlock ({}, kRate);
 
     std::vector<float> ring (2400, 0.25f), chorusRing (2400, 0.0f);
     int writePos = 0, chorusPos = 0;
@@ -190,7 +190,7 @@ TEST (Chorus, DelayBelowFiveMillisecondsActsAsFive)
         s.mixPc = 100;
         s.depthPc = 0;
         s.delayMs = delayMs;
-        chorus.setBlock (s, kRate);
+        chorus.beginBlock (s, kRate);
 
         std::vector<float> ring (2400, 0.0f), out;
         int pos = 0;
@@ -215,7 +215,7 @@ TEST (ModStage, DelayBypassReadsAroundTenMillisecondsPlusCentre)
     s.mixPc = 100;
     s.depthPc = 100;
     s.centreMs = 5;
-    mod.setBlock (s, kRate);
+    mod.beginBlock (s, kRate);
     mod.phaseInc = 0.0; // held at phase 0: no swing, a plain delay of 10 ms plus the centre
 
     std::vector<float> ring (2400, 0.0f);

@@ -2,31 +2,19 @@
 // Umbrella limiter, output gain, main bypass and meters. The DSP lives in the stage classes;
 // this file reads the block's parameters and hands them the buffer.
 #include "processor/PluginProcessor.h"
+#include "processor/ParameterReads.h"
 #include "processor/NonFiniteGuard.h"
 #include "processor/OutputMeters.h"
 #include <cmath>
 
+using ParameterReads::indexOf;
+using ParameterReads::loadOr;
+
 namespace
 {
-float kvd_load (const std::atomic<float>* p, float fallback) noexcept
+int choiceIndexOf (const juce::AudioParameterChoice* p, int fallback) noexcept
 {
-    return p != nullptr ? p->load (std::memory_order_relaxed) : fallback;
-}
-
-float kvd_loadById (const juce::AudioProcessorValueTreeState& apvts, const char* id, float fallback) noexcept
-{
-    return kvd_load (apvts.getRawParameterValue (id), fallback);
-}
-
-/** A choice index as the block uses it: rounded and clamped to the list. */
-int kvd_choiceIndex (float raw, int last) noexcept
-{
-    return std::isfinite (raw) ? juce::jlimit (0, last, (int) std::lround (raw)) : 0;
-}
-
-int kvd_choiceIndex (const juce::AudioParameterChoice* p, int fallback) noexcept
-{
-    return p != nullptr ? kvd_choiceIndex ((float) p->getIndex(), p->choices.size() - 1) : fallback;
+    return p != nullptr ? indexOf ((float) p->getIndex(), p->choices.size() - 1) : fallback;
 }
 } // namespace
 
@@ -63,8 +51,8 @@ void KorvaneDelayAudioProcessor::prepareEpoxy()
 
 void KorvaneDelayAudioProcessor::prepareOutputStage()
 {
-    bypassMix = 0.0f;
-    dynPowerFade = 0.0f;
+    mainBypass.reset();
+    epoxy.powerFade = 0.0f;
 
     // The dry copy of the compressor holds any channel count up to 16 for the prepared block.
     scratchBufferB.setSize (kMaxChannels, juce::jmax (1, preparedBlockSize), false, false, true);
@@ -88,19 +76,19 @@ void KorvaneDelayAudioProcessor::resizeOutputFilters (int outCh)
 void KorvaneDelayAudioProcessor::beginDynamicsBlock()
 {
     auto& s = epoxySettings;
-    s.powerOn = kvd_load (dynPowerParam, 1.0f) > 0.5f;
-    s.thresholdDb = kvd_load (epoxyThreshDbParam, 0.0f);
-    s.makeupDb = kvd_load (epoxyMakeupDbParam, 0.0f);
-    s.attackMs = kvd_load (epoxyAttackMsParam, 6.0f);
-    s.releaseMs = kvd_load (epoxyReleaseMsParam, 313.0f);
-    s.autoRelease = kvd_load (epoxyAutoRelParam, 1.0f) > 0.5f;
-    s.ratioIndex = kvd_choiceIndex (epoxyRatioChoice, 2);
-    s.linkMode = (EpoxyCompressor::LinkMode) kvd_choiceIndex (epoxyLinkModeChoice, 1);
-    s.sidechainMode = (EpoxyCompressor::SidechainMode) kvd_choiceIndex (kvd_load (epoxyScModeParam, 1.0f), 2);
+    s.powerOn = loadOr (dynPowerParam, 1.0f) > 0.5f;
+    s.thresholdDb = loadOr (epoxyThreshDbParam, 0.0f);
+    s.makeupDb = loadOr (epoxyMakeupDbParam, 0.0f);
+    s.attackMs = loadOr (epoxyAttackMsParam, 6.0f);
+    s.releaseMs = loadOr (epoxyReleaseMsParam, 313.0f);
+    s.autoRelease = loadOr (epoxyAutoRelParam, 1.0f) > 0.5f;
+    s.ratioIndex = choiceIndexOf (epoxyRatioChoice, 2);
+    s.linkMode = (EpoxyCompressor::LinkMode) choiceIndexOf (epoxyLinkModeChoice, 1);
+    s.sidechainMode = (EpoxyCompressor::SidechainMode) indexOf (loadOr (epoxyScModeParam, 1.0f), 2);
 
     s.groups.fill (0);
     for (int ch = 0; ch < juce::jmin (render.outCh, kMaxChannels); ++ch)
-        s.groups[(size_t) ch] = kvd_choiceIndex (kvd_load (pgfdChannelGroupParams[(size_t) ch], 0.0f), 16);
+        s.groups[(size_t) ch] = indexOf (loadOr (pgfdChannelGroupParams[(size_t) ch], 0.0f), 16);
 
     epoxy.advancePowerFade (s.powerOn, render.numSamples, render.sampleRate);
 
@@ -110,10 +98,11 @@ void KorvaneDelayAudioProcessor::beginDynamicsBlock()
 
 void KorvaneDelayAudioProcessor::updateOutputFilterDesign()
 {
-    const float hpfHz = kvd_loadById (apvts, "HPF_HZ", 0.0f);
-    const float lpfHz = kvd_loadById (apvts, "LPF_HZ", 24000.0f);
-    const int hpfSlope = kvd_choiceIndex (kvd_loadById (apvts, "HPF_SLOPE", 1.0f), 4);
-    const int lpfSlope = kvd_choiceIndex (kvd_loadById (apvts, "LPF_SLOPE", 1.0f), 4);
+    const auto& p = frameParams;
+    const float hpfHz = loadOr (p.hpfHz, 0.0f);
+    const float lpfHz = loadOr (p.lpfHz, 24000.0f);
+    const int hpfSlope = ParameterReads::indexOr (p.hpfSlope, 4, 1);
+    const int lpfSlope = ParameterReads::indexOr (p.lpfSlope, 4, 1);
 
     updateFilterCoeffsIfNeeded (hpfHz, lpfHz, hpfSlope, lpfSlope);
 
@@ -173,7 +162,7 @@ void KorvaneDelayAudioProcessor::applyEpoxyCompressor()
     for (int i = 0; i < scChannels; ++i)
         sidechain[(size_t) i] = buffer.getReadPointer (render.sidechainStart + i);
 
-    epoxy.setup (epoxySettings, render.sampleRate);
+    epoxy.beginBlock (epoxySettings, render.sampleRate);
     epoxy.process (out.data(), outCh, render.numSamples, scChannels > 0 ? sidechain.data() : nullptr, scChannels,
                    scratchBufferB, sidechainHpfFilters.data(), sidechainLpfFilters.data());
 }
@@ -217,7 +206,7 @@ void KorvaneDelayAudioProcessor::applyUmbrellaOutputAndMeters()
     for (int ch = 0; ch < outCh; ++ch)
         raw[(size_t) ch] = rawAvailable ? scratchBufferA.getReadPointer (ch) : out[(size_t) ch];
 
-    mainBypass.process (out.data(), raw.data(), outCh, N, kvd_load (bypassMainParam, 0.0f) > 0.5f, fs);
+    mainBypass.process (out.data(), raw.data(), outCh, N, loadOr (bypassMainParam, 0.0f) > 0.5f, fs);
 
     // Whatever a stage did, no NaN or infinity leaves the plug-in or reaches the meters.
     for (int ch = 0; ch < outCh; ++ch)
@@ -231,5 +220,5 @@ void KorvaneDelayAudioProcessor::applyUmbrellaOutputAndMeters()
     values.inputPeaks = render.inputPeaks.data();
     values.epoxyReductionDb = epoxy.blockReductionDb.data();
     values.umbrellaReductionDb = umbrella.blockReductionDb.data();
-    OutputMeters::publish (OutputMeters::sourceFromValue (kvd_load (meterSrcParam, 0.0f)), values, meterLevels, meterClipFlags);
+    OutputMeters::publish (OutputMeters::sourceFromValue (loadOr (meterSrcParam, 0.0f)), values, meterLevels, meterClipFlags);
 }

@@ -2,19 +2,13 @@
 // (parameter reads once per block, rings, per-channel stages).
 
 #include "processor/PluginProcessor.h"
+#include "processor/ParameterReads.h"
+
+using ParameterReads::indexOr;
+using ParameterReads::loadOr;
 
 namespace
 {
-inline double kvd_load (const std::atomic<float>* p, double fallback) noexcept
-{
-    return p != nullptr ? (double) p->load (std::memory_order_relaxed) : fallback;
-}
-
-inline int kvd_loadChoice (const std::atomic<float>* p) noexcept
-{
-    return p != nullptr ? (int) p->load (std::memory_order_relaxed) : 0;
-}
-
 void kvd_sizeRings (std::vector<juce::AudioBuffer<float>>& rings, std::vector<int>& writePos,
                     int& ringLength, int count, int length)
 {
@@ -90,7 +84,7 @@ double KorvaneDelayAudioProcessor::tremDivisionToSeconds (int division, double b
 
 void KorvaneDelayAudioProcessor::prepareModulation()
 {
-    modLfo.prepare (currentSampleRate.load (std::memory_order_relaxed), kvd_load (modulationParams.modMix, 0.0));
+    modLfo.prepare (currentSampleRate.load (std::memory_order_relaxed), (double) loadOr (modulationParams.modMix, 0.0f));
 }
 
 void KorvaneDelayAudioProcessor::ensureEffectRings (int numOutputChannels)
@@ -107,46 +101,46 @@ void KorvaneDelayAudioProcessor::updateModulationBlock (double tempo)
 {
     const auto& p = modulationParams;
     const double fs = currentSampleRate.load (std::memory_order_relaxed);
-    const bool musicalTime = kvd_loadChoice (p.timeMode) != 0;
+    const bool musicalTime = indexOr (p.timeMode, 1, 0) != 0;
 
     ModLfo::Settings mod;
-    mod.mixPc = kvd_load (p.modMix, 0.0);
-    mod.depthPc = kvd_load (p.modDepth, 100.0);
-    mod.spreadPc = kvd_load (p.modSpread, 0.0);
-    mod.centreMs = kvd_load (p.modCentre, 0.0);
-    mod.rate = kvd_load (p.modRate, 0.36);
-    mod.wave = kvd_loadChoice (p.modWave);
-    modLfo.setBlock (mod, fs);
+    mod.mixPc = (double) loadOr (p.modMix, 0.0f);
+    mod.depthPc = (double) loadOr (p.modDepth, 100.0f);
+    mod.spreadPc = (double) loadOr (p.modSpread, 0.0f);
+    mod.centreMs = (double) loadOr (p.modCentre, 0.0f);
+    mod.rate = (double) loadOr (p.modRate, 0.36f);
+    mod.wave = indexOr (p.modWave, 1, 0);
+    modLfo.beginBlock (mod, fs);
 
     TremoloLfo::Settings trem;
-    trem.mixPc = kvd_load (p.tremMix, 0.0);
-    trem.depthPc = kvd_load (p.tremDepth, 100.0);
-    trem.spreadPc = kvd_load (p.tremSpread, 0.0);
-    trem.floorPc = kvd_load (p.tremFloor, 0.0);
-    trem.rate = kvd_load (p.tremRate, 0.925062);
-    trem.wave = kvd_loadChoice (p.tremWave);
-    trem.musical = musicalTime != (kvd_load (p.tremAlt, 0.0) > 0.5);   // the ALT clock picks the other time base
-    trem.periodSeconds = tremDivisionToSeconds (kvd_loadChoice (p.tremDiv), tempo);
-    tremLfo.setBlock (trem, fs);
+    trem.mixPc = (double) loadOr (p.tremMix, 0.0f);
+    trem.depthPc = (double) loadOr (p.tremDepth, 100.0f);
+    trem.spreadPc = (double) loadOr (p.tremSpread, 0.0f);
+    trem.floorPc = (double) loadOr (p.tremFloor, 0.0f);
+    trem.rate = (double) loadOr (p.tremRate, 0.925062f);
+    trem.wave = indexOr (p.tremWave, 1, 0);
+    trem.musical = musicalTime != ((double) loadOr (p.tremAlt, 0.0f) > 0.5);   // the ALT clock picks the other time base
+    trem.periodSeconds = tremDivisionToSeconds (indexOr (p.tremDiv, 19, 0), tempo);
+    tremLfo.beginBlock (trem, fs);
 
     VibratoLfo::Settings vib;
-    vib.mixPc = kvd_load (p.vibMix, 0.0);
-    vib.depthPc = kvd_load (p.vibDepth, 100.0);
-    vib.spreadPc = kvd_load (p.vibSpread, 0.0);
-    vib.centreMs = kvd_load (p.vibCentre, 0.0);
-    vib.rate = kvd_load (p.vibRate, 0.925062);
-    vib.wave = kvd_loadChoice (p.vibWave);
-    vib.musical = musicalTime != (kvd_load (p.vibAlt, 0.0) > 0.5);
-    vib.periodSeconds = tremDivisionToSeconds (kvd_loadChoice (p.vibDiv), tempo);
-    vibLfo.setBlock (vib, fs);
+    vib.mixPc = (double) loadOr (p.vibMix, 0.0f);
+    vib.depthPc = (double) loadOr (p.vibDepth, 100.0f);
+    vib.spreadPc = (double) loadOr (p.vibSpread, 0.0f);
+    vib.centreMs = (double) loadOr (p.vibCentre, 0.0f);
+    vib.rate = (double) loadOr (p.vibRate, 0.925062f);
+    vib.wave = indexOr (p.vibWave, 1, 0);
+    vib.musical = musicalTime != ((double) loadOr (p.vibAlt, 0.0f) > 0.5);
+    vib.periodSeconds = tremDivisionToSeconds (indexOr (p.vibDiv, 19, 0), tempo);
+    vibLfo.beginBlock (vib, fs);
 
     ChorusLfo::Settings chorus;
-    chorus.mixPc = kvd_load (p.chorusMix, 0.0);
-    chorus.rate = kvd_load (p.chorusRate, 0.5);
-    chorus.depthPc = kvd_load (p.chorusDepth, 100.0);
-    chorus.spreadPc = kvd_load (p.chorusSpread, 100.0);
-    chorus.delayMs = kvd_load (p.chorusDelay, 15.0);
-    chorusLfo.setBlock (chorus, fs);
+    chorus.mixPc = (double) loadOr (p.chorusMix, 0.0f);
+    chorus.rate = (double) loadOr (p.chorusRate, 0.5f);
+    chorus.depthPc = (double) loadOr (p.chorusDepth, 100.0f);
+    chorus.spreadPc = (double) loadOr (p.chorusSpread, 100.0f);
+    chorus.delayMs = (double) loadOr (p.chorusDelay, 15.0f);
+    chorusLfo.beginBlock (chorus, fs);
 }
 
 void KorvaneDelayAudioProcessor::advanceModulation() noexcept
@@ -194,7 +188,7 @@ float KorvaneDelayAudioProcessor::processChorus (int channel, int numOutputChann
         return y;
 
     return chorusLfo.process (ring.getWritePointer (0), ring.getNumSamples(), chorusLineWritePos[(size_t) channel],
-                              channel, numOutputChannels, y, kvd_loadChoice (modulationParams.chorusWave));
+                              channel, numOutputChannels, y, indexOr (modulationParams.chorusWave, 1, 0));
 }
 
 float KorvaneDelayAudioProcessor::tremoloGain (int channel, int numOutputChannels) const noexcept

@@ -1,14 +1,9 @@
 // The channel strip and the analog colouring stage at their places in the render frame.
 #include "processor/PluginProcessor.h"
+#include "processor/ParameterReads.h"
 #include <cmath>
 
-namespace
-{
-float rawOf (const std::atomic<float>* p, float fallback) noexcept
-{
-    return p != nullptr ? p->load (std::memory_order_relaxed) : fallback;
-}
-} // namespace
+using ParameterReads::loadOr;
 
 KorvaneDelayAudioProcessor::AnalogParameters::AnalogParameters (juce::AudioProcessorValueTreeState& state)
     : profile (state.getRawParameterValue ("ANA_PROFILE")),
@@ -42,29 +37,29 @@ void KorvaneDelayAudioProcessor::prepareAnalogStage()
 void KorvaneDelayAudioProcessor::beginChannelStripBlock()
 {
     ChannelStrip::Settings s;
-    s.stripBypass = rawOf (chStripBypassParam, 1.0f);
-    s.gateBypass = rawOf (gateBypassParam, 0.0f);
-    s.gateRangeDb = rawOf (gateRangeParam, 80.0f);
-    s.gateThresholdDb = rawOf (gateThresholdParam, -40.0f);
-    s.gateReleaseMs = rawOf (gateReleaseParam, 100.0f);
-    s.expander = rawOf (expanderParam, 0.0f);
-    s.gateFastAttack = rawOf (gateFastAttkParam, 1.0f);
-    s.eqBypass = rawOf (eqBypassParam, 0.0f);
+    s.stripBypass = loadOr (chStripBypassParam, 1.0f);
+    s.gateBypass = loadOr (gateBypassParam, 0.0f);
+    s.gateRangeDb = loadOr (gateRangeParam, 80.0f);
+    s.gateThresholdDb = loadOr (gateThresholdParam, -40.0f);
+    s.gateReleaseMs = loadOr (gateReleaseParam, 100.0f);
+    s.expander = loadOr (expanderParam, 0.0f);
+    s.gateFastAttack = loadOr (gateFastAttkParam, 1.0f);
+    s.eqBypass = loadOr (eqBypassParam, 0.0f);
 
     for (size_t band = 0; band < 4; ++band)
     {
-        s.eqFreqHz[band] = rawOf (eqFreqParams[band], s.eqFreqHz[band]);
-        s.eqGainDb[band] = rawOf (eqGainParams[band], 0.0f);
-        s.eqQ[band] = rawOf (eqQParams[band], 1.0f);
+        s.eqFreqHz[band] = loadOr (eqFreqParams[band], s.eqFreqHz[band]);
+        s.eqGainDb[band] = loadOr (eqGainParams[band], 0.0f);
+        s.eqQ[band] = loadOr (eqQParams[band], 1.0f);
     }
 
-    s.eqB1Bell = rawOf (eqB1ShelfParam, 0.0f);
-    s.eqB4Bell = rawOf (eqB4ShelfParam, 0.0f);
-    s.deEssBypass = rawOf (deEssBypassParam, 0.0f);
-    s.deEssFreqHz = rawOf (deEssFreqParam, 10000.0f);
-    s.deEssAmountDb = rawOf (deEssAmountParam, -20.0f);
-    s.deEssQ = rawOf (deEssQParam, 2.0f);
-    s.deEssSplit = rawOf (deEssShelfParam, 1.0f);
+    s.eqB1Bell = loadOr (eqB1ShelfParam, 0.0f);
+    s.eqB4Bell = loadOr (eqB4ShelfParam, 0.0f);
+    s.deEssBypass = loadOr (deEssBypassParam, 0.0f);
+    s.deEssFreqHz = loadOr (deEssFreqParam, 10000.0f);
+    s.deEssAmountDb = loadOr (deEssAmountParam, -20.0f);
+    s.deEssQ = loadOr (deEssQParam, 2.0f);
+    s.deEssSplit = loadOr (deEssShelfParam, 1.0f);
 
     channelStrip.beginBlock (s);
 }
@@ -73,17 +68,17 @@ void KorvaneDelayAudioProcessor::beginAnalogBlock()
 {
     const auto& p = analogParams;
     AnalogStage::Settings s;
-    s.profile = rawOf (p.profile, 0.0f);
-    s.devMode = rawOf (p.devMode, 0.0f);
-    s.driveDb = rawOf (p.driveDb, 0.0f);
-    s.bias = rawOf (p.bias, 0.0f);
-    s.knee = rawOf (p.knee, 0.0f);
-    s.bumpHz = rawOf (p.bumpHz, 80.0f);
-    s.bumpDb = rawOf (p.bumpDb, 2.0f);
-    s.xfmrDb = rawOf (p.xfmrDb, 0.0f);
-    s.lpfHz = rawOf (p.lpfHz, 12000.0f);
-    s.noiseDb = rawOf (p.noiseDb, -80.0f);
-    s.fbDriveDb = rawOf (p.fbDriveDb, 0.0f);
+    s.profile = loadOr (p.profile, 0.0f);
+    s.devMode = loadOr (p.devMode, 0.0f);
+    s.driveDb = loadOr (p.driveDb, 0.0f);
+    s.bias = loadOr (p.bias, 0.0f);
+    s.knee = loadOr (p.knee, 0.0f);
+    s.bumpHz = loadOr (p.bumpHz, 80.0f);
+    s.bumpDb = loadOr (p.bumpDb, 2.0f);
+    s.xfmrDb = loadOr (p.xfmrDb, 0.0f);
+    s.lpfHz = loadOr (p.lpfHz, 12000.0f);
+    s.noiseDb = loadOr (p.noiseDb, -80.0f);
+    s.fbDriveDb = loadOr (p.fbDriveDb, 0.0f);
 
     analogStage.beginBlock (s);
 }

@@ -1,0 +1,945 @@
+// The block frame: the fixed order of every stage of one audio block, and the delay core's
+// sample loop. Stages of other concerns are single calls at their places (see the slot methods
+// in the header).
+#include "processor/PluginProcessor.h"
+#include "processor/CrossfeedStage.h"
+#include "processor/NonFiniteGuard.h"
+#include "processor/ParameterReads.h"
+#include <cmath>
+
+using ParameterReads::indexOr;
+using ParameterReads::loadOr;
+
+namespace
+{
+float dbToGain (float db) noexcept
+{
+    return db <= -100.0f ? 0.0f : std::pow (10.0f, db / 20.0f);
+}
+} // namespace
+
+KorvaneDelayAudioProcessor::FrameParameters::FrameParameters (juce::AudioProcessorValueTreeState& state)
+{
+    auto raw = [&state] (const char* id) { return ParameterReads::find (state, id); };
+
+    inGainDb = raw ("IN_GAIN_DB");
+    outGainDb = raw ("OUT_GAIN_DB");
+    feedback = raw ("FEEDBACK");
+    wetKill = raw ("WETKILL");
+    dryKill = raw ("DRYKILL");
+    delayBypass = raw ("DELAY_BP");
+    timeMode = raw ("TIME_MODE");
+    noteDivision = raw ("NOTE_DIVISION");
+    delayMs = raw ("DELAY_MS");
+    preDelayMs = raw ("PREDELAY_MS");
+    preDelayDivision = raw ("PREDELAY_DIV");
+    preDelayAltClock = raw ("PREDELAY_ALT_CLOCK");
+    bpmManual = raw ("BPM_MANUAL");
+    syncToHost = raw ("SYNC_TO_HOST");
+    numTaps = raw ("NUM_TAPS");
+    repeater = raw ("REPEATER");
+    decayEndDb = raw ("DECAY_END_DB");
+    reverse = raw ("REVERSE");
+    mix = raw ("MIX");
+    crossfeed = raw ("CROSSFEED");
+    gateMode = raw ("fb_gate_mode");
+    hpfHz = raw ("HPF_HZ");
+    lpfHz = raw ("LPF_HZ");
+    hpfSlope = raw ("HPF_SLOPE");
+    lpfSlope = raw ("LPF_SLOPE");
+}
+
+double KorvaneDelayAudioProcessor::divisionToSeconds (int divisionIndex, double bpm)
+{
+    // Quarter notes per division: 1/32T .. 2 bars.
+    static constexpr double qFactors[17] = { 1.0 / 12.0, 1.0 / 8.0, 3.0 / 16.0, 1.0 / 6.0, 1.0 / 4.0, 3.0 / 8.0,
+                                             1.0 / 3.0,  1.0 / 2.0, 3.0 / 4.0,  2.0 / 3.0, 1.0,       3.0 / 2.0,
+                                             4.0 / 3.0,  2.0,       3.0,        4.0,       8.0 };
+    return 60.0 / juce::jmax (bpm, 1.0) * qFactors[juce::jlimit (0, 16, divisionIndex)];
+}
+
+void KorvaneDelayAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    // Once per host block, however the block is cut below: the default-preset countdown counts
+    // the host's blocks, and the play head describes the block's first sample.
+    runDeferredDefaultPreset();
+    readHostPosition();
+
+    const int total = buffer.getNumSamples();
+    const int maxChunk = preparedBlockSize > 0 ? preparedBlockSize : total;
+
+    if (total <= maxChunk)
+    {
+        renderBlock (buffer, 0);
+        return;
+    }
+
+    // A block longer than prepared is rendered in pieces of the prepared size, so that no
+    // per-block store is ever too short. Each piece goes through a buffer sized at preparation
+    // (a view of 32 or more channels, as 16 channels with a sidechain need, would allocate its
+    // channel list) and runs from its own position within the host block.
+    const int channels = juce::jmin (buffer.getNumChannels(), pieceChannelCapacity);
+
+    for (int start = 0; start < total; start += maxChunk)
+    {
+        const int n = juce::jmin (maxChunk, total - start);
+        pieceBuffer.setSize (channels, n, false, false, true);
+
+        for (int ch = 0; ch < channels; ++ch)
+            pieceBuffer.copyFrom (ch, 0, buffer, ch, start, n);
+
+        renderBlock (pieceBuffer, start);
+
+        for (int ch = 0; ch < channels; ++ch)
+            buffer.copyFrom (ch, start, pieceBuffer, ch, 0, n);
+    }
+}
+
+void KorvaneDelayAudioProcessor::runDeferredDefaultPreset() noexcept
+{
+    if (! defaultPresetLoadPending)
+        return;
+
+    const int before = defaultPresetCountdown--;
+
+    if (before <= 1)
+    {
+        defaultPresetLoadPending = false;
+        defaultPresetLoader.requestApply();   // the message thread reads nothing more from us
+    }
+}
+
+void KorvaneDelayAudioProcessor::readHostPosition() noexcept
+{
+    if (auto* head = getPlayHead())
+    {
+        if (auto pos = head->getPosition())
+        {
+            hostIsPlaying.store (pos->getIsPlaying(), std::memory_order_relaxed);
+
+            if (auto bpm = pos->getBpm())
+            {
+                const bool valid = std::isfinite (*bpm) && *bpm > 1.0;
+                hostBpmValid.store (valid, std::memory_order_relaxed);
+                if (valid)
+                    hostBpm.store ((float) *bpm, std::memory_order_relaxed);
+            }
+            else
+            {
+                hostBpmValid.store (false, std::memory_order_relaxed);
+            }
+
+            if (auto samples = pos->getTimeInSamples())
+            {
+                hostTimeInSamplesValid.store (true, std::memory_order_relaxed);
+                hostTimeInSamples.store ((long long) *samples, std::memory_order_relaxed);
+            }
+            else
+            {
+                hostTimeInSamplesValid.store (false, std::memory_order_relaxed);
+            }
+
+            return;
+        }
+    }
+
+    hostIsPlaying.store (false, std::memory_order_relaxed);
+    hostBpmValid.store (false, std::memory_order_relaxed);
+    hostTimeInSamplesValid.store (false, std::memory_order_relaxed);
+}
+
+void KorvaneDelayAudioProcessor::ensureChannelStores (int outCh)
+{
+    if (delayCore.getNumChannels() == outCh && preDelay.getNumRings() == outCh)
+        return;
+
+    // A new channel count loses all delay memory (the only allocation a running block makes).
+    if (delayCore.getNumChannels() == 0)
+    {
+        const int lineLength = (int) std::ceil (currentSampleRate.load (std::memory_order_relaxed) * 30.0);
+        delayCore.prepare (outCh, lineLength);
+        preDelay.prepare (outCh, lineLength);
+    }
+    else
+    {
+        delayCore.setNumChannels (outCh);
+        preDelay.prepare (outCh, delayCore.getLineLength());
+        preDelay.resetCrossfade();
+    }
+
+    resizeOutputFilters (outCh);
+}
+
+int KorvaneDelayAudioProcessor::computeDelayInterval (float tempo)
+{
+    const auto& p = frameParams;
+    const int timeMode = indexOr (p.timeMode, 1, 0);
+    double seconds = timeMode != 0 ? divisionToSeconds (indexOr (p.noteDivision, 16, 8), tempo)
+                                   : loadOr (p.delayMs, 500.0f) / 1000.0;
+    if (! std::isfinite (seconds))
+        seconds = 0.5;
+    seconds = juce::jlimit (0.001, 30.0, seconds);
+
+    const int lineLength = delayCore.getNumChannels() > 0 ? delayCore.getLineLength() : 1;
+    const int maxD = lineLength >= 3 ? lineLength - 1 : 1;
+    int interval = (int) juce::jlimit<long long> (1, maxD, std::llround (seconds * render.sampleRate));
+
+    // While the delay-time knob is dragged the echoes keep the interval they had when it started.
+    if (delayTimeDragActive.load (std::memory_order_relaxed))
+    {
+        if (! delayIntervalHeld)
+        {
+            heldDelaySamples = appliedDelaySamples >= 1 ? appliedDelaySamples : interval;
+            delayIntervalHeld = true;
+        }
+        interval = juce::jmax (heldDelaySamples, 1);
+    }
+    else
+    {
+        delayIntervalHeld = false;
+        heldDelaySamples = -1;
+    }
+
+    return interval;
+}
+
+int KorvaneDelayAudioProcessor::computePreDelaySamples (float tempo)
+{
+    const auto& p = frameParams;
+    const bool musicalTime = indexOr (p.timeMode, 1, 0) != 0;
+    const bool altClock = loadOr (p.preDelayAltClock, 0.0f) > 0.5f;
+    double seconds = 0.0;
+
+    if (musicalTime != altClock)
+    {
+        const int d = indexOr (p.preDelayDivision, 17, 0);
+        seconds = d <= 0 ? 0.0 : divisionToSeconds (juce::jmin (d - 1, 16), tempo);
+    }
+    else
+    {
+        seconds = loadOr (p.preDelayMs, 0.0f) / 1000.0;
+    }
+
+    return preDelay.amountForSeconds (seconds, render.sampleRate);
+}
+
+//==============================================================================
+void KorvaneDelayAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, int hostBlockOffset)
+{
+    // 1. Deferred default preset: once per host block, in processBlock.
+    // 2.-4. Const-time flag and pad-reversal hand-off, pitch quality and pitch banks, pitch
+    //       smoothing coefficient.
+    beginPitchAndConstTime();
+
+    // 5. Flush-to-zero and denormals-are-zero for the block, restored on every exit (33).
+    juce::ScopedNoDenormals noDenormals;
+
+    // 6.-8. Host play head (read in processBlock; this piece starts hostBlockOffset samples into
+    //       the host block), bus buffers and empty blocks, input gain and input peaks.
+    if (! beginBuffers (buffer, hostBlockOffset))
+        return;
+
+    // 9.-19. Per-channel stores, stage block values, gains and pitch smoothing.
+    readBlockValues();
+
+    // 20.-21. The block's copy of the matrix, tap shares, channel activity, gate shares.
+    //     22. Decay and reverse swell: in the tap pattern (stage 16).
+    computeMatrixShares();
+
+    // 23.-30. Interval and published values, render position, pre-delay, wet-kill fade, output
+    //         filter design, warp-safe crossfade, gate host lock, channel pitch bypass state.
+    startCrossfades();
+
+    // The pads of the block, with their times and gains.
+    buildTapReads();
+
+    // 31. The samples.
+    renderSamples();
+
+    // 32. After the samples.
+    endBlock();
+}
+
+void KorvaneDelayAudioProcessor::beginPitchAndConstTime()
+{
+    // 2. Constant-time pitch: the const-time-off flag of the block and the pad-reversal hand-off.
+    const bool constTimeOff = updateConstTimeState();
+    render.constTimeOff = constTimeOff;
+
+    // 3. Pitch quality and the tap pitch banks on a const-time change.
+    beginPitchBlock (constTimeOff, constTimeOff != lastConstTimeOff);
+    lastConstTimeOff = constTimeOff;
+
+    // 4. Pitch smoothing coefficient (20 ms one-pole).
+    render.sampleRate = currentSampleRate.load (std::memory_order_relaxed);
+    render.pitchSampleRate = render.sampleRate > 1.0 ? render.sampleRate : 1.0;
+    render.pitchSmoothingCoeff = 1.0 - std::exp (-1.0 / juce::jmax (0.02 * render.pitchSampleRate, 1.0));
+}
+
+bool KorvaneDelayAudioProcessor::beginBuffers (juce::AudioBuffer<float>& buffer, int hostBlockOffset)
+{
+    render.hostBlockOffset = hostBlockOffset;
+
+    // 7. Bus buffers and empty blocks. Channel counts never exceed the buffer's.
+    const int bufferChannels = buffer.getNumChannels();
+    const int N = buffer.getNumSamples();
+    const int outCh = juce::jmin (getMainBusNumOutputChannels(), bufferChannels, kMaxChannels);
+    const int inCh = juce::jmin (getMainBusNumInputChannels(), bufferChannels);
+
+    render.buffer = &buffer;
+    render.outCh = outCh;
+    render.inCh = inCh;
+    render.numSamples = N;
+    render.sidechainStart = getMainBusNumInputChannels();
+    render.sidechainChannels = 0;
+
+    if (getBusCount (true) >= 2)
+        if (auto* sc = getBus (true, 1); sc != nullptr && sc->isEnabled())
+            render.sidechainChannels = juce::jlimit (0, juce::jmax (0, bufferChannels - render.sidechainStart),
+                                                     sc->getNumberOfChannels());
+
+    if (outCh < 1 || N < 1)
+        return false;
+
+    if (inCh < 1)
+    {
+        for (int ch = 0; ch < outCh; ++ch)
+            buffer.clear (ch, 0, N);
+        return false;
+    }
+
+    // Non-finite input samples become silence before anything reads them: one NaN would stay
+    // in its delay line for good (0 x NaN is NaN at any feedback). Finite samples are untouched.
+    for (int i = 0; i < inCh; ++i)
+        NonFiniteGuard::zeroSamples (buffer.getWritePointer (i), N);
+
+    // 8. Input gain and input peaks (input channel ch mod inCh feeds output channel ch).
+    render.inGain = dbToGain (loadOr (frameParams.inGainDb, 0.0f));
+    render.inputPeaks.fill (0.0f);
+
+    for (int ch = 0; ch < outCh; ++ch)
+        render.inputPeaks[(size_t) ch] = render.inGain * buffer.getMagnitude (ch % inCh, 0, N);
+
+    return true;
+}
+
+void KorvaneDelayAudioProcessor::readBlockValues()
+{
+    const auto& p = frameParams;
+    auto& buffer = *render.buffer;
+    const int outCh = render.outCh;
+    const int inCh = render.inCh;
+    const int N = render.numSamples;
+
+    // 9. Per-channel stores on a channel-count change; effect rings; feedback gate masks.
+    ensureChannelStores (outCh);
+    ensureEffectRings (outCh);          // fxLines and chorusLines
+    updateFeedbackGateLayout (outCh);   // masks when the layout changed
+
+    // 10. Dynamics switches, dynamics fade and Epoxy block values.
+    beginDynamicsBlock();
+
+    // 11. Raw input copy for the main-bypass crossfade.
+    {
+        const int copyChannels = juce::jmin (outCh, scratchBufferA.getNumChannels());
+        const int copySamples = juce::jmin (N, scratchBufferA.getNumSamples());
+
+        for (int ch = 0; ch < copyChannels; ++ch)
+            scratchBufferA.copyFrom (ch, 0, buffer, ch % inCh, 0, copySamples);
+    }
+
+    // 12. Delay-core block values.
+    render.feedback = loadOr (p.feedback, 0.0f);
+    render.wetKill = loadOr (p.wetKill, 0.0f) > 0.5f;
+    render.dryKill = loadOr (p.dryKill, 0.0f) > 0.5f;
+    render.delayBypass = loadOr (p.delayBypass, 0.0f) > 0.5f;
+
+    // 13. Channel-strip coefficients.
+    beginChannelStripBlock();
+
+    // 14. Feedback gate block values.
+    beginFeedbackGateBlock();
+
+    // 15. Block tempo, then modulation, tremolo, vibrato and chorus block values.
+    {
+        float tempo = loadOr (p.bpmManual, 120.0f);
+        if (loadOr (p.syncToHost, 0.0f) > 0.5f && hostBpmValid.load (std::memory_order_relaxed))
+            tempo = hostBpm.load (std::memory_order_relaxed);
+        render.tempo = tempo;
+    }
+    updateModulationBlock (render.tempo);
+
+    // 16. Taps, repeats, mix and crossfeed.
+    tapPattern = TapPattern::make (loadOr (p.numTaps, 2.0f), loadOr (p.repeater, 2.0f),
+                                   loadOr (p.decayEndDb, -24.0f), loadOr (p.reverse, 0.0f) > 0.5f);
+    render.taps = tapPattern.taps;
+    render.repeats = tapPattern.repeats;
+    render.mix = juce::jlimit (0.0f, 1.0f, loadOr (p.mix, 100.0f) * 0.01f);
+    render.crossfeed = juce::jlimit (0.0f, 1.0f, loadOr (p.crossfeed, 100.0f) * 0.01f);
+
+    // 17. Analog block values and filter design.
+    beginAnalogBlock();
+
+    // 18. Input and output gain; channel and tap gains.
+    render.outGain = dbToGain (loadOr (p.outGainDb, 0.0f));
+    ensureMatrixSize (outCh, kMaxTaps);
+    for (int ch = 0; ch < kMaxChannels; ++ch)
+        chGain[(size_t) ch] = dbToGain (chGainDb[ch].load (std::memory_order_relaxed));
+    for (int t = 0; t < kMaxTaps; ++t)
+        tapGain[(size_t) t] = dbToGain (tapGainDb[t].load (std::memory_order_relaxed));
+
+    // 19. Pitch ratios and channel pitch smoothing.
+    updateChannelPitchSmoothing (N);
+}
+
+void KorvaneDelayAudioProcessor::computeMatrixShares()
+{
+    // 20. The block's copy of the routing matrix.
+    {
+        const juce::ScopedLock sl (matrixLock);
+        matrixCopyRows = juce::jmin ((int) matrix.size(), kMaxChannels);
+        for (int r = 0; r < matrixCopyRows; ++r)
+            matrixCopy[(size_t) r] = matrix[(size_t) r];
+    }
+
+    // 21. Tap shares and channel activity on the copy; feedback gate shares.
+    const int outCh = render.outCh;
+    const int T = tapPattern.taps;
+    const int shareRows = juce::jmin (outCh, matrixCopyRows);
+    const bool singleTapGate = feedbackGateSingleTap();
+
+    for (int t = 0; t < kMaxTaps; ++t)
+    {
+        int n = 0;
+        for (int ch = 0; ch < shareRows; ++ch)
+            if (matrixCopy[(size_t) ch][(size_t) t] > 0.0f)
+                ++n;
+        tapShare[(size_t) t] = n == 0 ? 0.0f : (singleTapGate ? 1.0f : 1.0f / (float) n);
+    }
+
+    for (int ch = 0; ch < kMaxChannels; ++ch)
+    {
+        bool active = false;
+        if (ch < outCh && ch < matrixCopyRows)
+            for (int t = 0; t < T && ! active; ++t)
+                active = matrixCopy[(size_t) ch][(size_t) t] != 0.0f;
+        channelActive[(size_t) ch] = active;
+    }
+
+    computeFeedbackGateShares (shareRows);
+}
+
+void KorvaneDelayAudioProcessor::startCrossfades()
+{
+    // 23. Delay interval, drag hold and published values.
+    const int I = computeDelayInterval (render.tempo);
+    render.interval = I;
+    publishedDelaySamples.store (I, std::memory_order_relaxed);
+    publishedTapCount.store (tapPattern.taps, std::memory_order_relaxed);
+    publishedBpm.store (render.tempo, std::memory_order_relaxed);
+
+    // 24. Render position base.
+    render.hostDriven = hostIsPlaying.load (std::memory_order_relaxed)
+                        && hostTimeInSamplesValid.load (std::memory_order_relaxed);
+    render.renderPositionBase = render.hostDriven
+                                    ? hostTimeInSamples.load (std::memory_order_relaxed) + render.hostBlockOffset
+                                    : (long long) renderSampleCounter;
+
+    // 25. Pre-delay amount and its crossfade.
+    render.preDelaySamples = computePreDelaySamples (render.tempo);
+    preDelay.beginBlock (render.preDelaySamples, render.sampleRate);
+
+    // 26. Wet-kill fade start.
+    wetKillFade.beginBlock (render.wetKill, render.sampleRate);
+
+    // 27. High- and low-pass redesign when needed.
+    updateOutputFilterDesign();
+
+    // 28. Warp-safe crossfade start when the interval changed.
+    if (I != appliedDelaySamples)
+    {
+        warpFadeFromSamples = appliedDelaySamples >= 1 ? appliedDelaySamples : I;
+        const double s = warpSafeCrossfadeMs.load (std::memory_order_relaxed) == 20 ? 0.02 : 0.05;
+        warpFadeLength = warpFadeRemaining = juce::jmax (1, (int) std::lround (render.sampleRate * s));
+        appliedDelaySamples = I;
+        resetFeedbackGateCounters();
+    }
+
+    // 29. Feedback gate host synchronisation.
+    syncFeedbackGateToHost();
+
+    // 30. Channel pitch stage on a "DELAY_BP" change.
+    updateChannelPitchBypassState (render.delayBypass, render.outCh);
+}
+
+void KorvaneDelayAudioProcessor::buildTapReads()
+{
+    const auto& pattern = tapPattern;
+    const int I = render.interval;
+    const int T = pattern.taps;
+    const long long L = delayCore.getLineLength();
+    const long long span = (long long) I * T;
+    const bool reversalPending = padReversalPending.load (std::memory_order_relaxed);
+    const float bpm = publishedBpm.load (std::memory_order_relaxed);
+    const float stepMs = 60000.0f / juce::jmax (bpm, 1.0f) * 0.0625f;
+    const bool musicalOffsets = indexOr (frameParams.timeMode, 1, 0) != 0 && stepMs > 0.0f;
+
+    // Whole-sample reads when no modulation moves the read positions in this block; otherwise
+    // a span read must stay the modulation's reach away from what the sub-block writes.
+    const bool readsInPlace = modulationLeavesTapsInPlace();
+    const int modReach = readsInPlace ? 0 : modulationReach();
+    int spanLimit = kMaxSpan;
+    bool anySpan = false;
+
+    for (int ch = 0; ch < render.outCh; ++ch)
+    {
+        int count = 0, bySample = 0;
+
+        if (ch < matrixCopyRows)
+        {
+            float running = pattern.startGain;
+            const float cg = ch < kMaxChannels ? chGain[(size_t) ch] : 1.0f;
+
+            for (int k = 1; k <= T; ++k, running *= pattern.stepGain)
+            {
+                const int t = k - 1;
+                const float cell = matrixCopy[(size_t) ch][(size_t) t];
+
+                if (cell == 0.0f)
+                    continue;
+
+                auto& r = tapReads[(size_t) ch][(size_t) count++];
+                r.tap = t;
+                r.offset = 0;
+
+                if (! render.constTimeOff)
+                {
+                    double offsetMs = padOffsetMs[ch][t].load (std::memory_order_relaxed);
+                    if (musicalOffsets && padOffsetIsMusical[ch][t].load (std::memory_order_relaxed) != 0)
+                        offsetMs = (double) stepMs * padOffsetMusicalSteps[ch][t].load (std::memory_order_relaxed);
+                    if (! std::isfinite (offsetMs))
+                        offsetMs = 0.0;
+                    offsetMs = juce::jlimit (-60000.0, 60000.0, offsetMs);
+                    r.offset = (int) std::llround (offsetMs * render.sampleRate * 0.001);
+                }
+
+                const long long d = std::max<long long> ((long long) k * I + r.offset, 1);
+                r.delay = (int) std::min<long long> (d, L);
+                r.sounds = d < L - 1 && d <= span;
+                r.reversed = render.constTimeOff
+                             && (reversalPending || padModes[ch][t].load (std::memory_order_relaxed) == 1);
+                r.gain = running * cg * cell * tapGain[(size_t) t] * tapShare[(size_t) t];
+                r.ratio = (double) (chPitchRatio[ch].load (std::memory_order_relaxed)
+                                    * tapPitchRatio[t].load (std::memory_order_relaxed));
+                r.shifted = ! isUnshiftedRatio (r.ratio);
+
+                // A Normal read without pitch of memory written before the sub-block is the same
+                // whether it is made sample by sample or for a span at once; very short delays
+                // stay per sample rather than cut the block into tiny pieces.
+                r.bySpan = r.sounds && ! r.reversed && ! r.shifted && r.delay - modReach >= kMinSpanDelay
+                           && r.delay + modReach < L - 1;   // a read pushed past the oldest sample wraps to the newest
+
+                if (r.bySpan)
+                {
+                    spanLimit = juce::jmin (spanLimit, r.delay - modReach);
+                    anySpan = true;
+                }
+                else if (r.sounds)
+                {
+                    ++bySample;
+                }
+            }
+        }
+
+        tapReadCount[(size_t) ch] = count;
+        sampleTapCount[(size_t) ch] = bySample;
+    }
+
+    // The repeats read stored tap sums one whole pattern (I x T samples) or more back.
+    auto& loop = sampleLoop;
+    loop.span = (int) std::min<long long> (span, std::numeric_limits<int>::max());
+    loop.repeatsBySpan = pattern.repeats >= 2 && loop.span >= kMinSpanDelay;
+    if (loop.repeatsBySpan)
+        spanLimit = juce::jmin (spanLimit, loop.span);
+
+    loop.tapsBySpan = anySpan;
+    loop.modulatedSpans = anySpan && ! readsInPlace;
+    loop.spanLimit = spanLimit;
+}
+
+bool KorvaneDelayAudioProcessor::modulationLeavesTapsInPlace() const noexcept
+{
+    return modLfo.leavesTapsInPlace() && vibLfo.leavesTapsInPlace();
+}
+
+int KorvaneDelayAudioProcessor::modulationReach() const noexcept
+{
+    // The largest distance a modulated read can move toward the write index in this block
+    // (both swings at full depth plus both centres), and the interpolation's next sample.
+    const double reach = modLfo.maxDepthSamples + modLfo.centreSamples() + vibLfo.depthSamples + vibLfo.centreSamples();
+    return std::isfinite (reach) && reach < 1.0e6 ? (int) std::ceil (std::abs (reach)) + 2 : 1 << 28;
+}
+
+//==============================================================================
+// The samples (stage 31), in sub-blocks. A sub-block never reaches a tap or a repeat that it
+// writes itself (it is no longer than the shortest span-read delay), so the span reads made
+// before its samples give what reads between them would; the stages of each sample still run
+// in their order, sample by sample.
+void KorvaneDelayAudioProcessor::renderSamples()
+{
+    auto& loop = sampleLoop;
+    auto& buffer = *render.buffer;
+    const int N = render.numSamples;
+    const int outCh = render.outCh;
+
+    loop.inputs = juce::jmin (render.inCh, kMaxChannels);
+    loop.lineLength = delayCore.getLineLength();
+    loop.gateOn = feedbackGateActive();
+    loop.reverseEdge = juce::jmax (render.sampleRate * 0.002, 1.0);
+
+    for (int i = 0; i < loop.inputs; ++i)
+        loop.in[i] = buffer.getReadPointer (i);
+    for (int ch = 0; ch < outCh; ++ch)
+        loop.out[ch] = buffer.getWritePointer (ch);
+
+    // Position within the interval of the first sample (reversed pads).
+    const int I = render.interval;
+    long long phase = render.renderPositionBase % I;
+    if (phase < 0)
+        phase += I;
+    loop.phase = (int) phase;
+
+    for (int n0 = 0; n0 < N;)
+    {
+        int length = juce::jmin (N - n0, loop.spanLimit);
+        bool spans = loop.tapsBySpan || loop.repeatsBySpan;
+
+        // While the interval crossfades, or the wet-kill fade runs (it may empty the lines
+        // mid-block), every read stays per sample; the sub-block ends where that changes.
+        if (warpFadeRemaining >= 1 && warpFadeFromSamples >= 1)
+        {
+            spans = false;
+            length = juce::jmin (length, warpFadeRemaining);
+        }
+
+        if (! wetKillFade.isSteady())
+        {
+            spans = false;
+            length = juce::jmin (length, juce::jmax (1, wetKillFade.getFadeRemaining()));
+        }
+
+        spans = spans && wetKillFade.isWetActive (render.wetKill);
+
+        if (spans)
+            readSpans (length);
+        else
+            loop.spanReady.fill (false);
+
+        for (int j = 0; j < length; ++j)
+            renderSample (n0 + j, j);
+
+        n0 += length;
+    }
+}
+
+void KorvaneDelayAudioProcessor::readSpans (int length)
+{
+    auto& loop = sampleLoop;
+    const int outCh = render.outCh;
+
+    // The modulation offsets of the coming samples, from copies of the two oscillators stepped
+    // as the sample loop will step them.
+    if (loop.modulatedSpans)
+    {
+        auto mod = modLfo;
+        auto vib = vibLfo;
+
+        for (int j = 0; j < length; ++j)
+        {
+            mod.advance();
+            vib.advance();
+
+            for (int ch = 0; ch < outCh; ++ch)
+                if (channelActive[(size_t) ch])
+                    loop.spanOffsets[(size_t) ch][(size_t) j] = mod.tapOffset (ch, outCh) + vib.tapOffset (ch, outCh)
+                                                                + mod.centreSamples() + vib.centreSamples();
+        }
+    }
+
+    for (int ch = 0; ch < render.outCh; ++ch)
+    {
+        const bool ready = channelActive[(size_t) ch];
+        loop.spanReady[(size_t) ch] = ready;
+
+        if (! ready)
+            continue;
+
+        const int w = delayCore.getWritePos (ch);
+        float* taps = loop.spanTaps[(size_t) ch].data();
+        std::fill (taps, taps + length, 0.0f);
+
+        if (loop.tapsBySpan)
+            for (int i = 0, n = tapReadCount[(size_t) ch]; i < n; ++i)
+                if (const auto& r = tapReads[(size_t) ch][(size_t) i]; r.bySpan)
+                {
+                    if (loop.modulatedSpans)
+                        delayCore.addModulatedTapSpan (ch, w, r.delay, r.gain, loop.spanOffsets[(size_t) ch].data(),
+                                                       taps, length);
+                    else
+                        delayCore.addTapSpan (ch, w, r.delay, r.gain, taps, length);
+                }
+
+        if (loop.repeatsBySpan)
+            delayCore.repeatSpan (ch, w, render.repeats, loop.span, tapPattern.repeatGain,
+                                  loop.spanRepeats[(size_t) ch].data(), length);
+    }
+}
+
+void KorvaneDelayAudioProcessor::renderSample (int n, int j)
+{
+    auto& loop = sampleLoop;
+    const int outCh = render.outCh;
+    const bool wetKill = render.wetKill;
+    const bool dryKill = render.dryKill;
+    const float inGain = render.inGain;
+    const float cf = render.crossfeed;
+
+    if (wetKillFade.step (wetKill))
+        clearDelayBuffers();
+
+    loop.wetActive = wetKillFade.isWetActive (wetKill);
+
+    advanceModulation();
+    advanceFeedbackGate();
+
+    // Read again for every sample, as a switch in the middle of a block takes effect at once.
+    loop.delayBypass = loadOr (frameParams.delayBypass, 0.0f) > 0.5f;
+
+    // Pre-delay of the input channels (the dry signal is taken before it).
+    for (int i = 0; i < loop.inputs; ++i)
+    {
+        loop.raw[i] = loop.in[i][n];
+        loop.pre[i] = preDelay.process (i, loop.raw[i], render.constTimeOff);
+        loop.gained[i] = loop.pre[i] * inGain;
+    }
+    preDelay.endSample();
+
+    // Crossfeed shared signal.
+    const float crossTerm = CrossfeedStage::sharedSignal (loop.gained, loop.inputs) * cf;
+
+    for (int ch = 0; ch < outCh; ++ch)
+    {
+        const int i = juce::jmin (ch % render.inCh, kMaxChannels - 1);
+        loop.dryIn[ch] = inGain * loop.raw[i];
+        loop.delayIn[ch] = dryKill ? 0.0f : (1.0f - cf) * loop.gained[i] + crossTerm;
+    }
+
+    // Linked gate detector.
+    loop.gateGain = channelStripGateStep (loop.delayIn, outCh);
+
+    // The warp-safe crossfade of this sample.
+    loop.warpFading = warpFadeRemaining >= 1 && warpFadeFromSamples >= 1;
+    loop.fadeT = 1.0f;
+    if (loop.warpFading)
+        loop.fadeT = warpFadeLength < 1 ? 1.0f
+                                        : juce::jlimit (0.0f, 1.0f, (float) (warpFadeLength - warpFadeRemaining)
+                                                                        / (float) warpFadeLength);
+
+    for (int ch = 0; ch < outCh; ++ch)
+        loop.out[ch][n] = renderChannelSample (ch, j);
+
+    if (warpFadeRemaining >= 1)
+        --warpFadeRemaining;
+
+    if (++loop.phase >= render.interval)
+        loop.phase = 0;
+}
+
+float KorvaneDelayAudioProcessor::renderChannelSample (int ch, int j)
+{
+    const auto& loop = sampleLoop;
+    const bool delayBp = loop.delayBypass;
+    const float mix = render.mix;
+    const float dry = render.dryKill ? 0.0f : loop.dryIn[ch];
+    const int L = loop.lineLength;
+    const int I = render.interval;
+
+    // Delay input: gate gain, EQ, de-esser; nothing new enters while the delay is bypassed.
+    float x = channelStripChannelStep (ch, loop.delayIn[ch], loop.gateGain, delayBp);
+    if (delayBp)
+        x = 0.0f;
+
+    const int w = delayCore.getWritePos (ch);
+
+    // A channel without pads gives only the dry and keeps its line silent.
+    if (! delayBp && ! channelActive[(size_t) ch])
+    {
+        delayCore.write (ch, w, 0.0f);
+        delayCore.writeRepeat (ch, w, 0.0f);
+        delayCore.advance (ch);
+        return (1.0f - mix) * dry;
+    }
+
+    x = analogInputSaturation (ch, x);
+
+    // Feedback, crossfaded from the old interval while the interval changes.
+    float fbIn = delayCore.readBack (ch, w, I);
+
+    if (loop.warpFading)
+    {
+        const float old = delayCore.readBack (ch, w, juce::jmin (L - 1, warpFadeFromSamples));
+        fbIn = old + loop.fadeT * (fbIn - old);
+    }
+
+    const float feedback = analogFeedbackSaturation (ch, fbIn * render.feedback);
+    const float gate = loop.gateOn ? feedbackGateValue (ch) : 1.0f;
+    delayCore.write (ch, w, feedback + gate * x);
+
+    float wet = 0.0f;
+
+    if (loop.wetActive)
+    {
+        const bool spans = loop.spanReady[(size_t) ch];
+        float tapSum = 0.0f;
+
+        if (loop.warpFading && ! render.constTimeOff)
+            tapSum = renderTapsCrossfade (ch, w, loop.fadeT);
+        else if (spans)
+            tapSum = sampleTapCount[(size_t) ch] == 0 ? loop.spanTaps[(size_t) ch][(size_t) j]
+                                                      : loop.spanTaps[(size_t) ch][(size_t) j] + renderTaps (ch, w, true);
+        else
+            tapSum = renderTaps (ch, w, false);
+
+        delayCore.writeRepeat (ch, w, tapSum);
+        wet = tapSum + (spans && loop.repeatsBySpan ? loop.spanRepeats[(size_t) ch][(size_t) j]
+                                                    : delayCore.repeats (ch, w, render.repeats, loop.span,
+                                                                         tapPattern.repeatGain));
+
+        if (delayBp)
+        {
+            float d = render.dryKill ? 0.0f : loop.gained[juce::jmin (ch % render.inCh, kMaxChannels - 1)];
+            d = channelStripBypassPath (ch, d, loop.gateGain);
+            d = processDelayBypassEffects (ch, render.outCh, d);
+            wet += chGain[(size_t) ch] * d;
+        }
+
+        wet = processChorus (ch, render.outCh, wet);
+    }
+    else
+    {
+        delayCore.writeRepeat (ch, w, 0.0f);
+    }
+
+    wet = analogOutputColour (ch, wet, loop.gateGain);
+    const float trem = tremoloGain (ch, render.outCh);
+
+    delayCore.advance (ch);
+    return trem * wet * wetKillFade.getWetLevel() * mix + (1.0f - mix) * dry;
+}
+
+float KorvaneDelayAudioProcessor::renderTaps (int ch, int w, bool skipSpanReads)
+{
+    const auto& loop = sampleLoop;
+    const int L = loop.lineLength;
+    const int I = render.interval;
+    const int P = render.preDelaySamples;
+    const int phase = loop.phase;
+    float sum = 0.0f;
+    double modOffset = 0.0;
+    bool modOffsetKnown = false;
+
+    for (int i = 0, n = tapReadCount[(size_t) ch]; i < n; ++i)
+    {
+        const auto& r = tapReads[(size_t) ch][(size_t) i];
+
+        if (! r.sounds || (skipSpanReads && r.bySpan))
+            continue;
+
+        // One offset per channel and sample, computed only when a read needs it.
+        if (! modOffsetKnown)
+        {
+            modOffset = modulationReadOffset (ch, render.outCh);
+            modOffsetKnown = true;
+        }
+
+        float s = 0.0f;
+
+        if (r.reversed)
+        {
+            // Each interval of the render position plays one recorded interval backwards.
+            const double lo = (double) r.tap * I + P;
+            const double hi = (double) (r.tap + 2) * I + P;
+            const double d = juce::jlimit (lo, hi, lo + 2.0 * phase - modOffset);
+
+            if (d < L - 2)
+            {
+                // w + L - d lies in (w + 2, w + L + d]: one subtraction puts it into the line.
+                double position = (double) (w + L) - d;
+                if (position >= L)
+                    position -= L;
+
+                s = delayCore.readCubic (ch, w, position);
+
+                const double e = loop.reverseEdge;
+                const double fade = juce::jmin (juce::jlimit (0.0, 1.0, phase / e),
+                                                juce::jlimit (0.0, 1.0, (I - phase) / e));
+                s *= (float) fade;
+
+                if (r.shifted)
+                    s = shiftReversedTap (ch, r.tap, s, r.ratio);
+            }
+        }
+        else
+        {
+            double position = (double) (w + L) - r.delay + modOffset;
+            if (position < 0.0)
+                position += L;
+            else if (position >= L)
+                position -= L;
+
+            s = r.shifted ? pitchShiftTapRead (ch, r.tap, position, r.delay, r.ratio)
+                          : delayCore.readLinear (ch, w, position);
+        }
+
+        sum += s * r.gain;
+    }
+
+    return sum;
+}
+
+float KorvaneDelayAudioProcessor::renderTapsCrossfade (int ch, int w, float t)
+{
+    // While the interval changes, every tap is read at the old and at the new interval and the
+    // two sums are crossfaded (no interpolation, modulation or pitch on this short path).
+    const int L = delayCore.getLineLength();
+    const long long from = juce::jmin (L - 1, warpFadeFromSamples);
+    const long long oldSpan = from * render.taps;
+    float oldSum = 0.0f, newSum = 0.0f;
+
+    for (int i = 0, n = tapReadCount[(size_t) ch]; i < n; ++i)
+    {
+        const auto& r = tapReads[(size_t) ch][(size_t) i];
+        const long long dOld = std::max<long long> ((long long) (r.tap + 1) * from + r.offset, 1);
+
+        if (dOld < L - 1 && dOld <= oldSpan)
+            oldSum += delayCore.readBack (ch, w, (int) dOld) * r.gain;
+
+        if (r.sounds)
+            newSum += delayCore.readBack (ch, w, r.delay) * r.gain;
+    }
+
+    return t * newSum + (1.0f - t) * oldSum;
+}
+
+void KorvaneDelayAudioProcessor::endBlock()
+{
+    if (! render.hostDriven)
+        renderSampleCounter += (uint64_t) render.numSamples;
+
+    wetKillFade.endBlock (render.wetKill);
+
+    publishChannelStripReduction();     // gate and de-esser reduction
+    applyOutputFilters();               // high- and low-pass on the output
+    applyEpoxyCompressor();             // Epoxy bus compressor
+    applyUmbrellaOutputAndMeters();     // Umbrella limiter, output gain, main bypass, meters
+}

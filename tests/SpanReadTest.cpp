@@ -1,0 +1,164 @@
+// Tap and repeat reads made for a whole sub-block at once: they must give exactly what the same
+// reads made sample by sample give, across the ring's wrap, after a clear, and in the rendered
+// output whatever the block size.
+#include "processor/DelayCore.h"
+#include "support/RenderTestSupport.h"
+#include <gtest/gtest.h>
+#include <cmath>
+#include <vector>
+
+using namespace testing_support;
+
+namespace
+{
+constexpr int kLine = 64;
+
+/** A one-channel core with `before` samples (a ramp) written, optionally cleared after the
+    first `clearAfter` of them. */
+DelayCore makeCore (int before, int clearAfter)
+{
+    DelayCore core;
+    core.prepare (1, kLine);
+
+    for (int n = 0; n < before; ++n)
+    {
+        if (n == clearAfter)
+            core.clearAll();
+
+        const int w = core.getWritePos (0);
+        core.write (0, w, 1.0f + (float) n);
+        core.writeRepeat (0, w, 0.5f - (float) n);
+        core.advance (0);
+    }
+
+    return core;
+}
+
+struct SpanCase
+{
+    const char* name;
+    int before, clearAfter, distance, length;
+};
+
+const SpanCase kSpanCases[] = {
+    { "settled line, no wrap",            100, -1, 20, 16 },
+    { "settled line, read wraps",          70, -1, 20, 20 },
+    { "read starts at the ring's end",     84, -1, 20, 12 },
+    { "distance equals the length",       100, -1, 30, 30 },
+    { "longest distance",                 200, -1, kLine - 2, 40 },
+    { "just cleared: nothing old",         90, 80, 20, 16 },
+    { "cleared: old part reads silence",   95, 80, 20, 16 },
+    { "fresh line still filling",          10, -1, 12, 12 },
+};
+} // namespace
+
+TEST (SpanReads, TapAndRepeatSpansEqualTheReadsOfEachSample)
+{
+    for (const auto& c : kSpanCases)
+    {
+        SCOPED_TRACE (c.name);
+        auto core = makeCore (c.before, c.clearAfter);
+        const int w0 = core.getWritePos (0);
+
+        // Modulated reads swing 3.7 samples either way, moved so that they reach neither the
+        // span's own writes nor past the oldest sample.
+        const double shift = c.distance - c.length < 5 ? -4.0 : (c.distance + 4 >= kLine ? 4.0 : 0.0);
+        std::vector<double> offsets ((size_t) c.length);
+        for (int j = 0; j < c.length; ++j)
+            offsets[(size_t) j] = 3.7 * std::sin (0.9 * j) + shift;
+
+        std::vector<float> taps ((size_t) c.length, 0.25f), repeats ((size_t) c.length, -1.0f);
+        std::vector<float> modulated ((size_t) c.length, 0.25f);
+        core.addTapSpan (0, w0, c.distance, 0.75f, taps.data(), c.length);
+        core.repeatSpan (0, w0, 4, c.distance, 0.5f, repeats.data(), c.length);
+        core.addModulatedTapSpan (0, w0, c.distance, 0.75f, offsets.data(), modulated.data(), c.length);
+
+        // The same reads sample by sample, with the sub-block's own writes between them.
+        for (int j = 0; j < c.length; ++j)
+        {
+            const int w = core.getWritePos (0);
+            EXPECT_EQ (taps[(size_t) j], 0.25f + core.readBack (0, w, c.distance) * 0.75f) << "sample " << j;
+            EXPECT_EQ (repeats[(size_t) j], core.repeats (0, w, 4, c.distance, 0.5f)) << "sample " << j;
+
+            double position = (double) (w + kLine) - c.distance + offsets[(size_t) j];
+            if (position < 0.0)
+                position += kLine;
+            else if (position >= kLine)
+                position -= kLine;
+            EXPECT_EQ (modulated[(size_t) j], 0.25f + core.readLinear (0, w, position) * 0.75f) << "sample " << j;
+            core.write (0, w, 1000.0f + (float) j);
+            core.writeRepeat (0, w, -1000.0f);
+            core.advance (0);
+        }
+    }
+}
+
+TEST (SpanReads, EchoesLandWhereTheyBelongWhateverTheBlockSize)
+{
+    // A 48-sample interval with six taps and three repeats: the pattern is read in sub-blocks
+    // much shorter than the host blocks, and a pad offset brings tap 1 down to 12 samples,
+    // which is read sample by sample between the others.
+    constexpr int kI = 48, kT = 6, kR = 3, kS = kI * kT, kLength = 1100;
+    const int blockSizes[] = { 256, 100, 1000 };   // 1000: longer than prepared, rendered in pieces
+
+    for (const int blockSize : blockSizes)
+    {
+        SCOPED_TRACE (blockSize);
+        auto p = makeRenderProcessor();
+        setParam (*p, "DELAY_MS", 1.0f);
+        setParam (*p, "NUM_TAPS", (float) kT);
+        setParam (*p, "REPEATER", (float) kR);
+        setParam (*p, "DECAY_END_DB", -24.0f);
+        for (int t = 0; t < kT; ++t)
+            setPad (*p, t, 0, 2);
+        p->setPadOffsetMs (0, 0, -0.75f);   // -36 samples
+
+        const auto out = render (*p, impulse (2, kLength), blockSize);
+        ASSERT_EQ (p->publishedDelaySamples.load(), kI);
+
+        std::vector<double> expected ((size_t) kLength, 0.0);
+        const double step = std::pow (std::pow (10.0, -24.0 / 20.0), 1.0 / (kR * kT - 1));
+
+        for (int r = 0; r < kR; ++r)
+            for (int k = 1; k <= kT; ++k)
+                expected[(size_t) (r * kS + (k == 1 ? 12 : k * kI))] += std::pow (step, r * kT + k - 1);
+
+        for (int n = 0; n < kLength; ++n)
+            ASSERT_NEAR (out[0][(size_t) n], expected[(size_t) n], 1e-5) << "sample " << n;
+    }
+}
+
+TEST (SpanReads, FeedbackRenderIsTheSameInAnyBlockCutting)
+{
+    // With feedback, repeats and a 5 ms interval every sub-block reads what earlier sub-blocks
+    // wrote; cutting the host blocks differently must not change a single sample.
+    std::vector<std::vector<float>> input (2, std::vector<float> (6000, 0.0f));
+    for (int n = 0; n < 6000; ++n)
+    {
+        input[0][(size_t) n] = std::sin (0.01f * (float) n) * (n < 3000 ? 0.5f : 0.0f);
+        input[1][(size_t) n] = n % 97 == 0 ? 0.8f : 0.0f;
+    }
+
+    std::vector<std::vector<std::vector<float>>> results;
+
+    for (const int blockSize : { 256, 33, 512 })
+    {
+        auto p = makeRenderProcessor();
+        setParam (*p, "DELAY_MS", 5.0f);
+        setParam (*p, "NUM_TAPS", 8.0f);
+        setParam (*p, "REPEATER", 4.0f);
+        setParam (*p, "FEEDBACK", 0.6f);
+        setParam (*p, "DECAY_END_DB", -12.0f);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int t = 0; t < 8; t += 1 + ch)
+                setPad (*p, t, ch, 2);
+
+        results.push_back (render (*p, input, blockSize));
+    }
+
+    for (size_t i = 1; i < results.size(); ++i)
+        for (int ch = 0; ch < 2; ++ch)
+            for (int n = 0; n < 6000; ++n)
+                ASSERT_EQ (results[i][(size_t) ch][(size_t) n], results[0][(size_t) ch][(size_t) n])
+                    << "cutting " << i << ", channel " << ch << ", sample " << n;
+}
