@@ -1,9 +1,12 @@
-// Cost of the pitch shifters on their own, and of the 1024-point FFT behind the vocoder: JUCE's
-// own FFT (the engine this build uses) and, when the benchmark was built with FFTW, FFTW's
-// single-precision transform on the same data. Times are the thread's CPU time.
+// Cost of the pitch shifters on their own, and of the 1024-point FFT behind the vocoder: the
+// real-input FFTW transform the vocoder uses, JUCE's own fallback FFT and, when the benchmark was
+// built with FFTW's header, FFTW's complex transform on the same data. Times are the thread's CPU
+// time.
 #include "BenchTiming.h"
 #include "processor/GrainPitchState.h"
 #include "processor/PhaseVocoderPitchState.h"
+#include "processor/RealFft.h"
+#include <juce_dsp/juce_dsp.h>
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -60,7 +63,7 @@ void runPitchShifterBenchmarks (bool smoke)
 
     for (bool hiQ : { false, true })
     {
-        juce::dsp::FFT fft (PhaseVocoderPitchState::fftOrder);
+        RealFft fft (PhaseVocoderPitchState::fftOrder);
         auto state = std::make_unique<PhaseVocoderPitchState>();
         state->reset (rate);
         PhaseVocoderPitchShifter shifter;
@@ -116,7 +119,25 @@ void runPitchShifterBenchmarks (bool smoke)
                 fft.perform (b.data(), a.data(), true);
             }
         });
-        printPairTime ("1024-point FFT, JUCE fallback (this build's engine)", t, pairs);
+        printPairTime ("1024-point FFT, JUCE fallback (complex)", t, pairs);
+    }
+
+    {
+        RealFft fft (10);
+        for (int n = 0; n < 1024; ++n)
+            fft.getTimeData()[n] = input[(size_t) n % input.size()];
+
+        const double t = secondsFor ([&]
+        {
+            for (int i = 0; i < pairs; ++i)
+            {
+                fft.forward();
+                fft.inverse();
+                for (int n = 0; n < 1024; ++n) // the 1/N scaling the vocoder folds into its gain
+                    fft.getTimeData()[n] *= 1.0f / 1024.0f;
+            }
+        });
+        printPairTime ("1024-point FFT, RealFft (this build's engine)", t, pairs);
     }
 
 #if VALDRIS_BENCH_HAS_FFTW

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -12,6 +13,24 @@ constexpr float kTwoPi = 6.28318530717958647692f;
 inline float kvd_wrapPhase (float x) noexcept
 {
     return x - kTwoPi * std::floor (x / kTwoPi + 0.5f);
+}
+
+// atan2 to within 3.2e-7 rad (about a float's step at pi), two to three times as fast as the
+// library's: a frame takes up to two angles per bin, and the library call was most of its cost.
+// Odd polynomial for atan on 0..1 (Abramowitz and Stegun 4.4.49), then the octant; signs of zero
+// follow std::atan2.
+inline float kvd_atan2 (float y, float x) noexcept
+{
+    const float ax = std::abs (x), ay = std::abs (y);
+    const bool steep = ay > ax;
+    const float larger = steep ? ay : ax, smaller = steep ? ax : ay;
+    const float a = larger > 0.0f ? smaller / larger : 0.0f;
+    const float z = a * a;
+    float r = a * (0.9999993329f + z * (-0.3332985605f + z * (0.1994653599f + z * (-0.1390853351f
+                  + z * (0.0964200441f + z * (-0.0559098861f + z * (0.0218612288f + z * -0.0040540580f)))))));
+    r = steep ? 1.57079632679489662f - r : r;
+    r = std::signbit (x) ? 3.14159265358979324f - r : r;
+    return std::copysign (r, y);
 }
 
 template <typename T, size_t N>
@@ -49,9 +68,6 @@ void PhaseVocoderPitchState::reset (double sampleRate) noexcept
     kvd_zero (synthIm);
     kvd_zero (outMagnitude);
 
-    std::fill (std::begin (fftBufferA), std::end (fftBufferA), juce::dsp::Complex<float> {});
-    std::fill (std::begin (fftBufferB), std::end (fftBufferB), juce::dsp::Complex<float> {});
-
     // Periodic Hann window, computed once: hundreds of states are reset at a time.
     struct HannTable
     {
@@ -60,15 +76,19 @@ void PhaseVocoderPitchState::reset (double sampleRate) noexcept
         HannTable()
         {
             for (int n = 0; n < fftSize; ++n)
-                values[n] = (float) (0.5 - 0.5 * std::cos (2.0 * juce::MathConstants<double>::pi * n / fftSize));
+                values[n] = (float) (0.5 - 0.5 * std::cos (2.0 * 3.14159265358979323846 * n / fftSize));
         }
     };
 
     static const HannTable hann;
     std::memcpy (window, hann.values, sizeof (window));
 
-    fifoIndex = fifoStart;
+    framePhase = std::clamp (framePhase, 0, hopSize - 1);
+    fifoIndex = fifoStart + framePhase;
     smoothedRatio = 1.0;
+    targetRatio = 1.0;
+    ratioArgument = std::numeric_limits<double>::quiet_NaN();
+    pendingSmoothingSteps = 0;
     prevFrameEnergy = 0.0f;
     transientHoldFrames = 0;
     ratioInitialised = false;
@@ -83,7 +103,7 @@ void PhaseVocoderPitchShifter::setBlockConstants (double sampleRate) noexcept
     smoothing = 1.0 - std::exp (-1.0 / std::max (0.02 * fs, 1.0));
 }
 
-float PhaseVocoderPitchShifter::process (const juce::dsp::FFT& fft, PhaseVocoderPitchState& state,
+float PhaseVocoderPitchShifter::process (RealFft& fft, PhaseVocoderPitchState& state,
                                          float input, double ratio, bool hiQ) const noexcept
 {
     using S = PhaseVocoderPitchState;
@@ -91,17 +111,10 @@ float PhaseVocoderPitchShifter::process (const juce::dsp::FFT& fft, PhaseVocoder
     if (! state.prepared)
         state.reset (fs);
 
-    const double requested = (std::isnormal (ratio) && ratio > 0.0) ? std::clamp (ratio, 0.1, 8.0) : 1.0;
+    if (! (ratio == state.ratioArgument))
+        retarget (state, ratio);
 
-    if (state.ratioInitialised && std::isnormal (state.smoothedRatio) && state.smoothedRatio > 0.0)
-    {
-        state.smoothedRatio += smoothing * (requested - state.smoothedRatio);
-    }
-    else
-    {
-        state.smoothedRatio = requested;
-        state.ratioInitialised = true;
-    }
+    ++state.pendingSmoothingSteps;
 
     int i = state.fifoIndex;
 
@@ -116,12 +129,48 @@ float PhaseVocoderPitchShifter::process (const juce::dsp::FFT& fft, PhaseVocoder
     if (i + 1 < S::fftSize)
         return out;
 
+    applyPendingSmoothing (state);
     processFrame (fft, state, hiQ);
     state.fifoIndex = S::fifoStart;
     return out;
 }
 
-void PhaseVocoderPitchShifter::processFrame (const juce::dsp::FFT& fft, PhaseVocoderPitchState& s,
+void PhaseVocoderPitchShifter::retarget (PhaseVocoderPitchState& state, double ratio) const noexcept
+{
+    applyPendingSmoothing (state);
+
+    const double requested = (std::isnormal (ratio) && ratio > 0.0) ? std::clamp (ratio, 0.1, 8.0) : 1.0;
+
+    if (! (state.ratioInitialised && std::isnormal (state.smoothedRatio) && state.smoothedRatio > 0.0))
+    {
+        // A fresh state starts at the requested ratio, without a glide.
+        state.smoothedRatio = requested;
+        state.ratioInitialised = true;
+    }
+
+    state.targetRatio = requested;
+    state.ratioArgument = ratio;
+}
+
+void PhaseVocoderPitchShifter::applyPendingSmoothing (PhaseVocoderPitchState& state) const noexcept
+{
+    // n steps of s += a (target - s) towards a fixed target: s = target + (s - target) (1 - a)^n.
+    if (state.pendingSmoothingSteps > 0)
+        state.smoothedRatio = currentRatio (state);
+
+    state.pendingSmoothingSteps = 0;
+}
+
+double PhaseVocoderPitchShifter::currentRatio (const PhaseVocoderPitchState& state) const noexcept
+{
+    if (state.pendingSmoothingSteps <= 0)
+        return state.smoothedRatio;
+
+    return state.targetRatio
+         + (state.smoothedRatio - state.targetRatio) * std::pow (1.0 - smoothing, (double) state.pendingSmoothingSteps);
+}
+
+void PhaseVocoderPitchShifter::processFrame (RealFft& fft, PhaseVocoderPitchState& s,
                                              bool hiQ) const noexcept
 {
     using S = PhaseVocoderPitchState;
@@ -133,16 +182,19 @@ void PhaseVocoderPitchShifter::processFrame (const juce::dsp::FFT& fft, PhaseVoc
     const auto R = (float) std::clamp (s.smoothedRatio, 0.1, 8.0);
 
     // Analysis.
-    for (int n = 0; n < N; ++n)
-        s.fftBufferA[n] = { s.inputFifo[n] * s.window[n], 0.0f };
+    float* const timeData = fft.getTimeData();
+    std::complex<float>* const spectrum = fft.getSpectrum();
 
-    fft.perform (s.fftBufferA, s.fftBufferB, false);
+    for (int n = 0; n < N; ++n)
+        timeData[n] = s.inputFifo[n] * s.window[n];
+
+    fft.forward();
 
     float peak = 0.0f;
 
     for (int k = 0; k < bins; ++k)
     {
-        const auto& x = s.fftBufferB[k];
+        const auto& x = spectrum[k];
         s.magnitude[k] = std::sqrt (x.real() * x.real() + x.imag() * x.imag());
         peak = std::max (peak, s.magnitude[k]);
     }
@@ -152,8 +204,8 @@ void PhaseVocoderPitchShifter::processFrame (const juce::dsp::FFT& fft, PhaseVoc
 
     for (int k = 0; k < bins; ++k)
     {
-        const auto& x = s.fftBufferB[k];
-        const float phase = std::atan2 (x.imag(), x.real());
+        const auto& x = spectrum[k];
+        const float phase = kvd_atan2 (x.imag(), x.real());
         const float m = s.magnitude[k];
         const float old = s.prevMagnitude[k];
 
@@ -236,12 +288,13 @@ void PhaseVocoderPitchShifter::processFrame (const juce::dsp::FFT& fft, PhaseVoc
 
         if (hiQ)
         {
-            s.synthRe[j] += m * std::cos (s.lastPhase[k]);
-            s.synthIm[j] += m * std::sin (s.lastPhase[k]);
+            // m (cos, sin) of the phase just analysed is the bin itself: no trigonometry needed.
+            s.synthRe[j] += spectrum[k].real();
+            s.synthIm[j] += spectrum[k].imag();
         }
     }
 
-    std::fill (std::begin (s.fftBufferA), std::end (s.fftBufferA), juce::dsp::Complex<float> {});
+    std::fill (spectrum, spectrum + bins, std::complex<float> {});
 
     float maxSynth = 0.0f;
 
@@ -271,7 +324,7 @@ void PhaseVocoderPitchShifter::processFrame (const juce::dsp::FFT& fft, PhaseVoc
             && std::sqrt (s.synthRe[j] * s.synthRe[j] + s.synthIm[j] * s.synthIm[j]) > 1.0e-7f)
         {
             // Phase reset: a transient takes the input's own phase.
-            s.sumPhase[j] = kvd_wrapPhase (std::atan2 (s.synthIm[j], s.synthRe[j]));
+            s.sumPhase[j] = kvd_wrapPhase (kvd_atan2 (s.synthIm[j], s.synthRe[j]));
         }
 
         s.outPhase[j] = s.sumPhase[j];
@@ -315,15 +368,17 @@ void PhaseVocoderPitchShifter::processFrame (const juce::dsp::FFT& fft, PhaseVoc
                     && (j == p || s.synthMagnitude[j] <= 0.92f * s.synthMagnitude[p])
                     && vectorLength (j) > 1.0e-7f && vectorLength (p) > 1.0e-7f)
                 {
-                    const float relative = kvd_wrapPhase (std::atan2 (s.synthIm[j], s.synthRe[j])
-                                                          - std::atan2 (s.synthIm[p], s.synthRe[p]));
+                    // The angle of j less the angle of p, as the angle of z_j times conj (z_p).
+                    const float re = s.synthRe[j] * s.synthRe[p] + s.synthIm[j] * s.synthIm[p];
+                    const float im = s.synthIm[j] * s.synthRe[p] - s.synthRe[j] * s.synthIm[p];
+                    const float relative = kvd_atan2 (im, re);
                     s.outPhase[j] = kvd_wrapPhase (relative + s.outPhase[p]);
                 }
             }
         }
     }
 
-    // Synthesis spectrum (Hermitian, so the inverse is real).
+    // Synthesis spectrum: the lower half of a Hermitian spectrum, so the inverse is real.
     for (int j = 0; j < bins; ++j)
     {
         const float m = s.synthMagnitude[j];
@@ -333,25 +388,18 @@ void PhaseVocoderPitchShifter::processFrame (const juce::dsp::FFT& fft, PhaseVoc
 
         const float re = m * std::cos (s.outPhase[j]);
         const float im = m * std::sin (s.outPhase[j]);
-
-        if (j == 0 || j == bins - 1)
-        {
-            s.fftBufferA[j] = { re, 0.0f };
-        }
-        else
-        {
-            s.fftBufferA[j] = { re, im };
-            s.fftBufferA[N - j] = { re, -im };
-        }
-
+        spectrum[j] = { re, (j == 0 || j == bins - 1) ? 0.0f : im };
         s.outMagnitude[j] = m;
     }
 
-    fft.perform (s.fftBufferA, s.fftBufferB, true);
+    fft.inverse();
 
-    // Overlap-add; 2/3 normalises the Hann-squared overlap at a quarter-frame hop.
+    // Overlap-add; 2/3 normalises the Hann-squared overlap at a quarter-frame hop, and the 1/N
+    // of the inverse transform rides on it (a power of two, so the product rounds the same).
+    constexpr float overlapGain = 0.6666667f / (float) N;
+
     for (int n = 0; n < N; ++n)
-        s.outputAccum[n] += s.window[n] * s.fftBufferB[n].real() * 0.6666667f;
+        s.outputAccum[n] += s.window[n] * timeData[n] * overlapGain;
 
     std::memcpy (s.outputFifo, s.outputAccum, sizeof (float) * hop);
     std::memmove (s.outputAccum, s.outputAccum + hop, sizeof (float) * (N - hop));

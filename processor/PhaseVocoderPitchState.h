@@ -1,6 +1,8 @@
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
+#include "processor/RealFft.h"
+
+#include <cmath>
 
 /** The whole state of one phase-vocoder pitch shifter: 1024-point frames, hop 256, Hann window.
 
@@ -34,27 +36,36 @@ struct PhaseVocoderPitchState
     float synthIm[numBins];        // sum of m sin(analysis phase) collected into a bin (HiQ)
     float outMagnitude[numBins];   // synthesis magnitude of this frame (0 for silent bins)
 
-    juce::dsp::Complex<float> fftBufferA[fftSize];
-    juce::dsp::Complex<float> fftBufferB[fftSize];
-
     int fifoIndex = fifoStart;
-    double smoothedRatio = 1.0;
+    // Where in its hop this state's frames fall (0..hopSize - 1), kept across resets: a reset
+    // starts the FIFO this many samples further on, so the first frame comes that much sooner.
+    // Shifters of one processor get different values, so their frames fall on different samples
+    // and no short block has to transform every frame at once. The latency stays fftSize.
+    int framePhase = 0;
+    // The 20 ms ratio smoothing steps once per sample, but its value only matters at a frame:
+    // the steps are counted per sample and applied together (in closed form) at the next frame or
+    // ratio change, so the per-sample path does no arithmetic on the ratio.
+    double smoothedRatio = 1.0;       // as of the last applied step
+    double targetRatio = 1.0;         // the requested ratio, validated, that it heads for
+    double ratioArgument = 0.0;       // the caller's ratio that gave targetRatio (NaN: none yet)
+    int pendingSmoothingSteps = 0;    // steps counted since smoothedRatio was brought up to date
     float prevFrameEnergy = 0.0f;
     int transientHoldFrames = 0;
     bool ratioInitialised = false;
     bool prevEnergyValid = false;
     bool prepared = false;
 
-    /** Back to silence: clears every buffer, fills the window and rewinds the FIFO. */
+    /** Back to silence: clears every buffer, fills the window and rewinds the FIFO to
+        fifoStart + framePhase. */
     void reset (double sampleRate) noexcept;
 };
 
 /** One sample step of the phase vocoder on a PhaseVocoderPitchState.
 
     Holds the per-block constants (the 20 ms ratio smoothing coefficient and the sample rate) that
-    every call of a block shares. The FFT object is shared by all states of a bank, one call at a
-    time. "MidQ" is the plain vocoder; "HiQ" adds transient detection with phase reset and peak
-    phase locking.
+    every call of a block shares. The FFT object (with its buffers, where every frame is
+    transformed) is shared by all states of a bank, one call at a time. "MidQ" is the plain
+    vocoder; "HiQ" adds transient detection with phase reset and peak phase locking.
 
     Latency: an input sample leaves the shifter fftSize (1024) samples later. */
 class PhaseVocoderPitchShifter
@@ -68,12 +79,19 @@ public:
     double getSmoothingCoefficient() const noexcept { return smoothing; }
     double getSampleRate() const noexcept { return fs; }
 
-    /** Feeds one sample and returns one; `ratio` is the requested pitch ratio. */
-    float process (const juce::dsp::FFT& fft, PhaseVocoderPitchState& state,
+    /** Feeds one sample and returns one; `ratio` is the requested pitch ratio. A ratio that
+        stays the same from call to call (the processor's are per-block values) costs one
+        comparison per sample. */
+    float process (RealFft& fft, PhaseVocoderPitchState& state,
                   float input, double ratio, bool hiQ) const noexcept;
 
+    /** The smoothed ratio of a state as of its last sample, with every counted step applied. */
+    double currentRatio (const PhaseVocoderPitchState& state) const noexcept;
+
 private:
-    void processFrame (const juce::dsp::FFT& fft, PhaseVocoderPitchState& state, bool hiQ) const noexcept;
+    void processFrame (RealFft& fft, PhaseVocoderPitchState& state, bool hiQ) const noexcept;
+    void retarget (PhaseVocoderPitchState& state, double ratio) const noexcept;
+    void applyPendingSmoothing (PhaseVocoderPitchState& state) const noexcept;
 
     double smoothing = 1.0 - std::exp (-1.0 / (0.02 * 44100.0));
     double fs = 44100.0;

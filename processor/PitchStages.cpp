@@ -17,6 +17,16 @@ inline double kvd_clampRatio (double r) noexcept
 {
     return std::isfinite (r) ? std::clamp (r, 0.1, 8.0) : 1.0;
 }
+
+// Frame phase of a vocoder: where in the hop its frames fall. Taps step by the golden ratio and
+// channels by sqrt(2) - 1 around the hop, so any run of neighbouring taps or channels spreads its
+// frames evenly; `slot` kMaxTaps is the channel's own stage. Tap 0 of channel 0 keeps phase 0.
+inline int kvd_framePhase (int channel, int slot) noexcept
+{
+    const double turn = 0.6180339887498949 * slot + 0.4142135623730950 * channel;
+    const auto phase = (int) ((turn - std::floor (turn)) * PhaseVocoderPitchState::hopSize);
+    return std::clamp (phase, 0, PhaseVocoderPitchState::hopSize - 1);
+}
 } // namespace
 
 //==============================================================================
@@ -33,6 +43,7 @@ void KorvaneDelayAudioProcessor::preparePitchShifters()
             uint32_t seedA, seedB;
             GrainPitchShifter::tapSeeds (ch, t, seedA, seedB);
             tapGrainStates[ch][t].reset (window, seedA, seedB);
+            tapPitchStatesA[ch][t].framePhase = tapPitchStatesB[ch][t].framePhase = kvd_framePhase (ch, t);
             kvd_invalidate (tapPitchStatesA[ch][t]);
             kvd_invalidate (tapPitchStatesB[ch][t]);
         }
@@ -40,6 +51,7 @@ void KorvaneDelayAudioProcessor::preparePitchShifters()
         uint32_t seedA, seedB;
         GrainPitchShifter::channelSeeds (ch, seedA, seedB);
         channelGrainStates[ch].reset (window, seedA, seedB);
+        channelPitchStatesA[ch].framePhase = channelPitchStatesB[ch].framePhase = kvd_framePhase (ch, kMaxTaps);
         kvd_invalidate (channelPitchStatesA[ch]);
         kvd_invalidate (channelPitchStatesB[ch]);
     }

@@ -566,8 +566,8 @@ public:
     PhaseVocoderPitchState channelPitchStatesB[kMaxChannels];
     GrainPitchState tapGrainStates[kMaxChannels][kMaxTaps];
     GrainPitchState channelGrainStates[kMaxChannels];
-    juce::dsp::FFT pitchFftA { PhaseVocoderPitchState::fftOrder };
-    juce::dsp::FFT pitchFftB { PhaseVocoderPitchState::fftOrder };
+    RealFft pitchFftA { PhaseVocoderPitchState::fftOrder };
+    RealFft pitchFftB { PhaseVocoderPitchState::fftOrder };
     PhaseVocoderPitchShifter pitchVocoder;
     int pitchQuality = 1;
 

@@ -4,12 +4,12 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config
-    juce-modules-source
+    juce-modules-source libfftw3-dev
     libfreetype-dev libfontconfig1-dev libasound2-dev libjack-jackd2-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libgl-dev
     fonts-dseg fonts-dotgothic16 fonts-dejavu-extra python3 python3-fonttools
 )
-# libfftw3-dev: the benchmark times FFTW against JUCE's own FFT when it is present.
+# libfftw3-dev (in the build set too): the pitch shifters' FFT and the benchmark's FFT timings.
 # lsp-plugins-lv2: the benchmark's peer, a stereo slap-back delay hosted beside ours.
 # clang and libclang-rt-dev (libFuzzer and the sanitizer runtimes): the state fuzzer of .ci/run.
 if [ "${1:-}" = "--tests" ]; then

@@ -171,6 +171,55 @@ TEST (RenderedPitch, DelayBypassShiftsEachChannelsOwnInput)
     }
 }
 
+TEST (RenderedPitch, ShortBlocksShareTheVocoderFramesOfManyTaps)
+{
+    // 16 HiQ taps in 64-sample blocks: every tap transforms once per 256 samples, and their
+    // frames are spread so that each block does about a quarter of them, not all or none.
+    auto p = makeTapProcessor (2);
+    setParam (*p, "NUM_TAPS", 16.0f);
+    for (int t = 0; t < 16; ++t)
+    {
+        setPad (*p, t, 0, 2);
+        setParam (*p, "TAP_PITCH_SEMI_" + juce::String (t), 7.0f);
+    }
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    int most = 0, total = 0, counted = 0;
+
+    for (int b = 0; b < 400; ++b)
+    {
+        int before[16];
+        for (int t = 0; t < 16; ++t)
+            before[t] = p->tapPitchStatesB[0][t].prepared ? p->tapPitchStatesB[0][t].fifoIndex : -1;
+
+        for (int n = 0; n < 64; ++n)
+            buffer.setSample (0, n, (float) std::sin ((b * 64 + n) * 0.05));
+        buffer.clear (1, 0, 64);
+        p->processBlock (buffer, midi);
+
+        int frames = 0, running = 0;
+        for (int t = 0; t < 16; ++t)
+        {
+            if (before[t] < 0 || ! p->tapPitchStatesB[0][t].prepared)
+                continue;
+            ++running;
+            frames += p->tapPitchStatesB[0][t].fifoIndex <= before[t] ? 1 : 0; // wrapped: one frame
+        }
+
+        if (running == 16)
+        {
+            most = std::max (most, frames);
+            total += frames;
+            ++counted;
+        }
+    }
+
+    ASSERT_GT (counted, 100);
+    EXPECT_NEAR ((double) total / counted, 4.0, 0.1);
+    EXPECT_LE (most, 6);
+}
+
 TEST (RenderedPitch, ShiftingAllocatesNothing)
 {
     for (int quality : { 0, 1, 2 })

@@ -37,10 +37,11 @@ std::vector<float> sine (double hz, int length, double amplitude = 0.5)
 }
 
 /** Runs a signal through one vocoder state at a fixed requested ratio. */
-std::vector<float> runVocoder (const std::vector<float>& input, double ratio, bool hiQ)
+std::vector<float> runVocoder (const std::vector<float>& input, double ratio, bool hiQ, int framePhase = 0)
 {
-    juce::dsp::FFT fft (PhaseVocoderPitchState::fftOrder);
+    RealFft fft (PhaseVocoderPitchState::fftOrder);
     auto state = std::make_unique<PhaseVocoderPitchState>();
+    state->framePhase = framePhase;
     state->reset (kRate);
 
     PhaseVocoderPitchShifter shifter;
@@ -153,11 +154,57 @@ TEST (PhaseVocoder, LagsByOneFrame)
     for (int n = 0; n < 4096; ++n)
         input[(size_t) (2048 + n)] = (float) ((0.5 - 0.5 * std::cos (kTwoPi * n / 4096)) * std::sin (kTwoPi * 1500.0 * n / kRate));
 
-    for (bool hiQ : { false, true })
+    // Wherever in the hop a state's frames fall, the lag is the same.
+    for (int framePhase : { 0, 1, 100, 255 })
     {
-        const auto out = runVocoder (input, 1.0, hiQ);
-        EXPECT_NEAR (centroid (out) - centroid (input), (double) PhaseVocoderPitchShifter::latencySamples, 2.0) << hiQ;
+        for (bool hiQ : { false, true })
+        {
+            const auto out = runVocoder (input, 1.0, hiQ, framePhase);
+            EXPECT_NEAR (centroid (out) - centroid (input), (double) PhaseVocoderPitchShifter::latencySamples, 2.0)
+                << hiQ << " " << framePhase;
+        }
     }
+}
+
+TEST (PhaseVocoder, FramePhaseBringsTheFirstFrameForwardAndKeepsTheLevel)
+{
+    // A state with frame phase p does its first frame after 256 - p samples: its silent start is
+    // up to that much shorter, never longer, and the shifted tone comes out at the same level.
+    const auto input = sine (700.0, 8192);
+    const auto reference = runVocoder (input, 1.5, true);
+    const auto firstSoundIn = [] (const std::vector<float>& x)
+    {
+        return (int) (std::find_if (x.begin(), x.end(), [] (float v) { return v != 0.0f; }) - x.begin());
+    };
+    const int unstaggeredStart = firstSoundIn (reference);
+    ASSERT_GE (unstaggeredStart, PhaseVocoderPitchState::hopSize);
+    const auto level = [] (const std::vector<float>& x)
+    {
+        double sum = 0.0;
+        for (size_t n = 4096; n < x.size(); ++n)
+            sum += (double) x[n] * x[n];
+        return std::sqrt (sum / (double) (x.size() - 4096));
+    };
+
+    for (int framePhase : { 0, 1, 100, 255 })
+    {
+        const auto out = runVocoder (input, 1.5, true, framePhase);
+        const int firstSound = firstSoundIn (out);
+
+        EXPECT_GE (firstSound, PhaseVocoderPitchState::hopSize - framePhase) << framePhase;
+        EXPECT_LE (firstSound, unstaggeredStart + 1) << framePhase;
+        EXPECT_NEAR (level (out), level (reference), 0.02 * level (reference)) << framePhase;
+        EXPECT_NEAR (PeakFinder::peakHz (out), 1050.0, PeakFinder::binHz()) << framePhase;
+    }
+
+    // The phase survives a reset; nonsense is held inside the hop.
+    auto state = std::make_unique<PhaseVocoderPitchState>();
+    state->framePhase = 40;
+    state->reset (kRate);
+    EXPECT_EQ (state->fifoIndex, PhaseVocoderPitchState::fifoStart + 40);
+    state->framePhase = 9999;
+    state->reset (kRate);
+    EXPECT_EQ (state->fifoIndex, PhaseVocoderPitchState::fftSize - 1);
 }
 
 TEST (PhaseVocoder, StartsWithOneSilentHopThenFadesIn)
@@ -174,7 +221,7 @@ TEST (PhaseVocoder, StartsWithOneSilentHopThenFadesIn)
 
 TEST (PhaseVocoder, ResetRestoresTheRestStateAndAStateResetsOnFirstUse)
 {
-    juce::dsp::FFT fft (PhaseVocoderPitchState::fftOrder);
+    RealFft fft (PhaseVocoderPitchState::fftOrder);
     auto state = std::make_unique<PhaseVocoderPitchState>();
     PhaseVocoderPitchShifter shifter;
     shifter.setBlockConstants (kRate);
@@ -210,7 +257,7 @@ TEST (PhaseVocoder, ResetRestoresTheRestStateAndAStateResetsOnFirstUse)
 
 TEST (PhaseVocoder, RatioGlidesWithTwentyMillisecondSmoothing)
 {
-    juce::dsp::FFT fft (PhaseVocoderPitchState::fftOrder);
+    RealFft fft (PhaseVocoderPitchState::fftOrder);
     auto state = std::make_unique<PhaseVocoderPitchState>();
     state->reset (kRate);
     PhaseVocoderPitchShifter shifter;
@@ -220,12 +267,35 @@ TEST (PhaseVocoder, RatioGlidesWithTwentyMillisecondSmoothing)
     for (int n = 0; n < 960; ++n) // 20 ms: one time constant
         shifter.process (fft, *state, 0.0f, 2.0, false);
 
-    EXPECT_NEAR (state->smoothedRatio, 2.0 - std::exp (-1.0), 1.0e-3);
+    EXPECT_NEAR (shifter.currentRatio (*state), 2.0 - std::exp (-1.0), 1.0e-3);
+
+    // Ratio changes at block-like steps, across frames: the same glide as stepping every sample,
+    // and a frame sees the glide as of its own sample.
+    const double a = shifter.getSmoothingCoefficient();
+    double expected = shifter.currentRatio (*state);
+    const double requests[] = { 0.5, 0.5, 3.0, std::nan (""), 1.25, 9.0, 9.0, 0.7 };
+    int n = 0;
+
+    for (double request : requests)
+    {
+        const double target = std::isnan (request) ? 1.0 : std::clamp (request, 0.1, 8.0);
+        for (int k = 0; k < 333; ++k, ++n)
+        {
+            shifter.process (fft, *state, 0.0f, request, false);
+            expected += a * (target - expected);
+
+            if (state->fifoIndex == PhaseVocoderPitchState::fifoStart) // a frame just ran
+            {
+                ASSERT_NEAR (state->smoothedRatio, expected, 1.0e-9) << n;
+            }
+        }
+        EXPECT_NEAR (shifter.currentRatio (*state), expected, 1.0e-9) << request;
+    }
 }
 
 TEST (PhaseVocoder, HiQHoldsTransientsForFourFramesAndResetsPhase)
 {
-    juce::dsp::FFT fft (PhaseVocoderPitchState::fftOrder);
+    RealFft fft (PhaseVocoderPitchState::fftOrder);
     auto state = std::make_unique<PhaseVocoderPitchState>();
     state->reset (kRate);
     PhaseVocoderPitchShifter shifter;
@@ -258,7 +328,7 @@ TEST (PhaseVocoder, HiQHoldsTransientsForFourFramesAndResetsPhase)
 
 TEST (PhaseVocoder, HiQPeakLockingKeepsPeakPhaseAndAlignsNeighbours)
 {
-    juce::dsp::FFT fft (PhaseVocoderPitchState::fftOrder);
+    RealFft fft (PhaseVocoderPitchState::fftOrder);
     auto state = std::make_unique<PhaseVocoderPitchState>();
     state->reset (kRate);
     PhaseVocoderPitchShifter shifter;

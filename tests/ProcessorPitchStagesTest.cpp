@@ -60,6 +60,52 @@ TEST (ProcessorPitchStages, PreparationPutsEveryShifterAtRest)
     }
 }
 
+TEST (ProcessorPitchStages, VocoderFramesOfNeighbouringShiftersFallOnDifferentSamples)
+{
+    // 16 taps of one channel, or one tap on each of 16 channels: in any 64 samples of the hop
+    // only about a quarter of them transform, so short host blocks share the work out.
+    PreparedProcessor fixture (48000.0);
+    auto& p = *fixture.p;
+    constexpr int hop = PhaseVocoderPitchState::hopSize;
+
+    auto mostFramesInAQuarterHop = [] (const std::vector<int>& phases)
+    {
+        int most = 0;
+        for (int start = 0; start < hop; ++start)
+        {
+            int count = 0;
+            for (int phase : phases)
+                count += ((phase - start + hop) % hop) < hop / 4 ? 1 : 0;
+            most = std::max (most, count);
+        }
+        return most;
+    };
+
+    for (int ch = 0; ch < 16; ++ch)
+    {
+        std::vector<int> taps;
+        for (int t = 0; t < 16; ++t)
+        {
+            EXPECT_EQ (p.tapPitchStatesA[ch][t].framePhase, p.tapPitchStatesB[ch][t].framePhase);
+            taps.push_back (p.tapPitchStatesB[ch][t].framePhase);
+        }
+        EXPECT_LE (mostFramesInAQuarterHop (taps), 6) << ch;
+    }
+
+    for (int t = 0; t < 24; ++t)
+    {
+        std::vector<int> channels;
+        for (int ch = 0; ch < 16; ++ch)
+            channels.push_back (p.tapPitchStatesB[ch][t].framePhase);
+        EXPECT_LE (mostFramesInAQuarterHop (channels), 6) << t;
+    }
+
+    std::vector<int> channelStages;
+    for (int ch = 0; ch < 16; ++ch)
+        channelStages.push_back (p.channelPitchStatesB[ch].framePhase);
+    EXPECT_LE (mostFramesInAQuarterHop (channelStages), 6);
+}
+
 TEST (ProcessorPitchStages, ConstTimeChangeRestartsOnlyTheTapShifters)
 {
     PreparedProcessor fixture (48000.0);
