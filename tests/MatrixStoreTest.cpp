@@ -154,11 +154,7 @@ TEST (MatrixStore, SnapshotCopiesAllRowsWithActiveChannelsAndTaps)
 
         if (c.outputChannels != 2)
         {
-            auto layout = p->getBusesLayout();
-            const auto set = juce::AudioChannelSet::discreteChannels (c.outputChannels);
-            layout.outputBuses.getReference (0) = set;
-            layout.inputBuses.getReference (0) = set;
-            ASSERT_TRUE (p->setBusesLayout (layout));
+            ASSERT_TRUE (testing_support::setMainLayout (*p, juce::AudioChannelSet::discreteChannels (c.outputChannels)));
         }
 
         setParam (*p, "NUM_TAPS", c.numTaps);

@@ -28,13 +28,7 @@ struct AutomationTable : ::testing::Test
         ASSERT_NE (editor, nullptr);
     }
 
-    void setLayout (juce::AudioChannelSet set)
-    {
-        auto layout = processor->getBusesLayout();
-        layout.inputBuses.getReference (0) = set;
-        layout.outputBuses.getReference (0) = set;
-        ASSERT_TRUE (processor->setBusesLayout (layout));
-    }
+    void setLayout (juce::AudioChannelSet set) { ASSERT_TRUE (testing_support::setMainLayout (*processor, set)); }
 
     void TearDown() override
     {

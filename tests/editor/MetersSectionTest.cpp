@@ -58,11 +58,8 @@ struct MetersFixture : public ::testing::Test
 
     void setChannels (int channels)
     {
-        auto layout = processor->getBusesLayout();
         const auto set = channels == 2 ? juce::AudioChannelSet::stereo() : juce::AudioChannelSet::discreteChannels (channels);
-        layout.inputBuses.getReference (0) = set;
-        layout.outputBuses.getReference (0) = set;
-        ASSERT_TRUE (processor->setBusesLayout (layout));
+        ASSERT_TRUE (testing_support::setMainLayout (*processor, set));
     }
 
     void TearDown() override

@@ -31,13 +31,7 @@ inline std::unique_ptr<KorvaneDelayAudioProcessor> makeRenderProcessor (int chan
     auto p = makeProcessor();
 
     if (channels != 2)
-    {
-        auto layout = p->getBusesLayout();
-        const auto set = juce::AudioChannelSet::discreteChannels (channels);
-        layout.inputBuses.getReference (0) = set;
-        layout.outputBuses.getReference (0) = set;
-        p->setBusesLayout (layout);
-    }
+        setMainLayout (*p, juce::AudioChannelSet::discreteChannels (channels));
 
     p->setRateAndBufferSizeDetails (rate, blockSize);
     setParam (*p, "CROSSFEED", 0.0f);

@@ -38,4 +38,13 @@ inline void setParam (KorvaneDelayAudioProcessor& p, const juce::String& id, flo
     if (auto* param = findParam (p, id))
         param->setValueNotifyingHost (param->convertTo0to1 (realValue));
 }
+
+/** The main input and output buses both set to `set`, as a host asks; true when accepted. */
+inline bool setMainLayout (juce::AudioProcessor& p, const juce::AudioChannelSet& set)
+{
+    auto layout = p.getBusesLayout();
+    layout.inputBuses.getReference (0) = set;
+    layout.outputBuses.getReference (0) = set;
+    return p.setBusesLayout (layout);
+}
 } // namespace testing_support
