@@ -84,7 +84,8 @@ for run in $runs; do
         fuzz)
             echo "== state fuzzer: build and a 60 s run =="
             VALDRIS_JOBS="$jobs" scripts/fuzz.sh 60
-            built=$(stamp)
+            echo "== fuzz: build and run $(( $(stamp) - start )) s =="
+            continue
             ;;
     esac
     echo "== $run: build $(( built - start )) s, tests $(( $(stamp) - built )) s =="
