@@ -1,4 +1,5 @@
 #include "editor/KnobBindings.h"
+#include <cmath>
 
 namespace KnobBindings
 {
@@ -37,6 +38,13 @@ void openTypeIn (HoverOverlayManager* manager, const juce::String& key, std::fun
 void turnTo (RotatingImageLayer& layer, float proportion)
 {
     layer.setAngle (layer.minAngle + (double) ValueTexts::clamp01 (proportion) * (layer.maxAngle - layer.minAngle));
+}
+
+void follow (RotatingImageLayer& layer, float proportion)
+{
+    const double target = layer.minAngle + (double) ValueTexts::clamp01 (proportion) * (layer.maxAngle - layer.minAngle);
+    if (std::abs (layer.angle - target) > 1.0e-9)
+        layer.setAngle (target);
 }
 
 float normalisedOf (const juce::AudioParameterFloat& p)

@@ -30,6 +30,9 @@ void openTypeIn (HoverOverlayManager*, const juce::String& key, std::function<vo
 /** Turns a layer to minAngle + p (maxAngle - minAngle), p clamped to 0..1; fires nothing. */
 void turnTo (RotatingImageLayer&, float proportion);
 
+/** turnTo, but only when the angle would change, so a steady knob is not repainted every tick. */
+void follow (RotatingImageLayer&, float proportion);
+
 /** The parameter's current value normalised through its range, clamped to 0..1. */
 float normalisedOf (const juce::AudioParameterFloat&);
 

@@ -116,17 +116,6 @@ void DynamicsSection::registerReadouts (HoverOverlayManager& manager)
     }
 }
 
-namespace
-{
-/** Turns a knob only when its angle would change, so a steady knob is not repainted every tick. */
-void follow (RotatingImageLayer& knob, float proportion)
-{
-    const double target = knob.minAngle + (double) ValueTexts::clamp01 (proportion) * (knob.maxAngle - knob.minAngle);
-    if (std::abs (knob.angle - target) > 1.0e-9)
-        knob.setAngle (target);
-}
-} // namespace
-
 void DynamicsSection::positionKnobs()
 {
     for (int i = 0; i < kKnobs; ++i)
@@ -141,13 +130,13 @@ void DynamicsSection::positionKnobs()
             const int m = juce::jmax (1, p->choices.size());
             const int idx = juce::jlimit (0, m - 1, p->getIndex());
             if (! knob.isMouseButtonDown())
-                follow (knob, m >= 2 ? (float) idx / (float) (m - 1) : 0.0f);
+                KnobBindings::follow (knob, m >= 2 ? (float) idx / (float) (m - 1) : 0.0f);
             *step = idx;
         }
         else if (auto* p = services.floatParameter (id))
         {
             if (! knob.isMouseButtonDown())
-                follow (knob, KnobBindings::normalisedOf (*p));
+                KnobBindings::follow (knob, KnobBindings::normalisedOf (*p));
         }
     }
 }

@@ -251,27 +251,17 @@ void PgfdSection::registerReadouts (HoverOverlayManager& manager)
                                                                              ValueTexts::knobPercentText, ValueTexts::parseKnobPercent));
 }
 
-namespace
-{
-void follow (RotatingImageLayer& knob, float proportion)
-{
-    const double target = knob.minAngle + (double) ValueTexts::clamp01 (proportion) * (knob.maxAngle - knob.minAngle);
-    if (std::abs (knob.angle - target) > 1.0e-9)
-        knob.setAngle (target);
-}
-} // namespace
-
 void PgfdSection::positionKnobs()
 {
     if (auto* glide = services.floatParameter ("PGFD_GLIDE"))
         if (! pgfdGlideKnob.isMouseButtonDown())
-            follow (pgfdGlideKnob, KnobBindings::normalisedOf (*glide));
+            KnobBindings::follow (pgfdGlideKnob, KnobBindings::normalisedOf (*glide));
     if (auto* count = services.choiceParameter ("PGFD_GATE_COUNT"))
     {
         const int last = juce::jmax (0, count->choices.size() - 1);
         const int i = juce::jlimit (0, last, count->getIndex());
         if (! pgfdGateCountKnob.isMouseButtonDown())
-            follow (pgfdGateCountKnob, last > 0 ? (float) i / (float) last : 0.0f);
+            KnobBindings::follow (pgfdGateCountKnob, last > 0 ? (float) i / (float) last : 0.0f);
         pgfdGateCountIndexShown = i;
     }
 }
