@@ -117,28 +117,23 @@ void KorvaneDelayAudioProcessor::applyOutputFilters()
     if (! outputStageBlock.audibleFilters || render.buffer == nullptr)
         return;
 
-    const int channels = juce::jmin (render.outCh, (int) hpfFilters.size(), (int) lpfFilters.size());
+    const int channels = juce::jmin (render.outCh, (int) hpfFilters.size(), (int) lpfFilters.size(), kMaxChannels);
     const int N = render.numSamples;
+    std::array<float*, kMaxChannels> x {};
 
     for (int ch = 0; ch < channels; ++ch)
+        x[(size_t) ch] = render.buffer->getWritePointer (ch);
+
+    // All channels at once, the high-pass over the whole block, then the low-pass.
+    if (outputStageBlock.highPassOn)
+        MultiSlopeFilter::processBlock (hpfFilters.data(), x.data(), channels, N);
+
+    if (outputStageBlock.lowPassOn)
+        MultiSlopeFilter::processBlock (lpfFilters.data(), x.data(), channels, N);
+
+    // A filter never keeps a non-finite state into the next block.
+    for (int ch = 0; ch < channels; ++ch)
     {
-        auto* x = render.buffer->getWritePointer (ch);
-
-        if (outputStageBlock.highPassOn)
-        {
-            auto& f = hpfFilters[(size_t) ch];
-            for (int n = 0; n < N; ++n)
-                x[n] = f.processSample (x[n]);
-        }
-
-        if (outputStageBlock.lowPassOn)
-        {
-            auto& f = lpfFilters[(size_t) ch];
-            for (int n = 0; n < N; ++n)
-                x[n] = f.processSample (x[n]);
-        }
-
-        // A filter never keeps a non-finite state into the next block.
         hpfFilters[(size_t) ch].resetIfNotFinite();
         lpfFilters[(size_t) ch].resetIfNotFinite();
     }

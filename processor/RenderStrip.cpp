@@ -1,6 +1,7 @@
 // The channel strip and the analog colouring stage at their places in the render frame.
 #include "processor/PluginProcessor.h"
 #include "processor/ParameterReads.h"
+#include <algorithm>
 #include <cmath>
 
 using ParameterReads::loadOr;
@@ -98,24 +99,24 @@ float KorvaneDelayAudioProcessor::channelStripGateStep (const float* delayInputs
     return channelStrip.gateStep (detector);
 }
 
-float KorvaneDelayAudioProcessor::channelStripChannelStep (int ch, float x, float gateGain, bool delayBypass)
+void KorvaneDelayAudioProcessor::channelStripChannels (float* delayInputs, int numChannels, float gateGain, bool delayBypass)
 {
     // While the delay is bypassed nothing enters the lines, and the strip's filters serve the
     // bypass path alone.
     if (delayBypass)
-        return 0.0f;
+    {
+        std::fill (delayInputs, delayInputs + numChannels, 0.0f);
+        return;
+    }
 
-    return channelStrip.processChannel (ch, x, gateGain);
+    // Every channel of the sample at once: strip, then the analog input saturation.
+    channelStrip.processChannels (delayInputs, numChannels, gateGain);
+    analogStage.saturateInputs (delayInputs, numChannels);
 }
 
 float KorvaneDelayAudioProcessor::channelStripBypassPath (int ch, float x, float gateGain)
 {
     return channelStrip.processChannel (ch, x, gateGain);
-}
-
-float KorvaneDelayAudioProcessor::analogInputSaturation (int, float x)
-{
-    return analogStage.saturateInput (x);
 }
 
 float KorvaneDelayAudioProcessor::analogFeedbackSaturation (int, float x)
