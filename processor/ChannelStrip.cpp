@@ -366,29 +366,46 @@ void ChannelStrip::deEssChannels (float* samples, int first, int count) noexcept
     // Envelopes, then the detector level D against the threshold T = reference level + amount
     // (within -90..12 dB), as amplitudes: a cut of 2/3 of the excess in dB is the gain
     // (D / T)^(-2/3), by FastMath's power (within 3e-6, 0.00003 dB, of the exact gain).
+    // The loop has no branches, so the channels run side by side in vector registers.
     float excessOfBlock = blockMaxDeEssExcess;
+    float gain[kMaxChannels];
+    float* slow = deEssSlowEnvelope.data() + first;
+    float* fast = deEssFastEnvelope.data() + first;
+    const float refAttack = deEssRefAttack, refRelease = deEssRefRelease;
+    const float detAttack = deEssDetAttack, detRelease = deEssDetRelease;
+    const float amount = deEssAmountLinear;
 
     for (int i = 0; i < count; ++i)
     {
-        const auto ch = (size_t) (first + i);
-        follow (deEssSlowEnvelope[ch], std::abs (samples[i]), deEssRefAttack, deEssRefRelease);
-        follow (deEssFastEnvelope[ch], std::abs (detector[i]), deEssDetAttack, deEssDetRelease);
+        const float in = std::abs (samples[i]);
+        const float det = std::abs (detector[i]);
+        const float s = in + (slow[i] - in) * (slow[i] < in ? refAttack : refRelease);
+        const float f = det + (fast[i] - det) * (fast[i] < det ? detAttack : detRelease);
+        slow[i] = s;
+        fast[i] = f;
 
-        const float level = std::max (deEssFastEnvelope[ch], 1.0e-9f);
-        const float threshold = juce::jlimit (kDeEssLowestThreshold, kDeEssHighestThreshold,
-                                              std::max (deEssSlowEnvelope[ch], 1.0e-7f) * deEssAmountLinear);
-        const float excess = level > threshold ? level / threshold : 1.0f;
-        const float gain = std::max (FastMath::pow (excess, -2.0f / 3.0f), kDeEssLargestCutGain);
+        const float level = std::max (f, 1.0e-9f);
+        const float threshold = std::min (std::max (std::max (s, 1.0e-7f) * amount, kDeEssLowestThreshold),
+                                          kDeEssHighestThreshold);
+        const float excess = std::max (level / threshold, 1.0f);   // 1: no cut
+        gain[i] = std::max (FastMath::pow (excess, -2.0f / 3.0f), kDeEssLargestCutGain);
         excessOfBlock = std::max (excessOfBlock, excess);
+    }
 
-        if (split)
+    if (split)
+    {
+        for (int i = 0; i < count; ++i)
+            samples[i] = high[i] * gain[i] + low[i];
+    }
+    else
+    {
+        const auto c = deEssCoefficients;
+
+        for (int i = 0; i < count; ++i)
         {
-            samples[i] = high[i] * gain + low[i];
-        }
-        else
-        {
-            const float band = runSection (deEssCoefficients, deEssStatesB.s1[ch], deEssStatesB.s2[ch], samples[i]);
-            samples[i] = samples[i] + (gain - 1.0f) * band;
+            const auto ch = (size_t) (first + i);
+            const float band = runSection (c, deEssStatesB.s1[ch], deEssStatesB.s2[ch], samples[i]);
+            samples[i] = samples[i] + (gain[i] - 1.0f) * band;
         }
     }
 

@@ -9,11 +9,12 @@
     compiler can inline; the error bounds below are checked over the whole input range by the
     tests (FastMathTest).
 
-    - tanh: absolute error below 2e-7 everywhere, exactly odd, exactly 0 at 0, |result| <= 1.
-    - log2: absolute error below 2e-7 for every positive normal float.
-    - exp2: relative error below 4e-7 for arguments in -126..127 (0 below, +inf-free above).
-    - pow (positive base): relative error below 3e-6 for results between 1e-30 and 1e30, that is
-      below 0.00003 dB, far under anything audible. */
+    - tanh: absolute error below 5e-7 everywhere, exactly odd, exactly 0 at 0, |result| <= 1.
+    - log2: absolute error below 3e-7 plus half a unit in the last place of the result (the
+      float rounding of the result itself) for every positive normal float.
+    - exp2: relative error below 4e-6 for arguments in -126 .. 127 (held there: no 0, no inf).
+    - pow (positive base): relative error below 6e-6 for results between 1e-12 and 1e12, that is
+      below 0.00006 dB, far under anything audible. */
 namespace FastMath
 {
 inline std::uint32_t bitsOf (float x) noexcept
@@ -35,7 +36,7 @@ inline float floatOf (std::uint32_t b) noexcept
 inline float log2 (float x) noexcept
 {
     // x = m * 2^e with m in [sqrt(1/2), sqrt(2)), then log2(m) = 2/ln2 * atanh(t), t = (m-1)/(m+1),
-    // |t| < 0.1716, by its odd series up to t^9.
+    // |t| < 0.1716, by its odd series up to t^7.
     constexpr std::int32_t kSqrtHalfBits = 0x3f3504f3;
     const auto bits = (std::int32_t) bitsOf (x);
     const std::int32_t e = (bits - kSqrtHalfBits) >> 23;    // arithmetic shift: floor
@@ -43,29 +44,26 @@ inline float log2 (float x) noexcept
     const float t = (m - 1.0f) / (m + 1.0f);
     const float t2 = t * t;
     const float series = t * (2.8853900817779268f
-                              + t2 * (0.96179669392597560f
-                                      + t2 * (0.57707801635558536f
-                                              + t2 * (0.41219858311113240f + t2 * 0.32059889797532520f))));
+                              + t2 * (0.96179669392597560f + t2 * (0.57707801635558536f + t2 * 0.41219858311113240f)));
     return (float) e + series;
 }
 
-/** 2^x; 0 below -126, and arguments above 127 are taken as 127. */
+/** 2^x for x in -126 .. 127; arguments below (and NaN) are taken as -126, above as 127. */
 inline float exp2 (float x) noexcept
 {
     // Branch-free, so that loops over channels can run it side by side.
-    const bool underflow = ! (x > -126.0f);   // NaN too
-    x = x > -126.0f ? x : -126.0f;
+    x = x > -126.0f ? x : -126.0f;   // NaN too
     x = x < 127.0f ? x : 127.0f;
 
     constexpr float kRoundingShift = 12582912.0f;     // 1.5 x 2^23: adding it rounds to an integer
     const float rounded = (x + kRoundingShift) - kRoundingShift;
     const float f = x - rounded;   // -0.5 .. 0.5
-    // 2^f by the Taylor series of e^(f ln2), |f ln2| <= 0.347, to the 7th power.
+    // 2^f by the Taylor series of e^(f ln2), |f ln2| <= 0.347, to the 5th power, in two halves
+    // evaluated side by side (Estrin), which halves the chain of dependent steps.
     const float u = f * 0.69314718055994531f;
-    const float p = 1.0f + u * (1.0f + u * (0.5f + u * (1.0f / 6.0f + u * (1.0f / 24.0f + u * (1.0f / 120.0f
-                        + u * (1.0f / 720.0f + u * (1.0f / 5040.0f)))))));
-    const float result = p * floatOf ((std::uint32_t) ((int) rounded + 127) << 23);
-    return underflow ? 0.0f : result;
+    const float u2 = u * u;
+    const float p = (1.0f + u) + u2 * ((0.5f + u * (1.0f / 6.0f)) + u2 * ((1.0f / 24.0f) + u * (1.0f / 120.0f)));
+    return p * floatOf ((std::uint32_t) ((int) rounded + 127) << 23);
 }
 
 /** base^exponent for a positive normal base. */
