@@ -95,6 +95,16 @@ void AnalogStage::designFilters (const Settings& s) noexcept
     analogCachedLpfHz = s.lpfHz;
 }
 
+void AnalogStage::saturateInputs (float* samples, int count) const noexcept
+{
+    if (! active)
+        return;
+
+    // No branches: the channels run side by side in vector registers.
+    for (int i = 0; i < count; ++i)
+        samples[i] = clip (samples[i], drive);
+}
+
 float AnalogStage::colourOutput (int channel, float x, float gateGainOfSample) noexcept
 {
     if (! active || channel < 0 || channel >= (int) analogChannels.size())

@@ -67,15 +67,8 @@ public:
         return active ? clip (x, drive) : x;
     }
 
-    /** saturateInput on samples[0 .. count) in place. */
-    void saturateInputs (float* samples, int count) const noexcept
-    {
-        if (! active)
-            return;
-
-        for (int i = 0; i < count; ++i)
-            samples[i] = clip (samples[i], drive);
-    }
+    /** saturateInput on samples[0 .. count) in place (one channel row of a sample). */
+    void saturateInputs (float* samples, int count) const noexcept;
 
     /** The same clipper with the feedback drive on a feedback sample. */
     float saturateFeedback (float x) const noexcept

@@ -367,8 +367,7 @@ void ChannelStrip::deEssChannels (float* samples, int first, int count) noexcept
     // (within -90..12 dB), as amplitudes: a cut of 2/3 of the excess in dB is the gain
     // (D / T)^(-2/3), by FastMath's power (within 3e-6, 0.00003 dB, of the exact gain).
     // The loop has no branches, so the channels run side by side in vector registers.
-    float excessOfBlock = blockMaxDeEssExcess;
-    float gain[kMaxChannels];
+    float gain[kMaxChannels], excess[kMaxChannels];
     float* slow = deEssSlowEnvelope.data() + first;
     float* fast = deEssFastEnvelope.data() + first;
     const float refAttack = deEssRefAttack, refRelease = deEssRefRelease;
@@ -387,10 +386,12 @@ void ChannelStrip::deEssChannels (float* samples, int first, int count) noexcept
         const float level = std::max (f, 1.0e-9f);
         const float threshold = std::min (std::max (std::max (s, 1.0e-7f) * amount, kDeEssLowestThreshold),
                                           kDeEssHighestThreshold);
-        const float excess = std::max (level / threshold, 1.0f);   // 1: no cut
-        gain[i] = std::max (FastMath::pow (excess, -2.0f / 3.0f), kDeEssLargestCutGain);
-        excessOfBlock = std::max (excessOfBlock, excess);
+        excess[i] = std::max (level / threshold, 1.0f);   // 1: no cut
+        gain[i] = std::max (FastMath::pow (excess[i], -2.0f / 3.0f), kDeEssLargestCutGain);
     }
+
+    for (int i = 0; i < count; ++i)
+        blockMaxDeEssExcess = std::max (blockMaxDeEssExcess, excess[i]);
 
     if (split)
     {
@@ -408,8 +409,6 @@ void ChannelStrip::deEssChannels (float* samples, int first, int count) noexcept
             samples[i] = samples[i] + (gain[i] - 1.0f) * band;
         }
     }
-
-    blockMaxDeEssExcess = excessOfBlock;
 }
 
 void ChannelStrip::endBlock() noexcept

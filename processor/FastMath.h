@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -52,8 +53,7 @@ inline float log2 (float x) noexcept
 inline float exp2 (float x) noexcept
 {
     // Branch-free, so that loops over channels can run it side by side.
-    x = x > -126.0f ? x : -126.0f;   // NaN too
-    x = x < 127.0f ? x : 127.0f;
+    x = std::min (std::max (-126.0f, x), 127.0f);   // std::max (-126, NaN) is -126
 
     constexpr float kRoundingShift = 12582912.0f;     // 1.5 x 2^23: adding it rounds to an integer
     const float rounded = (x + kRoundingShift) - kRoundingShift;
@@ -76,7 +76,7 @@ inline float pow (float base, float exponent) noexcept
 inline float tanh (float x) noexcept
 {
     constexpr float clampAt = 7.90531110763549805f;
-    const float c = x < -clampAt ? -clampAt : (x > clampAt ? clampAt : x);
+    const float c = std::min (std::max (x, -clampAt), clampAt);
     const float c2 = c * c;
 
     const float p = c * (4.89352455891786e-03f
@@ -88,6 +88,6 @@ inline float tanh (float x) noexcept
     const float q = 4.89352518554385e-03f
                     + c2 * (2.26843463243900e-03f + c2 * (1.18534705686654e-04f + c2 * 1.19825839466702e-06f));
     const float y = p / q;
-    return y > 1.0f ? 1.0f : (y < -1.0f ? -1.0f : y);
+    return std::min (std::max (y, -1.0f), 1.0f);
 }
 } // namespace FastMath
