@@ -28,13 +28,11 @@ void MainBypass::process (float* const* output, const float* const* rawInput, in
 
     for (int n = 0; n < numSamples; ++n)
     {
-        mix = juce::jlimit (0.0f, 1.0f, mix + (target - mix) * k);
-
-        // The one-pole never lands on its target in float arithmetic (near 1 the step rounds
-        // away, near 0 it underflows): within a millionth it is there, and settles, so that
-        // the blocks after a switch cost nothing.
-        if (std::abs (target - mix) < 1.0e-6f)
-            mix = target;
+        // The one-pole never lands on its target in float arithmetic: near 1 its step rounds
+        // away (about 1.4e-5 short at 48 kHz), near 0 it underflows. Once a step no longer
+        // moves it, it is there, so the blocks after a switch cost nothing.
+        const float next = juce::jlimit (0.0f, 1.0f, mix + (target - mix) * k);
+        mix = next == mix ? target : next;
 
         if (mix > 1.0e-4f)
             for (int ch = 0; ch < numChannels; ++ch)
