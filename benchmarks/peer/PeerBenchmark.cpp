@@ -54,6 +54,13 @@ bool setByText (juce::AudioPluginInstance& plugin, const juce::String& name, con
     return taken;
 }
 
+/** The median of sorted, non-empty values. */
+double median (const std::vector<double>& sorted)
+{
+    const size_t m = sorted.size() / 2;
+    return sorted.size() % 2 != 0 ? sorted[m] : 0.5 * (sorted[m - 1] + sorted[m]);
+}
+
 float tapLevel (int k) // k from 0: our default decay, spread evenly in dB over the taps
 {
     return std::pow (10.0f, kDecayEndDb * (float) k / (float) (kTaps - 1) / 20.0f);
@@ -322,12 +329,27 @@ int main (int argc, char** argv)
         {
             auto sorted = turnRatios;
             std::sort (sorted.begin(), sorted.end());
-            const size_t m = sorted.size() / 2;
-            const double median = sorted.size() % 2 != 0 ? sorted[m] : 0.5 * (sorted[m - 1] + sorted[m]);
             std::printf ("%-*s  %10.2f  %11s  %10s  %8s  %6s  %zu turns of ~1 s each, from %.2f to %.2f\n",
-                         bench::kNameWidth, "ours over the peer, median of paired turns", median, "", "", "", "",
-                         sorted.size(), sorted.front(), sorted.back());
+                         bench::kNameWidth, "ours over the peer, median of paired turns", median (sorted), "", "",
+                         "", "", sorted.size(), sorted.front(), sorted.back());
         }
+
+        // The typical block of each over all runs: blocks the machine disturbed (a cold cache
+        // after preemption, a page fault) weigh nothing here, while they can move the means.
+        auto allBlocks = [] (const Contender& c)
+        {
+            std::vector<double> times;
+            for (const auto& r : c.runs)
+                times.insert (times.end(), r.times.begin(), r.times.end());
+            std::sort (times.begin(), times.end());
+            return times;
+        };
+        const auto ourBlocks = allBlocks (ours), peerBlocks = allBlocks (peer);
+
+        if (! ourBlocks.empty() && ! peerBlocks.empty() && median (peerBlocks) > 0.0)
+            std::printf ("%-*s  %10.2f  %11s  %10s  %8s  %6s  %.1f us over %.1f us\n", bench::kNameWidth,
+                         "ours over the peer, median blocks", median (ourBlocks) / median (peerBlocks), "", "", "",
+                         "", 1.0e6 * median (ourBlocks), 1.0e6 * median (peerBlocks));
     }
     else
         std::printf ("%-*s  %10s  (lsp-plugins-lv2 not installed or not loadable)\n", bench::kNameWidth,
