@@ -3,8 +3,8 @@
 // built with FFTW's header, FFTW's complex transform on the same data. Times are the thread's CPU
 // time.
 #include "BenchTiming.h"
-#include "processor/GrainPitchState.h"
-#include "processor/PhaseVocoderPitchState.h"
+#include "processor/GrainPitchShifter.h"
+#include "processor/PhaseVocoderPitchShifter.h"
 #include "processor/RealFft.h"
 #include <juce_dsp/juce_dsp.h>
 #include <cmath>
@@ -67,7 +67,7 @@ void runPitchShifterBenchmarks (bool smoke)
         auto state = std::make_unique<PhaseVocoderPitchState>();
         state->reset (rate);
         PhaseVocoderPitchShifter shifter;
-        shifter.setBlockConstants (rate);
+        shifter.beginBlock (rate);
 
         const double t = secondsFor ([&]
         {

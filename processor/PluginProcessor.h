@@ -9,9 +9,9 @@
 #include "processor/DefaultPresetLoader.h"
 #include "processor/FeedbackGate.h"
 #include "processor/ChorusLfo.h"
-#include "processor/GrainPitchState.h"
+#include "processor/GrainPitchShifter.h"
 #include "processor/ModLfo.h"
-#include "processor/PhaseVocoderPitchState.h"
+#include "processor/PhaseVocoderPitchShifter.h"
 #include "processor/TremoloLfo.h"
 #include "processor/VibratoLfo.h"
 #include "processor/EpoxyCompressor.h"
@@ -498,7 +498,7 @@ private:
     void publishChannelStripReduction();                           // gate and de-esser reduction for the editor
 
     //------------------------------------------------------------------------------
-    // Slot of pitch shifting (PitchStages.cpp); the other pitch and modulation stages are
+    // Slot of pitch shifting (RenderPitch.cpp); the other pitch and modulation stages are
     // called by their own names from the frame.
     float pitchShiftTapRead (int ch, int tap, double position, int delay, double ratio);   // Normal pad read with pitch
 
@@ -516,7 +516,7 @@ private:
 
 public:
     //==============================================================================
-    // Pitch shifting (PitchStages.cpp) and modulation, chorus, tremolo, vibrato
+    // Pitch shifting (RenderPitch.cpp) and modulation, chorus, tremolo, vibrato
     // (RenderModulation.cpp). Audio thread only, except the preparation.
     using PhaseVocoderPitchState = ::PhaseVocoderPitchState;
 

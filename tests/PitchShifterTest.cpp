@@ -1,9 +1,9 @@
 // The pitch shifters on their own: the phase vocoder on one PhaseVocoderPitchState and the
 // two-head grain shifter on a ring that is written like a delay line.
 
-#include "processor/GrainPitchState.h"
+#include "processor/GrainPitchShifter.h"
 #include "support/Spectrum.h"
-#include "processor/PhaseVocoderPitchState.h"
+#include "processor/PhaseVocoderPitchShifter.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
@@ -45,7 +45,7 @@ std::vector<float> runVocoder (const std::vector<float>& input, double ratio, bo
     state->reset (kRate);
 
     PhaseVocoderPitchShifter shifter;
-    shifter.setBlockConstants (kRate);
+    shifter.beginBlock (kRate);
 
     std::vector<float> out (input.size());
     for (size_t n = 0; n < input.size(); ++n)
@@ -224,7 +224,7 @@ TEST (PhaseVocoder, ResetRestoresTheRestStateAndAStateResetsOnFirstUse)
     RealFft fft (PhaseVocoderPitchState::fftOrder);
     auto state = std::make_unique<PhaseVocoderPitchState>();
     PhaseVocoderPitchShifter shifter;
-    shifter.setBlockConstants (kRate);
+    shifter.beginBlock (kRate);
 
     // Never reset: the first call resets it (and sees silence from the reset FIFO).
     state->prepared = false;
@@ -261,7 +261,7 @@ TEST (PhaseVocoder, RatioGlidesWithTwentyMillisecondSmoothing)
     auto state = std::make_unique<PhaseVocoderPitchState>();
     state->reset (kRate);
     PhaseVocoderPitchShifter shifter;
-    shifter.setBlockConstants (kRate);
+    shifter.beginBlock (kRate);
 
     shifter.process (fft, *state, 0.0f, 1.0, false);
     for (int n = 0; n < 960; ++n) // 20 ms: one time constant
@@ -299,7 +299,7 @@ TEST (PhaseVocoder, HiQHoldsTransientsForFourFramesAndResetsPhase)
     auto state = std::make_unique<PhaseVocoderPitchState>();
     state->reset (kRate);
     PhaseVocoderPitchShifter shifter;
-    shifter.setBlockConstants (kRate);
+    shifter.beginBlock (kRate);
 
     auto runFrame = [&] (float amplitude)
     {
@@ -332,7 +332,7 @@ TEST (PhaseVocoder, HiQPeakLockingKeepsPeakPhaseAndAlignsNeighbours)
     auto state = std::make_unique<PhaseVocoderPitchState>();
     state->reset (kRate);
     PhaseVocoderPitchShifter shifter;
-    shifter.setBlockConstants (kRate);
+    shifter.beginBlock (kRate);
 
     // A tone over a little noise: the noise fills the synthesis bins next to the tone's peak.
     juce::Random random (1234);

@@ -1,6 +1,6 @@
 // Pitch shifting of taps and of the delay-bypass channel path: the processor's side of the
-// shifters (bank choice, ratios, resets). The shifters themselves are PhaseVocoderPitchState /
-// PhaseVocoderPitchShifter and GrainPitchState / GrainPitchShifter.
+// shifters (bank choice, ratios, resets). The shifters themselves are PhaseVocoderPitchShifter
+// (with its PhaseVocoderPitchState) and GrainPitchShifter (with its GrainPitchState).
 
 #include "processor/PluginProcessor.h"
 
@@ -88,7 +88,7 @@ void KorvaneDelayAudioProcessor::beginPitchBlock (bool, bool constTimeChanged)
                      ? juce::jlimit (0, 2, (int) std::lround (pitchQualityParam->load (std::memory_order_relaxed)))
                      : 0;
 
-    pitchVocoder.setBlockConstants (currentSampleRate.load (std::memory_order_relaxed));
+    pitchVocoder.beginBlock (currentSampleRate.load (std::memory_order_relaxed));
 
     if (constTimeChanged)
     {

@@ -1,4 +1,4 @@
-#include "processor/GrainPitchState.h"
+#include "processor/GrainPitchShifter.h"
 
 #include <juce_dsp/juce_dsp.h>
 #include <algorithm>
