@@ -84,8 +84,7 @@ void runPitchShifterBenchmarks (bool smoke)
         std::vector<float> ring (48000, 0.0f);
         GrainPitchState state;
         state.reset (GrainPitchShifter::restWindowSamples (rate), 1u, 2u);
-        const int window = GrainPitchShifter::tapWindowSamples (1.5, rate, 24000.0);
-        const double jitter = GrainPitchShifter::grainFor (1.5).jitterMs;
+        GrainPitchShifter::useBlockValues (state, 1.5, 24000.0, rate);
         int w = 0;
 
         const double t = secondsFor ([&]
@@ -94,7 +93,7 @@ void runPitchShifterBenchmarks (bool smoke)
             for (int n = 0; n < samples; ++n)
             {
                 ring[(size_t) w] = input[(size_t) n];
-                acc += GrainPitchShifter::step (ring.data(), 48000, (double) ((w + 24000) % 48000), 1.5, window, jitter, rate, state);
+                acc += GrainPitchShifter::step (ring.data(), 48000, (double) ((w + 24000) % 48000), state);
                 w = (w + 1) % 48000;
             }
             sink = sink + acc;

@@ -748,12 +748,16 @@ template <typename SampleAt>
 float KorvaneDelayAudioProcessor::readShiftedTap (int channel, int tap, SampleAt&& sampleAt, int L,
                                                   double position, double D, double ratio)
 {
-    const double rc = std::isfinite (ratio) ? juce::jlimit (0.1, 8.0, ratio) : 1.0;
+    if (channel < 0 || channel >= kMaxChannels)
+        return GrainPitchShifter::readCubicWith (sampleAt, L, position);
 
-    if (pitchQuality != 0 || channel < 0 || channel >= kMaxChannels)
-        return shiftTapWithVocoder (channel, tap, GrainPitchShifter::readCubicWith (sampleAt, L, position), rc);
+    // The clamped ratio and the grain window are block values, worked out again only when the
+    // tap's ratio or delay changes.
+    auto& grain = tapGrainStates[channel][tap];
+    GrainPitchShifter::useBlockValues (grain, ratio, D, pitchVocoder.getSampleRate());
 
-    const double fs = pitchVocoder.getSampleRate();
-    return GrainPitchShifter::stepWith (sampleAt, L, position, rc, GrainPitchShifter::tapWindowSamples (rc, fs, D),
-                                        GrainPitchShifter::grainFor (rc).jitterMs, fs, tapGrainStates[channel][tap]);
+    if (pitchQuality != 0)
+        return shiftTapWithVocoder (channel, tap, GrainPitchShifter::readCubicWith (sampleAt, L, position), grain.block.rc);
+
+    return GrainPitchShifter::stepWith (sampleAt, L, position, grain);
 }

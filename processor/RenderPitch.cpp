@@ -13,11 +13,6 @@ inline void kvd_invalidate (KorvaneDelayAudioProcessor::PhaseVocoderPitchState& 
     state.prepared = false;
 }
 
-inline double kvd_clampRatio (double r) noexcept
-{
-    return std::isfinite (r) ? std::clamp (r, 0.1, 8.0) : 1.0;
-}
-
 // Frame phase of a vocoder: where in the hop its frames fall. Taps step by the golden ratio and
 // channels by sqrt(2) - 1 around the hop, so any run of neighbouring taps or channels spreads its
 // frames evenly; `slot` kMaxTaps is the channel's own stage. Tap 0 of channel 0 keeps phase 0.
@@ -176,7 +171,7 @@ float KorvaneDelayAudioProcessor::shiftReversedTap (int channel, int tap, float 
         return sample;
 
     // "LoQ" has no reversed grain path: reversed pads use the MidQ vocoder then (bank A).
-    return shiftTapWithVocoder (channel, tap, sample, kvd_clampRatio (ratio));
+    return shiftTapWithVocoder (channel, tap, sample, GrainPitchShifter::clampRatio (ratio));
 }
 
 float KorvaneDelayAudioProcessor::processChannelPitch (int channel, float x)
@@ -203,7 +198,7 @@ float KorvaneDelayAudioProcessor::processChannelPitch (int channel, float x)
 
     if (! isUnshiftedRatio (r))
     {
-        const double rc = kvd_clampRatio (r);
+        const double rc = GrainPitchShifter::clampRatio (r);
 
         switch (pitchQuality)
         {
@@ -215,11 +210,10 @@ float KorvaneDelayAudioProcessor::processChannelPitch (int channel, float x)
                 break;
             default:
             {
-                const double fs = pitchVocoder.getSampleRate();
-                const auto grain = GrainPitchShifter::grainFor (rc);
-                const int window = GrainPitchShifter::windowSamples (grain.windowMs, fs);
-                out = GrainPitchShifter::step (data, length, (double) (writePos - window), rc, window,
-                                               grain.jitterMs, fs, channelGrainStates[channel]);
+                // The window and jitter follow the smoothed ratio, a block value.
+                auto& grain = channelGrainStates[channel];
+                GrainPitchShifter::useBlockValues (grain, rc, GrainPitchShifter::noDelayLimit, pitchVocoder.getSampleRate());
+                out = GrainPitchShifter::step (data, length, (double) (writePos - grain.block.window), grain);
                 break;
             }
         }
