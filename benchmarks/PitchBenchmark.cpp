@@ -84,7 +84,7 @@ void runPitchShifterBenchmarks (bool smoke)
         std::vector<float> ring (48000, 0.0f);
         GrainPitchState state;
         state.reset (GrainPitchShifter::restWindowSamples (rate), 1u, 2u);
-        GrainPitchShifter::useBlockValues (state, 1.5, 24000.0, rate);
+        GrainPitchShifter::beginBlock (state, 1.5, 24000.0, rate);
         int w = 0;
 
         const double t = secondsFor ([&]

@@ -106,8 +106,8 @@ double GrainPitchShifter::clampRatio (double ratio) noexcept
     return std::isfinite (ratio) ? std::clamp (ratio, 0.1, 8.0) : 1.0;
 }
 
-void GrainPitchShifter::setBlockValues (GrainPitchState& s, double rc, int window, double jitterMs,
-                                        double sampleRate) noexcept
+void GrainPitchShifter::beginBlock (GrainPitchState& s, double rc, int window, double jitterMs,
+                                    double sampleRate) noexcept
 {
     auto& b = s.block;
     b.ratio = b.delay = std::numeric_limits<double>::quiet_NaN();
@@ -122,7 +122,7 @@ void GrainPitchShifter::workOutBlockValues (GrainPitchState& s, double ratio, do
                                             double sampleRate) noexcept
 {
     const double rc = clampRatio (ratio);
-    setBlockValues (s, rc, tapWindowSamples (rc, sampleRate, tapDelaySamples), grainFor (rc).jitterMs, sampleRate);
+    beginBlock (s, rc, tapWindowSamples (rc, sampleRate, tapDelaySamples), grainFor (rc).jitterMs, sampleRate);
     s.block.ratio = ratio;
     s.block.delay = tapDelaySamples;
 }

@@ -9,7 +9,7 @@
     fading in and out over its own window while it moves through the source at the pitch ratio. */
 struct GrainPitchState
 {
-    /** The values a block's read gives the shifter, worked out by GrainPitchShifter::useBlockValues
+    /** The values a block's read gives the shifter, worked out by GrainPitchShifter::beginBlock
         only when the read's ratio, delay or sample rate changes, so that each sample's step does
         no double arithmetic, table look-up or clamping on them. */
     struct BlockValues
@@ -40,7 +40,7 @@ struct GrainPitchState
 
 /** The grain shifter's rules and its one-sample step.
 
-    Use per block: useBlockValues (a read's ratio, delay and the sample rate; it does its work only
+    Use per block: beginBlock (a read's ratio, delay and the sample rate; it does its work only
     when one of them changed), then per sample one step on the same state. */
 struct GrainPitchShifter
 {
@@ -76,8 +76,8 @@ struct GrainPitchShifter
     /** Per-block set-up of a state from its read: rc, W (tapWindowSamples) and the jitter of the
         requested `ratio`. A call with the ratio, delay and rate of the last one costs three
         comparisons, so the tap loop can make it for every sample it reads. */
-    static void useBlockValues (GrainPitchState& state, double ratio, double tapDelaySamples,
-                                double sampleRate) noexcept
+    static void beginBlock (GrainPitchState& state, double ratio, double tapDelaySamples,
+                            double sampleRate) noexcept
     {
         const auto& b = state.block;
 
@@ -87,8 +87,8 @@ struct GrainPitchShifter
 
     /** Per-block set-up with the values given as they are: rc already clamped, W (below 2
         counts as 2) and the jitter. Forgets the read the state's values were worked out for. */
-    static void setBlockValues (GrainPitchState& state, double rc, int window, double jitterMs,
-                                double sampleRate) noexcept;
+    static void beginBlock (GrainPitchState& state, double rc, int window, double jitterMs,
+                            double sampleRate) noexcept;
 
     /** Cosine argument per phase step of a window of W samples: 2 pi / max(W - 1, 1). */
     static float angleStep (int window) noexcept;
@@ -118,11 +118,11 @@ struct GrainPitchShifter
     static float step (const float* ring, int length, double start, double rc, int window,
                        double jitterMs, double sampleRate, GrainPitchState& state) noexcept
     {
-        setBlockValues (state, rc, window, jitterMs, sampleRate);
+        beginBlock (state, rc, window, jitterMs, sampleRate);
         return step (ring, length, start, state);
     }
 
-    /** One output sample with the state's block values (useBlockValues or setBlockValues). */
+    /** One output sample with the state's block values (either beginBlock). */
     static float step (const float* ring, int length, double start, GrainPitchState& state) noexcept
     {
         return stepWith ([ring] (int i) { return ring[i]; }, length, start, state);

@@ -754,7 +754,7 @@ float KorvaneDelayAudioProcessor::readShiftedTap (int channel, int tap, SampleAt
     // The clamped ratio and the grain window are block values, worked out again only when the
     // tap's ratio or delay changes.
     auto& grain = tapGrainStates[channel][tap];
-    GrainPitchShifter::useBlockValues (grain, ratio, D, pitchVocoder.getSampleRate());
+    GrainPitchShifter::beginBlock (grain, ratio, D, pitchVocoder.getSampleRate());
 
     if (pitchQuality != 0)
         return shiftTapWithVocoder (channel, tap, GrainPitchShifter::readCubicWith (sampleAt, L, position), grain.block.rc);

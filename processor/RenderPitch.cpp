@@ -212,7 +212,7 @@ float KorvaneDelayAudioProcessor::processChannelPitch (int channel, float x)
             {
                 // The window and jitter follow the smoothed ratio, a block value.
                 auto& grain = channelGrainStates[channel];
-                GrainPitchShifter::useBlockValues (grain, rc, GrainPitchShifter::noDelayLimit, pitchVocoder.getSampleRate());
+                GrainPitchShifter::beginBlock (grain, rc, GrainPitchShifter::noDelayLimit, pitchVocoder.getSampleRate());
                 out = GrainPitchShifter::step (data, length, (double) (writePos - grain.block.window), grain);
                 break;
             }

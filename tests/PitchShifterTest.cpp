@@ -618,7 +618,7 @@ TEST (GrainShifter, BlockValuesFollowEachChangeOfRatioDelayOrRate)
 
     for (const auto& row : rows)
     {
-        GrainPitchShifter::useBlockValues (state, row.ratio, row.delay, row.rate);
+        GrainPitchShifter::beginBlock (state, row.ratio, row.delay, row.rate);
         const double rc = std::isfinite (row.ratio) ? std::clamp (row.ratio, 0.1, 8.0) : 1.0;
         const int window = GrainPitchShifter::tapWindowSamples (rc, row.rate, row.delay);
 
@@ -632,8 +632,8 @@ TEST (GrainShifter, BlockValuesFollowEachChangeOfRatioDelayOrRate)
     EXPECT_EQ (state.block.window, 360);
 
     // Values given directly are forgotten as a read's: the next read works its own out again.
-    GrainPitchShifter::setBlockValues (state, 1.5, 1000, 0.0, 48000.0);
-    GrainPitchShifter::useBlockValues (state, 2.0, 480.0, 48000.0);
+    GrainPitchShifter::beginBlock (state, 1.5, 1000, 0.0, 48000.0);
+    GrainPitchShifter::beginBlock (state, 2.0, 480.0, 48000.0);
     EXPECT_EQ (state.block.window, 360);
     EXPECT_EQ (state.block.rc, 2.0);
 }
