@@ -243,10 +243,11 @@ void DelayCore::addModulatedTapSpans (int ch, int w, const int* distances, const
 
             anyShared = true;
         }
-        else
+        else if (distance - m.highest - 1 <= c.freshCount)
         {
             addModulatedTapSpan (ch, w, distance, gains[t], m, dest);
         }
+        // else even the newest read of the span is older than the last clear: it adds nothing.
     }
 
     if (! anyShared)

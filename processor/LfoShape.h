@@ -121,6 +121,56 @@ inline void addChannelWaves (const double* phase, const double* amplitude, int n
     }
 }
 
+/** sin and cos of every channel's phase offset for one channel count, so that one sine and
+    cosine of the shared phase per sample serve all channels (angle addition). */
+struct ChannelRotations
+{
+    static constexpr int kMaxChannels = 64;
+
+    void update (double spreadPhase, int numChannels) noexcept
+    {
+        channels = std::clamp (numChannels, 0, kMaxChannels);
+
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            const double offset = channelOffset (ch, spreadPhase, numChannels);
+            s[ch] = ch == 0 ? 0.0 : std::sin (offset);
+            c[ch] = ch == 0 ? 1.0 : std::cos (offset);
+        }
+    }
+
+    bool covers (int channel, int numChannels) const noexcept
+    {
+        return numChannels == channels && channel >= 0 && channel < channels;
+    }
+
+    int channels = 0;
+    double s[kMaxChannels] {}, c[kMaxChannels] {};
+};
+
+/** The sine and cosine of an oscillator's current phase, taken once per sample; `osc` gives a
+    channel's wave from them where the rotations cover it, else directly. */
+struct SharedPhase
+{
+    void set (double newPhase) noexcept
+    {
+        phase = newPhase;
+        s = sine (newPhase);
+        c = sine (newPhase + 1.570796326794896619231);
+    }
+
+    double osc (double currentPhase, const ChannelRotations& rotations, int channel, int numChannels,
+                double spreadPhase, int wave) const noexcept
+    {
+        if (wave != 1 && currentPhase == phase && rotations.covers (channel, numChannels))
+            return s * rotations.c[channel] + c * rotations.s[channel];
+
+        return LfoShape::osc (currentPhase + channelOffset (channel, spreadPhase, numChannels), wave);
+    }
+
+    double phase = -1.0, s = 0.0, c = 1.0;
+};
+
 inline double clamp01 (double x) noexcept
 {
     return std::isnan (x) ? 0.0 : std::clamp (x, 0.0, 1.0);

@@ -383,3 +383,58 @@ TEST (Oscillators, BlockOffsetsMatchTheOscillatorsSteppedSampleBySample)
         }
     }
 }
+
+TEST (Oscillators, TremoloAndChorusGiveTheSameWavesWithTheirChannelCountTurnedPerBlock)
+{
+    // Told the channel count at the block's start, tremolo and chorus turn each channel's phase
+    // offset once and share one sine per sample; asked for another count they work it out per
+    // call. Both ways must agree, in every wave and spread, across the phase's wrap.
+    struct Case { int wave, channels; double spreadPc; };
+    const Case cases[] = { { 0, 2, 100.0 }, { 0, 16, 37.0 }, { 1, 6, 80.0 }, { 0, 1, 0.0 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "wave " << c.wave << ", " << c.channels << " channels");
+        TremoloLfo::Settings t;
+        t.mixPc = 70;
+        t.spreadPc = c.spreadPc;
+        t.rate = 1.0;   // 20 Hz: several wraps
+        t.wave = c.wave;
+        ChorusLfo::Settings k;
+        k.mixPc = 60;
+        k.spreadPc = c.spreadPc;
+        k.rate = 1.0;
+
+        TremoloLfo tremTurned, tremPlain;
+        ChorusLfo chorusTurned, chorusPlain;
+        tremTurned.beginBlock (t, kRate, c.channels);
+        tremPlain.beginBlock (t, kRate);
+        chorusTurned.beginBlock (k, kRate, c.channels);
+        chorusPlain.beginBlock (k, kRate);
+
+        const int ringLength = 2400;
+        std::vector<std::vector<float>> ringsTurned ((size_t) c.channels, std::vector<float> ((size_t) ringLength, 0.0f));
+        auto ringsPlain = ringsTurned;
+        std::vector<int> posTurned ((size_t) c.channels, 0), posPlain ((size_t) c.channels, 0);
+
+        for (int n = 0; n < 6000; ++n)
+        {
+            tremTurned.advance();
+            tremPlain.advance();
+            chorusTurned.advance();
+            chorusPlain.advance();
+
+            for (int ch = 0; ch < c.channels; ++ch)
+            {
+                ASSERT_NEAR (tremTurned.gain (ch, c.channels), tremPlain.gain (ch, c.channels), 1e-6f) << n;
+
+                const float x = (float) std::sin (0.05 * n + ch);
+                const float yTurned = chorusTurned.process (ringsTurned[(size_t) ch].data(), ringLength,
+                                                            posTurned[(size_t) ch], ch, c.channels, x, c.wave);
+                const float yPlain = chorusPlain.process (ringsPlain[(size_t) ch].data(), ringLength,
+                                                          posPlain[(size_t) ch], ch, c.channels, x, c.wave);
+                ASSERT_NEAR (yTurned, yPlain, 1e-5f) << n;
+            }
+        }
+    }
+}
