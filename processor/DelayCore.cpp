@@ -163,9 +163,11 @@ void DelayCore::SpanModulation::split (const double* offsets, int count) noexcep
         // Offsets are a few hundred samples at most; the limit only keeps a broken value from
         // overflowing the index (a NaN reads as 0).
         const double o = offsets[j] == offsets[j] ? juce::jlimit (-1.0e7, 1.0e7, offsets[j]) : 0.0;
-        const double whole = std::floor (o);
-        step[j] = j + (int) whole;
-        frac[j] = (float) (o - whole);
+        int whole = (int) o;   // floor: truncation, one lower for negative fractions
+        if ((double) whole > o)
+            --whole;
+        step[j] = j + whole;
+        frac[j] = (float) (o - (double) whole);
         lowest = juce::jmin (lowest, step[j]);
         highest = juce::jmax (highest, step[j]);
     }
