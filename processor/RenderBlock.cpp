@@ -739,8 +739,8 @@ void KorvaneDelayAudioProcessor::renderSample (int n, int j)
     }
     engine.preDelay.endSample();
 
-    // Crossfeed shared signal.
-    const float crossTerm = CrossfeedStage::sharedSignal (loop.gained, loop.inputs) * cf;
+    // Crossfeed shared signal (not worked out at all while the crossfeed is off).
+    const float crossTerm = cf > 0.0f ? CrossfeedStage::sharedSignal (loop.gained, loop.inputs) * cf : 0.0f;
 
     for (int ch = 0; ch < outCh; ++ch)
     {
