@@ -17,7 +17,7 @@ protected:
         undo().setClock ([this] { return nowMs; });
     }
 
-    UndoHistoryManager& undo() { return *p->undoHistory; }
+    UndoHistoryManager& undo() { return *p->stateKeeping.undoHistory; }
 
     void advance (int ms)
     {
