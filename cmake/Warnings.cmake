@@ -36,9 +36,8 @@ endif()
 
 get_filename_component(VALDRIS_REPO_DIR "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 
-# Gives every source of TARGET that lives in this repository (not generated into the build tree)
-# the warning flags above.
-function(valdris_own_warnings target)
+# The sources of TARGET that live in this repository (not generated into the build tree), in OUT.
+function(valdris_own_sources target out)
     get_target_property(sources ${target} SOURCES)
     get_target_property(source_dir ${target} SOURCE_DIR)
     set(own)
@@ -52,6 +51,12 @@ function(valdris_own_warnings target)
             list(APPEND own "${src}")
         endif()
     endforeach()
+    set(${out} "${own}" PARENT_SCOPE)
+endfunction()
+
+# Gives every source of TARGET that lives in this repository the warning flags above.
+function(valdris_own_warnings target)
+    valdris_own_sources(${target} own)
     if(own)
         set_property(SOURCE ${own} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS ${VALDRIS_WARNING_FLAGS})
     endif()

@@ -33,7 +33,7 @@ void pressEffect (juce::Component& c) { c.addMouseListener (&kPressAnimMainUI, f
 // The constructor runs the construction steps in their fixed order. The order in which children
 // are added here is their z-order; no other place adds children to the editor.
 KorvaneDelayAudioProcessorEditor::KorvaneDelayAudioProcessorEditor (KorvaneDelayAudioProcessor& p)
-    : AudioProcessorEditor (p), services (p), processor (p), presetManager (p)
+    : AudioProcessorEditor (p), services (p), delayProcessor (p), presetManager (p)
 {
     juce::ignoreUnused (kOrigBoundsID);
 
@@ -609,7 +609,7 @@ void KorvaneDelayAudioProcessorEditor::syncHelpOverlayBounds()
     // The matrix grid's counts are the ones the matrix panel shows.
     std::vector<std::array<float, KorvaneDelayAudioProcessor::kMaxTaps>> rows;
     int channels = 1, taps = 1;
-    processor.getMatrixSnapshot (rows, channels, taps);
+    delayProcessor.getMatrixSnapshot (rows, channels, taps);
 
     HelpTargetLayout layout;
     layout.width = getWidth();

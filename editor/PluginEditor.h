@@ -115,7 +115,7 @@ public:
 
     //==============================================================================
     EditorServices services;
-    KorvaneDelayAudioProcessor& processor;
+    KorvaneDelayAudioProcessor& delayProcessor;   // the base class keeps the plain AudioProcessor
     std::vector<ActiveAutomationHighlight> activeAutomationHighlights;
     std::vector<std::unique_ptr<AutomationControlBinding>> automationControlBindings;
     /** Shared with calls posted from other threads; cleared by the destructor so they do nothing. */
@@ -126,7 +126,7 @@ public:
 
     // Built directly after the bases; its destructor writes the A/B slots into the state.
     PresetManager presetManager;
-    EditorTopBarHost topBarHost { processor, presetManager };
+    EditorTopBarHost topBarHost { delayProcessor, presetManager };
     TopBar topBar { topBarHost };
     juce::String presetNameShown;
 

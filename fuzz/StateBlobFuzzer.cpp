@@ -14,7 +14,12 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <vector>
+
+// libFuzzer's entry points, called by name from its own main.
+extern "C" int LLVMFuzzerInitialize (int*, char***);
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
 
 namespace
 {
@@ -130,7 +135,6 @@ struct Harness
     std::vector<float> baselineFingerprint;
     TreeWatch watch;
     size_t baselineRows = 0;
-    bool changed = false;
 };
 
 Harness& harness()
@@ -177,14 +181,6 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     auto& h = harness();
     auto& p = *h.processor;
 
-    // Back to the baseline only when the last input changed something: a refused input leaves
-    // the instance as it was (checked below), so most inputs skip a whole restore.
-    if (h.changed)
-    {
-        h.reset();
-        h.changed = false;
-    }
-
     p.stateKeeping.stateRestored = false;
     p.setStateInformation (data, (int) size);
 
@@ -201,8 +197,6 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         return 0;
     }
 
-    h.changed = true;
-
     const auto first = save (p);
     restore (p, first);
     const auto second = save (p);
@@ -215,6 +209,15 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         std::fprintf (stderr, "state fuzzer: the matrix grew to %zu rows\n", p.routing.matrix.size());
         std::abort();
     }
+
+    // Back to the baseline before returning rather than before the next input: every call then
+    // starts and ends with the same tree, so its allocations and frees balance and libFuzzer's
+    // leak check (which re-runs any input that ends with more blocks than it began with) stays
+    // quiet. A refused input changes nothing (checked above), so it needs no reset.
+    h.reset();
+
+    if (fingerprint (p) != h.baselineFingerprint)
+        fault ("restoring the baseline state did not bring it back", h.baseline, save (p));
 
     return 0;
 }

@@ -306,39 +306,28 @@ private:
 };
 } // namespace
 
-namespace
+KnownTexts::KnownTexts (juce::StringArray textsToKeep)
+    : texts (textsToKeep.begin(), textsToKeep.end())
 {
-// Byte order, shorter first among equal prefixes.
-int compareBytes (const juce::String& text, const char* bytes, size_t length) noexcept
-{
-    const auto textLength = text.getNumBytesAsUTF8();
-    const auto common = std::min (textLength, length);
-    const int c = common > 0 ? std::memcmp (text.toRawUTF8(), bytes, common) : 0;
+    byBytes.reserve (texts.size());
 
-    if (c != 0)
-        return c;
-
-    return textLength < length ? -1 : (textLength > length ? 1 : 0);
-}
-} // namespace
-
-KnownTexts::KnownTexts (juce::StringArray texts)
-{
-    sorted.assign (texts.begin(), texts.end());
-    std::sort (sorted.begin(), sorted.end(), [] (const juce::String& a, const juce::String& b)
+    // The texts never change after this, so their bytes stay where the views point.
+    for (const auto& text : texts)
     {
-        return compareBytes (a, b.toRawUTF8(), b.getNumBytesAsUTF8()) < 0;
-    });
+        const std::string_view bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        byBytes.emplace (bytes, &text);
+        longest = std::max (longest, bytes.size());
+    }
 }
 
 const juce::String* KnownTexts::find (const char* bytes, size_t length) const noexcept
 {
-    const auto it = std::lower_bound (sorted.begin(), sorted.end(), 0, [&] (const juce::String& text, int)
-    {
-        return compareBytes (text, bytes, length) < 0;
-    });
+    // Long values (the matrix lists) are never kept texts: no need to hash them.
+    if (length > longest)
+        return nullptr;
 
-    return it != sorted.end() && compareBytes (*it, bytes, length) == 0 ? &*it : nullptr;
+    const auto found = byBytes.find (std::string_view (bytes, length));
+    return found != byBytes.end() ? found->second : nullptr;
 }
 
 juce::ValueTree readValueTreeSafely (const void* data, size_t numBytes)

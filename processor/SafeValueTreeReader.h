@@ -1,6 +1,8 @@
 #pragma once
 
 #include <juce_data_structures/juce_data_structures.h>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 /** Reads one tree in juce::ValueTree's binary stream form, as writeToStream writes it, without
@@ -12,7 +14,8 @@
 juce::ValueTree readValueTreeSafely (const void* data, size_t numBytes);
 
 /** Texts a state repeats in every save (the parameter IDs), kept so that reading shares them
-    instead of allocating each one anew. Sorted by their UTF-8 bytes. */
+    instead of allocating each one anew. Looked up by their UTF-8 bytes in a hash table built
+    once: a restore asks for every string value it reads. */
 class KnownTexts
 {
 public:
@@ -22,7 +25,9 @@ public:
     const juce::String* find (const char* bytes, size_t length) const noexcept;
 
 private:
-    std::vector<juce::String> sorted;
+    std::vector<juce::String> texts;
+    std::unordered_map<std::string_view, const juce::String*> byBytes;   // views into `texts`
+    size_t longest = 0;
 };
 
 /** As above; a string value equal to one of `known` shares its text. */

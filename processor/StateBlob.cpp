@@ -14,8 +14,11 @@
 #include "processor/StateHelpers.h"
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 namespace
 {
@@ -28,25 +31,48 @@ constexpr int kPads = KorvaneDelayAudioProcessor::kMaxChannels * KorvaneDelayAud
 
 // Built in one growing buffer: appending to a juce::String reallocates it for every number
 // (its first append even drops a reservation), which made a save quadratic in the list length.
-template <typename Get>
-juce::String joinNumbers (int count, Get&& get)
+// A value equal bit for bit to the one before it (the long runs of zeros and ones) reuses that
+// one's text: juce::String formats a decimal through a stream, which dominated the save.
+template <typename Value, typename Get, typename Format>
+juce::String joinNumbers (int count, Get&& get, Format&& format)
 {
+    static_assert (std::is_trivially_copyable_v<Value>, "compared by its bytes");
     std::string out;
     out.reserve ((size_t) count * 12);
+    Value last {};
+    std::string lastText;
 
     for (int i = 0; i < count; ++i)
     {
+        const Value value = get (i);
+
+        if (i == 0 || std::memcmp (&value, &last, sizeof (Value)) != 0)
+        {
+            last = value;
+            lastText = format (value).toStdString();
+        }
+
         if (i > 0)
             out += ',';
-        out += get (i).toRawUTF8();
+        out += lastText;
     }
 
     return juce::String (out);
 }
 
+juce::String joinDecimals (int count, int decimals, const std::function<double (int)>& get)
+{
+    return joinNumbers<double> (count, get, [decimals] (double v) { return juce::String (v, decimals); });
+}
+
 juce::String joinFloats (const std::atomic<float>* values, int count, int decimals)
 {
-    return joinNumbers (count, [&] (int i) { return juce::String ((double) values[i].load (std::memory_order_relaxed), decimals); });
+    return joinDecimals (count, decimals, [values] (int i) { return (double) values[i].load (std::memory_order_relaxed); });
+}
+
+juce::String joinInts (int count, const std::function<int (int)>& get)
+{
+    return joinNumbers<int> (count, get, [] (int v) { return juce::String (v); });
 }
 
 //==============================================================================
@@ -254,9 +280,9 @@ void KorvaneDelayAudioProcessor::getStateInformation (juce::MemoryBlock& destDat
     {
         const juce::ScopedLock sl (routing.matrixLock);
         rows = (int) routing.matrix.size();
-        cells = joinNumbers (rows * kCols, [this] (int i)
+        cells = joinDecimals (rows * kCols, 6, [this] (int i)
         {
-            return juce::String ((double) routing.matrix[(size_t) (i / kCols)][(size_t) (i % kCols)], 6);
+            return (double) routing.matrix[(size_t) (i / kCols)][(size_t) (i % kCols)];
         });
     }
 
@@ -270,13 +296,13 @@ void KorvaneDelayAudioProcessor::getStateInformation (juce::MemoryBlock& destDat
         tree.setProperty (kMxChPitch, joinFloats (routing.chPitchSemis, kMaxChannels, 2), nullptr);
         tree.setProperty (kMxTapPitch, joinFloats (routing.tapPitchSemis, kMaxTaps, 2), nullptr);
         tree.setProperty (kMxOffsets, joinFloats (&routing.padOffsetMs[0][0], kPads, 6), nullptr);
-        tree.setProperty (kMxModes, joinNumbers (kPads, [this] (int i)
+        tree.setProperty (kMxModes, joinInts (kPads, [this] (int i)
         {
-            return juce::String (routing.padOffsetIsMusical[i / kMaxTaps][i % kMaxTaps].load (std::memory_order_relaxed) != 0 ? 1 : 0);
+            return routing.padOffsetIsMusical[i / kMaxTaps][i % kMaxTaps].load (std::memory_order_relaxed) != 0 ? 1 : 0;
         }), nullptr);
-        tree.setProperty (kMxSteps, joinNumbers (kPads, [this] (int i)
+        tree.setProperty (kMxSteps, joinInts (kPads, [this] (int i)
         {
-            return juce::String (routing.padOffsetMusicalSteps[i / kMaxTaps][i % kMaxTaps].load (std::memory_order_relaxed));
+            return (int) routing.padOffsetMusicalSteps[i / kMaxTaps][i % kMaxTaps].load (std::memory_order_relaxed);
         }), nullptr);
         tree.setProperty (kMxInit, stateKeeping.matrixInitApplied.load(), nullptr);
     };

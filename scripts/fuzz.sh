@@ -17,8 +17,8 @@ if command -v ccache >/dev/null 2>&1; then
 fi
 
 # Lean: only the fuzzer and the shared code it links; the pictures come from build/ when that
-# tree has drawn them (no sanitized artwork generator). The clang-only warnings of the product's
-# sources are left to the plain build, whose compiler sets the warning policy.
+# tree has drawn them (no sanitized artwork generator). The system's own sources compile with
+# clang's warning set as errors, as the plain build does with its compiler's.
 artwork=""
 if [ -f build/artwork/Arcade_Font.ttf ] && [ -f build/CMakeCache.txt ]; then
     cmake --build build --target ValdrisArtwork -j"${VALDRIS_JOBS:-$(nproc)}"
@@ -26,7 +26,7 @@ if [ -f build/artwork/Arcade_Font.ttf ] && [ -f build/CMakeCache.txt ]; then
 fi
 
 CC=clang CXX=clang++ cmake -S . -B "$builddir" -DCMAKE_BUILD_TYPE=Release -DVALDRIS_FUZZ=ON -DVALDRIS_TESTS=OFF \
-    -DVALDRIS_WERROR=OFF -DVALDRIS_ARTWORK_FROM="$artwork" "${launcher[@]}"
+    -DVALDRIS_WERROR=ON -DVALDRIS_ARTWORK_FROM="$artwork" "${launcher[@]}"
 cmake --build "$builddir" --target ValdrisStateFuzzer -j"${VALDRIS_JOBS:-$(nproc)}"
 
 corpus="$builddir/corpus"
@@ -40,6 +40,8 @@ mkdir -p "$HOME"
 
 VALDRIS_FUZZ_SEED_DIR="$corpus" "$builddir/fuzz/ValdrisStateFuzzer" -runs=0 "$corpus"
 
+# One process owns the corpus folder: -reload=0 stops it re-reading (and re-running) the units
+# it wrote there itself.
 "$builddir/fuzz/ValdrisStateFuzzer" "$corpus" \
-    -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 \
+    -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 -reload=0 \
     -artifact_prefix="$artifacts/" -print_final_stats=1 "$@"

@@ -166,6 +166,30 @@ TEST (StateBlob, ListsAreFormattedInOrderWithFixedDecimals)
     EXPECT_EQ (fresh.getProperty ("mx_data").toString(), "");
 }
 
+// Neighbouring values that differ only in their bits (a negative zero after a zero, a value
+// too small to show) still get their own text, and a run of equal values keeps its text to
+// the end of the run.
+TEST (StateBlob, EachListedValueIsWrittenAsItsOwnNumber)
+{
+    const float offsets[] = { 0.0f, -0.0f, -0.0f, 0.0f, 1.0e-9f, 0.0f, 2.5f, 2.5f, 2.5f, -2.5f,
+                              0.0000004f, 0.0000006f, 12.345678f, 12.345678f, 0.0f };
+    constexpr int n = (int) (sizeof (offsets) / sizeof (offsets[0]));
+
+    auto p = makeProcessor();
+    for (int i = 0; i < n; ++i)
+        p->setPadOffsetMs (i % 24, i / 24, offsets[i]);
+
+    juce::StringArray tokens;
+    tokens.addTokens (parse (save (*p)).getProperty ("mx_padOffsetsMs").toString(), ",", "");
+    ASSERT_EQ (tokens.size(), 16 * 24);
+
+    for (int i = 0; i < n; ++i)
+        EXPECT_EQ (tokens[i], juce::String ((double) offsets[i], 6)) << "entry " << i;
+
+    EXPECT_EQ (tokens[1], "-0.000000");
+    EXPECT_EQ (tokens[n], "0.000000");
+}
+
 TEST (StateBlob, AValueSetJustBeforeTheSaveIsInTheBlob)
 {
     auto p = makeProcessor();

@@ -13,13 +13,6 @@
 #include <map>
 #include <vector>
 
-namespace artgen
-{
-juce::Image mockupMain (const std::map<juce::String, juce::Image>&, int theme, juce::Typeface::Ptr timer, juce::Typeface::Ptr arcade);
-juce::Image mockupMatrix (const std::map<juce::String, juce::Image>&, int theme, juce::Typeface::Ptr timer, juce::Typeface::Ptr arcade);
-juce::Image mockupPedal (const std::map<juce::String, juce::Image>&, const juce::String& background);
-}
-
 namespace
 {
 juce::Typeface::Ptr loadFace (const juce::File& f)

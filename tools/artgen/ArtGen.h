@@ -2,6 +2,7 @@
 
 #include "ArtKit.h"
 #include "ui/ValdrisDesign.h"
+#include <map>
 
 namespace artgen
 {
@@ -16,4 +17,9 @@ bool drawPart (Graphics&, const juce::Image&, const juce::String& fileName);
 
 /** Draws a panel background or the effect pedal by its file name; false if unknown. */
 bool drawPanel (Graphics&, const juce::Image&, const juce::String& fileName);
+
+/** Whole-editor mock-ups assembled from the drawn pictures, for looking at the set together. */
+juce::Image mockupMain (const std::map<juce::String, juce::Image>&, int theme, juce::Typeface::Ptr timer, juce::Typeface::Ptr arcade);
+juce::Image mockupMatrix (const std::map<juce::String, juce::Image>&, int theme, juce::Typeface::Ptr timer, juce::Typeface::Ptr arcade);
+juce::Image mockupPedal (const std::map<juce::String, juce::Image>&, const juce::String& background);
 } // namespace artgen

@@ -33,7 +33,7 @@ Colour accentOf (const String& n)
     return Colour (0xFFB8BEC6);
 }
 
-Point<float> centreOf (const juce::Image& img) { return { img.getWidth() * 0.5f, img.getHeight() * 0.5f }; }
+Point<float> centreOf (const juce::Image& img) { return { (float) img.getWidth() * 0.5f, (float) img.getHeight() * 0.5f }; }
 
 Path circle (Point<float> c, float r)
 {
@@ -81,7 +81,7 @@ void knurl (Graphics& g, Point<float> c, float r0, float r1, int count, float al
 void outerRing (Graphics& g, const juce::Image& img, Colour acc)
 {
     const auto c = centreOf (img);
-    const float s = img.getWidth() / 158.0f;
+    const float s = (float) img.getWidth() / 158.0f;
     const float ro = kRingOuterRadius * s, ri = kRingInnerRadius * s;
     Path ring = circle (c, ro);
     ring.addEllipse (c.x - ri, c.y - ri, ri * 2, ri * 2);
@@ -109,7 +109,7 @@ void outerRing (Graphics& g, const juce::Image& img, Colour acc)
 void innerDisc (Graphics& g, const juce::Image& img, Colour acc)
 {
     const auto c = centreOf (img);
-    const float s = img.getWidth() / 158.0f;
+    const float s = (float) img.getWidth() / 158.0f;
     const float r = kDiscRadius * s;
     Path disc = circle (c, r);
     juce::ColourGradient face (lit (acc, 0.25f), c.x, c.y, shade (acc, 0.3f), c.x + r, c.y, true);
@@ -128,7 +128,7 @@ void innerDisc (Graphics& g, const juce::Image& img, Colour acc)
 void staticCap (Graphics& g, const juce::Image& img, Colour acc)
 {
     const auto c = centreOf (img);
-    const float s = img.getWidth() / 158.0f;
+    const float s = (float) img.getWidth() / 158.0f;
     const float r = kCapRadius * s;
     softShadow (g, circle (c, r), 4.0f, { 1, 2 }, 0.6f);
     g.setColour (acc);
@@ -144,7 +144,7 @@ void staticCap (Graphics& g, const juce::Image& img, Colour acc)
 void gainKnob (Graphics& g, const juce::Image& img, Colour acc)
 {
     const auto c = centreOf (img);
-    const float s = img.getWidth() / 164.0f;
+    const float s = (float) img.getWidth() / 164.0f;
     const float skirt = kGainKnobRadius * s, face = 58.0f * s;
     juce::ColourGradient sk (Colour (0xFF4A4F56), c.x, c.y, Colour (0xFF202327), c.x + skirt, c.y, true);
     g.setGradientFill (sk);
@@ -166,7 +166,7 @@ void gainKnob (Graphics& g, const juce::Image& img, Colour acc)
 void sticker (Graphics& g, const juce::Image& img, Colour acc, bool master)
 {
     const auto c = centreOf (img);
-    const float r = img.getWidth() * 0.5f - 1.0f;
+    const float r = (float) img.getWidth() * 0.5f - 1.0f;
     g.setGradientFill (juce::ColourGradient (Colour (0xFF474C53), c.x, c.y, Colour (0xFF1E2125), c.x + r, c.y, true));
     g.fillPath (circle (c, r));
     const float face = r * 0.74f;
@@ -186,7 +186,7 @@ void sticker (Graphics& g, const juce::Image& img, Colour acc, bool master)
 void knobShell (Graphics& g, const juce::Image& img)
 {
     const auto c = centreOf (img);
-    const float r = img.getWidth() * 0.5f - 1.0f;
+    const float r = (float) img.getWidth() * 0.5f - 1.0f;
     Path p = circle (c, r);
     p.addEllipse (c.x - r * 0.74f, c.y - r * 0.74f, r * 1.48f, r * 1.48f);
     p.setUsingNonZeroWinding (false);
@@ -197,7 +197,7 @@ void knobShell (Graphics& g, const juce::Image& img)
 void pedalKnob (Graphics& g, const juce::Image& img)
 {
     const auto c = centreOf (img);
-    const float r = img.getWidth() * 0.5f - 6.0f;
+    const float r = (float) img.getWidth() * 0.5f - 6.0f;
     g.setGradientFill (juce::ColourGradient (Colour (0xFF3A3D42), c.x, c.y, Colour (0xFF0C0D0F), c.x + r, c.y, true));
     g.fillPath (circle (c, r));
     knurl (g, c, r * 0.7f, r, 64, 0.6f);
@@ -215,7 +215,7 @@ void pedalKnob (Graphics& g, const juce::Image& img)
 void repeatKnob (Graphics& g, const juce::Image& img, Finish f)
 {
     const auto c = centreOf (img);
-    const float r = img.getWidth() * 0.5f - 5.0f;
+    const float r = (float) img.getWidth() * 0.5f - 5.0f;
     const Colour body = f == Finish::dark ? Colour (0xFF3A3E45) : Colour (0xFFBFC5CC);
     const Colour acc = f == Finish::dark ? accent::purple : f == Finish::denim ? accent::orange : accent::cyan;
     g.setGradientFill (juce::ColourGradient (lit (body, 0.25f), c.x, c.y, shade (body, 0.45f), c.x + r, c.y, true));
@@ -230,7 +230,7 @@ void repeatKnob (Graphics& g, const juce::Image& img, Finish f)
 void jogWheel (Graphics& g, const juce::Image& img)
 {
     const auto c = centreOf (img);
-    const float r = img.getWidth() * 0.5f - 4.0f;
+    const float r = (float) img.getWidth() * 0.5f - 4.0f;
     // Rubber grip ring.
     g.setGradientFill (juce::ColourGradient (Colour (0xFF34373C), c.x, c.y, Colour (0xFF111214), c.x + r, c.y, true));
     g.fillPath (circle (c, r));
@@ -533,7 +533,7 @@ void switchPicture (Graphics& g, const juce::Image& img, bool on)
 void powerButton (Graphics& g, const juce::Image& img, const String& n)
 {
     const auto c = centreOf (img);
-    const float r = img.getWidth() * 0.5f - 3.0f;
+    const float r = (float) img.getWidth() * 0.5f - 3.0f;
     const bool hole = n.startsWith ("PowerHole");
     const bool on = n.contains ("_On");
     const Colour acc = accentOf (n);
@@ -568,7 +568,7 @@ void roundPushButton (Graphics& g, const juce::Image& img, Finish f)
 {
     // A blank round push button: its caption is printed beside it.
     const auto c = centreOf (img);
-    const float r = juce::jmin (img.getWidth(), img.getHeight()) * 0.5f - 2.5f;
+    const float r = (float) juce::jmin (img.getWidth(), img.getHeight()) * 0.5f - 2.5f;
     softShadow (g, circle (c, r), 3.0f, { 1, 2 }, 0.55f);
     g.setGradientFill (juce::ColourGradient (Colour (0xFFECEFF1), c.x - r, c.y - r, Colour (0xFF454A50), c.x + r, c.y + r, false));
     g.fillPath (circle (c, r));
@@ -635,7 +635,7 @@ void wideButton (Graphics& g, const juce::Image& img, Finish f, const String& te
 void springButton (Graphics& g, const juce::Image& img, bool showing)
 {
     const auto c = centreOf (img);
-    const float r = img.getWidth() * 0.5f - 4.0f;
+    const float r = (float) img.getWidth() * 0.5f - 4.0f;
     softShadow (g, circle (c, r), 4.0f, { 1, 2 }, 0.55f);
     g.setGradientFill (juce::ColourGradient (Colour (0xFFE8EBEE), c.x - r, c.y - r, Colour (0xFF4B5056), c.x + r, c.y + r, false));
     g.fillPath (circle (c, r));
@@ -776,7 +776,7 @@ void waveDisplay (Graphics& g, const juce::Image& img, bool triangle)
 void stompButton (Graphics& g, const juce::Image& img)
 {
     const auto c = centreOf (img);
-    const float r = juce::jmin (img.getWidth(), img.getHeight()) * 0.5f - 4.0f;
+    const float r = (float) juce::jmin (img.getWidth(), img.getHeight()) * 0.5f - 4.0f;
     softShadow (g, circle (c, r), 5.0f, { 2, 3 }, 0.6f);
     // Hex nut, then the chrome plunger.
     Path hex;
@@ -818,7 +818,7 @@ void badge (Graphics& g, const juce::Image& img)
 void mascotBadge (Graphics& g, const juce::Image& img)
 {
     const auto c = centreOf (img);
-    const float r = img.getWidth() * 0.5f - 14.0f;
+    const float r = (float) img.getWidth() * 0.5f - 14.0f;
     softShadow (g, circle (c, r), 12.0f, { 4, 6 }, 0.5f);
     g.setGradientFill (juce::ColourGradient (Colour (0xFF2E333A), c.x - r * 0.4f, c.y - r * 0.6f, Colour (0xFF0F1113), c.x + r, c.y + r, true));
     g.fillPath (circle (c, r));
