@@ -2,6 +2,7 @@
 // gestures, LEDs, meters, knob drags and the pictures a person sees.
 
 #include "support/GestureRecorder.h"
+#include "support/Snapshots.h"
 #include "support/TestHelpers.h"
 #include "ui/ValdrisAssets.h"
 #include "ui/ValdrisDesign.h"
@@ -634,8 +635,6 @@ TEST (ChStripPanelPress, SwitchShrinksWhilePressedAndRestoresOnRelease)
 // ---- pictures for a person --------------------------------------------------------------------------
 TEST_F (ChStripPanelTest, WritesPicturesOfTheStripInEveryTheme)
 {
-    const auto dir = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile ("gallery");
-    dir.createDirectory();
     const char* const themeNames[] = { "Light", "Dark", "OrangeDenim" };
     const struct { bool master; float gateDb; float deEssDb; const char* label; } rows[] = {
         { true, 0.0f, 0.0f, "master on, meters 0 dB" },
@@ -671,13 +670,8 @@ TEST_F (ChStripPanelTest, WritesPicturesOfTheStripInEveryTheme)
             g.drawImageAt (panel->createComponentSnapshot (panel->getLocalBounds(), true, 1.0f), 0, y + labelH);
             y += h + labelH;
         }
-        const auto file = dir.getChildFile (juce::String ("ChStrip_") + themeNames[theme] + ".png");
-        file.deleteFile();
-        {
-            juce::FileOutputStream out (file);
-            ASSERT_TRUE (out.openedOk());
-            ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (sheet, out));
-        }
-        EXPECT_TRUE (file.existsAsFile());
+        const auto path = juce::String ("gallery/ChStrip_") + themeNames[theme] + ".png";
+        ASSERT_TRUE (testing_support::writeSnapshotPng (sheet, path));
+        EXPECT_TRUE (testing_support::snapshotFile (path).existsAsFile());
     }
 }

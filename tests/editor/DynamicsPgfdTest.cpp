@@ -8,12 +8,14 @@
 #include "support/TestHelpers.h"
 #include "ui/ValdrisAssets.h"
 #include "support/MouseEvents.h"
+#include "support/Snapshots.h"
 #include <gtest/gtest.h>
 
 using testing_support::makeProcessor;
 using testing_support::pumpMessages;
 using testing_support::setParam;
 using testing_support::GestureRecorder;
+using testing_support::writeSnapshotPng;
 
 using testing_support::mouseAt;
 using testing_support::kLeft;
@@ -397,23 +399,6 @@ TEST_F (PgfdCloud, GateCountDragSendsEachDetentOnce)
 }
 
 //==============================================================================
-juce::File snapshotFile (const juce::String& name)
-{
-    return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory()
-        .getChildFile ("editor-snapshots").getChildFile (name + ".png");
-}
-
-void writePng (const juce::Image& image, const juce::String& name)
-{
-    const auto file = snapshotFile (name);
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    juce::PNGImageFormat png;
-    ASSERT_TRUE (png.writeImageToStream (image, out));
-}
-
 TEST_F (MeterPictures, MetersLitAndPaletteOpen)
 {
     open (juce::AudioChannelSet::discreteChannels (16));
@@ -431,7 +416,8 @@ TEST_F (MeterPictures, MetersLitAndPaletteOpen)
     auto& palette = *editor->pgfd.pgfdCloudPalette;
     editor->pgfd.mouseDrag (mouseAt (led, led.getLocalPoint (&palette, juce::Point<int> (30, 20)).toFloat()));
     editor->timerCallback();
-    writePng (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f), "Meters_Level_PaletteOpen");
+    ASSERT_TRUE (writeSnapshotPng (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f),
+                                   "editor-snapshots/Meters_Level_PaletteOpen.png"));
     editor->pgfd.mouseUp (mouseAt (led, { 3.0f, 3.0f }, juce::ModifierKeys()));
 
     // Gain-reduction mode with the preset palette open.
@@ -443,7 +429,8 @@ TEST_F (MeterPictures, MetersLitAndPaletteOpen)
     pumpMessages (350);
     ASSERT_TRUE (editor->pgfd.pgfdPresetPalette->isVisible());
     editor->timerCallback();
-    writePng (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f), "Meters_GainReduction_PresetPalette");
+    ASSERT_TRUE (writeSnapshotPng (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f),
+                                   "editor-snapshots/Meters_GainReduction_PresetPalette.png"));
     editor->pgfd.mouseUp (mouseAt (editor->pgfd.pgfdPresetButton, { -50.0f, -50.0f }, juce::ModifierKeys()));
 }
 } // namespace

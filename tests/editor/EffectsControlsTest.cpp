@@ -4,6 +4,7 @@
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
 #include "support/GestureRecorder.h"
+#include "support/Snapshots.h"
 #include "support/TestHelpers.h"
 #include "ui/ValdrisAssets.h"
 #include "support/MouseEvents.h"
@@ -428,16 +429,7 @@ TEST_F (EffectsFixture, PedalPicturesOfTheFourEffects)
             { editor->createComponentSnapshot (editor->pedal.pedalBackground.getBounds(), true, 2.0f), juce::String ("pedal-zoom-") + names[k] },
         };
         for (const auto& [image, name] : pictures)
-        {
-            const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory()
-                                  .getChildFile ("editor-snapshots").getChildFile (name + ".png");
-            file.getParentDirectory().createDirectory();
-            file.deleteFile();
-            juce::FileOutputStream out (file);
-            ASSERT_TRUE (out.openedOk());
-            juce::PNGImageFormat png;
-            ASSERT_TRUE (png.writeImageToStream (image, out));
-        }
+            ASSERT_TRUE (testing_support::writeSnapshotPng (image, "editor-snapshots/" + name + ".png"));
     }
 }
 

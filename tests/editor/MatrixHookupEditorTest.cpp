@@ -4,6 +4,7 @@
 
 #include "editor/EditorMatrix.h"
 #include "editor/PluginEditor.h"
+#include "support/Snapshots.h"
 #include "support/TestHelpers.h"
 #include "ui/ValdrisAssets.h"
 #include "ui/panels/MatrixDock.h"
@@ -86,17 +87,8 @@ TEST (MatrixHookupEditor, PictureWithTheDockOpenOnEightChannels)
     EXPECT_EQ (bindings.padOffsetState (11, 7), 2);
 
     const auto image = e->createComponentSnapshot (e->getLocalBounds(), true, 1.0f);
-    const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory()
-                          .getChildFile ("editor-snapshots").getChildFile ("Editor_MatrixHookup_8ch.png");
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    {
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        juce::PNGImageFormat png;
-        ASSERT_TRUE (png.writeImageToStream (image, out));
-    }
-    EXPECT_TRUE (file.existsAsFile());
+    ASSERT_TRUE (testing_support::writeSnapshotPng (image, "editor-snapshots/Editor_MatrixHookup_8ch.png"));
+    EXPECT_TRUE (testing_support::snapshotFile ("editor-snapshots/Editor_MatrixHookup_8ch.png").existsAsFile());
     e->removeChildComponent (&dock);
 }
 

@@ -3,6 +3,7 @@
 
 #include "support/GestureRecorder.h"
 #include "support/PresetTestSupport.h"
+#include "support/Snapshots.h"
 #include "editor/EditorTopBarHost.h"
 #include "presets/UndoHistoryManager.h"
 #include "processor/ChannelLayouts.h"
@@ -644,8 +645,6 @@ TEST_F (TopBarTest, PictureOfTheBarWithALongNameScrolling)
         GTEST_SKIP() << "needs an X display (run under xvfb-run)";
 
     const auto bg = ValdrisAssets::get ("MainUI_BG.png");
-    const auto dir = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile ("gallery");
-    dir.createDirectory();
 
     for (int width : { 1100, 2750 })
     {
@@ -678,11 +677,7 @@ TEST_F (TopBarTest, PictureOfTheBarWithALongNameScrolling)
         }
         d.mouseExit (mouse (d, { -5, 5 }));
 
-        const auto file = dir.getChildFile ("TopBar_" + juce::String (width) + ".png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (sheet, out));
+        ASSERT_TRUE (testing_support::writeSnapshotPng (sheet, "gallery/TopBar_" + juce::String (width) + ".png"));
     }
 }
 

@@ -3,6 +3,7 @@
 // Pictures of the editor in HELP! Mode go to help/ next to the test binary.
 
 #include "editor/PluginEditor.h"
+#include "support/Snapshots.h"
 #include "support/TestHelpers.h"
 #include "ui/ValdrisAssets.h"
 #include "support/MouseEvents.h"
@@ -27,13 +28,7 @@ const HelpModeOverlay::Target* find (const HelpModeOverlay& o, const char* key)
 
 void savePicture (juce::Component& c, const char* name)
 {
-    auto dir = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory()
-                   .getChildFile ("help");
-    dir.createDirectory();
-    auto file = dir.getChildFile (name);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (c.createComponentSnapshot (c.getLocalBounds()), out);
+    EXPECT_TRUE (testing_support::writeSnapshotPng (c.createComponentSnapshot (c.getLocalBounds()), juce::String ("help/") + name));
 }
 }
 
