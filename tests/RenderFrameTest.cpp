@@ -1,7 +1,6 @@
 // Rendered behaviour of the block frame and the delay core, at 48 kHz with crossfeed, compressor
 // and feedback out of the way unless a test turns them on.
 #include "support/RenderTestSupport.h"
-#include "support/AllocationCounter.h"
 
 using namespace testing_support;
 
@@ -336,22 +335,10 @@ TEST (RenderRealTime, SteadyStateBlocksAllocateNothing)
         setPad (*p, t, t % 2, 2);
 
     juce::AudioBuffer<float> buffer (2, 512);
-    juce::MidiBuffer midi;
-    auto fill = [&buffer] { for (int ch = 0; ch < 2; ++ch) for (int n = 0; n < 512; ++n) buffer.setSample (ch, n, std::sin (0.01f * (float) n)); };
+    auto fill = [&buffer] (int) { for (int ch = 0; ch < 2; ++ch) for (int n = 0; n < 512; ++n) buffer.setSample (ch, n, std::sin (0.01f * (float) n)); };
 
-    for (int i = 0; i < 4; ++i)
-    {
-        fill();
-        p->processBlock (buffer, midi);
-    }
-
-    ScopedAllocationCounter counter;
-    for (int i = 0; i < 8; ++i)
-    {
-        fill();
-        p->processBlock (buffer, midi);
-    }
-    EXPECT_EQ (counter.count(), 0u);
+    renderHostBlocks (*p, buffer, 0, 4, fill);
+    EXPECT_EQ (renderHostBlocks (*p, buffer, 4, 8, fill), 0u);
 }
 
 TEST (RenderRealTime, LongerBlocksAndMoreChannelsThanPreparedStayInBounds)

@@ -1,7 +1,6 @@
 // The render path under signals and host calls it must survive: non-finite input samples,
 // host blocks longer than prepared, and an Epoxy detector that once heard garbage.
 #include "support/RenderTestSupport.h"
-#include "support/AllocationCounter.h"
 #include "support/Signals.h"
 #include <limits>
 
@@ -239,22 +238,15 @@ TEST (OversizedHostBlocks, SixteenChannelsWithSidechainRenderWithoutAllocating)
         setPad (*p, 0, ch, 2);
 
     juce::AudioBuffer<float> buffer (32, 1024);
-    juce::MidiBuffer midi;
-    auto block = [&]
+    auto fill = [&] (int)
     {
         for (int ch = 0; ch < 32; ++ch)
             for (int n = 0; n < 1024; ++n)
                 buffer.setSample (ch, n, 0.5f * std::sin (0.01f * (float) (n + ch)));
-        p->processBlock (buffer, midi);
     };
 
-    for (int i = 0; i < 3; ++i)
-        block();
-
-    ScopedAllocationCounter counter;
-    for (int i = 0; i < 4; ++i)
-        block();
-    EXPECT_EQ (counter.count(), 0u);
+    renderHostBlocks (*p, buffer, 0, 3, fill);
+    EXPECT_EQ (renderHostBlocks (*p, buffer, 3, 4, fill), 0u);
 
     for (int ch = 0; ch < 16; ++ch)
         EXPECT_TRUE (std::isfinite (buffer.getMagnitude (ch, 0, 1024)));
