@@ -2,6 +2,7 @@
 // the two call-outs.
 
 #include "support/GestureRecorder.h"
+#include "support/MouseEvents.h"
 #include "support/PresetTestSupport.h"
 #include "support/Snapshots.h"
 #include "editor/EditorTopBarHost.h"
@@ -16,16 +17,6 @@ using namespace testing_support;
 
 namespace
 {
-juce::MouseEvent mouse (juce::Component& c, juce::Point<float> pos,
-                        juce::ModifierKeys mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-                        bool dragged = false)
-{
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (source, pos, mods, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
-                             &c, &c, now, pos, now, 1, dragged);
-}
-
 /** A click as the button delivers it, through the message loop. */
 void click (juce::Button& b)
 {
@@ -268,15 +259,15 @@ TEST_F (TopBarTest, NameFitsAtWidthMinusFourAndScrollsOnePixelBeyond)
     // The display's width decides; its height (and so the font) stays.
     d.setSize (fitting, d.getHeight());
     EXPECT_TRUE (d.nameFits());
-    d.mouseEnter (mouse (d, { 5, 5 }));
+    d.mouseEnter (mouseAt (d, { 5, 5 }));
     EXPECT_FALSE (d.isScrolling());
-    d.mouseExit (mouse (d, { -5, 5 }));
+    d.mouseExit (mouseAt (d, { -5, 5 }));
 
     d.setSize (fitting - 1, d.getHeight());
     EXPECT_FALSE (d.nameFits());
-    d.mouseEnter (mouse (d, { 5, 5 }));
+    d.mouseEnter (mouseAt (d, { 5, 5 }));
     EXPECT_TRUE (d.isScrolling());
-    d.mouseExit (mouse (d, { -5, 5 }));
+    d.mouseExit (mouseAt (d, { -5, 5 }));
     EXPECT_FALSE (d.isScrolling());
 }
 
@@ -295,7 +286,7 @@ TEST_F (TopBarTest, TickerWrapsAndLeavingResets)
     bar->setCurrentPresetName (juce::String::repeatedString ("An Extremely Long Preset Name That Cannot Possibly Fit ", 3));
     ASSERT_FALSE (d.nameFits());
 
-    d.mouseEnter (mouse (d, { 5, 5 }));
+    d.mouseEnter (mouseAt (d, { 5, 5 }));
     ASSERT_TRUE (d.isScrolling());
     EXPECT_EQ (d.getTimerInterval(), 25);
 
@@ -322,18 +313,18 @@ TEST_F (TopBarTest, TickerWrapsAndLeavingResets)
         d.timerCallback();
     EXPECT_FLOAT_EQ (d.scrollOffset, 20.0f);
 
-    d.mouseExit (mouse (d, { -5, 5 }));
+    d.mouseExit (mouseAt (d, { -5, 5 }));
     EXPECT_EQ (d.scrollOffset, 0.0f);
     EXPECT_FALSE (d.hovering);
     EXPECT_FALSE (d.isScrolling());
 
     // A new name starts from the beginning but leaves the timer alone.
-    d.mouseEnter (mouse (d, { 5, 5 }));
+    d.mouseEnter (mouseAt (d, { 5, 5 }));
     d.timerCallback();
     bar->setCurrentPresetName (juce::String::repeatedString ("Another Extremely Long Preset Name ", 4));
     EXPECT_EQ (d.scrollOffset, 0.0f);
     EXPECT_TRUE (d.isScrolling());
-    d.mouseExit (mouse (d, { -5, 5 }));
+    d.mouseExit (mouseAt (d, { -5, 5 }));
 }
 
 TEST_F (TopBarTest, DragReleaseIsNoClickRightClickIs)
@@ -342,11 +333,11 @@ TEST_F (TopBarTest, DragReleaseIsNoClickRightClickIs)
     std::vector<juce::Point<int>> clicks;
     d.onClick = [&] (juce::Point<int> pt) { clicks.push_back (pt); };
 
-    d.mouseUp (mouse (d, { 10, 5 }, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), true));
+    d.mouseUp (mouseAt (d, { 10, 5 }, kLeft, 1, true));
     EXPECT_TRUE (clicks.empty());
 
-    d.mouseUp (mouse (d, { 10, 5 }));
-    d.mouseUp (mouse (d, { 12, 6 }, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
+    d.mouseUp (mouseAt (d, { 10, 5 }));
+    d.mouseUp (mouseAt (d, { 12, 6 }, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
     ASSERT_EQ (clicks.size(), 2u);
     EXPECT_EQ (clicks[0], d.localPointToGlobal (juce::Point<int> (10, 5)));
 }
@@ -660,7 +651,7 @@ TEST_F (TopBarTest, PictureOfTheBarWithALongNameScrolling)
         for (int row = 0; row < 3; ++row)
         {
             if (row == 1)
-                d.mouseEnter (mouse (d, { 5, 5 }));
+                d.mouseEnter (mouseAt (d, { 5, 5 }));
             if (row == 2)
                 for (int i = 0; i < 60; ++i)
                     d.timerCallback();
@@ -675,7 +666,7 @@ TEST_F (TopBarTest, PictureOfTheBarWithALongNameScrolling)
             g.restoreState();
             juce::ignoreUnused (states);
         }
-        d.mouseExit (mouse (d, { -5, 5 }));
+        d.mouseExit (mouseAt (d, { -5, 5 }));
 
         ASSERT_TRUE (testing_support::writeSnapshotPng (sheet, "gallery/TopBar_" + juce::String (width) + ".png"));
     }
