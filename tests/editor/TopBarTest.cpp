@@ -4,6 +4,7 @@
 #include "support/GestureRecorder.h"
 #include "support/MouseEvents.h"
 #include "support/PresetTestSupport.h"
+#include "support/UndoClock.h"
 #include "support/Snapshots.h"
 #include "editor/EditorTopBarHost.h"
 #include "presets/UndoHistoryManager.h"
@@ -45,12 +46,6 @@ protected:
     }
 
     float real (const char* id) { return getReal (*p, id); }
-
-    static float getReal (KorvaneDelayAudioProcessor& proc, const char* id)
-    {
-        auto* param = proc.apvts.getParameter (id);
-        return param->convertFrom0to1 (param->getValue());
-    }
 
     ScopedTempHome home;
     RecordingSeams seams;
@@ -136,33 +131,24 @@ TEST_F (TopBarTest, PowerSwitchFollowsAndWritesBypass)
 // ---- undo and redo -------------------------------------------------------------------------------
 namespace
 {
-class TopBarUndoTest : public TopBarTest
+class TopBarUndoTest : public TopBarTest, protected ManualUndoClock
 {
 protected:
+    TopBarUndoTest() : ManualUndoClock (1000) {}
+
     void SetUp() override
     {
         TopBarTest::SetUp();
-        undo().setClock ([this] { return nowMs; });
+        attachClock (undo());
     }
 
     UndoHistoryManager& undo() { return *p->undoHistory; }
-
-    void advance (int ms)
-    {
-        for (int t = 0; t < ms; t += 10)
-        {
-            nowMs += 10;
-            undo().timerCallback();
-        }
-    }
 
     void commitDelay (float ms)
     {
         setParam (*p, "DELAY_MS", ms);
         advance (300);
     }
-
-    juce::uint32 nowMs = 1000;
 };
 } // namespace
 
