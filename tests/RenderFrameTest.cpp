@@ -352,10 +352,7 @@ TEST (RenderRealTime, LongerBlocksAndMoreChannelsThanPreparedStayInBounds)
     EXPECT_NEAR (out[0][48], 1.0f, 1e-6f);
 
     // Four channels without a new preparation.
-    auto layout = p->getBusesLayout();
-    layout.inputBuses.getReference (0) = juce::AudioChannelSet::discreteChannels (4);
-    layout.outputBuses.getReference (0) = juce::AudioChannelSet::discreteChannels (4);
-    ASSERT_TRUE (p->setBusesLayout (layout));
+    ASSERT_TRUE (setMainLayout (*p, juce::AudioChannelSet::discreteChannels (4)));
     setPad (*p, 0, 0, 0);
     setPad (*p, 0, 3, 2);
 

@@ -39,27 +39,7 @@ std::vector<std::vector<float>> renderPlaying (KorvaneDelayAudioProcessor& p, co
     FakePlayHead head;
     head.info.setIsPlaying (true);
     p.setPlayHead (&head);
-
-    const int channels = (int) input.size();
-    const int total = (int) input[0].size();
-    std::vector<std::vector<float>> out ((size_t) channels, std::vector<float> ((size_t) total));
-    juce::AudioBuffer<float> buffer (channels, blockSize);
-    juce::MidiBuffer midi;
-
-    for (int pos = 0; pos < total; pos += blockSize)
-    {
-        const int n = std::min (blockSize, total - pos);
-        buffer.setSize (channels, n, false, false, true);
-        for (int ch = 0; ch < channels; ++ch)
-            buffer.copyFrom (ch, 0, input[(size_t) ch].data() + pos, n);
-
-        head.info.setTimeInSamples (start + pos);
-        p.processBlock (buffer, midi);
-
-        for (int ch = 0; ch < channels; ++ch)
-            std::copy (buffer.getReadPointer (ch), buffer.getReadPointer (ch) + n, out[(size_t) ch].data() + pos);
-    }
-
+    auto out = render (p, input, blockSize, [&] (int pos) { head.info.setTimeInSamples (start + pos); });
     p.setPlayHead (nullptr);
     return out;
 }
@@ -69,11 +49,7 @@ std::unique_ptr<KorvaneDelayAudioProcessor> makeSixteenWithSidechain (int blockS
 {
     auto p = makeProcessor();
     const auto set = juce::AudioChannelSet::discreteChannels (16);
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (set);
-    layout.inputBuses.add (set);
-    layout.outputBuses.add (set);
-    EXPECT_TRUE (p->setBusesLayout (layout));
+    EXPECT_TRUE (setMainAndSidechain (*p, set, set));
     p->setRateAndBufferSizeDetails (48000.0, blockSize);
     p->prepareToPlay (48000.0, blockSize);
     return p;
@@ -133,11 +109,7 @@ TEST (NonFiniteInput, BadSidechainSampleDoesNotSilenceTheCompressor)
     auto renderWith = [] (float bad)
     {
         auto p = makeProcessor();
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (juce::AudioChannelSet::stereo());
-        layout.inputBuses.add (juce::AudioChannelSet::stereo());
-        layout.outputBuses.add (juce::AudioChannelSet::stereo());
-        EXPECT_TRUE (p->setBusesLayout (layout));
+        EXPECT_TRUE (setMainAndSidechain (*p, juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo()));
         p->prepareToPlay (48000.0, 256);
         setParam (*p, "MIX", 0.0f);                // the output is the dry input
         setParam (*p, "CROSSFEED", 0.0f);

@@ -12,6 +12,7 @@
 
 using testing_support::makeProcessor;
 using testing_support::pumpMessages;
+using testing_support::setMainAndSidechain;
 using testing_support::setParam;
 
 namespace
@@ -21,11 +22,7 @@ using Editor = KorvaneDelayAudioProcessorEditor;
 std::unique_ptr<KorvaneDelayAudioProcessor> eightChannelProcessor()
 {
     auto p = makeProcessor();
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (juce::AudioChannelSet::create7point1());
-    layout.inputBuses.add (juce::AudioChannelSet::disabled());
-    layout.outputBuses.add (juce::AudioChannelSet::create7point1());
-    EXPECT_TRUE (p->setBusesLayout (layout));
+    EXPECT_TRUE (setMainAndSidechain (*p, juce::AudioChannelSet::create7point1(), juce::AudioChannelSet::disabled()));
     EXPECT_EQ (p->getTotalNumOutputChannels(), 8);
     p->prepareToPlay (48000.0, 512);
     return p;

@@ -49,9 +49,11 @@ inline std::unique_ptr<KorvaneDelayAudioProcessor> makeRenderProcessor (int chan
     return p;
 }
 
-/** Renders `input` (one vector per channel, all the same length) in blocks and returns the output. */
-inline std::vector<std::vector<float>> render (KorvaneDelayAudioProcessor& p, const std::vector<std::vector<float>>& input,
-                                               int blockSize = 256)
+/** Renders `input` (one vector per channel, all the same length) in blocks and returns the output;
+    `beforeBlock (start)` runs before each block, `start` its first sample's index in `input`. */
+template <typename BeforeBlock>
+std::vector<std::vector<float>> render (KorvaneDelayAudioProcessor& p, const std::vector<std::vector<float>>& input,
+                                        int blockSize, BeforeBlock&& beforeBlock)
 {
     const int channels = (int) input.size();
     const int total = (int) input[0].size();
@@ -67,6 +69,7 @@ inline std::vector<std::vector<float>> render (KorvaneDelayAudioProcessor& p, co
         for (int ch = 0; ch < channels; ++ch)
             buffer.copyFrom (ch, 0, input[(size_t) ch].data() + start, n);
 
+        beforeBlock (start);
         p.processBlock (buffer, midi);
 
         for (int ch = 0; ch < channels; ++ch)
@@ -74,6 +77,12 @@ inline std::vector<std::vector<float>> render (KorvaneDelayAudioProcessor& p, co
     }
 
     return out;
+}
+
+inline std::vector<std::vector<float>> render (KorvaneDelayAudioProcessor& p, const std::vector<std::vector<float>>& input,
+                                               int blockSize = 256)
+{
+    return render (p, input, blockSize, [] (int) {});
 }
 
 /** renderHostBlocks' default check: render every block. */

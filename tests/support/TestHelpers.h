@@ -47,4 +47,16 @@ inline bool setMainLayout (juce::AudioProcessor& p, const juce::AudioChannelSet&
     layout.outputBuses.getReference (0) = set;
     return p.setBusesLayout (layout);
 }
+
+/** The main input and output buses set to `main` and the sidechain input to `sidechain`
+    (disabled() for none), as a host asks; true when accepted. */
+inline bool setMainAndSidechain (juce::AudioProcessor& p, const juce::AudioChannelSet& main,
+                                 const juce::AudioChannelSet& sidechain)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (main);
+    layout.inputBuses.add (sidechain);
+    layout.outputBuses.add (main);
+    return p.setBusesLayout (layout);
+}
 } // namespace testing_support
