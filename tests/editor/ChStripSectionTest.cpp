@@ -1,17 +1,14 @@
 // The channel strip inside the editor: bound and synchronised while hidden, its knobs dragged as
 // one host gesture, and the 18 knob read-outs (bubble colours and widths, value texts, typed values).
 
-#include "editor/PluginEditor.h"
+#include "support/EditorFixture.h"
 #include "support/GestureRecorder.h"
 #include "support/MouseEvents.h"
-#include "support/TestHelpers.h"
-#include "ui/ValdrisAssets.h"
 #include <gtest/gtest.h>
 #include <cmath>
 
 using testing_support::GestureRecorder;
 using testing_support::mouseAt;
-using testing_support::makeProcessor;
 using testing_support::pumpMessages;
 using testing_support::setParam;
 
@@ -19,20 +16,9 @@ namespace
 {
 using Editor = KorvaneDelayAudioProcessorEditor;
 
-struct ChStripSectionTest : public ::testing::Test
+struct ChStripSectionTest : testing_support::OpenEditorFixture
 {
-    void SetUp() override
-    {
-        ValdrisAssets::chooseTheme (0);
-        processor = makeProcessor();
-        editor.reset (dynamic_cast<Editor*> (processor->createEditor()));
-    }
-
-    void TearDown() override
-    {
-        editor.reset();
-        processor.reset();
-    }
+    void SetUp() override { openEditor(); }
 
     ChStripPanel& panel() { return editor->chStrip.chStripPanel; }
     HoverOverlayManager& manager() { return *editor->hoverOverlayManager; }
@@ -54,9 +40,6 @@ struct ChStripSectionTest : public ::testing::Test
     }
 
     float real (const char* id) { return processor->apvts.getRawParameterValue (id)->load(); }
-
-    std::unique_ptr<KorvaneDelayAudioProcessor> processor;
-    std::unique_ptr<Editor> editor;
 };
 } // namespace
 

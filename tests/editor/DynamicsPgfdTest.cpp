@@ -1,7 +1,7 @@
 // The Epoxy knobs and the PGFD cloud, knobs and palettes as a user meets them on a real editor,
 // with a recorder listing what the host receives; and pictures of the lit meters with a palette open.
 
-#include "editor/PluginEditor.h"
+#include "support/EditorFixture.h"
 #include "processor/PgfdCloudLabels.h"
 #include "processor/PluginProcessor.h"
 #include "support/GestureRecorder.h"
@@ -55,14 +55,11 @@ juce::StringArray eventLogOf (const GestureRecorder& recorder, const juce::Strin
 
 float raw (KorvaneDelayAudioProcessor& p, const char* id) { return p.apvts.getRawParameterValue (id)->load(); }
 
-struct DynPgfdFixture : public ::testing::Test
+struct DynPgfdFixture : testing_support::OpenEditorFixture
 {
     void open (juce::AudioChannelSet set = juce::AudioChannelSet::stereo())
     {
-        ValdrisAssets::chooseTheme (0);
-        processor = makeProcessor();
-        setLayout (set);
-        editor.reset (dynamic_cast<Editor*> (processor->createEditor()));
+        openEditor (set);
         editor->timerCallback();
         recorder = std::make_unique<GestureRecorder> (*processor);
     }
@@ -72,8 +69,7 @@ struct DynPgfdFixture : public ::testing::Test
     void TearDown() override
     {
         recorder.reset();
-        editor.reset();
-        processor.reset();
+        OpenEditorFixture::TearDown();
     }
 
     void setGroup (int ch, int group)
@@ -82,8 +78,6 @@ struct DynPgfdFixture : public ::testing::Test
     }
     int groupOf (int ch) { return (int) std::lround (processor->apvts.getRawParameterValue (KorvaneDelayAudioProcessor::pgfdChannelGroupParamID (ch))->load()); }
 
-    std::unique_ptr<KorvaneDelayAudioProcessor> processor;
-    std::unique_ptr<Editor> editor;
     std::unique_ptr<GestureRecorder> recorder;
 };
 

@@ -4,6 +4,7 @@
 
 #include "editor/PluginEditor.h"
 #include "editor/ValueTexts.h"
+#include "support/EditorFixture.h"
 #include "processor/PluginProcessor.h"
 #include "support/GestureRecorder.h"
 #include "support/TestHelpers.h"
@@ -42,21 +43,18 @@ float realValue (KorvaneDelayAudioProcessor& p, const char* id)
     return p.apvts.getRawParameterValue (id)->load();
 }
 
-struct MainKnobsFixture : public ::testing::Test
+struct MainKnobsFixture : testing_support::OpenEditorFixture
 {
     void SetUp() override
     {
-        ValdrisAssets::chooseTheme (0);
-        processor = makeProcessor();
-        editor.reset (dynamic_cast<Editor*> (processor->createEditor()));
+        openEditor();
         recorder = std::make_unique<GestureRecorder> (*processor);
     }
 
     void TearDown() override
     {
         recorder.reset();
-        editor.reset();
-        processor.reset();
+        OpenEditorFixture::TearDown();
     }
 
     HoverOverlayManager& bubbles() { return *editor->hoverOverlayManager; }
@@ -71,8 +69,6 @@ struct MainKnobsFixture : public ::testing::Test
         pumpMessages (30);
     }
 
-    std::unique_ptr<KorvaneDelayAudioProcessor> processor;
-    std::unique_ptr<Editor> editor;
     std::unique_ptr<GestureRecorder> recorder;
 };
 } // namespace
