@@ -36,8 +36,7 @@ struct AutomationTable : AutomationEditorFixture
     void openDock()
     {
         editor->matrix.throwLever();
-        for (int i = 0; i < 100 && editor->matrix.isDockAnimating(); ++i)
-            pumpMessages (20);
+        testing_support::settleDock (*editor);
         ASSERT_TRUE (editor->matrix.matrixDock.isVisible());
         ASSERT_GT (editor->matrix.matrixDock.getHeight(), 0);
     }

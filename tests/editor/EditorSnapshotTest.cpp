@@ -2,7 +2,7 @@
 // person to look at: the three themes at 100 % with the dock and the strip open, and the light
 // theme at 50 % and 250 %.
 
-#include "editor/PluginEditor.h"
+#include "support/EditorFixture.h"
 #include "support/Snapshots.h"
 #include "support/TestHelpers.h"
 #include "ui/ValdrisAssets.h"
@@ -31,8 +31,7 @@ std::unique_ptr<Editor> openEditor (KorvaneDelayAudioProcessor& p, double percen
     {
         e->chStrip.chStripToggleButton.triggerClick();
         e->matrix.throwLever();
-        for (int i = 0; i < 100 && e->matrix.isDockAnimating(); ++i)
-            testing_support::pumpMessages (20);
+        testing_support::settleDock (*e);
     }
     e->setChorusPedalVisible (pedal);
     testing_support::pumpMessages (20);

@@ -3,7 +3,7 @@
 // (editor-snapshots/Editor_MatrixHookup_8ch.png next to the test binary), and the hidden gesture.
 
 #include "editor/EditorMatrix.h"
-#include "editor/PluginEditor.h"
+#include "support/EditorFixture.h"
 #include "support/Snapshots.h"
 #include "support/TestHelpers.h"
 #include "ui/ValdrisAssets.h"
@@ -39,8 +39,7 @@ TEST (MatrixHookupEditor, PictureWithTheDockOpenOnEightChannels)
 
     std::unique_ptr<Editor> e (dynamic_cast<Editor*> (processor->createEditor()));
     e->matrix.throwLever();
-    for (int i = 0; i < 100 && e->matrix.matrixDock.isTimerRunning(); ++i)
-        pumpMessages (20);
+    testing_support::settleDock (*e);
 
     // The real dock in the stand-in's place, driven by the handlers.
     MatrixDock dock;

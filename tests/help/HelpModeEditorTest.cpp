@@ -2,7 +2,7 @@
 // and explains controls, the button itself stays clickable, and leaving restores the panels.
 // Pictures of the editor in HELP! Mode go to help/ next to the test binary.
 
-#include "editor/PluginEditor.h"
+#include "support/EditorFixture.h"
 #include "support/Snapshots.h"
 #include "support/TestHelpers.h"
 #include "ui/ValdrisAssets.h"
@@ -38,11 +38,7 @@ TEST (HelpModeEditor, HelpButtonOpensExplainsAndRestores)
     auto processor = makeProcessor();
     std::unique_ptr<Editor> e (dynamic_cast<Editor*> (processor->createEditor()));
     ASSERT_NE (e, nullptr);
-    auto settle = [&]
-    {
-        for (int i = 0; i < 100 && e->matrix.matrixDock.isTimerRunning(); ++i)
-            pumpMessages (20);
-    };
+    auto settle = [&] { testing_support::settleDock (*e); };
 
     e->setVisible (true);   // hit testing walks visible components only
     auto& overlay = e->helpOverlay;
