@@ -9,6 +9,7 @@
 using testing_support::makeProcessor;
 using testing_support::pumpMessages;
 using testing_support::setParam;
+using testing_support::rawValue;
 
 namespace
 {
@@ -34,11 +35,6 @@ juce::MemoryBlock toBlob (const juce::ValueTree& tree)
     juce::MemoryOutputStream out;
     tree.writeToStream (out);
     return out.getMemoryBlock();
-}
-
-float raw (KorvaneDelayAudioProcessor& p, const char* id)
-{
-    return p.apvts.getRawParameterValue (id)->load();
 }
 
 float cell (KorvaneDelayAudioProcessor& p, int row, int tap)
@@ -103,7 +99,7 @@ TEST (StateBlob, SaveRestoreSaveIsByteIdentical)
     EXPECT_NEAR (b->padOffsetMs[2][10].load(), 12.345678f, 1e-5f);
     EXPECT_EQ (b->padModes[2][4].load(), 1);
     EXPECT_EQ (b->channelMappingStandard.load(), 4);
-    EXPECT_NEAR (raw (*b, "DELAY_MS"), 737.25f, 1e-3f);
+    EXPECT_NEAR (rawValue (*b, "DELAY_MS"), 737.25f, 1e-3f);
     const juce::ScopedLock sl (b->stateTreeLock);
     EXPECT_EQ (b->apvts.state.getProperty ("mx_label_overrides_map4_five_1").toString(), "LFT,,CTR");
     EXPECT_TRUE (b->stateRestored);
@@ -232,25 +228,25 @@ TEST (StateBlob, ChannelStripMigrationFollowsWhichBypassKeysArePresent)
         auto p = makeProcessor();
         restore (*p, toBlob (tree));
 
-        EXPECT_EQ (raw (*p, "CHSTRIP_BYPASS"), c.expectedStripBypass);
+        EXPECT_EQ (rawValue (*p, "CHSTRIP_BYPASS"), c.expectedStripBypass);
         // Gate: safe values when its bypass was missing, else as stored.
-        EXPECT_EQ (raw (*p, "GATE_BYPASS"), c.gate ? 0.0f : 1.0f);
-        EXPECT_NEAR (raw (*p, "GATE_RANGE"), c.gate ? 33.0f : 80.0f, 1e-3f);
-        EXPECT_NEAR (raw (*p, "GATE_THRESHOLD"), c.gate ? -40.0f : -50.0f, 1e-3f);
-        EXPECT_NEAR (raw (*p, "GATE_RELEASE"), c.gate ? 100.0f : 150.0f, 1e-2f);
-        EXPECT_EQ (raw (*p, "EXPANDER"), c.gate ? 1.0f : 0.0f);
-        EXPECT_EQ (raw (*p, "GATE_FASTATTK"), c.gate ? 1.0f : 0.0f);
+        EXPECT_EQ (rawValue (*p, "GATE_BYPASS"), c.gate ? 0.0f : 1.0f);
+        EXPECT_NEAR (rawValue (*p, "GATE_RANGE"), c.gate ? 33.0f : 80.0f, 1e-3f);
+        EXPECT_NEAR (rawValue (*p, "GATE_THRESHOLD"), c.gate ? -40.0f : -50.0f, 1e-3f);
+        EXPECT_NEAR (rawValue (*p, "GATE_RELEASE"), c.gate ? 100.0f : 150.0f, 1e-2f);
+        EXPECT_EQ (rawValue (*p, "EXPANDER"), c.gate ? 1.0f : 0.0f);
+        EXPECT_EQ (rawValue (*p, "GATE_FASTATTK"), c.gate ? 1.0f : 0.0f);
         // EQ.
-        EXPECT_EQ (raw (*p, "EQ_BYPASS"), c.eq ? 0.0f : 1.0f);
-        EXPECT_NEAR (raw (*p, "EQ_B2_FREQ"), c.eq ? 1000.0f : 500.0f, 1e-2f);
-        EXPECT_NEAR (raw (*p, "EQ_B3_FREQ"), c.eq ? 2000.0f : 2500.0f, 1e-2f);
-        EXPECT_NEAR (raw (*p, "EQ_B4_FREQ"), c.eq ? 12000.0f : 8000.0f, 1e-1f);
-        EXPECT_NEAR (raw (*p, "EQ_B1_Q"), c.eq ? 1.0f : 0.7f, 1e-3f);
-        EXPECT_EQ (raw (*p, "EQ_B4_SHELF"), c.eq ? 1.0f : 0.0f);
+        EXPECT_EQ (rawValue (*p, "EQ_BYPASS"), c.eq ? 0.0f : 1.0f);
+        EXPECT_NEAR (rawValue (*p, "EQ_B2_FREQ"), c.eq ? 1000.0f : 500.0f, 1e-2f);
+        EXPECT_NEAR (rawValue (*p, "EQ_B3_FREQ"), c.eq ? 2000.0f : 2500.0f, 1e-2f);
+        EXPECT_NEAR (rawValue (*p, "EQ_B4_FREQ"), c.eq ? 12000.0f : 8000.0f, 1e-1f);
+        EXPECT_NEAR (rawValue (*p, "EQ_B1_Q"), c.eq ? 1.0f : 0.7f, 1e-3f);
+        EXPECT_EQ (rawValue (*p, "EQ_B4_SHELF"), c.eq ? 1.0f : 0.0f);
         // De-esser.
-        EXPECT_EQ (raw (*p, "DEESS_BYPASS"), c.deEss ? 0.0f : 1.0f);
-        EXPECT_NEAR (raw (*p, "DEESS_FREQ"), c.deEss ? 9000.0f : 6000.0f, 1e-1f);
-        EXPECT_EQ (raw (*p, "DEESS_SHELF"), c.deEss ? 1.0f : 0.0f);
+        EXPECT_EQ (rawValue (*p, "DEESS_BYPASS"), c.deEss ? 0.0f : 1.0f);
+        EXPECT_NEAR (rawValue (*p, "DEESS_FREQ"), c.deEss ? 9000.0f : 6000.0f, 1e-1f);
+        EXPECT_EQ (rawValue (*p, "DEESS_SHELF"), c.deEss ? 1.0f : 0.0f);
     }
 }
 
@@ -398,10 +394,10 @@ TEST (StateBlob, ParametersTheStateDoesNotNameKeepTheirValues)
     setParam (*p, "OUT_GAIN_DB", -7.0f);
     restore (*p, toBlob (tree));
 
-    EXPECT_NEAR (raw (*p, "DELAY_MS"), 321.0f, 1e-3f);
-    EXPECT_NEAR (raw (*p, "MIX"), 12.0f, 1e-3f);
-    EXPECT_NEAR (raw (*p, "IN_GAIN_DB"), 12.0f, 1e-3f);     // clamped to the range
-    EXPECT_NEAR (raw (*p, "OUT_GAIN_DB"), -7.0f, 1e-3f);
+    EXPECT_NEAR (rawValue (*p, "DELAY_MS"), 321.0f, 1e-3f);
+    EXPECT_NEAR (rawValue (*p, "MIX"), 12.0f, 1e-3f);
+    EXPECT_NEAR (rawValue (*p, "IN_GAIN_DB"), 12.0f, 1e-3f);     // clamped to the range
+    EXPECT_NEAR (rawValue (*p, "OUT_GAIN_DB"), -7.0f, 1e-3f);
 }
 
 TEST (StateBlob, RestoredAnalogValuesSurviveTheProfileChange)
@@ -416,8 +412,8 @@ TEST (StateBlob, RestoredAnalogValuesSurviveTheProfileChange)
     restore (*p, blob);
     pumpMessages (20);
 
-    EXPECT_EQ (raw (*p, "ANA_PROFILE"), 3.0f);
-    EXPECT_NEAR (raw (*p, "ANA_DRIVE_DB"), 9.5f, 1e-3f);
+    EXPECT_EQ (rawValue (*p, "ANA_PROFILE"), 3.0f);
+    EXPECT_NEAR (rawValue (*p, "ANA_DRIVE_DB"), 9.5f, 1e-3f);
     EXPECT_FALSE (p->isRestoringState());
 }
 
@@ -609,7 +605,7 @@ TEST_F (StateBlobBadInput, RandomAndMutatedBytesNeverCrashOrHang)
         EXPECT_TRUE (std::isfinite (p->chGainDb[c].load()) && std::isfinite (p->chPitchRatio[c].load()));
     EXPECT_LE (p->matrix.size(), 16u);
     restore (*p, valid);
-    EXPECT_NEAR (raw (*p, "ANA_DRIVE_DB"), 4.0f, 1e-3f);
+    EXPECT_NEAR (rawValue (*p, "ANA_DRIVE_DB"), 4.0f, 1e-3f);
 }
 
 //==============================================================================

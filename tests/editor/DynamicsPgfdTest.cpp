@@ -14,6 +14,7 @@
 using testing_support::makeProcessor;
 using testing_support::pumpMessages;
 using testing_support::setParam;
+using testing_support::rawValue;
 using testing_support::GestureRecorder;
 using testing_support::writeSnapshotPng;
 
@@ -53,8 +54,6 @@ juce::StringArray eventLogOf (const GestureRecorder& recorder, const juce::Strin
     return out;
 }
 
-float raw (KorvaneDelayAudioProcessor& p, const char* id) { return p.apvts.getRawParameterValue (id)->load(); }
-
 struct DynPgfdFixture : testing_support::OpenEditorFixture
 {
     void open (juce::AudioChannelSet set = juce::AudioChannelSet::stereo())
@@ -88,18 +87,18 @@ TEST_F (EpoxyKnobs, ReleaseClickTogglesAutoReleaseOnlyAndADragDoesNot)
 {
     open();
     auto& release = editor->dynamics.epoxyKnobs[3];
-    const float before = raw (*processor, "EPOXY_RELEASE_MS");
-    const bool autoRel = raw (*processor, "EPOXY_AUTO_REL") > 0.5f;
+    const float before = rawValue (*processor, "EPOXY_RELEASE_MS");
+    const bool autoRel = rawValue (*processor, "EPOXY_AUTO_REL") > 0.5f;
 
     click (release);
     EXPECT_EQ (recorder->text(), "EPOXY_RELEASE_MS begin | EPOXY_AUTO_REL begin | EPOXY_AUTO_REL " + juce::String (autoRel ? 0.0f : 1.0f, 4)
                                      + " | EPOXY_AUTO_REL end | EPOXY_RELEASE_MS end");
-    EXPECT_EQ (raw (*processor, "EPOXY_RELEASE_MS"), before);
-    EXPECT_NE (raw (*processor, "EPOXY_AUTO_REL") > 0.5f, autoRel);
+    EXPECT_EQ (rawValue (*processor, "EPOXY_RELEASE_MS"), before);
+    EXPECT_NE (rawValue (*processor, "EPOXY_AUTO_REL") > 0.5f, autoRel);
 
     recorder->clear();
     drag (release, 60.0f);
-    EXPECT_GT (raw (*processor, "EPOXY_RELEASE_MS"), before);
+    EXPECT_GT (rawValue (*processor, "EPOXY_RELEASE_MS"), before);
     EXPECT_TRUE (eventLogOf (*recorder, "EPOXY_AUTO_REL").isEmpty());
 }
 
@@ -107,7 +106,7 @@ TEST_F (EpoxyKnobs, MakeupClickTogglesUmbrellaAndItsLedFollowsOnTheNextTick)
 {
     open();
     auto& makeup = editor->dynamics.epoxyKnobs[6];
-    ASSERT_FALSE (raw (*processor, "UMBRELLA_ENABLE") > 0.5f);
+    ASSERT_FALSE (rawValue (*processor, "UMBRELLA_ENABLE") > 0.5f);
     click (makeup);
     EXPECT_EQ (eventLogOf (*recorder, "UMBRELLA_ENABLE").joinIntoString ("|"), "begin|1.0000|end");
     EXPECT_EQ (eventLogOf (*recorder, "EPOXY_MAKEUP_DB").joinIntoString ("|"), "begin|end");
@@ -160,7 +159,7 @@ TEST_F (EpoxyKnobs, TypedThresholdIsOneGesture)
     for (auto& e : eventLogOf (*recorder, "EPOXY_THRESH_DB"))
         kinds.add (e == "begin" || e == "end" ? e : "set");
     EXPECT_EQ (kinds.joinIntoString ("|"), "begin|set|end");
-    EXPECT_NEAR (raw (*processor, "EPOXY_THRESH_DB"), -12.0f, 0.01f);
+    EXPECT_NEAR (rawValue (*processor, "EPOXY_THRESH_DB"), -12.0f, 0.01f);
 }
 
 //==============================================================================
@@ -359,7 +358,7 @@ TEST_F (PgfdCloud, ShiftClickOnGateCountResetsSixteenGroupsInSixteenGestures)
     open();
     for (int ch = 0; ch < 16; ++ch)
         setGroup (ch, ch % 5 + 1);
-    const float count = raw (*processor, "PGFD_GATE_COUNT");
+    const float count = rawValue (*processor, "PGFD_GATE_COUNT");
     recorder->clear();
 
     // A plain click changes nothing.
@@ -376,7 +375,7 @@ TEST_F (PgfdCloud, ShiftClickOnGateCountResetsSixteenGroupsInSixteenGestures)
         EXPECT_EQ (groupOf (ch), 0) << ch;
         EXPECT_EQ (eventLogOf (*recorder, KorvaneDelayAudioProcessor::pgfdChannelGroupParamID (ch)).joinIntoString ("|"), "begin|0.0000|end") << ch;
     }
-    EXPECT_EQ (raw (*processor, "PGFD_GATE_COUNT"), count);
+    EXPECT_EQ (rawValue (*processor, "PGFD_GATE_COUNT"), count);
     EXPECT_EQ (eventLogOf (*recorder, "PGFD_GATE_COUNT").joinIntoString ("|"), "begin|end|begin|end");
 }
 

@@ -32,6 +32,17 @@ inline juce::RangedAudioParameter* findParam (KorvaneDelayAudioProcessor& p, con
     return param;
 }
 
+/** A parameter's real value as the processor reads it (its raw value); a misspelt ID fails the
+    running test and gives NaN. */
+inline float rawValue (KorvaneDelayAudioProcessor& p, const juce::String& id)
+{
+    if (auto* value = p.apvts.getRawParameterValue (id))
+        return value->load();
+
+    ADD_FAILURE() << "no parameter with ID \"" << id << "\"";
+    return std::numeric_limits<float>::quiet_NaN();
+}
+
 /** Sets a parameter by real value as a host would. */
 inline void setParam (KorvaneDelayAudioProcessor& p, const juce::String& id, float realValue)
 {
