@@ -10,21 +10,11 @@ using testing_support::makeProcessor;
 using testing_support::pumpMessages;
 using testing_support::setParam;
 using testing_support::rawValue;
+using testing_support::restoreState;
+using testing_support::saveState;
 
 namespace
 {
-juce::MemoryBlock save (KorvaneDelayAudioProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    return block;
-}
-
-void restore (KorvaneDelayAudioProcessor& p, const juce::MemoryBlock& block)
-{
-    p.setStateInformation (block.getData(), (int) block.getSize());
-}
-
 juce::ValueTree parse (const juce::MemoryBlock& block)
 {
     return juce::ValueTree::readFromData (block.getData(), block.getSize());
@@ -79,11 +69,11 @@ TEST (StateBlob, SaveRestoreSaveIsByteIdentical)
 {
     auto a = makeProcessor();
     fillFixture (*a);
-    const auto first = save (*a);
+    const auto first = saveState (*a);
 
     auto b = makeProcessor();
-    restore (*b, first);
-    const auto second = save (*b);
+    restoreState (*b, first);
+    const auto second = saveState (*b);
 
     EXPECT_EQ (first, second);
 
@@ -110,7 +100,7 @@ TEST (StateBlob, SaveOffTheMessageThreadGivesTheSameBytes)
 {
     auto a = makeProcessor();
     fillFixture (*a);
-    const auto onMessageThread = save (*a);
+    const auto onMessageThread = saveState (*a);
 
     juce::MemoryBlock offThread;
     std::thread ([&] { a->getStateInformation (offThread); }).join();
@@ -131,7 +121,7 @@ TEST (StateBlob, ListsAreFormattedInOrderWithFixedDecimals)
     p->setPadOffsetMs (1, 0, 2.5f);            // entry 1
     p->setPadOffsetMusicalSteps (0, 1, -3);    // entry 24: channel 1, tap 0
 
-    const auto tree = parse (save (*p));
+    const auto tree = parse (saveState (*p));
     auto list = [&tree] (const char* key) { return tree.getProperty (key).toString(); };
     auto repeat = [] (const juce::String& item, int n)
     {
@@ -156,7 +146,7 @@ TEST (StateBlob, ListsAreFormattedInOrderWithFixedDecimals)
     EXPECT_EQ ((int) tree.getProperty ("channel_layout_override"), -1);
 
     // A fresh instance has no rows: "mx_rows" 0 and an empty "mx_data".
-    const auto fresh = parse (save (*makeProcessor()));
+    const auto fresh = parse (saveState (*makeProcessor()));
     EXPECT_EQ ((int) fresh.getProperty ("mx_rows"), 0);
     EXPECT_TRUE (fresh.hasProperty ("mx_data"));
     EXPECT_EQ (fresh.getProperty ("mx_data").toString(), "");
@@ -165,7 +155,7 @@ TEST (StateBlob, ListsAreFormattedInOrderWithFixedDecimals)
 TEST (StateBlob, AValueSetJustBeforeTheSaveIsInTheBlob)
 {
     auto p = makeProcessor();
-    save (*p);                         // the tree has been flushed once
+    saveState (*p);                         // the tree has been flushed once
     setParam (*p, "DELAY_MS", 1234.5f);
     setParam (*p, "MIX", 42.0f);
 
@@ -217,7 +207,7 @@ TEST (StateBlob, ChannelStripMigrationFollowsWhichBypassKeysArePresent)
         setParam (*source, "EQ_B4_SHELF", 1);
         setParam (*source, "DEESS_BYPASS", 0);
         setParam (*source, "DEESS_FREQ", 9000);
-        auto tree = parse (save (*source));
+        auto tree = parse (saveState (*source));
 
         auto drop = [&tree] (const char* id) { tree.removeChild (tree.getChildWithProperty ("id", id), nullptr); };
         if (! c.strip) drop ("CHSTRIP_BYPASS");
@@ -226,7 +216,7 @@ TEST (StateBlob, ChannelStripMigrationFollowsWhichBypassKeysArePresent)
         if (! c.deEss) drop ("DEESS_BYPASS");
 
         auto p = makeProcessor();
-        restore (*p, toBlob (tree));
+        restoreState (*p, toBlob (tree));
 
         EXPECT_EQ (rawValue (*p, "CHSTRIP_BYPASS"), c.expectedStripBypass);
         // Gate: safe values when its bypass was missing, else as stored.
@@ -355,7 +345,7 @@ TEST (StateBlob, MatrixPartReadsWhatIsThereAndKeepsTheRest)
 
     auto source = makeProcessor();
     fillFixture (*source);
-    const auto fixture = parse (save (*source));
+    const auto fixture = parse (saveState (*source));
 
     for (const auto& c : cases)
     {
@@ -374,7 +364,7 @@ TEST (StateBlob, MatrixPartReadsWhatIsThereAndKeepsTheRest)
 
         auto tree = fixture.createCopy();
         c.edit (tree);
-        restore (*p, toBlob (tree));
+        restoreState (*p, toBlob (tree));
         c.check (*p);
     }
 }
@@ -382,7 +372,7 @@ TEST (StateBlob, MatrixPartReadsWhatIsThereAndKeepsTheRest)
 TEST (StateBlob, ParametersTheStateDoesNotNameKeepTheirValues)
 {
     auto source = makeProcessor();
-    auto tree = parse (save (*source));
+    auto tree = parse (saveState (*source));
     tree.removeChild (tree.getChildWithProperty ("id", "DELAY_MS"), nullptr);
     tree.getChildWithProperty ("id", "MIX").setProperty ("value", std::numeric_limits<double>::quiet_NaN(), nullptr);
     tree.getChildWithProperty ("id", "IN_GAIN_DB").setProperty ("value", 1.0e30, nullptr);
@@ -392,7 +382,7 @@ TEST (StateBlob, ParametersTheStateDoesNotNameKeepTheirValues)
     setParam (*p, "DELAY_MS", 321.0f);
     setParam (*p, "MIX", 12.0f);
     setParam (*p, "OUT_GAIN_DB", -7.0f);
-    restore (*p, toBlob (tree));
+    restoreState (*p, toBlob (tree));
 
     EXPECT_NEAR (rawValue (*p, "DELAY_MS"), 321.0f, 1e-3f);
     EXPECT_NEAR (rawValue (*p, "MIX"), 12.0f, 1e-3f);
@@ -406,10 +396,10 @@ TEST (StateBlob, RestoredAnalogValuesSurviveTheProfileChange)
     setParam (*source, "ANA_PROFILE", 3.0f);
     pumpMessages (20);
     setParam (*source, "ANA_DRIVE_DB", 9.5f);   // edited after choosing the profile
-    const auto blob = save (*source);
+    const auto blob = saveState (*source);
 
     auto p = makeProcessor();
-    restore (*p, blob);
+    restoreState (*p, blob);
     pumpMessages (20);
 
     EXPECT_EQ (rawValue (*p, "ANA_PROFILE"), 3.0f);
@@ -428,13 +418,13 @@ protected:
         p = makeProcessor();
         fillFixture (*p);
         setParam (*p, "ANA_DRIVE_DB", 4.0f);
-        valid = save (*p);
-        before = save (*p);
+        valid = saveState (*p);
+        before = saveState (*p);
     }
 
     void expectUnchanged (const char* what)
     {
-        EXPECT_EQ (save (*p), before) << what;
+        EXPECT_EQ (saveState (*p), before) << what;
     }
 
     std::unique_ptr<KorvaneDelayAudioProcessor> p;
@@ -458,7 +448,7 @@ TEST_F (StateBlobBadInput, UnreadableBlobsLeaveTheWholeStateUnchanged)
     // A tree that is not a state.
     juce::ValueTree other ("PRESET");
     other.setProperty ("mx_rows", 4, nullptr);
-    restore (*p, toBlob (other));
+    restoreState (*p, toBlob (other));
     expectUnchanged ("other root type");
 
     EXPECT_FALSE (p->stateRestored);
@@ -574,7 +564,7 @@ TEST_F (StateBlobBadInput, RandomAndMutatedBytesNeverCrashOrHang)
             }
 
             const bool compareAll = i % 250 == 0;
-            const auto stateBefore = compareAll ? save (*p) : juce::MemoryBlock();
+            const auto stateBefore = compareAll ? saveState (*p) : juce::MemoryBlock();
             p->stateRestored = false;
 
             p->setStateInformation (blob.data(), (int) blob.size());
@@ -588,7 +578,7 @@ TEST_F (StateBlobBadInput, RandomAndMutatedBytesNeverCrashOrHang)
                 ++refused;
                 if (compareAll)
                 {
-                    ASSERT_EQ (save (*p), stateBefore) << "mutation " << i;
+                    ASSERT_EQ (saveState (*p), stateBefore) << "mutation " << i;
                 }
             }
         }
@@ -604,7 +594,7 @@ TEST_F (StateBlobBadInput, RandomAndMutatedBytesNeverCrashOrHang)
     for (int c = 0; c < 16; ++c)
         EXPECT_TRUE (std::isfinite (p->chGainDb[c].load()) && std::isfinite (p->chPitchRatio[c].load()));
     EXPECT_LE (p->matrix.size(), 16u);
-    restore (*p, valid);
+    restoreState (*p, valid);
     EXPECT_NEAR (rawValue (*p, "ANA_DRIVE_DB"), 4.0f, 1e-3f);
 }
 
@@ -616,7 +606,7 @@ TEST (StateBlob, HostThreadSaveAndRestoreWhileTheMessageThreadUsesTheTree)
 {
     auto p = makeProcessor();
     fillFixture (*p);
-    const auto blob = save (*p);
+    const auto blob = saveState (*p);
     std::atomic<bool> done { false };
 
     std::thread host ([&]
@@ -625,7 +615,7 @@ TEST (StateBlob, HostThreadSaveAndRestoreWhileTheMessageThreadUsesTheTree)
         {
             juce::MemoryBlock saved;
             p->getStateInformation (saved);
-            restore (*p, i % 2 == 0 ? blob : saved);
+            restoreState (*p, i % 2 == 0 ? blob : saved);
         }
         done = true;
     });
@@ -644,6 +634,6 @@ TEST (StateBlob, HostThreadSaveAndRestoreWhileTheMessageThreadUsesTheTree)
     }
 
     host.join();
-    const auto tree = parse (save (*p));
+    const auto tree = parse (saveState (*p));
     EXPECT_EQ (tree.getProperty ("currentPresetName").toString(), "Fixture");
 }

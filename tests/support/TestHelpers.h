@@ -50,6 +50,20 @@ inline void setParam (KorvaneDelayAudioProcessor& p, const juce::String& id, flo
         param->setValueNotifyingHost (param->convertTo0to1 (realValue));
 }
 
+/** The processor's state as a host saves it. */
+inline juce::MemoryBlock saveState (juce::AudioProcessor& p)
+{
+    juce::MemoryBlock blob;
+    p.getStateInformation (blob);
+    return blob;
+}
+
+/** Hands `blob` to the processor as a host restores a saved state. */
+inline void restoreState (juce::AudioProcessor& p, const juce::MemoryBlock& blob)
+{
+    p.setStateInformation (blob.getData(), (int) blob.getSize());
+}
+
 /** The main input and output buses both set to `set`, as a host asks; true when accepted. */
 inline bool setMainLayout (juce::AudioProcessor& p, const juce::AudioChannelSet& set)
 {
