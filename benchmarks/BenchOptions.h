@@ -6,6 +6,7 @@
 //   --runs N       timed runs per scenario, the one with the lowest mean shown (default 3, 1 to 100)
 //   --only TEXT    only the scenarios whose names contain TEXT (a program without named
 //                  scenarios ignores it)
+//   --lv2-dir DIR  the peer comparison: our LV2 bundle from another folder (the others ignore it)
 // Anything else is passed over, so one command line serves every program.
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,7 @@ struct Options
     double seconds = 5.0;
     int runs = 3;
     std::string only;
+    std::string lv2Dir;
 
     /** Untimed blocks before a scenario's runs: about a second of audio, one in a smoke run. */
     int warmUpBlocks (double sampleRate, int blockSize) const
@@ -52,6 +54,8 @@ inline Options parseOptions (int argc, char** argv)
             options.runs = std::clamp (std::atoi (argv[++i]), 1, 100);
         else if (std::strcmp (arg, "--only") == 0 && hasValue)
             options.only = argv[++i];
+        else if (std::strcmp (arg, "--lv2-dir") == 0 && hasValue)
+            options.lv2Dir = argv[++i];
     }
 
     // A smoke run only checks that the program runs: one run is enough.

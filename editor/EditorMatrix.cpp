@@ -261,20 +261,20 @@ int MatrixBindings::padOffsetState (int tap, int channel) const
         return 0;
 
     auto& p = processor();
-    float ms = p.padOffsetMs[channel][tap].load (std::memory_order_relaxed);
+    float ms = p.routing.padOffsetMs[channel][tap].load (std::memory_order_relaxed);
     const float step = musicalStepMs();
-    if (p.padOffsetIsMusical[channel][tap].load (std::memory_order_relaxed) == 1 && step > 0.0f)
-        ms = step * (float) p.padOffsetMusicalSteps[channel][tap].load (std::memory_order_relaxed);
+    if (p.routing.padOffsetIsMusical[channel][tap].load (std::memory_order_relaxed) == 1 && step > 0.0f)
+        ms = step * (float) p.routing.padOffsetMusicalSteps[channel][tap].load (std::memory_order_relaxed);
 
     if (! std::isfinite (ms) || std::abs (ms) < 0.005f)
         return 0;
 
-    int spacingIn = p.publishedDelaySamples.load (std::memory_order_relaxed);
+    int spacingIn = p.published.publishedDelaySamples.load (std::memory_order_relaxed);
     const long long spacing = spacingIn < 2 ? 1 : spacingIn;
-    int tapsIn = juce::jmin (p.publishedTapCount.load (std::memory_order_relaxed), kTaps);
+    int tapsIn = juce::jmin (p.published.publishedTapCount.load (std::memory_order_relaxed), kTaps);
     const long long taps = tapsIn < 2 ? 1 : tapsIn;
 
-    const double shift = (double) ms * p.currentSampleRate.load (std::memory_order_relaxed) * 0.001;
+    const double shift = (double) ms * p.published.currentSampleRate.load (std::memory_order_relaxed) * 0.001;
     const long long position = spacing * (tap + 1) + std::llround (shift);
 
     if (position <= 0 || position >= taps * spacing)
@@ -304,7 +304,7 @@ void MatrixBindings::switchConstTime (bool on, bool keepPads)
     if (! on)
     {
         if (keepPads)
-            processor().suppressPadReversalOnce.store (true);
+            processor().routing.suppressPadReversalOnce.store (true);
         else
             processor().setAllActivePadsReversed();
     }
@@ -348,10 +348,10 @@ void MatrixBindings::setConstTimeSwitch (kvdui::MatrixPanel& p, bool on)
 //==============================================================================
 // Knobs
 
-double MatrixBindings::channelGainDb (int channel) const { return cached (processor().chGainDb, channel, kChannels); }
-double MatrixBindings::tapGainDb (int tap) const { return cached (processor().tapGainDb, tap, kTaps); }
-double MatrixBindings::channelPitchSemis (int channel) const { return cached (processor().chPitchSemis, channel, kChannels); }
-double MatrixBindings::tapPitchSemis (int tap) const { return cached (processor().tapPitchSemis, tap, kTaps); }
+double MatrixBindings::channelGainDb (int channel) const { return cached (processor().routing.chGainDb, channel, kChannels); }
+double MatrixBindings::tapGainDb (int tap) const { return cached (processor().routing.tapGainDb, tap, kTaps); }
+double MatrixBindings::channelPitchSemis (int channel) const { return cached (processor().routing.chPitchSemis, channel, kChannels); }
+double MatrixBindings::tapPitchSemis (int tap) const { return cached (processor().routing.tapPitchSemis, tap, kTaps); }
 
 juce::String MatrixBindings::parameterIdFor (Knob k, int index) { return info (k).paramPrefix + juce::String (index); }
 juce::String MatrixBindings::readoutKeyFor (Knob k, int index) { return info (k).uiPrefix + juce::String (index); }

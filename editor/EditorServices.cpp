@@ -63,34 +63,34 @@ bool EditorServices::setNormalisedInGesture (const juce::String& id, float norma
 
 float EditorServices::meterLevel (int ch) const
 {
-    return juce::isPositiveAndBelow (ch, KorvaneDelayAudioProcessor::kMaxChannels) ? proc.meterLevels[(size_t) ch].load (std::memory_order_relaxed) : 0.0f;
+    return juce::isPositiveAndBelow (ch, KorvaneDelayAudioProcessor::kMaxChannels) ? proc.published.meterLevels[(size_t) ch].load (std::memory_order_relaxed) : 0.0f;
 }
 
 bool EditorServices::clipFlag (int ch) const
 {
-    return juce::isPositiveAndBelow (ch, KorvaneDelayAudioProcessor::kMaxChannels) && proc.meterClipFlags[(size_t) ch].load (std::memory_order_relaxed);
+    return juce::isPositiveAndBelow (ch, KorvaneDelayAudioProcessor::kMaxChannels) && proc.published.meterClipFlags[(size_t) ch].load (std::memory_order_relaxed);
 }
 
 void EditorServices::clearClipFlags() const
 {
-    for (auto& f : proc.meterClipFlags)
+    for (auto& f : proc.published.meterClipFlags)
         f.store (false, std::memory_order_relaxed);
 }
 
-float EditorServices::gateReductionDb() const { return proc.gateGainReductionDb.load (std::memory_order_relaxed); }
-float EditorServices::deEssReductionDb() const { return proc.deEssGainReductionDb.load (std::memory_order_relaxed); }
-float EditorServices::hostTempo() const { return proc.hostBpm.load (std::memory_order_relaxed); }
-bool EditorServices::hostTempoValid() const { return proc.hostBpmValid.load (std::memory_order_relaxed); }
-bool EditorServices::hostPlaying() const { return proc.hostIsPlaying.load (std::memory_order_relaxed); }
+float EditorServices::gateReductionDb() const { return proc.published.gateGainReductionDb.load (std::memory_order_relaxed); }
+float EditorServices::deEssReductionDb() const { return proc.published.deEssGainReductionDb.load (std::memory_order_relaxed); }
+float EditorServices::hostTempo() const { return proc.published.hostBpm.load (std::memory_order_relaxed); }
+bool EditorServices::hostTempoValid() const { return proc.published.hostBpmValid.load (std::memory_order_relaxed); }
+bool EditorServices::hostPlaying() const { return proc.published.hostIsPlaying.load (std::memory_order_relaxed); }
 bool EditorServices::isEpoxyAutoReleaseEnabled() const { return proc.isEpoxyAutoReleaseEnabled(); }
 bool EditorServices::isUmbrellaEnabled() const { return proc.isUmbrellaEnabled(); }
-void EditorServices::setDelayTimeDragActive (bool active) const { proc.delayTimeDragActive.store (active); }
+void EditorServices::setDelayTimeDragActive (bool active) const { proc.engine.delayTimeDragActive.store (active); }
 
 int EditorServices::meterSource() const
 {
-    if (proc.meterSrcParam == nullptr)
+    if (proc.params.meterSrcParam == nullptr)
         return 0;
-    return juce::jlimit (0, 3, (int) std::lroundf (proc.meterSrcParam->load()));
+    return juce::jlimit (0, 3, (int) std::lroundf (proc.params.meterSrcParam->load()));
 }
 
 int EditorServices::outputChannelCount() const { return juce::jmax (1, proc.getTotalNumOutputChannels()); }
@@ -118,4 +118,4 @@ juce::String EditorServices::currentPresetName() const
     return v.isString() ? v.toString() : juce::String();
 }
 
-UndoHistoryManager* EditorServices::undoHistory() const { return proc.undoHistory.get(); }
+UndoHistoryManager* EditorServices::undoHistory() const { return proc.stateKeeping.undoHistory.get(); }

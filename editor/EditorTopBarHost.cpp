@@ -13,13 +13,13 @@ juce::AudioProcessorValueTreeState& EditorTopBarHost::parameters() { return proc
 
 void EditorTopBarHost::requestUndo()
 {
-    if (auto* history = processor.undoHistory.get())
+    if (auto* history = processor.stateKeeping.undoHistory.get())
         history->requestUndo();
 }
 
 void EditorTopBarHost::requestRedo()
 {
-    if (auto* history = processor.undoHistory.get())
+    if (auto* history = processor.stateKeeping.undoHistory.get())
         history->requestRedo();
 }
 
@@ -54,8 +54,8 @@ void EditorTopBarHost::storeLocks() { presets.storeLocksToState(); }
 TopBarHost::ChannelMapping EditorTopBarHost::channelMapping() const
 {
     ChannelMapping m;
-    m.standard = juce::jlimit (0, 10, processor.channelMappingStandard.load());
-    m.layoutOverride = processor.channelLayoutOverride.load();
+    m.standard = juce::jlimit (0, 10, processor.channelMapping.channelMappingStandard.load());
+    m.layoutOverride = processor.channelMapping.channelLayoutOverride.load();
     m.activeChannels = juce::jlimit (1, 16, processor.getTotalNumOutputChannels());
 
     for (const auto& def : ValdrisChannelMapper::layoutTableForStandard (processor.getEffectiveChannelMappingStandard()))
@@ -66,19 +66,19 @@ TopBarHost::ChannelMapping EditorTopBarHost::channelMapping() const
 
 void EditorTopBarHost::chooseChannelStandard (int standard)
 {
-    processor.channelMappingStandard.store (standard);
+    processor.channelMapping.channelMappingStandard.store (standard);
     processor.syncChannelMapperPropertiesToState();
-    processor.channelLayoutOverride.store (-1);
+    processor.channelMapping.channelLayoutOverride.store (-1);
     processor.syncChannelMapperPropertiesToState();
 }
 
 void EditorTopBarHost::chooseLayoutOverride (int index)
 {
     const int last = KorvaneDelayAudioProcessor::maxLayoutOverrideIndex (processor.getEffectiveChannelMappingStandard());
-    processor.channelLayoutOverride.store (juce::jlimit (-1, last, index));
+    processor.channelMapping.channelLayoutOverride.store (juce::jlimit (-1, last, index));
     processor.syncChannelMapperPropertiesToState();
 }
 
-int EditorTopBarHost::warpSafeCrossfadeMs() const { return processor.warpSafeCrossfadeMs.load(); }
-void EditorTopBarHost::setWarpSafeCrossfadeMs (int ms) { processor.warpSafeCrossfadeMs.store (ms); }
+int EditorTopBarHost::warpSafeCrossfadeMs() const { return processor.stateKeeping.warpSafeCrossfadeMs.load(); }
+void EditorTopBarHost::setWarpSafeCrossfadeMs (int ms) { processor.stateKeeping.warpSafeCrossfadeMs.store (ms); }
 void EditorTopBarHost::addSettingsEntries (juce::PopupMenu& menu) { presets.populateGearMenu (menu); }

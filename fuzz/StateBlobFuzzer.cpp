@@ -43,30 +43,30 @@ std::vector<float> fingerprint (KorvaneDelayAudioProcessor& p)
         out.push_back (param->getValue());
 
     {
-        const juce::ScopedLock sl (p.matrixLock);
-        out.push_back ((float) p.matrix.size());
+        const juce::ScopedLock sl (p.routing.matrixLock);
+        out.push_back ((float) p.routing.matrix.size());
 
-        for (const auto& row : p.matrix)
+        for (const auto& row : p.routing.matrix)
             out.insert (out.end(), row.begin(), row.end());
     }
 
     for (int ch = 0; ch < P::kMaxChannels; ++ch)
         for (int t = 0; t < P::kMaxTaps; ++t)
         {
-            out.push_back (p.padOffsetMs[ch][t].load());
-            out.push_back ((float) p.padOffsetIsMusical[ch][t].load());
-            out.push_back ((float) p.padOffsetMusicalSteps[ch][t].load());
-            out.push_back ((float) p.padModes[ch][t].load());
+            out.push_back (p.routing.padOffsetMs[ch][t].load());
+            out.push_back ((float) p.routing.padOffsetIsMusical[ch][t].load());
+            out.push_back ((float) p.routing.padOffsetMusicalSteps[ch][t].load());
+            out.push_back ((float) p.routing.padModes[ch][t].load());
         }
 
     for (int ch = 0; ch < P::kMaxChannels; ++ch)
-        out.insert (out.end(), { p.chGainDb[ch].load(), p.chPitchSemis[ch].load(), p.chPitchRatio[ch].load() });
+        out.insert (out.end(), { p.routing.chGainDb[ch].load(), p.routing.chPitchSemis[ch].load(), p.routing.chPitchRatio[ch].load() });
 
     for (int t = 0; t < P::kMaxTaps; ++t)
-        out.insert (out.end(), { p.tapGainDb[t].load(), p.tapPitchSemis[t].load(), p.tapPitchRatio[t].load() });
+        out.insert (out.end(), { p.routing.tapGainDb[t].load(), p.routing.tapPitchSemis[t].load(), p.routing.tapPitchRatio[t].load() });
 
-    out.insert (out.end(), { (float) p.channelMappingStandard.load(), (float) p.channelLayoutOverride.load(),
-                             p.matrixInitApplied.load() ? 1.0f : 0.0f });
+    out.insert (out.end(), { (float) p.channelMapping.channelMappingStandard.load(), (float) p.channelMapping.channelLayoutOverride.load(),
+                             p.stateKeeping.matrixInitApplied.load() ? 1.0f : 0.0f });
     return out;
 }
 
@@ -106,7 +106,7 @@ struct Harness
         // every later save of that state takes.
         restore (*processor, save (*processor));
         baseline = save (*processor);
-        baselineRows = processor->matrix.size();
+        baselineRows = processor->routing.matrix.size();
         baselineFingerprint = fingerprint (*processor);
         processor->apvts.state.addListener (&watch);
     }
@@ -116,8 +116,8 @@ struct Harness
     void reset()
     {
         {
-            const juce::ScopedLock sl (processor->matrixLock);
-            processor->matrix.resize (baselineRows);
+            const juce::ScopedLock sl (processor->routing.matrixLock);
+            processor->routing.matrix.resize (baselineRows);
         }
 
         restore (*processor, baseline);
@@ -185,10 +185,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         h.changed = false;
     }
 
-    p.stateRestored = false;
+    p.stateKeeping.stateRestored = false;
     p.setStateInformation (data, (int) size);
 
-    if (! p.stateRestored)
+    if (! p.stateKeeping.stateRestored)
     {
         // Unchanged: the live tree untouched and everything else as in the baseline. Checked
         // without a save, which would cost more than the rest of the input.
@@ -210,9 +210,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (first != second)
         fault ("save, restore, save gave different bytes", first, second);
 
-    if (p.matrix.size() > (size_t) KorvaneDelayAudioProcessor::kMaxChannels)
+    if (p.routing.matrix.size() > (size_t) KorvaneDelayAudioProcessor::kMaxChannels)
     {
-        std::fprintf (stderr, "state fuzzer: the matrix grew to %zu rows\n", p.matrix.size());
+        std::fprintf (stderr, "state fuzzer: the matrix grew to %zu rows\n", p.routing.matrix.size());
         std::abort();
     }
 

@@ -67,9 +67,9 @@ void PresetManager::applySnapshotFullState (const Snapshot& snapshot)
     // Restored data throughout, the locked groups' write-back included.
     const KorvaneDelayAudioProcessor::ScopedStateRestore restoring (processor);
 
-    const int standard = juce::jlimit (0, 10, processor.channelMappingStandard.load());
+    const int standard = juce::jlimit (0, 10, processor.channelMapping.channelMappingStandard.load());
     const int layoutOverride = juce::jlimit (-1, processor.maxLayoutOverrideIndex (processor.getEffectiveChannelMappingStandard()),
-                                             processor.channelLayoutOverride.load());
+                                             processor.channelMapping.channelLayoutOverride.load());
 
     {
         juce::MemoryOutputStream out;
@@ -78,9 +78,9 @@ void PresetManager::applySnapshotFullState (const Snapshot& snapshot)
     }
 
     // The channel mapping belongs to the running instance, not to a slot.
-    processor.channelMappingStandard.store (standard);
+    processor.channelMapping.channelMappingStandard.store (standard);
     processor.syncChannelMapperPropertiesToState();
-    processor.channelLayoutOverride.store (juce::jlimit (-1, processor.maxLayoutOverrideIndex (processor.getEffectiveChannelMappingStandard()),
+    processor.channelMapping.channelLayoutOverride.store (juce::jlimit (-1, processor.maxLayoutOverrideIndex (processor.getEffectiveChannelMappingStandard()),
                                                          layoutOverride));
     processor.syncChannelMapperPropertiesToState();
 

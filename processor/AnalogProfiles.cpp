@@ -70,8 +70,8 @@ void KorvaneDelayAudioProcessor::postAnalogProfile (int profile)
     // The task holds the guard, not the processor. It writes nothing once a restore has begun
     // or one of the profile's parameters has been set by anyone else since the choice.
     // Without a message manager callAsync drops it.
-    juce::MessageManager::callAsync ([guard = analogPostGuard, profile,
-                                      epoch = analogProfileEpoch.load()]
+    juce::MessageManager::callAsync ([guard = listening.analogPostGuard, profile,
+                                      epoch = listening.analogProfileEpoch.load()]
     {
         const juce::ScopedLock sl (guard->lock);
 
@@ -84,7 +84,7 @@ void KorvaneDelayAudioProcessor::postAnalogProfile (int profile)
 
 void KorvaneDelayAudioProcessor::applyAnalogProfileOnMessageThread (int profile)
 {
-    applyAnalogProfileRow (profile, analogProfileEpoch.load());
+    applyAnalogProfileRow (profile, listening.analogProfileEpoch.load());
 }
 
 void KorvaneDelayAudioProcessor::applyAnalogProfileRow (int profile, uint32_t epoch)
@@ -104,12 +104,12 @@ void KorvaneDelayAudioProcessor::applyAnalogProfileRow (int profile, uint32_t ep
     // dropped and the restored values stand.
     const juce::ScopedLock treeLock (stateTreeLock);
     const auto& row = kProfiles[profile >= 1 && profile < kNumProfiles ? profile : 0];
-    auto stillChosen = [this, epoch] { return analogProfileEpoch.load() == epoch; };
+    auto stillChosen = [this, epoch] { return listening.analogProfileEpoch.load() == epoch; };
 
     if (! stillChosen())
         return;
 
-    applyingAnalogProfile.store (true);
+    listening.applyingAnalogProfile.store (true);
 
     if (auto* dev = dynamic_cast<juce::AudioParameterBool*> (apvts.getParameter ("ANA_DEV_MODE")))
     {
@@ -122,17 +122,17 @@ void KorvaneDelayAudioProcessor::applyAnalogProfileRow (int profile, uint32_t ep
     for (int i = 0; i < 9 && stillChosen(); ++i)
         kvd_setParamFloat (apvts, kProfileValueIDs[i], row.values[i]);
 
-    applyingAnalogProfile.store (false);
+    listening.applyingAnalogProfile.store (false);
 }
 
 KorvaneDelayAudioProcessor::ScopedStateRestore::ScopedStateRestore (KorvaneDelayAudioProcessor& p) noexcept
     : owner (p)
 {
-    owner.stateRestoreDepth.fetch_add (1);
-    owner.analogProfileEpoch.fetch_add (1);
+    owner.listening.stateRestoreDepth.fetch_add (1);
+    owner.listening.analogProfileEpoch.fetch_add (1);
 }
 
 KorvaneDelayAudioProcessor::ScopedStateRestore::~ScopedStateRestore()
 {
-    owner.stateRestoreDepth.fetch_sub (1);
+    owner.listening.stateRestoreDepth.fetch_sub (1);
 }

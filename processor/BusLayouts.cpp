@@ -106,8 +106,8 @@ int KorvaneDelayAudioProcessor::getEffectiveChannelMappingStandardFor (int stand
 
 int KorvaneDelayAudioProcessor::getEffectiveChannelMappingStandard() const
 {
-    return getEffectiveChannelMappingStandardFor (channelMappingStandard.load (std::memory_order_relaxed),
-                                                  (juce::PluginHostType::HostType) channelMappingHostType.load (std::memory_order_relaxed));
+    return getEffectiveChannelMappingStandardFor (channelMapping.channelMappingStandard.load (std::memory_order_relaxed),
+                                                  (juce::PluginHostType::HostType) channelMapping.channelMappingHostType.load (std::memory_order_relaxed));
 }
 
 int KorvaneDelayAudioProcessor::maxLayoutOverrideIndex (int standard) noexcept
@@ -118,9 +118,9 @@ int KorvaneDelayAudioProcessor::maxLayoutOverrideIndex (int standard) noexcept
 void KorvaneDelayAudioProcessor::syncChannelMapperPropertiesToState()
 {
     const int standard = juce::jlimit (0, ValdrisChannelMapper::kNumStandards,
-                                       channelMappingStandard.load (std::memory_order_relaxed));
+                                       channelMapping.channelMappingStandard.load (std::memory_order_relaxed));
     const int layoutOverride = juce::jlimit (-1, maxLayoutOverrideIndex (getEffectiveChannelMappingStandard()),
-                                             channelLayoutOverride.load (std::memory_order_relaxed));
+                                             channelMapping.channelLayoutOverride.load (std::memory_order_relaxed));
 
     // The live tree's thread policy: see the comment at apvts.
     const juce::ScopedLock sl (stateTreeLock);
@@ -143,7 +143,7 @@ const ValdrisChannelMapper::LayoutDefinition* KorvaneDelayAudioProcessor::getRes
     // An override that does not fit the channel count is ignored, not cleared: it comes back
     // when the count matches again.
     const int o = juce::jlimit (-1, maxLayoutOverrideIndex (standard),
-                                channelLayoutOverride.load (std::memory_order_relaxed));
+                                channelMapping.channelLayoutOverride.load (std::memory_order_relaxed));
 
     if (o >= 0 && o < table.size && table[o].numChannels == c)
         return &table[o];

@@ -6,7 +6,7 @@ void KorvaneDelayAudioProcessor::applyDefaultPresetState (const juce::ValueTree&
 {
     // A state the host restored wins; a file that holds no parameter state (another tree type,
     // or bytes that merely parse as a tree) changes nothing.
-    if (stateRestored || ! tree.isValid() || ! tree.hasType (apvts.state.getType()))
+    if (stateKeeping.stateRestored || ! tree.isValid() || ! tree.hasType (apvts.state.getType()))
         return;
 
     const ScopedStateRestore restoring (*this);
@@ -15,7 +15,7 @@ void KorvaneDelayAudioProcessor::applyDefaultPresetState (const juce::ValueTree&
     // Asked again under the lock: a restore on the host's thread holds it from its first flag
     // to its last write, so one that got in while we waited for the lock is seen here instead
     // of being replaced by the default preset.
-    if (stateRestored)
+    if (stateKeeping.stateRestored)
         return;
 
     // Parameter values only: pads, gains and pitches follow through the parameter listener;

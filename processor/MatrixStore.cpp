@@ -17,19 +17,19 @@ bool isPad (int tap, int channel) noexcept
 void KorvaneDelayAudioProcessor::armUndoPoint()
 {
     // Only stores atomics; safe on any thread and under matrixLock.
-    if (undoHistory != nullptr && ! undoHistory->applying.load (std::memory_order_relaxed))
-        undoHistory->pushUndoPointDebounced();
+    if (stateKeeping.undoHistory != nullptr && ! stateKeeping.undoHistory->applying.load (std::memory_order_relaxed))
+        stateKeeping.undoHistory->pushUndoPointDebounced();
 }
 
 float KorvaneDelayAudioProcessor::getMusicalStepMs() const noexcept
 {
-    const float bpm = publishedBpm.load (std::memory_order_relaxed);
+    const float bpm = published.publishedBpm.load (std::memory_order_relaxed);
     return 60000.0f / (bpm >= 1.0f ? bpm : 1.0f) * (1.0f / kStepsPerBeat);
 }
 
 bool KorvaneDelayAudioProcessor::isMusicalTimeMode() const noexcept
 {
-    return timeModeParam != nullptr && timeModeParam->load (std::memory_order_relaxed) > 0.5f;
+    return params.timeModeParam != nullptr && params.timeModeParam->load (std::memory_order_relaxed) > 0.5f;
 }
 
 void KorvaneDelayAudioProcessor::setMatrixCell (int tap, int channel, bool on, float gain)
@@ -39,36 +39,36 @@ void KorvaneDelayAudioProcessor::setMatrixCell (int tap, int channel, bool on, f
 
     const float value = on ? (std::isfinite (gain) ? juce::jlimit (0.0f, 1.0f, gain) : 0.0f) : 0.0f;
 
-    const juce::ScopedLock sl (matrixLock);
+    const juce::ScopedLock sl (routing.matrixLock);
 
-    if ((size_t) channel < matrix.size())
-        matrix[(size_t) channel][(size_t) tap] = value;
+    if ((size_t) channel < routing.matrix.size())
+        routing.matrix[(size_t) channel][(size_t) tap] = value;
 
     armUndoPoint();
 }
 
 void KorvaneDelayAudioProcessor::ensureMatrixSize (int rows, int)
 {
-    const juce::ScopedLock sl (matrixLock);
+    const juce::ScopedLock sl (routing.matrixLock);
 
     // Rows beyond the 16 output channels serve nothing, so a request is bounded there; the
     // room for all 16 is reserved once, so growing never reallocates on the audio thread.
-    const int target = juce::jmin (kMaxChannels, juce::jmax (rows, (int) matrix.size(), 1));
+    const int target = juce::jmin (kMaxChannels, juce::jmax (rows, (int) routing.matrix.size(), 1));
 
-    if (matrix.capacity() < (size_t) kMaxChannels)
-        matrix.reserve ((size_t) kMaxChannels);
+    if (routing.matrix.capacity() < (size_t) kMaxChannels)
+        routing.matrix.reserve ((size_t) kMaxChannels);
 
     // A new row takes its cells from the pads, as the listener would have written them had the
     // row existed: a pad that is on plays once its channel exists (the defaults included).
-    while ((int) matrix.size() < target)
+    while ((int) routing.matrix.size() < target)
     {
-        const auto ch = matrix.size();
+        const auto ch = routing.matrix.size();
         std::array<float, kMaxTaps> row {};
 
         for (size_t t = 0; t < (size_t) kMaxTaps; ++t)
-            row[t] = padModes[ch][t].load (std::memory_order_relaxed) > 0 ? 1.0f : 0.0f;
+            row[t] = routing.padModes[ch][t].load (std::memory_order_relaxed) > 0 ? 1.0f : 0.0f;
 
-        matrix.push_back (row);
+        routing.matrix.push_back (row);
     }
 }
 
@@ -76,19 +76,19 @@ void KorvaneDelayAudioProcessor::loadPadModesFromParameters()
 {
     for (int ch = 0; ch < kMaxChannels; ++ch)
         for (int t = 0; t < kMaxTaps; ++t)
-            if (auto* raw = padRawValues[(size_t) ch][(size_t) t])
-                padModes[ch][t].store ((uint8_t) juce::jlimit (0, 2, (int) std::round (raw->load())), std::memory_order_relaxed);
+            if (auto* raw = params.padRawValues[(size_t) ch][(size_t) t])
+                routing.padModes[ch][t].store ((uint8_t) juce::jlimit (0, 2, (int) std::round (raw->load())), std::memory_order_relaxed);
 }
 
 void KorvaneDelayAudioProcessor::getMatrixSnapshot (std::vector<std::array<float, kMaxTaps>>& out,
                                                     int& channels, int& taps) const
 {
-    const float tapValue = numTapsParam != nullptr ? numTapsParam->load (std::memory_order_relaxed) : 1.0f;
+    const float tapValue = params.numTapsParam != nullptr ? params.numTapsParam->load (std::memory_order_relaxed) : 1.0f;
     taps = std::isfinite (tapValue) ? juce::jlimit (1, kMaxTaps, (int) juce::jlimit (-1.0f, 100.0f, tapValue)) : 1;
 
-    const juce::ScopedLock sl (matrixLock);
-    out.assign (matrix.begin(), matrix.end());
-    channels = juce::jmin (getActiveChannelCount(), (int) matrix.size());
+    const juce::ScopedLock sl (routing.matrixLock);
+    out.assign (routing.matrix.begin(), routing.matrix.end());
+    channels = juce::jmin (getActiveChannelCount(), (int) routing.matrix.size());
 }
 
 float KorvaneDelayAudioProcessor::getPadOffsetMs (int tap, int channel) const
@@ -96,15 +96,15 @@ float KorvaneDelayAudioProcessor::getPadOffsetMs (int tap, int channel) const
     if (! isPad (tap, channel))
         return 0.0f;
 
-    if (padOffsetIsMusical[channel][tap].load (std::memory_order_relaxed) != 0 && isMusicalTimeMode())
+    if (routing.padOffsetIsMusical[channel][tap].load (std::memory_order_relaxed) != 0 && isMusicalTimeMode())
     {
         const float step = getMusicalStepMs();
 
         if (step > 0.0f)
-            return step * (float) padOffsetMusicalSteps[channel][tap].load (std::memory_order_relaxed);
+            return step * (float) routing.padOffsetMusicalSteps[channel][tap].load (std::memory_order_relaxed);
     }
 
-    return padOffsetMs[channel][tap].load (std::memory_order_relaxed);
+    return routing.padOffsetMs[channel][tap].load (std::memory_order_relaxed);
 }
 
 void KorvaneDelayAudioProcessor::setPadOffsetMusicalSteps (int tap, int channel, int steps)
@@ -112,9 +112,9 @@ void KorvaneDelayAudioProcessor::setPadOffsetMusicalSteps (int tap, int channel,
     if (! isPad (tap, channel))
         return;
 
-    padOffsetMusicalSteps[channel][tap].store (steps, std::memory_order_relaxed);
-    padOffsetIsMusical[channel][tap].store (1, std::memory_order_relaxed);
-    padOffsetMs[channel][tap].store (isMusicalTimeMode() ? (float) steps * getMusicalStepMs() : 0.0f,
+    routing.padOffsetMusicalSteps[channel][tap].store (steps, std::memory_order_relaxed);
+    routing.padOffsetIsMusical[channel][tap].store (1, std::memory_order_relaxed);
+    routing.padOffsetMs[channel][tap].store (isMusicalTimeMode() ? (float) steps * getMusicalStepMs() : 0.0f,
                                      std::memory_order_relaxed);
     armUndoPoint();
 }
@@ -124,9 +124,9 @@ void KorvaneDelayAudioProcessor::setPadOffsetMs (int tap, int channel, float ms)
     if (! isPad (tap, channel))
         return;
 
-    padOffsetMs[channel][tap].store (std::isfinite (ms) ? ms : 0.0f, std::memory_order_relaxed);
-    padOffsetIsMusical[channel][tap].store (0, std::memory_order_relaxed);
-    padOffsetMusicalSteps[channel][tap].store (0, std::memory_order_relaxed);
+    routing.padOffsetMs[channel][tap].store (std::isfinite (ms) ? ms : 0.0f, std::memory_order_relaxed);
+    routing.padOffsetIsMusical[channel][tap].store (0, std::memory_order_relaxed);
+    routing.padOffsetMusicalSteps[channel][tap].store (0, std::memory_order_relaxed);
     armUndoPoint();
 }
 
@@ -135,9 +135,9 @@ void KorvaneDelayAudioProcessor::clearAllPadOffsets()
     for (int ch = 0; ch < kMaxChannels; ++ch)
         for (int t = 0; t < kMaxTaps; ++t)
         {
-            padOffsetMs[ch][t].store (0.0f, std::memory_order_relaxed);
-            padOffsetIsMusical[ch][t].store (0, std::memory_order_relaxed);
-            padOffsetMusicalSteps[ch][t].store (0, std::memory_order_relaxed);
+            routing.padOffsetMs[ch][t].store (0.0f, std::memory_order_relaxed);
+            routing.padOffsetIsMusical[ch][t].store (0, std::memory_order_relaxed);
+            routing.padOffsetMusicalSteps[ch][t].store (0, std::memory_order_relaxed);
         }
 
     armUndoPoint();

@@ -11,7 +11,7 @@ constexpr float kCornerMoveThresholdHz = 0.015f;
 
 void KorvaneDelayAudioProcessor::updateFilterCoeffsIfNeeded (float hpfHz, float lpfHz, int hpfSlope, int lpfSlope)
 {
-    const double fs = juce::jmax (1.0, currentSampleRate.load (std::memory_order_relaxed));
+    const double fs = juce::jmax (1.0, published.currentSampleRate.load (std::memory_order_relaxed));
     const float limit = (float) (0.49 * fs);
 
     // Designs every per-channel filter and all 16 detector filters alike; states are cleared
@@ -34,17 +34,17 @@ void KorvaneDelayAudioProcessor::updateFilterCoeffsIfNeeded (float hpfHz, float 
         }
     };
 
-    if (std::abs (hpfHz - lastHpfHz) > kCornerMoveThresholdHz || hpfSlope != lastHpfSlope)
+    if (std::abs (hpfHz - outputStages.lastHpfHz) > kCornerMoveThresholdHz || hpfSlope != outputStages.lastHpfSlope)
     {
-        design (hpfFilters, sidechainHpfFilters, juce::jmax (hpfHz, 1.0f), hpfSlope, true, hpfSlope != lastHpfSlope);
-        lastHpfHz = hpfHz;
-        lastHpfSlope = hpfSlope;
+        design (outputStages.hpfFilters, outputStages.sidechainHpfFilters, juce::jmax (hpfHz, 1.0f), hpfSlope, true, hpfSlope != outputStages.lastHpfSlope);
+        outputStages.lastHpfHz = hpfHz;
+        outputStages.lastHpfSlope = hpfSlope;
     }
 
-    if (std::abs (lpfHz - lastLpfHz) > kCornerMoveThresholdHz || lpfSlope != lastLpfSlope)
+    if (std::abs (lpfHz - outputStages.lastLpfHz) > kCornerMoveThresholdHz || lpfSlope != outputStages.lastLpfSlope)
     {
-        design (lpfFilters, sidechainLpfFilters, lpfHz, lpfSlope, false, lpfSlope != lastLpfSlope);
-        lastLpfHz = lpfHz;
-        lastLpfSlope = lpfSlope;
+        design (outputStages.lpfFilters, outputStages.sidechainLpfFilters, lpfHz, lpfSlope, false, lpfSlope != outputStages.lastLpfSlope);
+        outputStages.lastLpfHz = lpfHz;
+        outputStages.lastLpfSlope = lpfSlope;
     }
 }

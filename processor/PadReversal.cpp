@@ -24,10 +24,10 @@ void KorvaneDelayAudioProcessor::PadReversalPoster::post()
         if (auto* p = g->owner)
         {
             // Switched back on before this ran: nothing to convert.
-            if (p->pitchConstTimeParam != nullptr && p->pitchConstTimeParam->load() <= 0.5f)
+            if (p->params.pitchConstTimeParam != nullptr && p->params.pitchConstTimeParam->load() <= 0.5f)
                 p->setAllActivePadsReversed();
 
-            p->padReversalPending.store (false, std::memory_order_relaxed);
+            p->routing.padReversalPending.store (false, std::memory_order_relaxed);
         }
         else
         {
@@ -38,21 +38,21 @@ void KorvaneDelayAudioProcessor::PadReversalPoster::post()
 
 bool KorvaneDelayAudioProcessor::updateConstTimeState()
 {
-    const bool constTimeOff = pitchConstTimeParam != nullptr
-                              && pitchConstTimeParam->load (std::memory_order_relaxed) <= 0.5f;
+    const bool constTimeOff = params.pitchConstTimeParam != nullptr
+                              && params.pitchConstTimeParam->load (std::memory_order_relaxed) <= 0.5f;
 
-    if (constTimeOff && ! lastConstTimeOff)
+    if (constTimeOff && ! pitch.lastConstTimeOff)
     {
         // A restore or the editor may have asked to keep the pads as they are, once.
-        if (! suppressPadReversalOnce.exchange (false))
+        if (! routing.suppressPadReversalOnce.exchange (false))
         {
-            padReversalPending.store (true, std::memory_order_relaxed);
-            padReversalPoster.post();
+            routing.padReversalPending.store (true, std::memory_order_relaxed);
+            listening.padReversalPoster.post();
         }
     }
 
     if (! constTimeOff)
-        padReversalPending.store (false, std::memory_order_relaxed);
+        routing.padReversalPending.store (false, std::memory_order_relaxed);
 
     return constTimeOff;
 }

@@ -27,50 +27,50 @@ float pitchRatioFor (float semis) noexcept
 
 void KorvaneDelayAudioProcessor::buildListenerRoutes()
 {
-    timeModeParam = apvts.getRawParameterValue ("TIME_MODE");
-    numTapsParam  = apvts.getRawParameterValue ("NUM_TAPS");
+    params.timeModeParam = apvts.getRawParameterValue ("TIME_MODE");
+    params.numTapsParam  = apvts.getRawParameterValue ("NUM_TAPS");
 
-    analogPostGuard = std::make_shared<AnalogProfilePostGuard>();
-    analogPostGuard->owner = this;
+    listening.analogPostGuard = std::make_shared<AnalogProfilePostGuard>();
+    listening.analogPostGuard->owner = this;
 
     {
-        const juce::ScopedLock sl (matrixLock);
-        matrix.reserve ((size_t) kMaxChannels);
+        const juce::ScopedLock sl (routing.matrixLock);
+        routing.matrix.reserve ((size_t) kMaxChannels);
     }
 
     for (auto* p : getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
         {
-            const int index = (int) parametersInOrder.size();
-            parametersInOrder.push_back ({ ranged, apvts.getRawParameterValue (ranged->getParameterID()), index });
-            parameterLookup[ranged->getParameterID()] = index;
+            const int index = (int) listening.parametersInOrder.size();
+            listening.parametersInOrder.push_back ({ ranged, apvts.getRawParameterValue (ranged->getParameterID()), index });
+            listening.parameterLookup[ranged->getParameterID()] = index;
         }
 
     {
         juce::StringArray ids;
 
-        for (const auto& info : parametersInOrder)
+        for (const auto& info : listening.parametersInOrder)
             ids.add (info.parameter->getParameterID());
 
-        parameterIdTexts = std::make_unique<KnownTexts> (ids);
+        listening.parameterIdTexts = std::make_unique<KnownTexts> (ids);
     }
 
-    listenerRoutes.reserve (1 + 2 * kMaxChannels + 2 * kMaxTaps + kMaxChannels * kMaxTaps);
-    listenerRoutes["ANA_PROFILE"] = { ListenedFamily::analogProfile };
+    listening.listenerRoutes.reserve (1 + 2 * kMaxChannels + 2 * kMaxTaps + kMaxChannels * kMaxTaps);
+    listening.listenerRoutes["ANA_PROFILE"] = { ListenedFamily::analogProfile };
 
     for (auto* id : analogProfileParamIDs)
-        listenerRoutes[id] = { ListenedFamily::analogValue };
+        listening.listenerRoutes[id] = { ListenedFamily::analogValue };
 
     for (int i = 0; i < kMaxChannels; ++i)
     {
-        listenerRoutes["CH_GAIN_DB_" + juce::String (i)]    = { ListenedFamily::chGain, i };
-        listenerRoutes["CH_PITCH_SEMI_" + juce::String (i)] = { ListenedFamily::chPitch, i };
+        listening.listenerRoutes["CH_GAIN_DB_" + juce::String (i)]    = { ListenedFamily::chGain, i };
+        listening.listenerRoutes["CH_PITCH_SEMI_" + juce::String (i)] = { ListenedFamily::chPitch, i };
     }
 
     for (int i = 0; i < kMaxTaps; ++i)
     {
-        listenerRoutes["TAP_GAIN_DB_" + juce::String (i)]    = { ListenedFamily::tapGain, i };
-        listenerRoutes["TAP_PITCH_SEMI_" + juce::String (i)] = { ListenedFamily::tapPitch, i };
+        listening.listenerRoutes["TAP_GAIN_DB_" + juce::String (i)]    = { ListenedFamily::tapGain, i };
+        listening.listenerRoutes["TAP_PITCH_SEMI_" + juce::String (i)] = { ListenedFamily::tapPitch, i };
     }
 
     for (int ch = 0; ch < kMaxChannels; ++ch)
@@ -78,16 +78,16 @@ void KorvaneDelayAudioProcessor::buildListenerRoutes()
         {
             const auto id = padParamID (t, ch);
             auto* choice = dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter (id));
-            listenerRoutes[id] = { ListenedFamily::pad, t, ch, choice };
-            padRawValues[(size_t) ch][(size_t) t] = apvts.getRawParameterValue (id);
+            listening.listenerRoutes[id] = { ListenedFamily::pad, t, ch, choice };
+            params.padRawValues[(size_t) ch][(size_t) t] = apvts.getRawParameterValue (id);
         }
 }
 
 void KorvaneDelayAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
-    const auto it = listenerRoutes.find (parameterID);
+    const auto it = listening.listenerRoutes.find (parameterID);
 
-    if (it == listenerRoutes.end())
+    if (it == listening.listenerRoutes.end())
         return;
 
     const auto& route = it->second;
@@ -105,41 +105,41 @@ void KorvaneDelayAudioProcessor::parameterChanged (const juce::String& parameter
             // Set by someone other than the profile's own writes, which run on the message
             // thread (a host writing on its thread meanwhile counts as someone else): a profile
             // row still queued or being written must not overwrite it.
-            if (! (applyingAnalogProfile.load() && juce::MessageManager::existsAndIsCurrentThread()))
-                analogProfileEpoch.fetch_add (1);
+            if (! (listening.applyingAnalogProfile.load() && juce::MessageManager::existsAndIsCurrentThread()))
+                listening.analogProfileEpoch.fetch_add (1);
             return;
 
         case ListenedFamily::chGain:
-            chGainDb[i].store (juce::jlimit (-100.0f, 12.0f, finiteOrZero (newValue)), std::memory_order_relaxed);
+            routing.chGainDb[i].store (juce::jlimit (-100.0f, 12.0f, finiteOrZero (newValue)), std::memory_order_relaxed);
             break;
 
         case ListenedFamily::tapGain:
-            tapGainDb[i].store (juce::jlimit (-100.0f, 12.0f, finiteOrZero (newValue)), std::memory_order_relaxed);
+            routing.tapGainDb[i].store (juce::jlimit (-100.0f, 12.0f, finiteOrZero (newValue)), std::memory_order_relaxed);
             break;
 
         case ListenedFamily::chPitch:
         {
             // Plain copy, then the audio thread's semitones, then the ratio.
             const float s = juce::jlimit (-24.0f, 24.0f, finiteOrZero (newValue));
-            chPitchSemis[i].store (s);
-            chPitchSemisAtomic[i].exchange (s);
-            chPitchRatio[i].exchange (pitchRatioFor (s));
+            routing.chPitchSemis[i].store (s);
+            routing.chPitchSemisAtomic[i].exchange (s);
+            routing.chPitchRatio[i].exchange (pitchRatioFor (s));
             break;
         }
 
         case ListenedFamily::tapPitch:
         {
             const float s = juce::jlimit (-24.0f, 24.0f, finiteOrZero (newValue));
-            tapPitchSemis[i].store (s);
-            tapPitchSemisAtomic[i].exchange (s);
-            tapPitchRatio[i].exchange (pitchRatioFor (s));
+            routing.tapPitchSemis[i].store (s);
+            routing.tapPitchSemisAtomic[i].exchange (s);
+            routing.tapPitchRatio[i].exchange (pitchRatioFor (s));
             break;
         }
 
         case ListenedFamily::pad:
         {
             const int mode = route.padChoice != nullptr ? juce::jlimit (0, 2, route.padChoice->getIndex()) : 0;
-            padModes[route.channel][i].store ((uint8_t) mode, std::memory_order_relaxed);
+            routing.padModes[route.channel][i].store ((uint8_t) mode, std::memory_order_relaxed);
             // A pad switched on plays at full level; setMatrixCell arms the undo point.
             setMatrixCell (i, route.channel, mode > 0, mode > 0 ? 1.0f : 0.0f);
             return;

@@ -32,7 +32,7 @@ inline int kvd_framePhase (int channel, int slot) noexcept
 //==============================================================================
 void KorvaneDelayAudioProcessor::preparePitchShifters()
 {
-    const double fs = currentSampleRate.load (std::memory_order_relaxed);
+    const double fs = published.currentSampleRate.load (std::memory_order_relaxed);
 
     const int window = GrainPitchShifter::restWindowSamples (fs);
 
@@ -42,53 +42,53 @@ void KorvaneDelayAudioProcessor::preparePitchShifters()
         {
             uint32_t seedA, seedB;
             GrainPitchShifter::tapSeeds (ch, t, seedA, seedB);
-            tapGrainStates[ch][t].reset (window, seedA, seedB);
-            tapPitchStatesA[ch][t].framePhase = tapPitchStatesB[ch][t].framePhase = kvd_framePhase (ch, t);
-            kvd_invalidate (tapPitchStatesA[ch][t]);
-            kvd_invalidate (tapPitchStatesB[ch][t]);
+            pitch.tapGrainStates[ch][t].reset (window, seedA, seedB);
+            pitch.tapPitchStatesA[ch][t].framePhase = pitch.tapPitchStatesB[ch][t].framePhase = kvd_framePhase (ch, t);
+            kvd_invalidate (pitch.tapPitchStatesA[ch][t]);
+            kvd_invalidate (pitch.tapPitchStatesB[ch][t]);
         }
 
         uint32_t seedA, seedB;
         GrainPitchShifter::channelSeeds (ch, seedA, seedB);
-        channelGrainStates[ch].reset (window, seedA, seedB);
-        channelPitchStatesA[ch].framePhase = channelPitchStatesB[ch].framePhase = kvd_framePhase (ch, kMaxTaps);
-        kvd_invalidate (channelPitchStatesA[ch]);
-        kvd_invalidate (channelPitchStatesB[ch]);
+        pitch.channelGrainStates[ch].reset (window, seedA, seedB);
+        pitch.channelPitchStatesA[ch].framePhase = pitch.channelPitchStatesB[ch].framePhase = kvd_framePhase (ch, kMaxTaps);
+        kvd_invalidate (pitch.channelPitchStatesA[ch]);
+        kvd_invalidate (pitch.channelPitchStatesB[ch]);
     }
 
     const auto layout = getBusesLayout();
     const int ringChannels = layout.outputBuses.isEmpty() ? 0 : layout.outputBuses.getReference (0).size();
 
-    channelPitchRingLength = (int) std::max (256.0, std::min (std::round (0.1 * fs), 16384.0));
-    channelPitchRings.clear();
-    channelPitchRings.resize ((size_t) ringChannels);
+    pitch.channelPitchRingLength = (int) std::max (256.0, std::min (std::round (0.1 * fs), 16384.0));
+    pitch.channelPitchRings.clear();
+    pitch.channelPitchRings.resize ((size_t) ringChannels);
 
-    for (auto& ring : channelPitchRings)
+    for (auto& ring : pitch.channelPitchRings)
     {
-        ring.setSize (1, channelPitchRingLength);
+        ring.setSize (1, pitch.channelPitchRingLength);
         ring.clear();
     }
 
-    channelPitchRingPos.assign ((size_t) ringChannels, 0);
+    pitch.channelPitchRingPos.assign ((size_t) ringChannels, 0);
 
     for (int ch = 0; ch < kMaxChannels; ++ch)
     {
-        channelPitchTarget[ch] = 1.0;
-        channelPitchSmoothed[ch] = 1.0;
+        pitch.channelPitchTarget[ch] = 1.0;
+        pitch.channelPitchSmoothed[ch] = 1.0;
     }
 
-    lastDelayBypass = false;
-    channelPitchPrimed = true;
+    pitch.lastDelayBypass = false;
+    pitch.channelPitchPrimed = true;
 }
 
 //==============================================================================
 void KorvaneDelayAudioProcessor::beginPitchBlock (bool, bool constTimeChanged)
 {
-    pitchQuality = pitchQualityParam != nullptr
-                     ? juce::jlimit (0, 2, (int) std::lround (pitchQualityParam->load (std::memory_order_relaxed)))
+    pitch.pitchQuality = params.pitchQualityParam != nullptr
+                     ? juce::jlimit (0, 2, (int) std::lround (params.pitchQualityParam->load (std::memory_order_relaxed)))
                      : 0;
 
-    pitchVocoder.setBlockConstants (currentSampleRate.load (std::memory_order_relaxed));
+    pitch.pitchVocoder.setBlockConstants (published.currentSampleRate.load (std::memory_order_relaxed));
 
     if (constTimeChanged)
     {
@@ -96,9 +96,9 @@ void KorvaneDelayAudioProcessor::beginPitchBlock (bool, bool constTimeChanged)
         {
             for (int t = 0; t < kMaxTaps; ++t)
             {
-                kvd_invalidate (tapPitchStatesA[ch][t]);
-                kvd_invalidate (tapPitchStatesB[ch][t]);
-                tapGrainStates[ch][t].initialised = false;
+                kvd_invalidate (pitch.tapPitchStatesA[ch][t]);
+                kvd_invalidate (pitch.tapPitchStatesB[ch][t]);
+                pitch.tapGrainStates[ch][t].initialised = false;
             }
         }
     }
@@ -106,16 +106,16 @@ void KorvaneDelayAudioProcessor::beginPitchBlock (bool, bool constTimeChanged)
 
 void KorvaneDelayAudioProcessor::updateChannelPitchSmoothing (int numSamples)
 {
-    const double fs = currentSampleRate.load (std::memory_order_relaxed);
+    const double fs = published.currentSampleRate.load (std::memory_order_relaxed);
     const double timeConstant = fs > 1.0 ? 0.03 * fs : 1440.0;
     const double coefficient = 1.0 - std::exp (-(double) numSamples / timeConstant);
 
     for (int ch = 0; ch < kMaxChannels; ++ch)
     {
-        const double target = std::exp2 ((double) chPitchSemis[ch].load (std::memory_order_relaxed) / 12.0);
-        channelPitchTarget[ch] = target;
+        const double target = std::exp2 ((double) routing.chPitchSemis[ch].load (std::memory_order_relaxed) / 12.0);
+        pitch.channelPitchTarget[ch] = target;
 
-        double& smoothed = channelPitchSmoothed[ch];
+        double& smoothed = pitch.channelPitchSmoothed[ch];
 
         if (! (std::isnormal (smoothed) && smoothed > 0.0))
             smoothed = target;
@@ -126,20 +126,20 @@ void KorvaneDelayAudioProcessor::updateChannelPitchSmoothing (int numSamples)
 
 void KorvaneDelayAudioProcessor::updateChannelPitchBypassState (bool delayBypass, int numOutputChannels)
 {
-    if (delayBypass == lastDelayBypass && channelPitchPrimed)
+    if (delayBypass == pitch.lastDelayBypass && pitch.channelPitchPrimed)
         return;
 
-    const int rings = std::min (numOutputChannels, (int) channelPitchRings.size());
+    const int rings = std::min (numOutputChannels, (int) pitch.channelPitchRings.size());
 
     for (int ch = 0; ch < rings; ++ch)
     {
-        channelPitchRings[(size_t) ch].clear();
-        channelPitchRingPos[(size_t) ch] = 0;
+        pitch.channelPitchRings[(size_t) ch].clear();
+        pitch.channelPitchRingPos[(size_t) ch] = 0;
     }
 
     for (int ch = 0; ch < kMaxChannels; ++ch)
     {
-        auto& grain = channelGrainStates[ch];
+        auto& grain = pitch.channelGrainStates[ch];
         uint32_t seedA, seedB;
         GrainPitchShifter::channelSeeds (ch, seedA, seedB);
         grain.phaseA = 0;
@@ -149,13 +149,13 @@ void KorvaneDelayAudioProcessor::updateChannelPitchBypassState (bool delayBypass
         grain.rngB = seedB;
         grain.initialised = false;
 
-        kvd_invalidate (channelPitchStatesA[ch]);
-        kvd_invalidate (channelPitchStatesB[ch]);
-        channelPitchSmoothed[ch] = 1.0;
+        kvd_invalidate (pitch.channelPitchStatesA[ch]);
+        kvd_invalidate (pitch.channelPitchStatesB[ch]);
+        pitch.channelPitchSmoothed[ch] = 1.0;
     }
 
-    lastDelayBypass = delayBypass;
-    channelPitchPrimed = true;
+    pitch.lastDelayBypass = delayBypass;
+    pitch.channelPitchPrimed = true;
 }
 
 //==============================================================================
@@ -164,10 +164,10 @@ float KorvaneDelayAudioProcessor::shiftTapWithVocoder (int channel, int tap, flo
     if (channel < 0 || channel >= kMaxChannels)
         return sample;
 
-    if (pitchQuality == 2)
-        return pitchVocoder.process (pitchFftB, tapPitchStatesB[channel][tap], sample, rc, true);
+    if (pitch.pitchQuality == 2)
+        return pitch.pitchVocoder.process (pitch.pitchFftB, pitch.tapPitchStatesB[channel][tap], sample, rc, true);
 
-    return pitchVocoder.process (pitchFftA, tapPitchStatesA[channel][tap], sample, rc, false);
+    return pitch.pitchVocoder.process (pitch.pitchFftA, pitch.tapPitchStatesA[channel][tap], sample, rc, false);
 }
 
 float KorvaneDelayAudioProcessor::shiftReversedTap (int channel, int tap, float sample, double ratio)
@@ -181,16 +181,16 @@ float KorvaneDelayAudioProcessor::shiftReversedTap (int channel, int tap, float 
 
 float KorvaneDelayAudioProcessor::processChannelPitch (int channel, float x)
 {
-    if (channel < 0 || channel >= (int) channelPitchRings.size() || channelPitchRingLength < 2)
+    if (channel < 0 || channel >= (int) pitch.channelPitchRings.size() || pitch.channelPitchRingLength < 2)
         return x;
 
-    auto& ring = channelPitchRings[(size_t) channel];
+    auto& ring = pitch.channelPitchRings[(size_t) channel];
     const int length = ring.getNumSamples();
 
     if (length < 4)
         return x;
 
-    int& writePos = channelPitchRingPos[(size_t) channel];
+    int& writePos = pitch.channelPitchRingPos[(size_t) channel];
 
     if (writePos >= length || writePos < 0)
         writePos = 0;
@@ -198,28 +198,28 @@ float KorvaneDelayAudioProcessor::processChannelPitch (int channel, float x)
     float* data = ring.getWritePointer (0);
     data[writePos] = x;
 
-    const double r = channel < kMaxChannels ? channelPitchSmoothed[channel] : 1.0;
+    const double r = channel < kMaxChannels ? pitch.channelPitchSmoothed[channel] : 1.0;
     float out = x;
 
     if (! isUnshiftedRatio (r))
     {
         const double rc = kvd_clampRatio (r);
 
-        switch (pitchQuality)
+        switch (pitch.pitchQuality)
         {
             case 2:
-                out = pitchVocoder.process (pitchFftB, channelPitchStatesB[channel], x, rc, true);
+                out = pitch.pitchVocoder.process (pitch.pitchFftB, pitch.channelPitchStatesB[channel], x, rc, true);
                 break;
             case 1:
-                out = pitchVocoder.process (pitchFftA, channelPitchStatesA[channel], x, rc, false);
+                out = pitch.pitchVocoder.process (pitch.pitchFftA, pitch.channelPitchStatesA[channel], x, rc, false);
                 break;
             default:
             {
-                const double fs = pitchVocoder.getSampleRate();
+                const double fs = pitch.pitchVocoder.getSampleRate();
                 const auto grain = GrainPitchShifter::grainFor (rc);
                 const int window = GrainPitchShifter::windowSamples (grain.windowMs, fs);
                 out = GrainPitchShifter::step (data, length, (double) (writePos - window), rc, window,
-                                               grain.jitterMs, fs, channelGrainStates[channel]);
+                                               grain.jitterMs, fs, pitch.channelGrainStates[channel]);
                 break;
             }
         }
@@ -232,7 +232,7 @@ float KorvaneDelayAudioProcessor::processChannelPitch (int channel, float x)
 float KorvaneDelayAudioProcessor::pitchShiftTapRead (int ch, int tap, double position, int delay, double ratio)
 {
     // The delay core forgets cleared memory lazily, so the shifters read it through sampleAt.
-    const int w = delayCore.getWritePos (ch);
-    return readShiftedTap (ch, tap, [this, ch, w] (int index) { return delayCore.sampleAt (ch, w, index); },
-                           delayCore.getLineLength(), position, (double) delay, ratio);
+    const int w = engine.delayCore.getWritePos (ch);
+    return readShiftedTap (ch, tap, [this, ch, w] (int index) { return engine.delayCore.sampleAt (ch, w, index); },
+                           engine.delayCore.getLineLength(), position, (double) delay, ratio);
 }

@@ -21,13 +21,18 @@ bool hasListenedPrefix (const juce::String& id)
 }
 } // namespace
 
+KorvaneDelayAudioProcessor::StateKeeping::StateKeeping (KorvaneDelayAudioProcessor& owner)
+    : defaultPresetLoader ([&owner] (const juce::ValueTree& t) { owner.applyDefaultPresetState (t); })
+{
+}
+
 KorvaneDelayAudioProcessor::KorvaneDelayAudioProcessor()
     : AudioProcessor (makeBusesProperties()),
       apvts (*this, nullptr, "PARAMS", createParameterLayout())
 {
     // The undo history seeds itself with a snapshot of this still incomplete processor, so it
     // comes before the cached pointers and the processor's own listener registration.
-    undoHistory = std::make_unique<UndoHistoryManager> (*this);
+    stateKeeping.undoHistory = std::make_unique<UndoHistoryManager> (*this);
 
     fillCachedParameterPointers();
     buildListenerRoutes();
@@ -46,10 +51,10 @@ KorvaneDelayAudioProcessor::KorvaneDelayAudioProcessor()
 KorvaneDelayAudioProcessor::~KorvaneDelayAudioProcessor()
 {
     // A profile application still queued for the message thread must find no processor.
-    if (analogPostGuard != nullptr)
+    if (listening.analogPostGuard != nullptr)
     {
-        const juce::ScopedLock sl (analogPostGuard->lock);
-        analogPostGuard->owner = nullptr;
+        const juce::ScopedLock sl (listening.analogPostGuard->lock);
+        listening.analogPostGuard->owner = nullptr;
     }
 
     apvts.removeParameterListener ("ANA_PROFILE", this);
@@ -58,7 +63,7 @@ KorvaneDelayAudioProcessor::~KorvaneDelayAudioProcessor()
     forEachListenedParameter ([this] (const juce::String& id) { apvts.removeParameterListener (id, this); });
 
     // The undo history removes its own listeners while apvts still exists.
-    undoHistory.reset();
+    stateKeeping.undoHistory.reset();
 }
 
 template <typename Fn>
@@ -74,53 +79,52 @@ void KorvaneDelayAudioProcessor::fillCachedParameterPointers()
 {
     auto raw = [this] (const juce::String& id) { return apvts.getRawParameterValue (id); };
 
-    pitchConstTimeParam   = raw ("PITCH_CONST_TIME");
-    pitchQualityParam     = raw ("PITCH_QUALITY");
-    bypassMainParam       = raw ("bypass_main");
-    delayBpParam          = raw ("DELAY_BP");
-    pgfdGlideParam        = raw ("PGFD_GLIDE");
-    pgfdGateCountParam    = raw ("PGFD_GATE_COUNT");
-    pgfdRetraceCycleParam = raw ("PGFD_RETRACE_CYCLE");
+    params.pitchConstTimeParam   = raw ("PITCH_CONST_TIME");
+    params.pitchQualityParam     = raw ("PITCH_QUALITY");
+    params.bypassMainParam       = raw ("bypass_main");
+    params.pgfdGlideParam        = raw ("PGFD_GLIDE");
+    params.pgfdGateCountParam    = raw ("PGFD_GATE_COUNT");
+    params.pgfdRetraceCycleParam = raw ("PGFD_RETRACE_CYCLE");
 
     for (int ch = 0; ch < kMaxChannels; ++ch)
-        pgfdChannelGroupParams[(size_t) ch] = raw (pgfdChannelGroupParamID (ch));
+        params.pgfdChannelGroupParams[(size_t) ch] = raw (pgfdChannelGroupParamID (ch));
 
-    meterSrcParam       = raw ("METER_SRC");
-    epoxyAutoRelParam   = raw ("EPOXY_AUTO_REL");
-    umbrellaEnableParam = raw ("UMBRELLA_ENABLE");
-    dynPowerParam       = raw ("DYN_POWER");
-    epoxyThreshDbParam  = raw ("EPOXY_THRESH_DB");
-    epoxyMakeupDbParam  = raw ("EPOXY_MAKEUP_DB");
-    epoxyAttackMsParam  = raw ("EPOXY_ATTACK_MS");
-    epoxyReleaseMsParam = raw ("EPOXY_RELEASE_MS");
-    epoxyScModeParam    = raw ("EPOXY_SC_MODE");
-    chStripBypassParam  = raw ("CHSTRIP_BYPASS");
-    gateBypassParam     = raw ("GATE_BYPASS");
-    gateRangeParam      = raw ("GATE_RANGE");
-    gateThresholdParam  = raw ("GATE_THRESHOLD");
-    gateReleaseParam    = raw ("GATE_RELEASE");
-    expanderParam       = raw ("EXPANDER");
-    gateFastAttkParam   = raw ("GATE_FASTATTK");
-    eqBypassParam       = raw ("EQ_BYPASS");
+    params.meterSrcParam       = raw ("METER_SRC");
+    params.epoxyAutoRelParam   = raw ("EPOXY_AUTO_REL");
+    params.umbrellaEnableParam = raw ("UMBRELLA_ENABLE");
+    params.dynPowerParam       = raw ("DYN_POWER");
+    params.epoxyThreshDbParam  = raw ("EPOXY_THRESH_DB");
+    params.epoxyMakeupDbParam  = raw ("EPOXY_MAKEUP_DB");
+    params.epoxyAttackMsParam  = raw ("EPOXY_ATTACK_MS");
+    params.epoxyReleaseMsParam = raw ("EPOXY_RELEASE_MS");
+    params.epoxyScModeParam    = raw ("EPOXY_SC_MODE");
+    params.chStripBypassParam  = raw ("CHSTRIP_BYPASS");
+    params.gateBypassParam     = raw ("GATE_BYPASS");
+    params.gateRangeParam      = raw ("GATE_RANGE");
+    params.gateThresholdParam  = raw ("GATE_THRESHOLD");
+    params.gateReleaseParam    = raw ("GATE_RELEASE");
+    params.expanderParam       = raw ("EXPANDER");
+    params.gateFastAttkParam   = raw ("GATE_FASTATTK");
+    params.eqBypassParam       = raw ("EQ_BYPASS");
 
     for (int band = 0; band < 4; ++band)
     {
         const auto prefix = "EQ_B" + juce::String (band + 1) + "_";
-        eqFreqParams[(size_t) band] = raw (prefix + "FREQ");
-        eqGainParams[(size_t) band] = raw (prefix + "GAIN");
-        eqQParams[(size_t) band]    = raw (prefix + "Q");
+        params.eqFreqParams[(size_t) band] = raw (prefix + "FREQ");
+        params.eqGainParams[(size_t) band] = raw (prefix + "GAIN");
+        params.eqQParams[(size_t) band]    = raw (prefix + "Q");
     }
 
-    eqB1ShelfParam   = raw ("EQ_B1_SHELF");
-    eqB4ShelfParam   = raw ("EQ_B4_SHELF");
-    deEssBypassParam = raw ("DEESS_BYPASS");
-    deEssFreqParam   = raw ("DEESS_FREQ");
-    deEssAmountParam = raw ("DEESS_AMOUNT");
-    deEssQParam      = raw ("DEESS_Q");
-    deEssShelfParam  = raw ("DEESS_SHELF");
+    params.eqB1ShelfParam   = raw ("EQ_B1_SHELF");
+    params.eqB4ShelfParam   = raw ("EQ_B4_SHELF");
+    params.deEssBypassParam = raw ("DEESS_BYPASS");
+    params.deEssFreqParam   = raw ("DEESS_FREQ");
+    params.deEssAmountParam = raw ("DEESS_AMOUNT");
+    params.deEssQParam      = raw ("DEESS_Q");
+    params.deEssShelfParam  = raw ("DEESS_SHELF");
 
-    epoxyRatioChoice    = dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter ("EPOXY_RATIO"));
-    epoxyLinkModeChoice = dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter ("EPOXY_LINK_MODE"));
+    params.epoxyRatioChoice    = dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter ("EPOXY_RATIO"));
+    params.epoxyLinkModeChoice = dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter ("EPOXY_LINK_MODE"));
 }
 
 //==============================================================================
@@ -138,8 +142,8 @@ juce::AudioProcessorEditor* KorvaneDelayAudioProcessor::createEditor()
 //==============================================================================
 bool KorvaneDelayAudioProcessor::isUmbrellaEnabled() const
 {
-    if (umbrellaEnableParam != nullptr)
-        return umbrellaEnableParam->load (std::memory_order_relaxed) > 0.5f;
+    if (params.umbrellaEnableParam != nullptr)
+        return params.umbrellaEnableParam->load (std::memory_order_relaxed) > 0.5f;
 
     auto* p = apvts.getRawParameterValue ("UMBRELLA_ENABLE");
     return p != nullptr && p->load() > 0.5f;
@@ -147,8 +151,8 @@ bool KorvaneDelayAudioProcessor::isUmbrellaEnabled() const
 
 bool KorvaneDelayAudioProcessor::isEpoxyAutoReleaseEnabled() const
 {
-    if (epoxyAutoRelParam != nullptr)
-        return epoxyAutoRelParam->load (std::memory_order_relaxed) > 0.5f;
+    if (params.epoxyAutoRelParam != nullptr)
+        return params.epoxyAutoRelParam->load (std::memory_order_relaxed) > 0.5f;
 
     auto* p = apvts.getRawParameterValue ("EPOXY_AUTO_REL");
     return p != nullptr && p->load() > 0.5f;

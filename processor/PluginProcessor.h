@@ -32,11 +32,16 @@ class UndoHistoryManager;
 
 /** The plug-in instance: parameter state, routing matrix, pad data, published values and the
     render state. Members that one thread writes and another reads are relaxed atomics, element
-    by element, so the editor can read them without a lock and without a data race. */
+    by element, so the editor can read them without a lock and without a data race.
+
+    Layout of this header: the API first, then one section per concern, each holding its data
+    in one struct owned by value (reached as e.g. `routing.padModes`). */
 class KorvaneDelayAudioProcessor : public juce::AudioProcessor,
                                    public juce::AudioProcessorValueTreeState::Listener
 {
 public:
+    //==============================================================================
+    // API
     static constexpr int kMaxChannels = 16;
     static constexpr int kMaxTaps = 24;
 
@@ -64,7 +69,6 @@ public:
     bool isBusesLayoutSupported (const BusesLayout&) const override;
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
-    //==============================================================================
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
     /** "Input", "Sidechain" and "Output" in the build's channel count; the sidechain is on at
         start in the VST3 and LV2 builds, off elsewhere. */
@@ -77,11 +81,13 @@ public:
     static const char* const PID_CHORUS_DEPTH;
     static const char* const PID_MOD_DEPTH;
 
+    /** "ANA_DEV_MODE" and the nine values a profile writes, in the order it writes them. */
+    static const char* const analogProfileParamIDs[10];
+
     bool isUmbrellaEnabled() const;
     bool isEpoxyAutoReleaseEnabled() const;
     int getActiveChannelCount() const;
 
-    //==============================================================================
     /** The parameter state and its live tree (apvts.state).
         Thread policy of the live tree: the host may save or restore state on a thread other than
         the message thread while the editor and the preset manager use the tree there. Every use
@@ -93,98 +99,10 @@ public:
         JUCE holds its internal lock, so the order would invert), and never on the audio thread. */
     juce::AudioProcessorValueTreeState apvts;
 
-    // Cached raw parameter values, filled once in the constructor body.
-    std::atomic<float>* pitchConstTimeParam = nullptr;
-    std::atomic<float>* pitchQualityParam = nullptr;
-    std::atomic<float>* bypassMainParam = nullptr;
-    std::atomic<float>* delayBpParam = nullptr;
-    std::atomic<float>* pgfdGlideParam = nullptr;
-    std::atomic<float>* pgfdGateCountParam = nullptr;
-    std::atomic<float>* pgfdRetraceCycleParam = nullptr;
-    std::array<std::atomic<float>*, kMaxChannels> pgfdChannelGroupParams {};
-    std::atomic<float>* meterSrcParam = nullptr;
-    std::atomic<float>* epoxyAutoRelParam = nullptr;
-    std::atomic<float>* umbrellaEnableParam = nullptr;
-    std::atomic<float>* dynPowerParam = nullptr;
-    std::atomic<float>* epoxyThreshDbParam = nullptr;
-    std::atomic<float>* epoxyMakeupDbParam = nullptr;
-    std::atomic<float>* epoxyAttackMsParam = nullptr;
-    std::atomic<float>* epoxyReleaseMsParam = nullptr;
-    std::atomic<float>* epoxyScModeParam = nullptr;
-    std::atomic<float>* chStripBypassParam = nullptr;
-    std::atomic<float>* gateBypassParam = nullptr;
-    std::atomic<float>* gateRangeParam = nullptr;
-    std::atomic<float>* gateThresholdParam = nullptr;
-    std::atomic<float>* gateReleaseParam = nullptr;
-    std::atomic<float>* expanderParam = nullptr;
-    std::atomic<float>* gateFastAttkParam = nullptr;
-    std::atomic<float>* eqBypassParam = nullptr;
-    std::array<std::atomic<float>*, 4> eqFreqParams {};
-    std::array<std::atomic<float>*, 4> eqGainParams {};
-    std::array<std::atomic<float>*, 4> eqQParams {};
-    std::atomic<float>* eqB1ShelfParam = nullptr;
-    std::atomic<float>* eqB4ShelfParam = nullptr;
-    std::atomic<float>* deEssBypassParam = nullptr;
-    std::atomic<float>* deEssFreqParam = nullptr;
-    std::atomic<float>* deEssAmountParam = nullptr;
-    std::atomic<float>* deEssQParam = nullptr;
-    std::atomic<float>* deEssShelfParam = nullptr;
-    juce::AudioParameterChoice* epoxyRatioChoice = nullptr;
-    juce::AudioParameterChoice* epoxyLinkModeChoice = nullptr;
+    /** Recursive lock over the live state tree; see the comment at apvts. */
+    juce::CriticalSection stateTreeLock;
 
-    // Published for the editor (audio thread writes, message thread reads).
-    std::array<std::atomic<float>, kMaxChannels> epoxyGainReductionDb {};
-    std::array<std::atomic<float>, kMaxChannels> umbrellaGainReductionDb {};
-    std::atomic<float> gateGainReductionDb { 0.0f };
-    std::atomic<float> deEssGainReductionDb { 0.0f };
-
-    //==============================================================================
-    // Output stages: high/low-pass filters, Epoxy compressor, Umbrella limiter, output gain,
-    // main bypass and meters. The stages are their own classes; the filter design check is in
-    // OutputFilterDesign.cpp and the calls from the block in RenderOutput.cpp.
-    using MultiSlopeFilter = ::MultiSlopeFilter;
-
-    /** Redesigns the output and detector filters when a corner moved by more than 0.01 Hz or a
-        slope changed; only a slope change clears the filter states. Slope indices 0..4. */
-    void updateFilterCoeffsIfNeeded (float hpfHz, float lpfHz, int hpfSlope, int lpfSlope);
-
-    std::vector<MultiSlopeFilter> hpfFilters, lpfFilters;   // one per output channel
-    std::array<MultiSlopeFilter, kMaxChannels> sidechainHpfFilters, sidechainLpfFilters;   // Epoxy detector
-    float lastHpfHz = -1.0f, lastLpfHz = -1.0f;   // raw values of the current designs, -1: none
-    int lastHpfSlope = -1, lastLpfSlope = -1;
-
-    EpoxyCompressor epoxy;
-    EpoxyCompressor::Settings epoxySettings;      // this block's compressor settings
-    float& dynPowerFade = epoxy.powerFade;
-    std::array<float, EpoxyCompressor::kMaxChannels>& epoxyEnvelope = epoxy.envelope;
-    std::array<float, EpoxyCompressor::kNumLinked>& epoxyGroupEnvelope = epoxy.groupEnvelope;
-    juce::AudioBuffer<float> scratchBufferB;      // output before compression, for the power crossfade
-
-    UmbrellaLimiter umbrella;
-
-    MainBypass mainBypass;
-    float& bypassMix = mainBypass.mix;
-
-    /** What the output stages decided for the block being rendered. */
-    struct OutputStageBlock
-    {
-        bool audibleFilters = true;   // false while the filters shape only the Epoxy detector
-        bool highPassOn = false;      // "HPF_HZ" above 1 Hz
-        bool lowPassOn = false;       // "LPF_HZ" below 0.49 x sample rate
-    };
-
-    OutputStageBlock outputStageBlock;
-
-    // Written by a restore on the host's thread and read by the audio thread.
-    std::atomic<bool> stateRestored { false };
-    std::atomic<bool> defaultPresetChecked { false };
-    std::atomic<bool> defaultPresetLoadPending { false };
-    std::atomic<int> defaultPresetCountdown { 0 };
-
-    std::atomic<int> channelMappingStandard { 0 };
-    std::atomic<int> channelLayoutOverride { -1 };
-
-    //==============================================================================
+    //------------------------------------------------------------------------------
     // Bus layouts, channel-mapping standards and channel labels (BusLayouts.cpp,
     // ChannelLabels.cpp). isBusesLayoutSupported above belongs here too.
     bool applyBusLayouts (const BusesLayout&) override;
@@ -228,86 +146,61 @@ public:
         because detection reads the file system and builds strings, which the audio thread must
         not do; tests may set another host. */
     static juce::PluginHostType::HostType detectedHostType();
-    std::atomic<int> channelMappingHostType { (int) detectedHostType() };
 
-    // Pad data, [channel][tap].
-    std::atomic<float> padOffsetMs[kMaxChannels][kMaxTaps] {};
-    std::atomic<uint8_t> padOffsetIsMusical[kMaxChannels][kMaxTaps] {};
-    std::atomic<int> padOffsetMusicalSteps[kMaxChannels][kMaxTaps] {};
-    std::atomic<uint8_t> padModes[kMaxChannels][kMaxTaps] {};
-    std::atomic<bool> suppressPadReversalOnce { false };
-    std::atomic<bool> padReversalPending { false };
+    //------------------------------------------------------------------------------
+    // Routing matrix store and pads (MatrixStore.cpp, PadReversal.cpp)
+    void setMatrixCell (int tap, int channel, bool on, float gain);
+    /** Grows the matrix (never shrinks it); a new row's cells follow the pad modes. */
+    void ensureMatrixSize (int rows, int taps);
+    /** Every pad mode from its parameter's current value. */
+    void loadPadModesFromParameters();
+    void getMatrixSnapshot (std::vector<std::array<float, kMaxTaps>>& out, int& channels, int& taps) const;
+    float getPadOffsetMs (int tap, int channel) const;
+    void setPadOffsetMusicalSteps (int tap, int channel, int steps);
+    /** The millisecond offset write: a non-finite value stores 0; the pad leaves musical mode. */
+    void setPadOffsetMs (int tap, int channel, float ms);
+    /** Clears every pad offset (milliseconds, musical flags and steps), one undo point. */
+    void clearAllPadOffsets();
+    /** One 1/64 note in ms at the tempo the last block used. */
+    float getMusicalStepMs() const noexcept;
+    /** "TIME_MODE" is Musical. */
+    bool isMusicalTimeMode() const noexcept;
+    /** Message thread: every pad that is not Off becomes Reversed (as host changes). */
+    void setAllActivePadsReversed();
 
-    std::atomic<int> publishedDelaySamples { 1 };
-    std::atomic<int> publishedTapCount { 1 };
-    std::atomic<float> publishedBpm { 120.0f };
+    //------------------------------------------------------------------------------
+    // State restore, default preset and analog profiles (StateBlob.cpp, DefaultPresetApply.cpp,
+    // AnalogProfiles.cpp)
 
-    std::atomic<double> currentSampleRate { 44100.0 };
+    /** Message thread: replaces the parameter state with a default-preset tree. */
+    void applyDefaultPresetState (const juce::ValueTree& tree);
 
-    std::atomic<float> chGainDb[kMaxChannels] {};
-    std::atomic<float> tapGainDb[kMaxTaps] {};
-    std::atomic<float> chPitchSemis[kMaxChannels] {};
-    std::atomic<float> tapPitchSemis[kMaxTaps] {};
+    /** Writes the profile's row now (message thread). A choice of "ANA_PROFILE" made on the
+        message thread queues this; a choice arriving on any other thread is the host's and
+        queues nothing. */
+    void applyAnalogProfileOnMessageThread (int profile);
 
-    juce::CriticalSection matrixLock;
-    std::vector<std::array<float, kMaxTaps>> matrix;
-
-    std::atomic<float> chPitchSemisAtomic[kMaxChannels] {};
-    std::atomic<float> tapPitchSemisAtomic[kMaxTaps] {};
-    std::atomic<float> chPitchRatio[kMaxChannels] {};
-    std::atomic<float> tapPitchRatio[kMaxTaps] {};
-
-    uint64_t renderSampleCounter = 0;
-
-    std::unique_ptr<UndoHistoryManager> undoHistory;
-
-    // Set by preparation on the audio side, read by a save on any thread.
-    std::atomic<bool> matrixInitApplied { false };
-    std::atomic<int> warpSafeCrossfadeMs { 50 };
-    std::atomic<bool> delayTimeDragActive { false };
-
-    std::array<std::atomic<float>, kMaxChannels> meterLevels {};
-    std::array<std::atomic<bool>, kMaxChannels> meterClipFlags {};
-    std::atomic<float> hostBpm { 120.0f };
-    std::atomic<bool> hostBpmValid { false };
-    std::atomic<bool> hostIsPlaying { false };
-
-
-    //==============================================================================
-    // Render engine: preparation (RenderPrepare.cpp), the block frame (RenderBlock.cpp) and
-    // the delay core. The stages of other concerns are called from the frame through the
-    // private slot methods below; each slot is one call at its fixed place in the block.
-
-    /** Values of the block being rendered, shared by every stage of that block. Written by the
-        frame before the stage that first needs them; read by the stages. */
-    struct RenderBlock
+    /** While one of these lives, the processor treats a change of "ANA_PROFILE" as restored
+        data: it does not post the profile's fixed row, so the analog values stored with the
+        state survive, and a profile application posted before the restore writes nothing more
+        (one being written finishes before the restore takes the tree lock). Every
+        whole-state or preset application (host restore, undo/redo, A/B switch, preset load,
+        paste) wraps its work in one. May nest; any thread. */
+    class ScopedStateRestore
     {
-        juce::AudioBuffer<float>* buffer = nullptr;   // the host buffer of this block (in place)
-        int outCh = 0;                 // main output channels (at most 16 and the buffer's count)
-        int inCh = 0;                  // main input channels
-        int numSamples = 0;
-        int sidechainStart = 0;        // first buffer channel of the sidechain bus
-        int sidechainChannels = 0;     // 0 when the sidechain is absent or disabled
-        double sampleRate = 44100.0;
-        float inGain = 1.0f;           // linear input gain
-        float outGain = 1.0f;          // linear output gain (applied by the output stage)
-        std::array<float, kMaxChannels> inputPeaks {};   // input peak x input gain per output channel
-        float tempo = 120.0f;          // host or manual tempo of the block
-        bool constTimeOff = false;     // "PITCH_CONST_TIME" is off
-        bool delayBypass = false;      // "DELAY_BP" at block start (the sample loop re-reads it)
-        bool wetKill = false, dryKill = false;
-        float mix = 1.0f, crossfeed = 1.0f, feedback = 0.0f;
-        int interval = 1;              // delay interval I in samples
-        int preDelaySamples = 0;       // pre-delay P in samples
-        int taps = 1, repeats = 1;
-        long long renderPositionBase = 0;   // position of sample 0 (host or own counter)
-        int hostBlockOffset = 0;            // samples of the host block before this piece
-        bool hostDriven = false;
-        double pitchSampleRate = 44100.0;   // max(sample rate, 1), for the pitch shifters
-        double pitchSmoothingCoeff = 0.0;   // 20 ms one-pole per sample, for the pitch shifters
+    public:
+        explicit ScopedStateRestore (KorvaneDelayAudioProcessor&) noexcept;
+        ~ScopedStateRestore();
+
+    private:
+        KorvaneDelayAudioProcessor& owner;
+        JUCE_DECLARE_NON_COPYABLE (ScopedStateRestore)
     };
 
-    RenderBlock render;
+    bool isRestoringState() const noexcept { return listening.stateRestoreDepth.load() > 0; }
+
+    //------------------------------------------------------------------------------
+    // Render engine (RenderPrepare.cpp, RenderBlock.cpp, RenderFeedbackGate.cpp)
 
     /** Length in seconds of a note division (index into qFactors) at a tempo. */
     static double divisionToSeconds (int divisionIndex, double bpm);
@@ -316,206 +209,10 @@ public:
         crossfade. */
     void clearDelayBuffers();
 
-    /** Message thread: replaces the parameter state with a default-preset tree. */
-    void applyDefaultPresetState (const juce::ValueTree& tree);
-
-    DelayCore delayCore;
-    PreDelayStage preDelay;
-    WetKillFade wetKillFade;
-    DefaultPresetLoader defaultPresetLoader { [this] (const juce::ValueTree& t) { applyDefaultPresetState (t); } };
-
-    juce::AudioBuffer<float> scratchBufferA;   // raw input copy of the block, per output channel
-
-    std::atomic<long long> hostTimeInSamples { 0 };
-    std::atomic<bool> hostTimeInSamplesValid { false };
-
     /** Rebuilds the feedback gate masks from the current output layout. */
     void rebuildFeedbackGateMaps();
 
-    /** Message thread: every pad that is not Off becomes Reversed (as host changes). */
-    void setAllActivePadsReversed();
-
-    FeedbackGate feedbackGate;
-    juce::String gateMapLayoutKey;     // layout key when the masks were last built
-    int gateMapChannelCount = 0;       // output channels (1..16) when the masks were last built
-
-    int appliedDelaySamples = -1;
-    int warpFadeFromSamples = -1, warpFadeRemaining = 0, warpFadeLength = 0;
-    bool delayIntervalHeld = false;
-    int heldDelaySamples = -1;
-
-private:
-    /** The posted pad reversal holds this, not the processor: the destructor clears the owner
-        under the lock, so a task that runs later does nothing. */
-    struct PadReversalPostGuard
-    {
-        juce::CriticalSection lock;
-        KorvaneDelayAudioProcessor* owner = nullptr;
-    };
-
-    struct PadReversalPoster
-    {
-        explicit PadReversalPoster (KorvaneDelayAudioProcessor& p);
-        ~PadReversalPoster();
-        void post();
-        std::shared_ptr<PadReversalPostGuard> guard;
-    };
-
-    PadReversalPoster padReversalPoster { *this };
-
-    // What the gate masks were last checked against, so that the layout key (a new string) is
-    // only built when one of these changed.
-    struct GateLayoutSignature
-    {
-        int outCh = -1, standard = -1, layoutOverride = -1, host = -1;
-        juce::AudioChannelSet set;
-    };
-    GateLayoutSignature gateLayoutSignature;
-    GateLayoutSignature currentGateLayoutSignature (int outCh) const;
-
-    /** One sounding pad of a channel for the block: its tap, time and gain. */
-    struct TapRead
-    {
-        int tap = 0;
-        int offset = 0;        // pad offset in samples (0 while const-time is off)
-        int delay = 1;         // tap delay with the block's interval
-        bool sounds = false;   // delay fits the line and the span of the tap pattern
-        bool reversed = false;
-        bool shifted = false;  // the pitch ratio is not 1
-        bool bySpan = false;   // a Normal read without pitch, made for a sub-block at once
-        float gain = 0.0f;     // decay x channel x cell x tap gain x share
-        double ratio = 1.0;    // pitch ratio of channel and tap
-    };
-
-    /** Raw values of the frame's own parameters, looked up once. */
-    struct FrameParameters
-    {
-        explicit FrameParameters (juce::AudioProcessorValueTreeState&);
-        std::atomic<float> *inGainDb, *outGainDb, *feedback, *wetKill, *dryKill, *delayBypass;
-        std::atomic<float> *timeMode, *noteDivision, *delayMs, *preDelayMs, *preDelayDivision, *preDelayAltClock;
-        std::atomic<float> *bpmManual, *syncToHost, *numTaps, *repeater, *decayEndDb, *reverse, *mix, *crossfeed;
-        std::atomic<float> *gateMode, *hpfHz, *lpfHz, *hpfSlope, *lpfSlope;
-    };
-
-    // Longest sub-block, and the shortest delay read by span (shorter ones stay per sample).
-    static constexpr int kMaxSpan = 256;
-    static constexpr int kMinSpanDelay = 16;
-
-    /** What the sample loop of a block works with: block constants, the span reads of the
-        current sub-block and the values of the current sample shared by its channels. */
-    struct SampleLoop
-    {
-        const float* in[kMaxChannels] {};
-        float* out[kMaxChannels] {};
-        int inputs = 0;                // input channels read (at most 16)
-        int lineLength = 1;
-        int span = 0;                  // I x T: one whole tap pattern
-        bool gateOn = false;           // the feedback gate is active
-        double reverseEdge = 1.0;      // 2 ms edge fade of reversed pads, in samples
-        bool tapsBySpan = false;       // some tap of the block is read by span
-        bool repeatsBySpan = false;
-        bool modulatedSpans = false;   // the span reads follow the modulation offsets
-        int spanLimit = kMaxSpan;      // longest sub-block the span reads allow
-
-        std::array<bool, kMaxChannels> spanReady {};   // the spans below hold this sub-block
-        std::array<std::array<float, kMaxSpan>, kMaxChannels> spanTaps {};
-        std::array<std::array<float, kMaxSpan>, kMaxChannels> spanRepeats {};
-        std::array<std::array<double, kMaxSpan>, kMaxChannels> spanOffsets {};   // modulation of each sample
-
-        // The current sample.
-        int phase = 0;                 // render position mod I
-        bool wetActive = true, delayBypass = false, warpFading = false;
-        float fadeT = 1.0f, gateGain = 1.0f;
-        float raw[kMaxChannels] {}, pre[kMaxChannels] {}, gained[kMaxChannels] {};
-        float dryIn[kMaxChannels] {}, delayIn[kMaxChannels] {};
-    };
-
-    /** Renders one piece of at most the prepared block size that starts hostBlockOffset
-        samples into the host's block. */
-    void renderBlock (juce::AudioBuffer<float>& buffer, int hostBlockOffset);
-    void runDeferredDefaultPreset() noexcept;
-    void readHostPosition() noexcept;
-    void beginPitchAndConstTime();
-    bool beginBuffers (juce::AudioBuffer<float>& buffer, int hostBlockOffset);   // false: nothing to render
-    void readBlockValues();
-    void computeMatrixShares();
-    void startCrossfades();
-    void buildTapReads();
-    void renderSamples();
-    void readSpans (int length);
-    void renderSample (int n, int j);
-    float renderChannelSample (int ch, int j);
-    void endBlock();
-    void ensureChannelStores (int outCh);
-    int computeDelayInterval (float tempo);
-    int computePreDelaySamples (float tempo);
-    bool modulationLeavesTapsInPlace() const noexcept;
-    int modulationReach() const noexcept;
-    float renderTaps (int ch, int w, bool skipSpanReads);
-    float renderTapsCrossfade (int ch, int w, float t);
-
-    FrameParameters frameParams { apvts };
-    int preparedBlockSize = 0;
-    juce::AudioBuffer<float> pieceBuffer;   // one piece of a host block longer than prepared
-    int pieceChannelCapacity = 0;           // channels pieceBuffer holds without allocating
-    TapPattern tapPattern;
-    std::array<float, kMaxChannels> chGain {};
-    std::array<float, kMaxTaps> tapGain {};
-    std::array<std::array<float, kMaxTaps>, kMaxChannels> matrixCopy {};
-    int matrixCopyRows = 0;
-    std::array<bool, kMaxChannels> channelActive {};
-    std::array<float, kMaxTaps> tapShare {};
-    std::array<std::array<TapRead, kMaxTaps>, kMaxChannels> tapReads {};
-    std::array<int, kMaxChannels> tapReadCount {};
-    std::array<int, kMaxChannels> sampleTapCount {};   // sounding taps not read by span
-    SampleLoop sampleLoop;
-
     //------------------------------------------------------------------------------
-    // Feedback gating (RenderFeedbackGate.cpp) and pad reversal (PadReversal.cpp)
-    void updateFeedbackGateLayout (int outCh);        // masks when the layout or count changed
-    void beginFeedbackGateBlock();                    // gate block values
-    bool feedbackGateActive() const noexcept;
-    bool feedbackGateSingleTap() const noexcept;      // one tap: the gate shares the tap's level
-    void computeFeedbackGateShares (int rows);        // shares per gate position on the matrix copy
-    void resetFeedbackGateCounters() noexcept;
-    void syncFeedbackGateToHost() noexcept;
-    void advanceFeedbackGate() noexcept;              // step counter, once per sample
-    float feedbackGateValue (int ch) const noexcept;  // 0..1 on the delay input of a channel
-    bool updateConstTimeState();                      // const-time-off flag, pad-reversal hand-off
-
-    //------------------------------------------------------------------------------
-    // Slots of the channel strip and analog stage (RenderStrip.cpp)
-    void prepareChannelStrip();                                    // gate, EQ, de-esser rest state
-    void prepareAnalogStage();                                     // analog channels and design cache
-    void beginChannelStripBlock();                                 // strip coefficients of the block
-    void beginAnalogBlock();                                       // analog block values and filter design
-    float channelStripGateStep (const float* delayInputs, int numChannels);   // linked gate: gate gain of the sample
-    float channelStripChannelStep (int ch, float x, float gateGain, bool delayBypass); // gate gain, EQ, de-esser
-    float channelStripBypassPath (int ch, float x, float gateGain);            // strip on the delay-bypass dry signal
-    float analogInputSaturation (int ch, float x);
-    float analogFeedbackSaturation (int ch, float x);
-    float analogOutputColour (int ch, float wet, float gateGain);   // analog output filters and noise
-    void publishChannelStripReduction();                           // gate and de-esser reduction for the editor
-
-    //------------------------------------------------------------------------------
-    // Slot of pitch shifting (PitchStages.cpp); the other pitch and modulation stages are
-    // called by their own names from the frame.
-    float pitchShiftTapRead (int ch, int tap, double position, int delay, double ratio);   // Normal pad read with pitch
-
-    //------------------------------------------------------------------------------
-    // Slots of the output stages (RenderOutput.cpp)
-    void prepareOutputFilters();                                   // high/low-pass and sidechain filters, design cache
-    void prepareEpoxy();                                           // linked compressor envelopes
-    void prepareOutputStage();                                     // main-bypass and dynamics fades
-    void resizeOutputFilters (int outCh);                          // filter lists on a channel-count change
-    void beginDynamicsBlock();                                     // dynamics switches, fade, Epoxy block values
-    void updateOutputFilterDesign();                               // high/low-pass redesign when needed
-    void applyOutputFilters();                                     // high/low-pass on the output
-    void applyEpoxyCompressor();                                   // bus compressor on the output
-    void applyUmbrellaOutputAndMeters();                           // limiter, output gain, bypass, meters
-
-public:
-    //==============================================================================
     // Pitch shifting (PitchStages.cpp) and modulation, chorus, tremolo, vibrato
     // (RenderModulation.cpp). Audio thread only, except the preparation.
     using PhaseVocoderPitchState = ::PhaseVocoderPitchState;
@@ -560,33 +257,30 @@ public:
     /** Length of a "TREM_DIV" / "VIB_DIV" choice in seconds at a tempo. */
     static double tremDivisionToSeconds (int division, double bpm) noexcept;
 
-    PhaseVocoderPitchState tapPitchStatesA[kMaxChannels][kMaxTaps];
-    PhaseVocoderPitchState tapPitchStatesB[kMaxChannels][kMaxTaps];
-    PhaseVocoderPitchState channelPitchStatesA[kMaxChannels];
-    PhaseVocoderPitchState channelPitchStatesB[kMaxChannels];
-    GrainPitchState tapGrainStates[kMaxChannels][kMaxTaps];
-    GrainPitchState channelGrainStates[kMaxChannels];
-    RealFft pitchFftA { PhaseVocoderPitchState::fftOrder };
-    RealFft pitchFftB { PhaseVocoderPitchState::fftOrder };
-    PhaseVocoderPitchShifter pitchVocoder;
-    int pitchQuality = 1;
+    //------------------------------------------------------------------------------
+    // Channel strip, analog stage (RenderStrip.cpp) and output stages: high/low-pass filters,
+    // Epoxy compressor, Umbrella limiter, output gain, main bypass and meters. The stages are
+    // their own classes; the filter design check is in OutputFilterDesign.cpp and the calls
+    // from the block in RenderOutput.cpp.
+    using AnalogCh = ::AnalogCh;
+    using MultiSlopeFilter = ::MultiSlopeFilter;
 
-    double channelPitchTarget[kMaxChannels] {};
-    double channelPitchSmoothed[kMaxChannels] {};
-    bool lastConstTimeOff = false;
-    bool lastDelayBypass = false;
-    bool channelPitchPrimed = false;
-    std::vector<juce::AudioBuffer<float>> channelPitchRings;
-    std::vector<int> channelPitchRingPos;
-    int channelPitchRingLength = 0;
+    /** Redesigns the output and detector filters when a corner moved by more than 0.01 Hz or a
+        slope changed; only a slope change clears the filter states. Slope indices 0..4. */
+    void updateFilterCoeffsIfNeeded (float hpfHz, float lpfHz, int hpfSlope, int lpfSlope);
 
-    ModLfo modLfo;
-    VibratoLfo vibLfo;
-    TremoloLfo tremLfo;
-    ChorusLfo chorusLfo;
-    std::vector<juce::AudioBuffer<float>> fxLines, chorusLines;
-    std::vector<int> fxLineWritePos, chorusLineWritePos;
-    int fxLineLength = 0, chorusLineLength = 0;
+    //==============================================================================
+    // Cached parameter pointers
+
+    /** Raw values of the frame's own parameters, looked up once. */
+    struct FrameParameters
+    {
+        explicit FrameParameters (juce::AudioProcessorValueTreeState&);
+        std::atomic<float> *inGainDb, *outGainDb, *feedback, *wetKill, *dryKill, *delayBypass;
+        std::atomic<float> *timeMode, *noteDivision, *delayMs, *preDelayMs, *preDelayDivision, *preDelayAltClock;
+        std::atomic<float> *bpmManual, *syncToHost, *numTaps, *repeater, *decayEndDb, *reverse, *mix, *crossfeed;
+        std::atomic<float> *gateMode, *hpfHz, *lpfHz, *hpfSlope, *lpfSlope;
+    };
 
     struct ModulationParameters
     {
@@ -597,18 +291,6 @@ public:
         std::atomic<float> *chorusMix, *chorusRate, *chorusDepth, *chorusSpread, *chorusDelay, *chorusWave;
         std::atomic<float> *timeMode;
     };
-    ModulationParameters modulationParams { apvts };
-
-private:
-    float shiftTapWithVocoder (int channel, int tap, float sample, double rc);
-
-public:
-    // End of pitch shifting and modulation.
-
-    //==============================================================================
-    // Channel strip and analog colouring stage (RenderStrip.cpp). Audio thread only,
-    // except the preparation.
-    using AnalogCh = ::AnalogCh;
 
     /** Raw values of the analog stage's parameters, looked up once. */
     struct AnalogParameters
@@ -617,61 +299,456 @@ public:
         std::atomic<float> *profile, *devMode, *driveDb, *bias, *knee, *bumpHz, *bumpDb, *xfmrDb, *lpfHz,
                            *noiseDb, *fbDriveDb;
     };
-    AnalogParameters analogParams { apvts };
 
-    ChannelStrip channelStrip;   // gate / expander, EQ, de-esser on the delay input
-    AnalogStage analogStage;     // saturation, output filters and hiss; holds the AnalogCh list
-
-    // End of the channel strip and analog stage.
-
-    //==============================================================================
-    // Core: routing matrix store, parameter listener, analog profiles, state blob.
-
-    /** Recursive lock over the live state tree; see the comment at apvts. */
-    juce::CriticalSection stateTreeLock;
-
-    void setMatrixCell (int tap, int channel, bool on, float gain);
-    /** Grows the matrix (never shrinks it); a new row's cells follow the pad modes. */
-    void ensureMatrixSize (int rows, int taps);
-    /** Every pad mode from its parameter's current value. */
-    void loadPadModesFromParameters();
-    void getMatrixSnapshot (std::vector<std::array<float, kMaxTaps>>& out, int& channels, int& taps) const;
-    float getPadOffsetMs (int tap, int channel) const;
-    void setPadOffsetMusicalSteps (int tap, int channel, int steps);
-    /** The millisecond offset write: a non-finite value stores 0; the pad leaves musical mode. */
-    void setPadOffsetMs (int tap, int channel, float ms);
-    /** Clears every pad offset (milliseconds, musical flags and steps), one undo point. */
-    void clearAllPadOffsets();
-    /** One 1/64 note in ms at the tempo the last block used. */
-    float getMusicalStepMs() const noexcept;
-    /** "TIME_MODE" is Musical. */
-    bool isMusicalTimeMode() const noexcept;
-
-    /** Writes the profile's row now (message thread). A choice of "ANA_PROFILE" made on the
-        message thread queues this; a choice arriving on any other thread is the host's and
-        queues nothing. */
-    void applyAnalogProfileOnMessageThread (int profile);
-
-    /** While one of these lives, the processor treats a change of "ANA_PROFILE" as restored
-        data: it does not post the profile's fixed row, so the analog values stored with the
-        state survive, and a profile application posted before the restore writes nothing more
-        (one being written finishes before the restore takes the tree lock). Every
-        whole-state or preset application (host restore, undo/redo, A/B switch, preset load,
-        paste) wraps its work in one. May nest; any thread. */
-    class ScopedStateRestore
+    // Pointers to the parameters' raw values: written once during construction, then only read.
+    struct CachedParameters
     {
-    public:
-        explicit ScopedStateRestore (KorvaneDelayAudioProcessor&) noexcept;
-        ~ScopedStateRestore();
+        explicit CachedParameters (juce::AudioProcessorValueTreeState& state)
+            : frameParams (state), modulationParams (state), analogParams (state) {}
 
-    private:
-        KorvaneDelayAudioProcessor& owner;
-        JUCE_DECLARE_NON_COPYABLE (ScopedStateRestore)
+        FrameParameters frameParams;
+        ModulationParameters modulationParams;
+        AnalogParameters analogParams;
+
+        std::atomic<float>* pitchConstTimeParam = nullptr;
+        std::atomic<float>* pitchQualityParam = nullptr;
+        std::atomic<float>* bypassMainParam = nullptr;
+        std::atomic<float>* pgfdGlideParam = nullptr;
+        std::atomic<float>* pgfdGateCountParam = nullptr;
+        std::atomic<float>* pgfdRetraceCycleParam = nullptr;
+        std::array<std::atomic<float>*, kMaxChannels> pgfdChannelGroupParams {};
+        std::atomic<float>* meterSrcParam = nullptr;
+        std::atomic<float>* epoxyAutoRelParam = nullptr;
+        std::atomic<float>* umbrellaEnableParam = nullptr;
+        std::atomic<float>* dynPowerParam = nullptr;
+        std::atomic<float>* epoxyThreshDbParam = nullptr;
+        std::atomic<float>* epoxyMakeupDbParam = nullptr;
+        std::atomic<float>* epoxyAttackMsParam = nullptr;
+        std::atomic<float>* epoxyReleaseMsParam = nullptr;
+        std::atomic<float>* epoxyScModeParam = nullptr;
+        std::atomic<float>* chStripBypassParam = nullptr;
+        std::atomic<float>* gateBypassParam = nullptr;
+        std::atomic<float>* gateRangeParam = nullptr;
+        std::atomic<float>* gateThresholdParam = nullptr;
+        std::atomic<float>* gateReleaseParam = nullptr;
+        std::atomic<float>* expanderParam = nullptr;
+        std::atomic<float>* gateFastAttkParam = nullptr;
+        std::atomic<float>* eqBypassParam = nullptr;
+        std::array<std::atomic<float>*, 4> eqFreqParams {};
+        std::array<std::atomic<float>*, 4> eqGainParams {};
+        std::array<std::atomic<float>*, 4> eqQParams {};
+        std::atomic<float>* eqB1ShelfParam = nullptr;
+        std::atomic<float>* eqB4ShelfParam = nullptr;
+        std::atomic<float>* deEssBypassParam = nullptr;
+        std::atomic<float>* deEssFreqParam = nullptr;
+        std::atomic<float>* deEssAmountParam = nullptr;
+        std::atomic<float>* deEssQParam = nullptr;
+        std::atomic<float>* deEssShelfParam = nullptr;
+        juce::AudioParameterChoice* epoxyRatioChoice = nullptr;
+        juce::AudioParameterChoice* epoxyLinkModeChoice = nullptr;
+        std::array<std::array<std::atomic<float>*, kMaxTaps>, kMaxChannels> padRawValues {};
+        std::atomic<float>* timeModeParam = nullptr;
+        std::atomic<float>* numTapsParam = nullptr;
     };
 
-    bool isRestoringState() const noexcept { return stateRestoreDepth.load() > 0; }
+    CachedParameters params { apvts };
+
+    //==============================================================================
+    // Published values
+
+    // What the editor reads of the render: audio thread and preparation write it.
+    struct PublishedValues
+    {
+        std::array<std::atomic<float>, kMaxChannels> epoxyGainReductionDb {};
+        std::array<std::atomic<float>, kMaxChannels> umbrellaGainReductionDb {};
+        std::atomic<float> gateGainReductionDb { 0.0f };
+        std::atomic<float> deEssGainReductionDb { 0.0f };
+
+        std::array<std::atomic<float>, kMaxChannels> meterLevels {};
+        std::array<std::atomic<bool>, kMaxChannels> meterClipFlags {};
+
+        std::atomic<int> publishedDelaySamples { 1 };
+        std::atomic<int> publishedTapCount { 1 };
+        std::atomic<float> publishedBpm { 120.0f };
+
+        std::atomic<double> currentSampleRate { 44100.0 };
+
+        std::atomic<float> hostBpm { 120.0f };
+        std::atomic<bool> hostBpmValid { false };
+        std::atomic<bool> hostIsPlaying { false };
+    };
+
+    PublishedValues published;
+
+    //==============================================================================
+    // Matrix and pads
+
+    // Matrix, pads [channel][tap], channel/tap gains and pitches: listener, editor and restores write, audio reads.
+    struct MatrixAndPads
+    {
+        juce::CriticalSection matrixLock;
+        std::vector<std::array<float, kMaxTaps>> matrix;
+
+        std::atomic<float> padOffsetMs[kMaxChannels][kMaxTaps] {};
+        std::atomic<uint8_t> padOffsetIsMusical[kMaxChannels][kMaxTaps] {};
+        std::atomic<int> padOffsetMusicalSteps[kMaxChannels][kMaxTaps] {};
+        std::atomic<uint8_t> padModes[kMaxChannels][kMaxTaps] {};
+        std::atomic<bool> suppressPadReversalOnce { false };
+        std::atomic<bool> padReversalPending { false };
+
+        std::atomic<float> chGainDb[kMaxChannels] {};
+        std::atomic<float> tapGainDb[kMaxTaps] {};
+        std::atomic<float> chPitchSemis[kMaxChannels] {};
+        std::atomic<float> tapPitchSemis[kMaxTaps] {};
+        std::atomic<float> chPitchSemisAtomic[kMaxChannels] {};
+        std::atomic<float> tapPitchSemisAtomic[kMaxTaps] {};
+        std::atomic<float> chPitchRatio[kMaxChannels] {};
+        std::atomic<float> tapPitchRatio[kMaxTaps] {};
+    };
+
+    MatrixAndPads routing;
+
+    //==============================================================================
+    // Channel mapping
+
+    // Mapping standard, layout override and Auto's host: editor and restores write, audio reads.
+    struct ChannelMapping
+    {
+        std::atomic<int> channelMappingStandard { 0 };
+        std::atomic<int> channelLayoutOverride { -1 };
+        std::atomic<int> channelMappingHostType { (int) detectedHostType() };
+    };
+
+    ChannelMapping channelMapping;
+
+    //==============================================================================
+    // Delay engine
+
+    // What the gate masks were last checked against, so that the layout key (a new string) is
+    // only built when one of these changed.
+    struct GateLayoutSignature
+    {
+        int outCh = -1, standard = -1, layoutOverride = -1, host = -1;
+        juce::AudioChannelSet set;
+    };
+
+    // Delay line, pre-delay, wet-kill fade, feedback gate: audio thread (the drag flag: editor).
+    struct DelayEngine
+    {
+        DelayCore delayCore;
+        PreDelayStage preDelay;
+        WetKillFade wetKillFade;
+
+        FeedbackGate feedbackGate;
+        juce::String gateMapLayoutKey;     // layout key when the masks were last built
+        int gateMapChannelCount = 0;       // output channels (1..16) when the masks were last built
+        GateLayoutSignature gateLayoutSignature;
+
+        std::atomic<bool> delayTimeDragActive { false };
+    };
+
+    DelayEngine engine;
+
+    //==============================================================================
+    // Pitch banks
+
+    // Tap and channel pitch shifters of both qualities and their FFTs: audio thread and preparation.
+    struct PitchBanks
+    {
+        PhaseVocoderPitchState tapPitchStatesA[kMaxChannels][kMaxTaps];
+        PhaseVocoderPitchState tapPitchStatesB[kMaxChannels][kMaxTaps];
+        PhaseVocoderPitchState channelPitchStatesA[kMaxChannels];
+        PhaseVocoderPitchState channelPitchStatesB[kMaxChannels];
+        GrainPitchState tapGrainStates[kMaxChannels][kMaxTaps];
+        GrainPitchState channelGrainStates[kMaxChannels];
+        RealFft pitchFftA { PhaseVocoderPitchState::fftOrder };
+        RealFft pitchFftB { PhaseVocoderPitchState::fftOrder };
+        PhaseVocoderPitchShifter pitchVocoder;
+        int pitchQuality = 1;
+
+        double channelPitchTarget[kMaxChannels] {};
+        double channelPitchSmoothed[kMaxChannels] {};
+        bool lastConstTimeOff = false;
+        bool lastDelayBypass = false;
+        bool channelPitchPrimed = false;
+        std::vector<juce::AudioBuffer<float>> channelPitchRings;
+        std::vector<int> channelPitchRingPos;
+        int channelPitchRingLength = 0;
+    };
+
+    PitchBanks pitch;
+
+    //==============================================================================
+    // Modulation
+
+    // MOD, VIB, tremolo and chorus oscillators and their rings: audio thread and preparation.
+    struct Modulation
+    {
+        ModLfo modLfo;
+        VibratoLfo vibLfo;
+        TremoloLfo tremLfo;
+        ChorusLfo chorusLfo;
+        std::vector<juce::AudioBuffer<float>> fxLines, chorusLines;
+        std::vector<int> fxLineWritePos, chorusLineWritePos;
+        int fxLineLength = 0, chorusLineLength = 0;
+    };
+
+    Modulation modulation;
+
+    //==============================================================================
+    // Channel strip and analog stage
+
+    // Channel strip (gate, EQ, de-esser) and analog colouring stage: audio thread and preparation.
+    struct StripStages
+    {
+        ChannelStrip channelStrip;
+        AnalogStage analogStage;
+    };
+
+    StripStages strip;
+
+    //==============================================================================
+    // Output stages
+
+    /** What the output stages decided for the block being rendered. */
+    struct OutputStageBlock
+    {
+        bool audibleFilters = true;   // false while the filters shape only the Epoxy detector
+        bool highPassOn = false;      // "HPF_HZ" above 1 Hz
+        bool lowPassOn = false;       // "LPF_HZ" below 0.49 x sample rate
+    };
+
+    // Output filters and their design cache, Epoxy, Umbrella, main bypass: audio thread and preparation.
+    struct OutputStages
+    {
+        std::vector<MultiSlopeFilter> hpfFilters, lpfFilters;   // one per output channel
+        std::array<MultiSlopeFilter, kMaxChannels> sidechainHpfFilters, sidechainLpfFilters;   // Epoxy detector
+        float lastHpfHz = -1.0f, lastLpfHz = -1.0f;   // raw values of the current designs, -1: none
+        int lastHpfSlope = -1, lastLpfSlope = -1;
+
+        EpoxyCompressor epoxy;
+        EpoxyCompressor::Settings epoxySettings;      // this block's compressor settings
+        juce::AudioBuffer<float> scratchBufferB;      // output before compression, for the power crossfade
+
+        UmbrellaLimiter umbrella;
+        MainBypass mainBypass;
+
+        OutputStageBlock outputStageBlock;
+    };
+
+    OutputStages outputStages;
+
+    //==============================================================================
+    // State and preset bookkeeping
+
+    // Restore flags, default preset, undo history, saved settings: restores, preparation, message thread.
+    struct StateKeeping
+    {
+        explicit StateKeeping (KorvaneDelayAudioProcessor& owner);   // out of line: UndoHistoryManager is incomplete here
+
+        std::atomic<bool> stateRestored { false };
+        std::atomic<bool> defaultPresetChecked { false };
+        std::atomic<bool> defaultPresetLoadPending { false };
+        std::atomic<int> defaultPresetCountdown { 0 };
+        DefaultPresetLoader defaultPresetLoader;
+
+        std::unique_ptr<UndoHistoryManager> undoHistory;
+
+        std::atomic<bool> matrixInitApplied { false };
+        std::atomic<int> warpSafeCrossfadeMs { 50 };
+    };
+
+    StateKeeping stateKeeping { *this };
 
 private:
+    //==============================================================================
+    // Render frame: preparation (RenderPrepare.cpp), the block frame (RenderBlock.cpp) and the
+    // slots through which it calls the stages of other concerns; each slot is one call at its
+    // fixed place in the block.
+
+    /** Values of the block being rendered, shared by every stage of that block. Written by the
+        frame before the stage that first needs them; read by the stages. */
+    struct RenderBlock
+    {
+        juce::AudioBuffer<float>* buffer = nullptr;   // the host buffer of this block (in place)
+        int outCh = 0;                 // main output channels (at most 16 and the buffer's count)
+        int inCh = 0;                  // main input channels
+        int numSamples = 0;
+        int sidechainStart = 0;        // first buffer channel of the sidechain bus
+        int sidechainChannels = 0;     // 0 when the sidechain is absent or disabled
+        double sampleRate = 44100.0;
+        float inGain = 1.0f;           // linear input gain
+        float outGain = 1.0f;          // linear output gain (applied by the output stage)
+        std::array<float, kMaxChannels> inputPeaks {};   // input peak x input gain per output channel
+        float tempo = 120.0f;          // host or manual tempo of the block
+        bool constTimeOff = false;     // "PITCH_CONST_TIME" is off
+        bool delayBypass = false;      // "DELAY_BP" at block start (the sample loop re-reads it)
+        bool wetKill = false, dryKill = false;
+        float mix = 1.0f, crossfeed = 1.0f, feedback = 0.0f;
+        int interval = 1;              // delay interval I in samples
+        int preDelaySamples = 0;       // pre-delay P in samples
+        int taps = 1, repeats = 1;
+        long long renderPositionBase = 0;   // position of sample 0 (host or own counter)
+        int hostBlockOffset = 0;            // samples of the host block before this piece
+        bool hostDriven = false;
+        double pitchSampleRate = 44100.0;   // max(sample rate, 1), for the pitch shifters
+        double pitchSmoothingCoeff = 0.0;   // 20 ms one-pole per sample, for the pitch shifters
+    };
+
+    /** One sounding pad of a channel for the block: its tap, time and gain. */
+    struct TapRead
+    {
+        int tap = 0;
+        int offset = 0;        // pad offset in samples (0 while const-time is off)
+        int delay = 1;         // tap delay with the block's interval
+        bool sounds = false;   // delay fits the line and the span of the tap pattern
+        bool reversed = false;
+        bool shifted = false;  // the pitch ratio is not 1
+        bool bySpan = false;   // a Normal read without pitch, made for a sub-block at once
+        float gain = 0.0f;     // decay x channel x cell x tap gain x share
+        double ratio = 1.0;    // pitch ratio of channel and tap
+    };
+
+    // Longest sub-block, and the shortest delay read by span (shorter ones stay per sample).
+    static constexpr int kMaxSpan = 256;
+    static constexpr int kMinSpanDelay = 16;
+
+    /** What the sample loop of a block works with: block constants, the span reads of the
+        current sub-block and the values of the current sample shared by its channels. */
+    struct SampleLoop
+    {
+        const float* in[kMaxChannels] {};
+        float* out[kMaxChannels] {};
+        int inputs = 0;                // input channels read (at most 16)
+        int lineLength = 1;
+        int span = 0;                  // I x T: one whole tap pattern
+        bool gateOn = false;           // the feedback gate is active
+        double reverseEdge = 1.0;      // 2 ms edge fade of reversed pads, in samples
+        bool tapsBySpan = false;       // some tap of the block is read by span
+        bool repeatsBySpan = false;
+        bool modulatedSpans = false;   // the span reads follow the modulation offsets
+        int spanLimit = kMaxSpan;      // longest sub-block the span reads allow
+
+        std::array<bool, kMaxChannels> spanReady {};   // the spans below hold this sub-block
+        std::array<std::array<float, kMaxSpan>, kMaxChannels> spanTaps {};
+        std::array<std::array<float, kMaxSpan>, kMaxChannels> spanRepeats {};
+        std::array<std::array<double, kMaxSpan>, kMaxChannels> spanOffsets {};   // modulation of each sample
+
+        // The current sample.
+        int phase = 0;                 // render position mod I
+        bool wetActive = true, delayBypass = false, warpFading = false;
+        float fadeT = 1.0f, gateGain = 1.0f;
+        float raw[kMaxChannels] {}, pre[kMaxChannels] {}, gained[kMaxChannels] {};
+        float dryIn[kMaxChannels] {}, delayIn[kMaxChannels] {};
+    };
+
+    // Block values, host position, interval and warp fade, per-block copies: audio thread and preparation.
+    struct RenderFrame
+    {
+        RenderBlock render;
+
+        uint64_t renderSampleCounter = 0;
+        std::atomic<long long> hostTimeInSamples { 0 };
+        std::atomic<bool> hostTimeInSamplesValid { false };
+
+        int appliedDelaySamples = -1;
+        int warpFadeFromSamples = -1, warpFadeRemaining = 0, warpFadeLength = 0;
+        bool delayIntervalHeld = false;
+        int heldDelaySamples = -1;
+
+        juce::AudioBuffer<float> scratchBufferA;   // raw input copy of the block, per output channel
+        int preparedBlockSize = 0;
+        juce::AudioBuffer<float> pieceBuffer;   // one piece of a host block longer than prepared
+        int pieceChannelCapacity = 0;           // channels pieceBuffer holds without allocating
+        TapPattern tapPattern;
+        std::array<float, kMaxChannels> chGain {};
+        std::array<float, kMaxTaps> tapGain {};
+        std::array<std::array<float, kMaxTaps>, kMaxChannels> matrixCopy {};
+        int matrixCopyRows = 0;
+        std::array<bool, kMaxChannels> channelActive {};
+        std::array<float, kMaxTaps> tapShare {};
+        std::array<std::array<TapRead, kMaxTaps>, kMaxChannels> tapReads {};
+        std::array<int, kMaxChannels> tapReadCount {};
+        std::array<int, kMaxChannels> sampleTapCount {};   // sounding taps not read by span
+        SampleLoop sampleLoop;
+    };
+
+    RenderFrame frame;
+
+    /** Renders one piece of at most the prepared block size that starts hostBlockOffset
+        samples into the host's block. */
+    void renderBlock (juce::AudioBuffer<float>& buffer, int hostBlockOffset);
+    void runDeferredDefaultPreset() noexcept;
+    void readHostPosition() noexcept;
+    void beginPitchAndConstTime();
+    bool beginBuffers (juce::AudioBuffer<float>& buffer, int hostBlockOffset);   // false: nothing to render
+    void readBlockValues();
+    void computeMatrixShares();
+    void startCrossfades();
+    void buildTapReads();
+    void renderSamples();
+    void readSpans (int length);
+    void renderSample (int n, int j);
+    float renderChannelSample (int ch, int j);
+    void endBlock();
+    void ensureChannelStores (int outCh);
+    int computeDelayInterval (float tempo);
+    int computePreDelaySamples (float tempo);
+    bool modulationLeavesTapsInPlace() const noexcept;
+    int modulationReach() const noexcept;
+    float renderTaps (int ch, int w, bool skipSpanReads);
+    float renderTapsCrossfade (int ch, int w, float t);
+
+    //------------------------------------------------------------------------------
+    // Feedback gating (RenderFeedbackGate.cpp) and pad reversal (PadReversal.cpp)
+    GateLayoutSignature currentGateLayoutSignature (int outCh) const;
+    void updateFeedbackGateLayout (int outCh);        // masks when the layout or count changed
+    void beginFeedbackGateBlock();                    // gate block values
+    bool feedbackGateActive() const noexcept;
+    bool feedbackGateSingleTap() const noexcept;      // one tap: the gate shares the tap's level
+    void computeFeedbackGateShares (int rows);        // shares per gate position on the matrix copy
+    void resetFeedbackGateCounters() noexcept;
+    void syncFeedbackGateToHost() noexcept;
+    void advanceFeedbackGate() noexcept;              // step counter, once per sample
+    float feedbackGateValue (int ch) const noexcept;  // 0..1 on the delay input of a channel
+    bool updateConstTimeState();                      // const-time-off flag, pad-reversal hand-off
+
+    //------------------------------------------------------------------------------
+    // Slots of the channel strip and analog stage (RenderStrip.cpp)
+    void prepareChannelStrip();                                    // gate, EQ, de-esser rest state
+    void prepareAnalogStage();                                     // analog channels and design cache
+    void beginChannelStripBlock();                                 // strip coefficients of the block
+    void beginAnalogBlock();                                       // analog block values and filter design
+    float channelStripGateStep (const float* delayInputs, int numChannels);   // linked gate: gate gain of the sample
+    float channelStripChannelStep (int ch, float x, float gateGain, bool delayBypass); // gate gain, EQ, de-esser
+    float channelStripBypassPath (int ch, float x, float gateGain);            // strip on the delay-bypass dry signal
+    float analogInputSaturation (int ch, float x);
+    float analogFeedbackSaturation (int ch, float x);
+    float analogOutputColour (int ch, float wet, float gateGain);   // analog output filters and noise
+    void publishChannelStripReduction();                           // gate and de-esser reduction for the editor
+
+    //------------------------------------------------------------------------------
+    // Slots of pitch shifting (PitchStages.cpp); the other pitch and modulation stages are
+    // called by their own names from the frame.
+    float pitchShiftTapRead (int ch, int tap, double position, int delay, double ratio);   // Normal pad read with pitch
+    float shiftTapWithVocoder (int channel, int tap, float sample, double rc);
+
+    //------------------------------------------------------------------------------
+    // Slots of the output stages (RenderOutput.cpp)
+    void prepareOutputFilters();                                   // high/low-pass and sidechain filters, design cache
+    void prepareEpoxy();                                           // linked compressor envelopes
+    void prepareOutputStage();                                     // main-bypass and dynamics fades
+    void resizeOutputFilters (int outCh);                          // filter lists on a channel-count change
+    void beginDynamicsBlock();                                     // dynamics switches, fade, Epoxy block values
+    void updateOutputFilterDesign();                               // high/low-pass redesign when needed
+    void applyOutputFilters();                                     // high/low-pass on the output
+    void applyEpoxyCompressor();                                   // bus compressor on the output
+    void applyUmbrellaOutputAndMeters();                           // limiter, output gain, bypass, meters
+
+    //==============================================================================
+    // Parameter listening and restore bookkeeping (PluginProcessor.cpp, ParameterListener.cpp,
+    // StateBlob.cpp, AnalogProfiles.cpp, PadReversal.cpp)
+
     // Which family and index a listened parameter belongs to, mapped once at construction so
     // that parameterChanged looks the ID up without parsing or allocating.
     enum class ListenedFamily : uint8_t { analogProfile, analogValue, chGain, tapGain, chPitch, tapPitch, pad };
@@ -692,6 +769,56 @@ private:
         KorvaneDelayAudioProcessor* owner = nullptr;
     };
 
+    /** The posted pad reversal holds this, not the processor: the destructor clears the owner
+        under the lock, so a task that runs later does nothing. */
+    struct PadReversalPostGuard
+    {
+        juce::CriticalSection lock;
+        KorvaneDelayAudioProcessor* owner = nullptr;
+    };
+
+    struct PadReversalPoster
+    {
+        explicit PadReversalPoster (KorvaneDelayAudioProcessor& p);
+        ~PadReversalPoster();
+        void post();
+        std::shared_ptr<PadReversalPostGuard> guard;
+    };
+
+    struct ParameterInfo
+    {
+        juce::RangedAudioParameter* parameter = nullptr;
+        std::atomic<float>* rawValue = nullptr;
+        int index = 0;
+    };
+
+    // Listener routes, parameters by ID, restore depth, posted-task guards: construction, listener, restores.
+    struct Listening
+    {
+        explicit Listening (KorvaneDelayAudioProcessor& owner) : padReversalPoster (owner) {}
+
+        std::unordered_map<juce::String, ListenedRoute> listenerRoutes;
+
+        // Every parameter in host order, and its index by ID, for restoring states without
+        // repeated lookups.
+        std::vector<ParameterInfo> parametersInOrder;
+        std::unordered_map<juce::String, int> parameterLookup;
+        std::unique_ptr<KnownTexts> parameterIdTexts;   // the IDs, shared by the trees a restore reads
+
+        std::shared_ptr<AnalogProfilePostGuard> analogPostGuard;
+        std::atomic<int> stateRestoreDepth { 0 };
+        std::atomic<uint32_t> analogProfileEpoch { 0 };
+        // Set while a profile writes its row on the message thread, so that its own writes there
+        // do not count as someone else's.
+        std::atomic<bool> applyingAnalogProfile { false };
+
+        PadReversalPoster padReversalPoster;
+    };
+
+    Listening listening { *this };
+
+    void fillCachedParameterPointers();
+    template <typename Fn> void forEachListenedParameter (Fn&&);
     void buildListenerRoutes();
     int clampedLayoutOverrideForState() const;
     void sanitiseParameterValues (juce::ValueTree& tree, std::vector<bool>* named = nullptr);
@@ -703,44 +830,6 @@ private:
     void applyAnalogProfileRow (int profile, uint32_t epoch);
     void armUndoPoint();
 
-    std::unordered_map<juce::String, ListenedRoute> listenerRoutes;
-
-    struct ParameterInfo
-    {
-        juce::RangedAudioParameter* parameter = nullptr;
-        std::atomic<float>* rawValue = nullptr;
-        int index = 0;
-    };
-
-    // Every parameter in host order, and its index by ID, for restoring states without
-    // repeated lookups.
-    std::vector<ParameterInfo> parametersInOrder;
-    std::unordered_map<juce::String, int> parameterLookup;
-    std::unique_ptr<KnownTexts> parameterIdTexts;   // the IDs, shared by the trees a restore reads
-    std::array<std::array<std::atomic<float>*, kMaxTaps>, kMaxChannels> padRawValues {};
-    std::atomic<float>* timeModeParam = nullptr;
-    std::atomic<float>* numTapsParam = nullptr;
-    std::shared_ptr<AnalogProfilePostGuard> analogPostGuard;
-    std::atomic<int> stateRestoreDepth { 0 };
-    std::atomic<uint32_t> analogProfileEpoch { 0 };
-    // Set while a profile writes its row on the message thread, so that its own writes there do
-    // not count as someone else's.
-    std::atomic<bool> applyingAnalogProfile { false };
-
-public:
-    /** "ANA_DEV_MODE" and the nine values a profile writes, in the order it writes them. */
-    static const char* const analogProfileParamIDs[10];
-private:
-
-    // End of the core block.
-
-public:
-    //==============================================================================
-
-private:
-    void fillCachedParameterPointers();
-    template <typename Fn> void forEachListenedParameter (Fn&&);
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvaneDelayAudioProcessor)
 };
 
@@ -750,10 +839,10 @@ float KorvaneDelayAudioProcessor::readShiftedTap (int channel, int tap, SampleAt
 {
     const double rc = std::isfinite (ratio) ? juce::jlimit (0.1, 8.0, ratio) : 1.0;
 
-    if (pitchQuality != 0 || channel < 0 || channel >= kMaxChannels)
+    if (pitch.pitchQuality != 0 || channel < 0 || channel >= kMaxChannels)
         return shiftTapWithVocoder (channel, tap, GrainPitchShifter::readCubicWith (sampleAt, L, position), rc);
 
-    const double fs = pitchVocoder.getSampleRate();
+    const double fs = pitch.pitchVocoder.getSampleRate();
     return GrainPitchShifter::stepWith (sampleAt, L, position, rc, GrainPitchShifter::tapWindowSamples (rc, fs, D),
-                                        GrainPitchShifter::grainFor (rc).jitterMs, fs, tapGrainStates[channel][tap]);
+                                        GrainPitchShifter::grainFor (rc).jitterMs, fs, pitch.tapGrainStates[channel][tap]);
 }

@@ -66,7 +66,7 @@ void KorvaneDelayAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer,
     readHostPosition();
 
     const int total = buffer.getNumSamples();
-    const int maxChunk = preparedBlockSize > 0 ? preparedBlockSize : total;
+    const int maxChunk = frame.preparedBlockSize > 0 ? frame.preparedBlockSize : total;
 
     if (total <= maxChunk)
     {
@@ -78,34 +78,34 @@ void KorvaneDelayAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer,
     // per-block store is ever too short. Each piece goes through a buffer sized at preparation
     // (a view of 32 or more channels, as 16 channels with a sidechain need, would allocate its
     // channel list) and runs from its own position within the host block.
-    const int channels = juce::jmin (buffer.getNumChannels(), pieceChannelCapacity);
+    const int channels = juce::jmin (buffer.getNumChannels(), frame.pieceChannelCapacity);
 
     for (int start = 0; start < total; start += maxChunk)
     {
         const int n = juce::jmin (maxChunk, total - start);
-        pieceBuffer.setSize (channels, n, false, false, true);
+        frame.pieceBuffer.setSize (channels, n, false, false, true);
 
         for (int ch = 0; ch < channels; ++ch)
-            pieceBuffer.copyFrom (ch, 0, buffer, ch, start, n);
+            frame.pieceBuffer.copyFrom (ch, 0, buffer, ch, start, n);
 
-        renderBlock (pieceBuffer, start);
+        renderBlock (frame.pieceBuffer, start);
 
         for (int ch = 0; ch < channels; ++ch)
-            buffer.copyFrom (ch, start, pieceBuffer, ch, 0, n);
+            buffer.copyFrom (ch, start, frame.pieceBuffer, ch, 0, n);
     }
 }
 
 void KorvaneDelayAudioProcessor::runDeferredDefaultPreset() noexcept
 {
-    if (! defaultPresetLoadPending)
+    if (! stateKeeping.defaultPresetLoadPending)
         return;
 
-    const int before = defaultPresetCountdown--;
+    const int before = stateKeeping.defaultPresetCountdown--;
 
     if (before <= 1)
     {
-        defaultPresetLoadPending = false;
-        defaultPresetLoader.requestApply();   // the message thread reads nothing more from us
+        stateKeeping.defaultPresetLoadPending = false;
+        stateKeeping.defaultPresetLoader.requestApply();   // the message thread reads nothing more from us
     }
 }
 
@@ -115,56 +115,56 @@ void KorvaneDelayAudioProcessor::readHostPosition() noexcept
     {
         if (auto pos = head->getPosition())
         {
-            hostIsPlaying.store (pos->getIsPlaying(), std::memory_order_relaxed);
+            published.hostIsPlaying.store (pos->getIsPlaying(), std::memory_order_relaxed);
 
             if (auto bpm = pos->getBpm())
             {
                 const bool valid = std::isfinite (*bpm) && *bpm > 1.0;
-                hostBpmValid.store (valid, std::memory_order_relaxed);
+                published.hostBpmValid.store (valid, std::memory_order_relaxed);
                 if (valid)
-                    hostBpm.store ((float) *bpm, std::memory_order_relaxed);
+                    published.hostBpm.store ((float) *bpm, std::memory_order_relaxed);
             }
             else
             {
-                hostBpmValid.store (false, std::memory_order_relaxed);
+                published.hostBpmValid.store (false, std::memory_order_relaxed);
             }
 
             if (auto samples = pos->getTimeInSamples())
             {
-                hostTimeInSamplesValid.store (true, std::memory_order_relaxed);
-                hostTimeInSamples.store ((long long) *samples, std::memory_order_relaxed);
+                frame.hostTimeInSamplesValid.store (true, std::memory_order_relaxed);
+                frame.hostTimeInSamples.store ((long long) *samples, std::memory_order_relaxed);
             }
             else
             {
-                hostTimeInSamplesValid.store (false, std::memory_order_relaxed);
+                frame.hostTimeInSamplesValid.store (false, std::memory_order_relaxed);
             }
 
             return;
         }
     }
 
-    hostIsPlaying.store (false, std::memory_order_relaxed);
-    hostBpmValid.store (false, std::memory_order_relaxed);
-    hostTimeInSamplesValid.store (false, std::memory_order_relaxed);
+    published.hostIsPlaying.store (false, std::memory_order_relaxed);
+    published.hostBpmValid.store (false, std::memory_order_relaxed);
+    frame.hostTimeInSamplesValid.store (false, std::memory_order_relaxed);
 }
 
 void KorvaneDelayAudioProcessor::ensureChannelStores (int outCh)
 {
-    if (delayCore.getNumChannels() == outCh && preDelay.getNumRings() == outCh)
+    if (engine.delayCore.getNumChannels() == outCh && engine.preDelay.getNumRings() == outCh)
         return;
 
     // A new channel count loses all delay memory (the only allocation a running block makes).
-    if (delayCore.getNumChannels() == 0)
+    if (engine.delayCore.getNumChannels() == 0)
     {
-        const int lineLength = (int) std::ceil (currentSampleRate.load (std::memory_order_relaxed) * 30.0);
-        delayCore.prepare (outCh, lineLength);
-        preDelay.prepare (outCh, lineLength);
+        const int lineLength = (int) std::ceil (published.currentSampleRate.load (std::memory_order_relaxed) * 30.0);
+        engine.delayCore.prepare (outCh, lineLength);
+        engine.preDelay.prepare (outCh, lineLength);
     }
     else
     {
-        delayCore.setNumChannels (outCh);
-        preDelay.prepare (outCh, delayCore.getLineLength());
-        preDelay.resetCrossfade();
+        engine.delayCore.setNumChannels (outCh);
+        engine.preDelay.prepare (outCh, engine.delayCore.getLineLength());
+        engine.preDelay.resetCrossfade();
     }
 
     resizeOutputFilters (outCh);
@@ -172,7 +172,7 @@ void KorvaneDelayAudioProcessor::ensureChannelStores (int outCh)
 
 int KorvaneDelayAudioProcessor::computeDelayInterval (float tempo)
 {
-    const auto& p = frameParams;
+    const auto& p = params.frameParams;
     const int timeMode = indexOr (p.timeMode, 1, 0);
     double seconds = timeMode != 0 ? divisionToSeconds (indexOr (p.noteDivision, 16, 8), tempo)
                                    : loadOr (p.delayMs, 500.0f) / 1000.0;
@@ -180,24 +180,24 @@ int KorvaneDelayAudioProcessor::computeDelayInterval (float tempo)
         seconds = 0.5;
     seconds = juce::jlimit (0.001, 30.0, seconds);
 
-    const int lineLength = delayCore.getNumChannels() > 0 ? delayCore.getLineLength() : 1;
+    const int lineLength = engine.delayCore.getNumChannels() > 0 ? engine.delayCore.getLineLength() : 1;
     const int maxD = lineLength >= 3 ? lineLength - 1 : 1;
-    int interval = (int) juce::jlimit<long long> (1, maxD, std::llround (seconds * render.sampleRate));
+    int interval = (int) juce::jlimit<long long> (1, maxD, std::llround (seconds * frame.render.sampleRate));
 
     // While the delay-time knob is dragged the echoes keep the interval they had when it started.
-    if (delayTimeDragActive.load (std::memory_order_relaxed))
+    if (engine.delayTimeDragActive.load (std::memory_order_relaxed))
     {
-        if (! delayIntervalHeld)
+        if (! frame.delayIntervalHeld)
         {
-            heldDelaySamples = appliedDelaySamples >= 1 ? appliedDelaySamples : interval;
-            delayIntervalHeld = true;
+            frame.heldDelaySamples = frame.appliedDelaySamples >= 1 ? frame.appliedDelaySamples : interval;
+            frame.delayIntervalHeld = true;
         }
-        interval = juce::jmax (heldDelaySamples, 1);
+        interval = juce::jmax (frame.heldDelaySamples, 1);
     }
     else
     {
-        delayIntervalHeld = false;
-        heldDelaySamples = -1;
+        frame.delayIntervalHeld = false;
+        frame.heldDelaySamples = -1;
     }
 
     return interval;
@@ -205,7 +205,7 @@ int KorvaneDelayAudioProcessor::computeDelayInterval (float tempo)
 
 int KorvaneDelayAudioProcessor::computePreDelaySamples (float tempo)
 {
-    const auto& p = frameParams;
+    const auto& p = params.frameParams;
     const bool musicalTime = indexOr (p.timeMode, 1, 0) != 0;
     const bool altClock = loadOr (p.preDelayAltClock, 0.0f) > 0.5f;
     double seconds = 0.0;
@@ -220,7 +220,7 @@ int KorvaneDelayAudioProcessor::computePreDelaySamples (float tempo)
         seconds = loadOr (p.preDelayMs, 0.0f) / 1000.0;
     }
 
-    return preDelay.amountForSeconds (seconds, render.sampleRate);
+    return engine.preDelay.amountForSeconds (seconds, frame.render.sampleRate);
 }
 
 //==============================================================================
@@ -264,21 +264,21 @@ void KorvaneDelayAudioProcessor::beginPitchAndConstTime()
 {
     // 2. Constant-time pitch: the const-time-off flag of the block and the pad-reversal hand-off.
     const bool constTimeOff = updateConstTimeState();
-    render.constTimeOff = constTimeOff;
+    frame.render.constTimeOff = constTimeOff;
 
     // 3. Pitch quality and the tap pitch banks on a const-time change.
-    beginPitchBlock (constTimeOff, constTimeOff != lastConstTimeOff);
-    lastConstTimeOff = constTimeOff;
+    beginPitchBlock (constTimeOff, constTimeOff != pitch.lastConstTimeOff);
+    pitch.lastConstTimeOff = constTimeOff;
 
     // 4. Pitch smoothing coefficient (20 ms one-pole).
-    render.sampleRate = currentSampleRate.load (std::memory_order_relaxed);
-    render.pitchSampleRate = render.sampleRate > 1.0 ? render.sampleRate : 1.0;
-    render.pitchSmoothingCoeff = 1.0 - std::exp (-1.0 / juce::jmax (0.02 * render.pitchSampleRate, 1.0));
+    frame.render.sampleRate = published.currentSampleRate.load (std::memory_order_relaxed);
+    frame.render.pitchSampleRate = frame.render.sampleRate > 1.0 ? frame.render.sampleRate : 1.0;
+    frame.render.pitchSmoothingCoeff = 1.0 - std::exp (-1.0 / juce::jmax (0.02 * frame.render.pitchSampleRate, 1.0));
 }
 
 bool KorvaneDelayAudioProcessor::beginBuffers (juce::AudioBuffer<float>& buffer, int hostBlockOffset)
 {
-    render.hostBlockOffset = hostBlockOffset;
+    frame.render.hostBlockOffset = hostBlockOffset;
 
     // 7. Bus buffers and empty blocks. Channel counts never exceed the buffer's.
     const int bufferChannels = buffer.getNumChannels();
@@ -286,16 +286,16 @@ bool KorvaneDelayAudioProcessor::beginBuffers (juce::AudioBuffer<float>& buffer,
     const int outCh = juce::jmin (getMainBusNumOutputChannels(), bufferChannels, kMaxChannels);
     const int inCh = juce::jmin (getMainBusNumInputChannels(), bufferChannels);
 
-    render.buffer = &buffer;
-    render.outCh = outCh;
-    render.inCh = inCh;
-    render.numSamples = N;
-    render.sidechainStart = getMainBusNumInputChannels();
-    render.sidechainChannels = 0;
+    frame.render.buffer = &buffer;
+    frame.render.outCh = outCh;
+    frame.render.inCh = inCh;
+    frame.render.numSamples = N;
+    frame.render.sidechainStart = getMainBusNumInputChannels();
+    frame.render.sidechainChannels = 0;
 
     if (getBusCount (true) >= 2)
         if (auto* sc = getBus (true, 1); sc != nullptr && sc->isEnabled())
-            render.sidechainChannels = juce::jlimit (0, juce::jmax (0, bufferChannels - render.sidechainStart),
+            frame.render.sidechainChannels = juce::jlimit (0, juce::jmax (0, bufferChannels - frame.render.sidechainStart),
                                                      sc->getNumberOfChannels());
 
     if (outCh < 1 || N < 1)
@@ -314,22 +314,22 @@ bool KorvaneDelayAudioProcessor::beginBuffers (juce::AudioBuffer<float>& buffer,
         NonFiniteGuard::zeroSamples (buffer.getWritePointer (i), N);
 
     // 8. Input gain and input peaks (input channel ch mod inCh feeds output channel ch).
-    render.inGain = dbToGain (loadOr (frameParams.inGainDb, 0.0f));
-    render.inputPeaks.fill (0.0f);
+    frame.render.inGain = dbToGain (loadOr (params.frameParams.inGainDb, 0.0f));
+    frame.render.inputPeaks.fill (0.0f);
 
     for (int ch = 0; ch < outCh; ++ch)
-        render.inputPeaks[(size_t) ch] = render.inGain * buffer.getMagnitude (ch % inCh, 0, N);
+        frame.render.inputPeaks[(size_t) ch] = frame.render.inGain * buffer.getMagnitude (ch % inCh, 0, N);
 
     return true;
 }
 
 void KorvaneDelayAudioProcessor::readBlockValues()
 {
-    const auto& p = frameParams;
-    auto& buffer = *render.buffer;
-    const int outCh = render.outCh;
-    const int inCh = render.inCh;
-    const int N = render.numSamples;
+    const auto& p = params.frameParams;
+    auto& buffer = *frame.render.buffer;
+    const int outCh = frame.render.outCh;
+    const int inCh = frame.render.inCh;
+    const int N = frame.render.numSamples;
 
     // 9. Per-channel stores on a channel-count change; effect rings; feedback gate masks.
     ensureChannelStores (outCh);
@@ -341,18 +341,18 @@ void KorvaneDelayAudioProcessor::readBlockValues()
 
     // 11. Raw input copy for the main-bypass crossfade.
     {
-        const int copyChannels = juce::jmin (outCh, scratchBufferA.getNumChannels());
-        const int copySamples = juce::jmin (N, scratchBufferA.getNumSamples());
+        const int copyChannels = juce::jmin (outCh, frame.scratchBufferA.getNumChannels());
+        const int copySamples = juce::jmin (N, frame.scratchBufferA.getNumSamples());
 
         for (int ch = 0; ch < copyChannels; ++ch)
-            scratchBufferA.copyFrom (ch, 0, buffer, ch % inCh, 0, copySamples);
+            frame.scratchBufferA.copyFrom (ch, 0, buffer, ch % inCh, 0, copySamples);
     }
 
     // 12. Delay-core block values.
-    render.feedback = loadOr (p.feedback, 0.0f);
-    render.wetKill = loadOr (p.wetKill, 0.0f) > 0.5f;
-    render.dryKill = loadOr (p.dryKill, 0.0f) > 0.5f;
-    render.delayBypass = loadOr (p.delayBypass, 0.0f) > 0.5f;
+    frame.render.feedback = loadOr (p.feedback, 0.0f);
+    frame.render.wetKill = loadOr (p.wetKill, 0.0f) > 0.5f;
+    frame.render.dryKill = loadOr (p.dryKill, 0.0f) > 0.5f;
+    frame.render.delayBypass = loadOr (p.delayBypass, 0.0f) > 0.5f;
 
     // 13. Channel-strip coefficients.
     beginChannelStripBlock();
@@ -363,30 +363,30 @@ void KorvaneDelayAudioProcessor::readBlockValues()
     // 15. Block tempo, then modulation, tremolo, vibrato and chorus block values.
     {
         float tempo = loadOr (p.bpmManual, 120.0f);
-        if (loadOr (p.syncToHost, 0.0f) > 0.5f && hostBpmValid.load (std::memory_order_relaxed))
-            tempo = hostBpm.load (std::memory_order_relaxed);
-        render.tempo = tempo;
+        if (loadOr (p.syncToHost, 0.0f) > 0.5f && published.hostBpmValid.load (std::memory_order_relaxed))
+            tempo = published.hostBpm.load (std::memory_order_relaxed);
+        frame.render.tempo = tempo;
     }
-    updateModulationBlock (render.tempo);
+    updateModulationBlock (frame.render.tempo);
 
     // 16. Taps, repeats, mix and crossfeed.
-    tapPattern = TapPattern::make (loadOr (p.numTaps, 2.0f), loadOr (p.repeater, 2.0f),
+    frame.tapPattern = TapPattern::make (loadOr (p.numTaps, 2.0f), loadOr (p.repeater, 2.0f),
                                    loadOr (p.decayEndDb, -24.0f), loadOr (p.reverse, 0.0f) > 0.5f);
-    render.taps = tapPattern.taps;
-    render.repeats = tapPattern.repeats;
-    render.mix = juce::jlimit (0.0f, 1.0f, loadOr (p.mix, 100.0f) * 0.01f);
-    render.crossfeed = juce::jlimit (0.0f, 1.0f, loadOr (p.crossfeed, 100.0f) * 0.01f);
+    frame.render.taps = frame.tapPattern.taps;
+    frame.render.repeats = frame.tapPattern.repeats;
+    frame.render.mix = juce::jlimit (0.0f, 1.0f, loadOr (p.mix, 100.0f) * 0.01f);
+    frame.render.crossfeed = juce::jlimit (0.0f, 1.0f, loadOr (p.crossfeed, 100.0f) * 0.01f);
 
     // 17. Analog block values and filter design.
     beginAnalogBlock();
 
     // 18. Input and output gain; channel and tap gains.
-    render.outGain = dbToGain (loadOr (p.outGainDb, 0.0f));
+    frame.render.outGain = dbToGain (loadOr (p.outGainDb, 0.0f));
     ensureMatrixSize (outCh, kMaxTaps);
     for (int ch = 0; ch < kMaxChannels; ++ch)
-        chGain[(size_t) ch] = dbToGain (chGainDb[ch].load (std::memory_order_relaxed));
+        frame.chGain[(size_t) ch] = dbToGain (routing.chGainDb[ch].load (std::memory_order_relaxed));
     for (int t = 0; t < kMaxTaps; ++t)
-        tapGain[(size_t) t] = dbToGain (tapGainDb[t].load (std::memory_order_relaxed));
+        frame.tapGain[(size_t) t] = dbToGain (routing.tapGainDb[t].load (std::memory_order_relaxed));
 
     // 19. Pitch ratios and channel pitch smoothing.
     updateChannelPitchSmoothing (N);
@@ -396,34 +396,34 @@ void KorvaneDelayAudioProcessor::computeMatrixShares()
 {
     // 20. The block's copy of the routing matrix.
     {
-        const juce::ScopedLock sl (matrixLock);
-        matrixCopyRows = juce::jmin ((int) matrix.size(), kMaxChannels);
-        for (int r = 0; r < matrixCopyRows; ++r)
-            matrixCopy[(size_t) r] = matrix[(size_t) r];
+        const juce::ScopedLock sl (routing.matrixLock);
+        frame.matrixCopyRows = juce::jmin ((int) routing.matrix.size(), kMaxChannels);
+        for (int r = 0; r < frame.matrixCopyRows; ++r)
+            frame.matrixCopy[(size_t) r] = routing.matrix[(size_t) r];
     }
 
     // 21. Tap shares and channel activity on the copy; feedback gate shares.
-    const int outCh = render.outCh;
-    const int T = tapPattern.taps;
-    const int shareRows = juce::jmin (outCh, matrixCopyRows);
+    const int outCh = frame.render.outCh;
+    const int T = frame.tapPattern.taps;
+    const int shareRows = juce::jmin (outCh, frame.matrixCopyRows);
     const bool singleTapGate = feedbackGateSingleTap();
 
     for (int t = 0; t < kMaxTaps; ++t)
     {
         int n = 0;
         for (int ch = 0; ch < shareRows; ++ch)
-            if (matrixCopy[(size_t) ch][(size_t) t] > 0.0f)
+            if (frame.matrixCopy[(size_t) ch][(size_t) t] > 0.0f)
                 ++n;
-        tapShare[(size_t) t] = n == 0 ? 0.0f : (singleTapGate ? 1.0f : 1.0f / (float) n);
+        frame.tapShare[(size_t) t] = n == 0 ? 0.0f : (singleTapGate ? 1.0f : 1.0f / (float) n);
     }
 
     for (int ch = 0; ch < kMaxChannels; ++ch)
     {
         bool active = false;
-        if (ch < outCh && ch < matrixCopyRows)
+        if (ch < outCh && ch < frame.matrixCopyRows)
             for (int t = 0; t < T && ! active; ++t)
-                active = matrixCopy[(size_t) ch][(size_t) t] != 0.0f;
-        channelActive[(size_t) ch] = active;
+                active = frame.matrixCopy[(size_t) ch][(size_t) t] != 0.0f;
+        frame.channelActive[(size_t) ch] = active;
     }
 
     computeFeedbackGateShares (shareRows);
@@ -432,36 +432,36 @@ void KorvaneDelayAudioProcessor::computeMatrixShares()
 void KorvaneDelayAudioProcessor::startCrossfades()
 {
     // 23. Delay interval, drag hold and published values.
-    const int I = computeDelayInterval (render.tempo);
-    render.interval = I;
-    publishedDelaySamples.store (I, std::memory_order_relaxed);
-    publishedTapCount.store (tapPattern.taps, std::memory_order_relaxed);
-    publishedBpm.store (render.tempo, std::memory_order_relaxed);
+    const int I = computeDelayInterval (frame.render.tempo);
+    frame.render.interval = I;
+    published.publishedDelaySamples.store (I, std::memory_order_relaxed);
+    published.publishedTapCount.store (frame.tapPattern.taps, std::memory_order_relaxed);
+    published.publishedBpm.store (frame.render.tempo, std::memory_order_relaxed);
 
     // 24. Render position base.
-    render.hostDriven = hostIsPlaying.load (std::memory_order_relaxed)
-                        && hostTimeInSamplesValid.load (std::memory_order_relaxed);
-    render.renderPositionBase = render.hostDriven
-                                    ? hostTimeInSamples.load (std::memory_order_relaxed) + render.hostBlockOffset
-                                    : (long long) renderSampleCounter;
+    frame.render.hostDriven = published.hostIsPlaying.load (std::memory_order_relaxed)
+                        && frame.hostTimeInSamplesValid.load (std::memory_order_relaxed);
+    frame.render.renderPositionBase = frame.render.hostDriven
+                                    ? frame.hostTimeInSamples.load (std::memory_order_relaxed) + frame.render.hostBlockOffset
+                                    : (long long) frame.renderSampleCounter;
 
     // 25. Pre-delay amount and its crossfade.
-    render.preDelaySamples = computePreDelaySamples (render.tempo);
-    preDelay.beginBlock (render.preDelaySamples, render.sampleRate);
+    frame.render.preDelaySamples = computePreDelaySamples (frame.render.tempo);
+    engine.preDelay.beginBlock (frame.render.preDelaySamples, frame.render.sampleRate);
 
     // 26. Wet-kill fade start.
-    wetKillFade.beginBlock (render.wetKill, render.sampleRate);
+    engine.wetKillFade.beginBlock (frame.render.wetKill, frame.render.sampleRate);
 
     // 27. High- and low-pass redesign when needed.
     updateOutputFilterDesign();
 
     // 28. Warp-safe crossfade start when the interval changed.
-    if (I != appliedDelaySamples)
+    if (I != frame.appliedDelaySamples)
     {
-        warpFadeFromSamples = appliedDelaySamples >= 1 ? appliedDelaySamples : I;
-        const double s = warpSafeCrossfadeMs.load (std::memory_order_relaxed) == 20 ? 0.02 : 0.05;
-        warpFadeLength = warpFadeRemaining = juce::jmax (1, (int) std::lround (render.sampleRate * s));
-        appliedDelaySamples = I;
+        frame.warpFadeFromSamples = frame.appliedDelaySamples >= 1 ? frame.appliedDelaySamples : I;
+        const double s = stateKeeping.warpSafeCrossfadeMs.load (std::memory_order_relaxed) == 20 ? 0.02 : 0.05;
+        frame.warpFadeLength = frame.warpFadeRemaining = juce::jmax (1, (int) std::lround (frame.render.sampleRate * s));
+        frame.appliedDelaySamples = I;
         resetFeedbackGateCounters();
     }
 
@@ -469,20 +469,20 @@ void KorvaneDelayAudioProcessor::startCrossfades()
     syncFeedbackGateToHost();
 
     // 30. Channel pitch stage on a "DELAY_BP" change.
-    updateChannelPitchBypassState (render.delayBypass, render.outCh);
+    updateChannelPitchBypassState (frame.render.delayBypass, frame.render.outCh);
 }
 
 void KorvaneDelayAudioProcessor::buildTapReads()
 {
-    const auto& pattern = tapPattern;
-    const int I = render.interval;
+    const auto& pattern = frame.tapPattern;
+    const int I = frame.render.interval;
     const int T = pattern.taps;
-    const long long L = delayCore.getLineLength();
+    const long long L = engine.delayCore.getLineLength();
     const long long span = (long long) I * T;
-    const bool reversalPending = padReversalPending.load (std::memory_order_relaxed);
-    const float bpm = publishedBpm.load (std::memory_order_relaxed);
+    const bool reversalPending = routing.padReversalPending.load (std::memory_order_relaxed);
+    const float bpm = published.publishedBpm.load (std::memory_order_relaxed);
     const float stepMs = 60000.0f / juce::jmax (bpm, 1.0f) * 0.0625f;
-    const bool musicalOffsets = indexOr (frameParams.timeMode, 1, 0) != 0 && stepMs > 0.0f;
+    const bool musicalOffsets = indexOr (params.frameParams.timeMode, 1, 0) != 0 && stepMs > 0.0f;
 
     // Whole-sample reads when no modulation moves the read positions in this block; otherwise
     // a span read must stay the modulation's reach away from what the sub-block writes.
@@ -491,46 +491,46 @@ void KorvaneDelayAudioProcessor::buildTapReads()
     int spanLimit = kMaxSpan;
     bool anySpan = false;
 
-    for (int ch = 0; ch < render.outCh; ++ch)
+    for (int ch = 0; ch < frame.render.outCh; ++ch)
     {
         int count = 0, bySample = 0;
 
-        if (ch < matrixCopyRows)
+        if (ch < frame.matrixCopyRows)
         {
             float running = pattern.startGain;
-            const float cg = ch < kMaxChannels ? chGain[(size_t) ch] : 1.0f;
+            const float cg = ch < kMaxChannels ? frame.chGain[(size_t) ch] : 1.0f;
 
             for (int k = 1; k <= T; ++k, running *= pattern.stepGain)
             {
                 const int t = k - 1;
-                const float cell = matrixCopy[(size_t) ch][(size_t) t];
+                const float cell = frame.matrixCopy[(size_t) ch][(size_t) t];
 
                 if (cell == 0.0f)
                     continue;
 
-                auto& r = tapReads[(size_t) ch][(size_t) count++];
+                auto& r = frame.tapReads[(size_t) ch][(size_t) count++];
                 r.tap = t;
                 r.offset = 0;
 
-                if (! render.constTimeOff)
+                if (! frame.render.constTimeOff)
                 {
-                    double offsetMs = padOffsetMs[ch][t].load (std::memory_order_relaxed);
-                    if (musicalOffsets && padOffsetIsMusical[ch][t].load (std::memory_order_relaxed) != 0)
-                        offsetMs = (double) stepMs * padOffsetMusicalSteps[ch][t].load (std::memory_order_relaxed);
+                    double offsetMs = routing.padOffsetMs[ch][t].load (std::memory_order_relaxed);
+                    if (musicalOffsets && routing.padOffsetIsMusical[ch][t].load (std::memory_order_relaxed) != 0)
+                        offsetMs = (double) stepMs * routing.padOffsetMusicalSteps[ch][t].load (std::memory_order_relaxed);
                     if (! std::isfinite (offsetMs))
                         offsetMs = 0.0;
                     offsetMs = juce::jlimit (-60000.0, 60000.0, offsetMs);
-                    r.offset = (int) std::llround (offsetMs * render.sampleRate * 0.001);
+                    r.offset = (int) std::llround (offsetMs * frame.render.sampleRate * 0.001);
                 }
 
                 const long long d = std::max<long long> ((long long) k * I + r.offset, 1);
                 r.delay = (int) std::min<long long> (d, L);
                 r.sounds = d < L - 1 && d <= span;
-                r.reversed = render.constTimeOff
-                             && (reversalPending || padModes[ch][t].load (std::memory_order_relaxed) == 1);
-                r.gain = running * cg * cell * tapGain[(size_t) t] * tapShare[(size_t) t];
-                r.ratio = (double) (chPitchRatio[ch].load (std::memory_order_relaxed)
-                                    * tapPitchRatio[t].load (std::memory_order_relaxed));
+                r.reversed = frame.render.constTimeOff
+                             && (reversalPending || routing.padModes[ch][t].load (std::memory_order_relaxed) == 1);
+                r.gain = running * cg * cell * frame.tapGain[(size_t) t] * frame.tapShare[(size_t) t];
+                r.ratio = (double) (routing.chPitchRatio[ch].load (std::memory_order_relaxed)
+                                    * routing.tapPitchRatio[t].load (std::memory_order_relaxed));
                 r.shifted = ! isUnshiftedRatio (r.ratio);
 
                 // A Normal read without pitch of memory written before the sub-block is the same
@@ -551,12 +551,12 @@ void KorvaneDelayAudioProcessor::buildTapReads()
             }
         }
 
-        tapReadCount[(size_t) ch] = count;
-        sampleTapCount[(size_t) ch] = bySample;
+        frame.tapReadCount[(size_t) ch] = count;
+        frame.sampleTapCount[(size_t) ch] = bySample;
     }
 
     // The repeats read stored tap sums one whole pattern (I x T samples) or more back.
-    auto& loop = sampleLoop;
+    auto& loop = frame.sampleLoop;
     loop.span = (int) std::min<long long> (span, std::numeric_limits<int>::max());
     loop.repeatsBySpan = pattern.repeats >= 2 && loop.span >= kMinSpanDelay;
     if (loop.repeatsBySpan)
@@ -569,14 +569,14 @@ void KorvaneDelayAudioProcessor::buildTapReads()
 
 bool KorvaneDelayAudioProcessor::modulationLeavesTapsInPlace() const noexcept
 {
-    return modLfo.leavesTapsInPlace() && vibLfo.leavesTapsInPlace();
+    return modulation.modLfo.leavesTapsInPlace() && modulation.vibLfo.leavesTapsInPlace();
 }
 
 int KorvaneDelayAudioProcessor::modulationReach() const noexcept
 {
     // The largest distance a modulated read can move toward the write index in this block
     // (both swings at full depth plus both centres), and the interpolation's next sample.
-    const double reach = modLfo.maxDepthSamples + modLfo.centreSamples() + vibLfo.depthSamples + vibLfo.centreSamples();
+    const double reach = modulation.modLfo.maxDepthSamples + modulation.modLfo.centreSamples() + modulation.vibLfo.depthSamples + modulation.vibLfo.centreSamples();
     return std::isfinite (reach) && reach < 1.0e6 ? (int) std::ceil (std::abs (reach)) + 2 : 1 << 28;
 }
 
@@ -587,15 +587,15 @@ int KorvaneDelayAudioProcessor::modulationReach() const noexcept
 // in their order, sample by sample.
 void KorvaneDelayAudioProcessor::renderSamples()
 {
-    auto& loop = sampleLoop;
-    auto& buffer = *render.buffer;
-    const int N = render.numSamples;
-    const int outCh = render.outCh;
+    auto& loop = frame.sampleLoop;
+    auto& buffer = *frame.render.buffer;
+    const int N = frame.render.numSamples;
+    const int outCh = frame.render.outCh;
 
-    loop.inputs = juce::jmin (render.inCh, kMaxChannels);
-    loop.lineLength = delayCore.getLineLength();
+    loop.inputs = juce::jmin (frame.render.inCh, kMaxChannels);
+    loop.lineLength = engine.delayCore.getLineLength();
     loop.gateOn = feedbackGateActive();
-    loop.reverseEdge = juce::jmax (render.sampleRate * 0.002, 1.0);
+    loop.reverseEdge = juce::jmax (frame.render.sampleRate * 0.002, 1.0);
 
     for (int i = 0; i < loop.inputs; ++i)
         loop.in[i] = buffer.getReadPointer (i);
@@ -603,8 +603,8 @@ void KorvaneDelayAudioProcessor::renderSamples()
         loop.out[ch] = buffer.getWritePointer (ch);
 
     // Position within the interval of the first sample (reversed pads).
-    const int I = render.interval;
-    long long phase = render.renderPositionBase % I;
+    const int I = frame.render.interval;
+    long long phase = frame.render.renderPositionBase % I;
     if (phase < 0)
         phase += I;
     loop.phase = (int) phase;
@@ -616,19 +616,19 @@ void KorvaneDelayAudioProcessor::renderSamples()
 
         // While the interval crossfades, or the wet-kill fade runs (it may empty the lines
         // mid-block), every read stays per sample; the sub-block ends where that changes.
-        if (warpFadeRemaining >= 1 && warpFadeFromSamples >= 1)
+        if (frame.warpFadeRemaining >= 1 && frame.warpFadeFromSamples >= 1)
         {
             spans = false;
-            length = juce::jmin (length, warpFadeRemaining);
+            length = juce::jmin (length, frame.warpFadeRemaining);
         }
 
-        if (! wetKillFade.isSteady())
+        if (! engine.wetKillFade.isSteady())
         {
             spans = false;
-            length = juce::jmin (length, juce::jmax (1, wetKillFade.getFadeRemaining()));
+            length = juce::jmin (length, juce::jmax (1, engine.wetKillFade.getFadeRemaining()));
         }
 
-        spans = spans && wetKillFade.isWetActive (render.wetKill);
+        spans = spans && engine.wetKillFade.isWetActive (frame.render.wetKill);
 
         if (spans)
             readSpans (length);
@@ -644,15 +644,15 @@ void KorvaneDelayAudioProcessor::renderSamples()
 
 void KorvaneDelayAudioProcessor::readSpans (int length)
 {
-    auto& loop = sampleLoop;
-    const int outCh = render.outCh;
+    auto& loop = frame.sampleLoop;
+    const int outCh = frame.render.outCh;
 
     // The modulation offsets of the coming samples, from copies of the two oscillators stepped
     // as the sample loop will step them.
     if (loop.modulatedSpans)
     {
-        auto mod = modLfo;
-        auto vib = vibLfo;
+        auto mod = modulation.modLfo;
+        auto vib = modulation.vibLfo;
 
         for (int j = 0; j < length; ++j)
         {
@@ -660,76 +660,76 @@ void KorvaneDelayAudioProcessor::readSpans (int length)
             vib.advance();
 
             for (int ch = 0; ch < outCh; ++ch)
-                if (channelActive[(size_t) ch])
+                if (frame.channelActive[(size_t) ch])
                     loop.spanOffsets[(size_t) ch][(size_t) j] = mod.tapOffset (ch, outCh) + vib.tapOffset (ch, outCh)
                                                                 + mod.centreSamples() + vib.centreSamples();
         }
     }
 
-    for (int ch = 0; ch < render.outCh; ++ch)
+    for (int ch = 0; ch < frame.render.outCh; ++ch)
     {
-        const bool ready = channelActive[(size_t) ch];
+        const bool ready = frame.channelActive[(size_t) ch];
         loop.spanReady[(size_t) ch] = ready;
 
         if (! ready)
             continue;
 
-        const int w = delayCore.getWritePos (ch);
+        const int w = engine.delayCore.getWritePos (ch);
         float* taps = loop.spanTaps[(size_t) ch].data();
         std::fill (taps, taps + length, 0.0f);
 
         if (loop.tapsBySpan)
-            for (int i = 0, n = tapReadCount[(size_t) ch]; i < n; ++i)
-                if (const auto& r = tapReads[(size_t) ch][(size_t) i]; r.bySpan)
+            for (int i = 0, n = frame.tapReadCount[(size_t) ch]; i < n; ++i)
+                if (const auto& r = frame.tapReads[(size_t) ch][(size_t) i]; r.bySpan)
                 {
                     if (loop.modulatedSpans)
-                        delayCore.addModulatedTapSpan (ch, w, r.delay, r.gain, loop.spanOffsets[(size_t) ch].data(),
+                        engine.delayCore.addModulatedTapSpan (ch, w, r.delay, r.gain, loop.spanOffsets[(size_t) ch].data(),
                                                        taps, length);
                     else
-                        delayCore.addTapSpan (ch, w, r.delay, r.gain, taps, length);
+                        engine.delayCore.addTapSpan (ch, w, r.delay, r.gain, taps, length);
                 }
 
         if (loop.repeatsBySpan)
-            delayCore.repeatSpan (ch, w, render.repeats, loop.span, tapPattern.repeatGain,
+            engine.delayCore.repeatSpan (ch, w, frame.render.repeats, loop.span, frame.tapPattern.repeatGain,
                                   loop.spanRepeats[(size_t) ch].data(), length);
     }
 }
 
 void KorvaneDelayAudioProcessor::renderSample (int n, int j)
 {
-    auto& loop = sampleLoop;
-    const int outCh = render.outCh;
-    const bool wetKill = render.wetKill;
-    const bool dryKill = render.dryKill;
-    const float inGain = render.inGain;
-    const float cf = render.crossfeed;
+    auto& loop = frame.sampleLoop;
+    const int outCh = frame.render.outCh;
+    const bool wetKill = frame.render.wetKill;
+    const bool dryKill = frame.render.dryKill;
+    const float inGain = frame.render.inGain;
+    const float cf = frame.render.crossfeed;
 
-    if (wetKillFade.step (wetKill))
+    if (engine.wetKillFade.step (wetKill))
         clearDelayBuffers();
 
-    loop.wetActive = wetKillFade.isWetActive (wetKill);
+    loop.wetActive = engine.wetKillFade.isWetActive (wetKill);
 
     advanceModulation();
     advanceFeedbackGate();
 
     // Read again for every sample, as a switch in the middle of a block takes effect at once.
-    loop.delayBypass = loadOr (frameParams.delayBypass, 0.0f) > 0.5f;
+    loop.delayBypass = loadOr (params.frameParams.delayBypass, 0.0f) > 0.5f;
 
     // Pre-delay of the input channels (the dry signal is taken before it).
     for (int i = 0; i < loop.inputs; ++i)
     {
         loop.raw[i] = loop.in[i][n];
-        loop.pre[i] = preDelay.process (i, loop.raw[i], render.constTimeOff);
+        loop.pre[i] = engine.preDelay.process (i, loop.raw[i], frame.render.constTimeOff);
         loop.gained[i] = loop.pre[i] * inGain;
     }
-    preDelay.endSample();
+    engine.preDelay.endSample();
 
-    // Crossfeed shared signal.
-    const float crossTerm = CrossfeedStage::sharedSignal (loop.gained, loop.inputs) * cf;
+    // Crossfeed shared signal (not worked out at all while the crossfeed is off).
+    const float crossTerm = cf > 0.0f ? CrossfeedStage::sharedSignal (loop.gained, loop.inputs) * cf : 0.0f;
 
     for (int ch = 0; ch < outCh; ++ch)
     {
-        const int i = juce::jmin (ch % render.inCh, kMaxChannels - 1);
+        const int i = juce::jmin (ch % frame.render.inCh, kMaxChannels - 1);
         loop.dryIn[ch] = inGain * loop.raw[i];
         loop.delayIn[ch] = dryKill ? 0.0f : (1.0f - cf) * loop.gained[i] + crossTerm;
     }
@@ -738,62 +738,62 @@ void KorvaneDelayAudioProcessor::renderSample (int n, int j)
     loop.gateGain = channelStripGateStep (loop.delayIn, outCh);
 
     // The warp-safe crossfade of this sample.
-    loop.warpFading = warpFadeRemaining >= 1 && warpFadeFromSamples >= 1;
+    loop.warpFading = frame.warpFadeRemaining >= 1 && frame.warpFadeFromSamples >= 1;
     loop.fadeT = 1.0f;
     if (loop.warpFading)
-        loop.fadeT = warpFadeLength < 1 ? 1.0f
-                                        : juce::jlimit (0.0f, 1.0f, (float) (warpFadeLength - warpFadeRemaining)
-                                                                        / (float) warpFadeLength);
+        loop.fadeT = frame.warpFadeLength < 1 ? 1.0f
+                                        : juce::jlimit (0.0f, 1.0f, (float) (frame.warpFadeLength - frame.warpFadeRemaining)
+                                                                        / (float) frame.warpFadeLength);
 
     for (int ch = 0; ch < outCh; ++ch)
         loop.out[ch][n] = renderChannelSample (ch, j);
 
-    if (warpFadeRemaining >= 1)
-        --warpFadeRemaining;
+    if (frame.warpFadeRemaining >= 1)
+        --frame.warpFadeRemaining;
 
-    if (++loop.phase >= render.interval)
+    if (++loop.phase >= frame.render.interval)
         loop.phase = 0;
 }
 
 float KorvaneDelayAudioProcessor::renderChannelSample (int ch, int j)
 {
-    const auto& loop = sampleLoop;
+    const auto& loop = frame.sampleLoop;
     const bool delayBp = loop.delayBypass;
-    const float mix = render.mix;
-    const float dry = render.dryKill ? 0.0f : loop.dryIn[ch];
+    const float mix = frame.render.mix;
+    const float dry = frame.render.dryKill ? 0.0f : loop.dryIn[ch];
     const int L = loop.lineLength;
-    const int I = render.interval;
+    const int I = frame.render.interval;
 
     // Delay input: gate gain, EQ, de-esser; nothing new enters while the delay is bypassed.
     float x = channelStripChannelStep (ch, loop.delayIn[ch], loop.gateGain, delayBp);
     if (delayBp)
         x = 0.0f;
 
-    const int w = delayCore.getWritePos (ch);
+    const int w = engine.delayCore.getWritePos (ch);
 
     // A channel without pads gives only the dry and keeps its line silent.
-    if (! delayBp && ! channelActive[(size_t) ch])
+    if (! delayBp && ! frame.channelActive[(size_t) ch])
     {
-        delayCore.write (ch, w, 0.0f);
-        delayCore.writeRepeat (ch, w, 0.0f);
-        delayCore.advance (ch);
+        engine.delayCore.write (ch, w, 0.0f);
+        engine.delayCore.writeRepeat (ch, w, 0.0f);
+        engine.delayCore.advance (ch);
         return (1.0f - mix) * dry;
     }
 
     x = analogInputSaturation (ch, x);
 
     // Feedback, crossfaded from the old interval while the interval changes.
-    float fbIn = delayCore.readBack (ch, w, I);
+    float fbIn = engine.delayCore.readBack (ch, w, I);
 
     if (loop.warpFading)
     {
-        const float old = delayCore.readBack (ch, w, juce::jmin (L - 1, warpFadeFromSamples));
+        const float old = engine.delayCore.readBack (ch, w, juce::jmin (L - 1, frame.warpFadeFromSamples));
         fbIn = old + loop.fadeT * (fbIn - old);
     }
 
-    const float feedback = analogFeedbackSaturation (ch, fbIn * render.feedback);
+    const float feedback = analogFeedbackSaturation (ch, fbIn * frame.render.feedback);
     const float gate = loop.gateOn ? feedbackGateValue (ch) : 1.0f;
-    delayCore.write (ch, w, feedback + gate * x);
+    engine.delayCore.write (ch, w, feedback + gate * x);
 
     float wet = 0.0f;
 
@@ -802,55 +802,55 @@ float KorvaneDelayAudioProcessor::renderChannelSample (int ch, int j)
         const bool spans = loop.spanReady[(size_t) ch];
         float tapSum = 0.0f;
 
-        if (loop.warpFading && ! render.constTimeOff)
+        if (loop.warpFading && ! frame.render.constTimeOff)
             tapSum = renderTapsCrossfade (ch, w, loop.fadeT);
         else if (spans)
-            tapSum = sampleTapCount[(size_t) ch] == 0 ? loop.spanTaps[(size_t) ch][(size_t) j]
+            tapSum = frame.sampleTapCount[(size_t) ch] == 0 ? loop.spanTaps[(size_t) ch][(size_t) j]
                                                       : loop.spanTaps[(size_t) ch][(size_t) j] + renderTaps (ch, w, true);
         else
             tapSum = renderTaps (ch, w, false);
 
-        delayCore.writeRepeat (ch, w, tapSum);
+        engine.delayCore.writeRepeat (ch, w, tapSum);
         wet = tapSum + (spans && loop.repeatsBySpan ? loop.spanRepeats[(size_t) ch][(size_t) j]
-                                                    : delayCore.repeats (ch, w, render.repeats, loop.span,
-                                                                         tapPattern.repeatGain));
+                                                    : engine.delayCore.repeats (ch, w, frame.render.repeats, loop.span,
+                                                                         frame.tapPattern.repeatGain));
 
         if (delayBp)
         {
-            float d = render.dryKill ? 0.0f : loop.gained[juce::jmin (ch % render.inCh, kMaxChannels - 1)];
+            float d = frame.render.dryKill ? 0.0f : loop.gained[juce::jmin (ch % frame.render.inCh, kMaxChannels - 1)];
             d = channelStripBypassPath (ch, d, loop.gateGain);
-            d = processDelayBypassEffects (ch, render.outCh, d);
-            wet += chGain[(size_t) ch] * d;
+            d = processDelayBypassEffects (ch, frame.render.outCh, d);
+            wet += frame.chGain[(size_t) ch] * d;
         }
 
-        wet = processChorus (ch, render.outCh, wet);
+        wet = processChorus (ch, frame.render.outCh, wet);
     }
     else
     {
-        delayCore.writeRepeat (ch, w, 0.0f);
+        engine.delayCore.writeRepeat (ch, w, 0.0f);
     }
 
     wet = analogOutputColour (ch, wet, loop.gateGain);
-    const float trem = tremoloGain (ch, render.outCh);
+    const float trem = tremoloGain (ch, frame.render.outCh);
 
-    delayCore.advance (ch);
-    return trem * wet * wetKillFade.getWetLevel() * mix + (1.0f - mix) * dry;
+    engine.delayCore.advance (ch);
+    return trem * wet * engine.wetKillFade.getWetLevel() * mix + (1.0f - mix) * dry;
 }
 
 float KorvaneDelayAudioProcessor::renderTaps (int ch, int w, bool skipSpanReads)
 {
-    const auto& loop = sampleLoop;
+    const auto& loop = frame.sampleLoop;
     const int L = loop.lineLength;
-    const int I = render.interval;
-    const int P = render.preDelaySamples;
+    const int I = frame.render.interval;
+    const int P = frame.render.preDelaySamples;
     const int phase = loop.phase;
     float sum = 0.0f;
     double modOffset = 0.0;
     bool modOffsetKnown = false;
 
-    for (int i = 0, n = tapReadCount[(size_t) ch]; i < n; ++i)
+    for (int i = 0, n = frame.tapReadCount[(size_t) ch]; i < n; ++i)
     {
-        const auto& r = tapReads[(size_t) ch][(size_t) i];
+        const auto& r = frame.tapReads[(size_t) ch][(size_t) i];
 
         if (! r.sounds || (skipSpanReads && r.bySpan))
             continue;
@@ -858,7 +858,7 @@ float KorvaneDelayAudioProcessor::renderTaps (int ch, int w, bool skipSpanReads)
         // One offset per channel and sample, computed only when a read needs it.
         if (! modOffsetKnown)
         {
-            modOffset = modulationReadOffset (ch, render.outCh);
+            modOffset = modulationReadOffset (ch, frame.render.outCh);
             modOffsetKnown = true;
         }
 
@@ -878,7 +878,7 @@ float KorvaneDelayAudioProcessor::renderTaps (int ch, int w, bool skipSpanReads)
                 if (position >= L)
                     position -= L;
 
-                s = delayCore.readCubic (ch, w, position);
+                s = engine.delayCore.readCubic (ch, w, position);
 
                 const double e = loop.reverseEdge;
                 const double fade = juce::jmin (juce::jlimit (0.0, 1.0, phase / e),
@@ -898,7 +898,7 @@ float KorvaneDelayAudioProcessor::renderTaps (int ch, int w, bool skipSpanReads)
                 position -= L;
 
             s = r.shifted ? pitchShiftTapRead (ch, r.tap, position, r.delay, r.ratio)
-                          : delayCore.readLinear (ch, w, position);
+                          : engine.delayCore.readLinear (ch, w, position);
         }
 
         sum += s * r.gain;
@@ -911,21 +911,21 @@ float KorvaneDelayAudioProcessor::renderTapsCrossfade (int ch, int w, float t)
 {
     // While the interval changes, every tap is read at the old and at the new interval and the
     // two sums are crossfaded (no interpolation, modulation or pitch on this short path).
-    const int L = delayCore.getLineLength();
-    const long long from = juce::jmin (L - 1, warpFadeFromSamples);
-    const long long oldSpan = from * render.taps;
+    const int L = engine.delayCore.getLineLength();
+    const long long from = juce::jmin (L - 1, frame.warpFadeFromSamples);
+    const long long oldSpan = from * frame.render.taps;
     float oldSum = 0.0f, newSum = 0.0f;
 
-    for (int i = 0, n = tapReadCount[(size_t) ch]; i < n; ++i)
+    for (int i = 0, n = frame.tapReadCount[(size_t) ch]; i < n; ++i)
     {
-        const auto& r = tapReads[(size_t) ch][(size_t) i];
+        const auto& r = frame.tapReads[(size_t) ch][(size_t) i];
         const long long dOld = std::max<long long> ((long long) (r.tap + 1) * from + r.offset, 1);
 
         if (dOld < L - 1 && dOld <= oldSpan)
-            oldSum += delayCore.readBack (ch, w, (int) dOld) * r.gain;
+            oldSum += engine.delayCore.readBack (ch, w, (int) dOld) * r.gain;
 
         if (r.sounds)
-            newSum += delayCore.readBack (ch, w, r.delay) * r.gain;
+            newSum += engine.delayCore.readBack (ch, w, r.delay) * r.gain;
     }
 
     return t * newSum + (1.0f - t) * oldSum;
@@ -933,10 +933,10 @@ float KorvaneDelayAudioProcessor::renderTapsCrossfade (int ch, int w, float t)
 
 void KorvaneDelayAudioProcessor::endBlock()
 {
-    if (! render.hostDriven)
-        renderSampleCounter += (uint64_t) render.numSamples;
+    if (! frame.render.hostDriven)
+        frame.renderSampleCounter += (uint64_t) frame.render.numSamples;
 
-    wetKillFade.endBlock (render.wetKill);
+    engine.wetKillFade.endBlock (frame.render.wetKill);
 
     publishChannelStripReduction();     // gate and de-esser reduction
     applyOutputFilters();               // high- and low-pass on the output

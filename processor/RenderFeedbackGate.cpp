@@ -8,9 +8,9 @@ KorvaneDelayAudioProcessor::currentGateLayoutSignature (int outCh) const
 {
     GateLayoutSignature s;
     s.outCh = outCh;
-    s.standard = channelMappingStandard.load (std::memory_order_relaxed);
-    s.layoutOverride = channelLayoutOverride.load (std::memory_order_relaxed);
-    s.host = channelMappingHostType.load (std::memory_order_relaxed);
+    s.standard = channelMapping.channelMappingStandard.load (std::memory_order_relaxed);
+    s.layoutOverride = channelMapping.channelLayoutOverride.load (std::memory_order_relaxed);
+    s.host = channelMapping.channelMappingHostType.load (std::memory_order_relaxed);
 
     if (auto* bus = getBus (false, 0))
         s.set = bus->getCurrentLayout();
@@ -20,47 +20,47 @@ KorvaneDelayAudioProcessor::currentGateLayoutSignature (int outCh) const
 
 void KorvaneDelayAudioProcessor::rebuildFeedbackGateMaps()
 {
-    gateMapLayoutKey = currentLayoutKey();
+    engine.gateMapLayoutKey = currentLayoutKey();
 
     auto* bus = getBus (false, 0);
     const int n = bus != nullptr ? bus->getNumberOfChannels() : 0;
-    gateMapChannelCount = juce::jlimit (1, FeedbackGate::kMaxChannels, n);
+    engine.gateMapChannelCount = juce::jlimit (1, FeedbackGate::kMaxChannels, n);
 
-    feedbackGate.rebuildMasks (bus != nullptr ? bus->getCurrentLayout().getChannelTypes()
+    engine.feedbackGate.rebuildMasks (bus != nullptr ? bus->getCurrentLayout().getChannelTypes()
                                               : juce::Array<juce::AudioChannelSet::ChannelType>(),
-                               gateMapChannelCount);
+                               engine.gateMapChannelCount);
 }
 
 void KorvaneDelayAudioProcessor::updateFeedbackGateLayout (int outCh)
 {
     // Preparation (no block running) rebuilds at once.
-    if (render.buffer == nullptr || outCh != render.outCh)
+    if (frame.render.buffer == nullptr || outCh != frame.render.outCh)
     {
-        gateLayoutSignature = currentGateLayoutSignature (outCh);
+        engine.gateLayoutSignature = currentGateLayoutSignature (outCh);
         rebuildFeedbackGateMaps();
-        feedbackGate.resetCounters();
-        feedbackGate.wasPlaying = false;
+        engine.feedbackGate.resetCounters();
+        engine.feedbackGate.wasPlaying = false;
         return;
     }
 
     // Compared in place: copying a channel set can allocate.
-    const auto& was = gateLayoutSignature;
+    const auto& was = engine.gateLayoutSignature;
     auto* bus = getBus (false, 0);
 
     if (outCh == was.outCh
-        && channelMappingStandard.load (std::memory_order_relaxed) == was.standard
-        && channelLayoutOverride.load (std::memory_order_relaxed) == was.layoutOverride
-        && channelMappingHostType.load (std::memory_order_relaxed) == was.host
+        && channelMapping.channelMappingStandard.load (std::memory_order_relaxed) == was.standard
+        && channelMapping.channelLayoutOverride.load (std::memory_order_relaxed) == was.layoutOverride
+        && channelMapping.channelMappingHostType.load (std::memory_order_relaxed) == was.host
         && (bus != nullptr ? bus->getCurrentLayout() == was.set : was.set.size() == 0))
         return;
 
-    gateLayoutSignature = currentGateLayoutSignature (outCh);
+    engine.gateLayoutSignature = currentGateLayoutSignature (outCh);
 
-    if (currentLayoutKey() != gateMapLayoutKey || juce::jlimit (1, FeedbackGate::kMaxChannels, outCh) != gateMapChannelCount)
+    if (currentLayoutKey() != engine.gateMapLayoutKey || juce::jlimit (1, FeedbackGate::kMaxChannels, outCh) != engine.gateMapChannelCount)
     {
         rebuildFeedbackGateMaps();
-        feedbackGate.resetCounters();
-        feedbackGate.wasPlaying = false;
+        engine.feedbackGate.resetCounters();
+        engine.feedbackGate.wasPlaying = false;
     }
 }
 
@@ -69,41 +69,41 @@ void KorvaneDelayAudioProcessor::beginFeedbackGateBlock()
     using ParameterReads::loadOr;
 
     FeedbackGate::Settings s;
-    s.mode = loadOr (frameParams.gateMode, 0.0f);
-    s.gateCount = loadOr (pgfdGateCountParam, 0.0f);
-    s.retrace = loadOr (pgfdRetraceCycleParam, 0.0f);
-    s.glidePercent = loadOr (pgfdGlideParam, 0.0f);
-    s.numTaps = loadOr (frameParams.numTaps, 2.0f);
+    s.mode = loadOr (params.frameParams.gateMode, 0.0f);
+    s.gateCount = loadOr (params.pgfdGateCountParam, 0.0f);
+    s.retrace = loadOr (params.pgfdRetraceCycleParam, 0.0f);
+    s.glidePercent = loadOr (params.pgfdGlideParam, 0.0f);
+    s.numTaps = loadOr (params.frameParams.numTaps, 2.0f);
 
     for (int ch = 0; ch < kMaxChannels; ++ch)
-        s.groups[(size_t) ch] = loadOr (pgfdChannelGroupParams[(size_t) ch], 0.0f);
+        s.groups[(size_t) ch] = loadOr (params.pgfdChannelGroupParams[(size_t) ch], 0.0f);
 
-    feedbackGate.beginBlock (s);
+    engine.feedbackGate.beginBlock (s);
 }
 
-bool KorvaneDelayAudioProcessor::feedbackGateActive() const noexcept { return feedbackGate.isActive(); }
-bool KorvaneDelayAudioProcessor::feedbackGateSingleTap() const noexcept { return feedbackGate.isSingleTap(); }
+bool KorvaneDelayAudioProcessor::feedbackGateActive() const noexcept { return engine.feedbackGate.isActive(); }
+bool KorvaneDelayAudioProcessor::feedbackGateSingleTap() const noexcept { return engine.feedbackGate.isSingleTap(); }
 
 void KorvaneDelayAudioProcessor::computeFeedbackGateShares (int rows)
 {
     float tap1[kMaxChannels] {};
     for (int ch = 0; ch < rows; ++ch)
-        tap1[ch] = matrixCopy[(size_t) ch][0];
+        tap1[ch] = frame.matrixCopy[(size_t) ch][0];
 
-    feedbackGate.computeShares (tap1, rows);
+    engine.feedbackGate.computeShares (tap1, rows);
 }
 
-void KorvaneDelayAudioProcessor::resetFeedbackGateCounters() noexcept { feedbackGate.resetCounters(); }
+void KorvaneDelayAudioProcessor::resetFeedbackGateCounters() noexcept { engine.feedbackGate.resetCounters(); }
 
 void KorvaneDelayAudioProcessor::syncFeedbackGateToHost() noexcept
 {
-    feedbackGate.setInterval (render.interval);
+    engine.feedbackGate.setInterval (frame.render.interval);
     // A piece of a longer host block is locked to its own position, not the block's start.
-    feedbackGate.syncToHost (hostIsPlaying.load (std::memory_order_relaxed),
-                             hostTimeInSamplesValid.load (std::memory_order_relaxed),
-                             hostTimeInSamples.load (std::memory_order_relaxed) + render.hostBlockOffset);
+    engine.feedbackGate.syncToHost (published.hostIsPlaying.load (std::memory_order_relaxed),
+                             frame.hostTimeInSamplesValid.load (std::memory_order_relaxed),
+                             frame.hostTimeInSamples.load (std::memory_order_relaxed) + frame.render.hostBlockOffset);
 }
 
-void KorvaneDelayAudioProcessor::advanceFeedbackGate() noexcept { feedbackGate.advance(); }
+void KorvaneDelayAudioProcessor::advanceFeedbackGate() noexcept { engine.feedbackGate.advance(); }
 
-float KorvaneDelayAudioProcessor::feedbackGateValue (int ch) const noexcept { return feedbackGate.value (ch); }
+float KorvaneDelayAudioProcessor::feedbackGateValue (int ch) const noexcept { return engine.feedbackGate.value (ch); }

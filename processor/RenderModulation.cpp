@@ -84,23 +84,23 @@ double KorvaneDelayAudioProcessor::tremDivisionToSeconds (int division, double b
 
 void KorvaneDelayAudioProcessor::prepareModulation()
 {
-    modLfo.prepare (currentSampleRate.load (std::memory_order_relaxed), (double) loadOr (modulationParams.modMix, 0.0f));
+    modulation.modLfo.prepare (published.currentSampleRate.load (std::memory_order_relaxed), (double) loadOr (params.modulationParams.modMix, 0.0f));
 }
 
 void KorvaneDelayAudioProcessor::ensureEffectRings (int numOutputChannels)
 {
-    const double fs = currentSampleRate.load (std::memory_order_relaxed);
+    const double fs = published.currentSampleRate.load (std::memory_order_relaxed);
     const int length = std::max ((int) std::ceil (fs * 0.05), 4);
     const int count = std::max (numOutputChannels, 0);
 
-    kvd_sizeRings (fxLines, fxLineWritePos, fxLineLength, count, length);
-    kvd_sizeRings (chorusLines, chorusLineWritePos, chorusLineLength, count, length);
+    kvd_sizeRings (modulation.fxLines, modulation.fxLineWritePos, modulation.fxLineLength, count, length);
+    kvd_sizeRings (modulation.chorusLines, modulation.chorusLineWritePos, modulation.chorusLineLength, count, length);
 }
 
 void KorvaneDelayAudioProcessor::updateModulationBlock (double tempo)
 {
-    const auto& p = modulationParams;
-    const double fs = currentSampleRate.load (std::memory_order_relaxed);
+    const auto& p = params.modulationParams;
+    const double fs = published.currentSampleRate.load (std::memory_order_relaxed);
     const bool musicalTime = indexOr (p.timeMode, 1, 0) != 0;
 
     ModLfo::Settings mod;
@@ -110,7 +110,7 @@ void KorvaneDelayAudioProcessor::updateModulationBlock (double tempo)
     mod.centreMs = (double) loadOr (p.modCentre, 0.0f);
     mod.rate = (double) loadOr (p.modRate, 0.36f);
     mod.wave = indexOr (p.modWave, 1, 0);
-    modLfo.beginBlock (mod, fs);
+    modulation.modLfo.beginBlock (mod, fs);
 
     TremoloLfo::Settings trem;
     trem.mixPc = (double) loadOr (p.tremMix, 0.0f);
@@ -121,7 +121,7 @@ void KorvaneDelayAudioProcessor::updateModulationBlock (double tempo)
     trem.wave = indexOr (p.tremWave, 1, 0);
     trem.musical = musicalTime != ((double) loadOr (p.tremAlt, 0.0f) > 0.5);   // the ALT clock picks the other time base
     trem.periodSeconds = tremDivisionToSeconds (indexOr (p.tremDiv, 19, 0), tempo);
-    tremLfo.beginBlock (trem, fs);
+    modulation.tremLfo.beginBlock (trem, fs);
 
     VibratoLfo::Settings vib;
     vib.mixPc = (double) loadOr (p.vibMix, 0.0f);
@@ -132,7 +132,7 @@ void KorvaneDelayAudioProcessor::updateModulationBlock (double tempo)
     vib.wave = indexOr (p.vibWave, 1, 0);
     vib.musical = musicalTime != ((double) loadOr (p.vibAlt, 0.0f) > 0.5);
     vib.periodSeconds = tremDivisionToSeconds (indexOr (p.vibDiv, 19, 0), tempo);
-    vibLfo.beginBlock (vib, fs);
+    modulation.vibLfo.beginBlock (vib, fs);
 
     ChorusLfo::Settings chorus;
     chorus.mixPc = (double) loadOr (p.chorusMix, 0.0f);
@@ -140,58 +140,58 @@ void KorvaneDelayAudioProcessor::updateModulationBlock (double tempo)
     chorus.depthPc = (double) loadOr (p.chorusDepth, 100.0f);
     chorus.spreadPc = (double) loadOr (p.chorusSpread, 100.0f);
     chorus.delayMs = (double) loadOr (p.chorusDelay, 15.0f);
-    chorusLfo.beginBlock (chorus, fs);
+    modulation.chorusLfo.beginBlock (chorus, fs);
 }
 
 void KorvaneDelayAudioProcessor::advanceModulation() noexcept
 {
-    modLfo.advance();
-    vibLfo.advance();
-    tremLfo.advance();
-    chorusLfo.advance();
+    modulation.modLfo.advance();
+    modulation.vibLfo.advance();
+    modulation.tremLfo.advance();
+    modulation.chorusLfo.advance();
 }
 
 double KorvaneDelayAudioProcessor::modulationReadOffset (int channel, int numOutputChannels) const noexcept
 {
-    return modLfo.tapOffset (channel, numOutputChannels) + vibLfo.tapOffset (channel, numOutputChannels)
-         + modLfo.centreSamples() + vibLfo.centreSamples();
+    return modulation.modLfo.tapOffset (channel, numOutputChannels) + modulation.vibLfo.tapOffset (channel, numOutputChannels)
+         + modulation.modLfo.centreSamples() + modulation.vibLfo.centreSamples();
 }
 
 float KorvaneDelayAudioProcessor::processDelayBypassEffects (int channel, int numOutputChannels, float x)
 {
-    const bool hasRing = fxLineLength >= 2 && channel >= 0 && channel < (int) fxLines.size()
-                      && fxLines[(size_t) channel].getNumSamples() >= 2;
+    const bool hasRing = modulation.fxLineLength >= 2 && channel >= 0 && channel < (int) modulation.fxLines.size()
+                      && modulation.fxLines[(size_t) channel].getNumSamples() >= 2;
 
     float y = x;
 
     if (hasRing)
-        y = modLfo.processBypass (fxLines[(size_t) channel].getWritePointer (0), fxLines[(size_t) channel].getNumSamples(),
-                                  fxLineWritePos[(size_t) channel], channel, numOutputChannels, y);
+        y = modulation.modLfo.processBypass (modulation.fxLines[(size_t) channel].getWritePointer (0), modulation.fxLines[(size_t) channel].getNumSamples(),
+                                  modulation.fxLineWritePos[(size_t) channel], channel, numOutputChannels, y);
 
     y = processChannelPitch (channel, y);
 
-    if (hasRing && vibLfo.isActive())
-        y = vibLfo.processBypass (fxLines[(size_t) channel].getReadPointer (0), fxLines[(size_t) channel].getNumSamples(),
-                                  fxLineWritePos[(size_t) channel], channel, numOutputChannels);
+    if (hasRing && modulation.vibLfo.isActive())
+        y = modulation.vibLfo.processBypass (modulation.fxLines[(size_t) channel].getReadPointer (0), modulation.fxLines[(size_t) channel].getNumSamples(),
+                                  modulation.fxLineWritePos[(size_t) channel], channel, numOutputChannels);
 
     return y;
 }
 
 float KorvaneDelayAudioProcessor::processChorus (int channel, int numOutputChannels, float y) noexcept
 {
-    if (! chorusLfo.isActive() || channel < 0 || channel >= (int) chorusLines.size())
+    if (! modulation.chorusLfo.isActive() || channel < 0 || channel >= (int) modulation.chorusLines.size())
         return y;
 
-    auto& ring = chorusLines[(size_t) channel];
+    auto& ring = modulation.chorusLines[(size_t) channel];
 
     if (ring.getNumSamples() < 4)
         return y;
 
-    return chorusLfo.process (ring.getWritePointer (0), ring.getNumSamples(), chorusLineWritePos[(size_t) channel],
-                              channel, numOutputChannels, y, indexOr (modulationParams.chorusWave, 1, 0));
+    return modulation.chorusLfo.process (ring.getWritePointer (0), ring.getNumSamples(), modulation.chorusLineWritePos[(size_t) channel],
+                              channel, numOutputChannels, y, indexOr (params.modulationParams.chorusWave, 1, 0));
 }
 
 float KorvaneDelayAudioProcessor::tremoloGain (int channel, int numOutputChannels) const noexcept
 {
-    return tremLfo.gain (channel, numOutputChannels);
+    return modulation.tremLfo.gain (channel, numOutputChannels);
 }

@@ -26,79 +26,79 @@ void KorvaneDelayAudioProcessor::prepareOutputFilters()
     const auto count = (size_t) juce::jmax (1, n);
 
     // Room for every channel count, so a later change of count does not move the list.
-    hpfFilters.reserve ((size_t) kMaxChannels);
-    lpfFilters.reserve ((size_t) kMaxChannels);
-    hpfFilters.resize (count);
-    lpfFilters.resize (count);
+    outputStages.hpfFilters.reserve ((size_t) kMaxChannels);
+    outputStages.lpfFilters.reserve ((size_t) kMaxChannels);
+    outputStages.hpfFilters.resize (count);
+    outputStages.lpfFilters.resize (count);
 
-    for (auto* list : { &hpfFilters, &lpfFilters })
+    for (auto* list : { &outputStages.hpfFilters, &outputStages.lpfFilters })
         for (auto& f : *list)
             f.reset();
 
-    for (auto& f : sidechainHpfFilters)
+    for (auto& f : outputStages.sidechainHpfFilters)
         f.reset();
-    for (auto& f : sidechainLpfFilters)
+    for (auto& f : outputStages.sidechainLpfFilters)
         f.reset();
 
-    lastHpfHz = lastLpfHz = -1.0f;
-    lastHpfSlope = lastLpfSlope = -1;
+    outputStages.lastHpfHz = outputStages.lastLpfHz = -1.0f;
+    outputStages.lastHpfSlope = outputStages.lastLpfSlope = -1;
 }
 
 void KorvaneDelayAudioProcessor::prepareEpoxy()
 {
-    epoxy.prepare();
+    outputStages.epoxy.prepare();
 }
 
 void KorvaneDelayAudioProcessor::prepareOutputStage()
 {
-    mainBypass.reset();
-    epoxy.powerFade = 0.0f;
+    outputStages.mainBypass.reset();
+    outputStages.epoxy.powerFade = 0.0f;
 
     // The dry copy of the compressor holds any channel count up to 16 for the prepared block.
-    scratchBufferB.setSize (kMaxChannels, juce::jmax (1, preparedBlockSize), false, false, true);
+    outputStages.scratchBufferB.setSize (kMaxChannels, juce::jmax (1, frame.preparedBlockSize), false, false, true);
 }
 
 void KorvaneDelayAudioProcessor::resizeOutputFilters (int outCh)
 {
     const auto count = (size_t) juce::jlimit (1, kMaxChannels, outCh);
-    hpfFilters.resize (count);
-    lpfFilters.resize (count);
+    outputStages.hpfFilters.resize (count);
+    outputStages.lpfFilters.resize (count);
 
-    for (auto* list : { &hpfFilters, &lpfFilters })
+    for (auto* list : { &outputStages.hpfFilters, &outputStages.lpfFilters })
         for (auto& f : *list)
             f.reset();
 
     // The next design check redesigns every filter; the slope cache stays, so it does not reset again.
-    lastHpfHz = lastLpfHz = -1.0f;
+    outputStages.lastHpfHz = outputStages.lastLpfHz = -1.0f;
 }
 
 //==============================================================================
 void KorvaneDelayAudioProcessor::beginDynamicsBlock()
 {
-    auto& s = epoxySettings;
-    s.powerOn = loadOr (dynPowerParam, 1.0f) > 0.5f;
-    s.thresholdDb = loadOr (epoxyThreshDbParam, 0.0f);
-    s.makeupDb = loadOr (epoxyMakeupDbParam, 0.0f);
-    s.attackMs = loadOr (epoxyAttackMsParam, 6.0f);
-    s.releaseMs = loadOr (epoxyReleaseMsParam, 313.0f);
-    s.autoRelease = loadOr (epoxyAutoRelParam, 1.0f) > 0.5f;
-    s.ratioIndex = choiceIndexOf (epoxyRatioChoice, 2);
-    s.linkMode = (EpoxyCompressor::LinkMode) choiceIndexOf (epoxyLinkModeChoice, 1);
-    s.sidechainMode = (EpoxyCompressor::SidechainMode) indexOf (loadOr (epoxyScModeParam, 1.0f), 2);
+    auto& s = outputStages.epoxySettings;
+    s.powerOn = loadOr (params.dynPowerParam, 1.0f) > 0.5f;
+    s.thresholdDb = loadOr (params.epoxyThreshDbParam, 0.0f);
+    s.makeupDb = loadOr (params.epoxyMakeupDbParam, 0.0f);
+    s.attackMs = loadOr (params.epoxyAttackMsParam, 6.0f);
+    s.releaseMs = loadOr (params.epoxyReleaseMsParam, 313.0f);
+    s.autoRelease = loadOr (params.epoxyAutoRelParam, 1.0f) > 0.5f;
+    s.ratioIndex = choiceIndexOf (params.epoxyRatioChoice, 2);
+    s.linkMode = (EpoxyCompressor::LinkMode) choiceIndexOf (params.epoxyLinkModeChoice, 1);
+    s.sidechainMode = (EpoxyCompressor::SidechainMode) indexOf (loadOr (params.epoxyScModeParam, 1.0f), 2);
 
     s.groups.fill (0);
-    for (int ch = 0; ch < juce::jmin (render.outCh, kMaxChannels); ++ch)
-        s.groups[(size_t) ch] = indexOf (loadOr (pgfdChannelGroupParams[(size_t) ch], 0.0f), 16);
+    for (int ch = 0; ch < juce::jmin (frame.render.outCh, kMaxChannels); ++ch)
+        s.groups[(size_t) ch] = indexOf (loadOr (params.pgfdChannelGroupParams[(size_t) ch], 0.0f), 16);
 
-    epoxy.advancePowerFade (s.powerOn, render.numSamples, render.sampleRate);
+    outputStages.epoxy.advancePowerFade (s.powerOn, frame.render.numSamples, frame.render.sampleRate);
 
     // With the internal detector the high- and low-pass shape only what the compressor hears.
-    outputStageBlock.audibleFilters = ! (s.powerOn && s.sidechainMode == EpoxyCompressor::SidechainMode::internalFiltered);
+    outputStages.outputStageBlock.audibleFilters = ! (s.powerOn && s.sidechainMode == EpoxyCompressor::SidechainMode::internalFiltered);
 }
 
 void KorvaneDelayAudioProcessor::updateOutputFilterDesign()
 {
-    const auto& p = frameParams;
+    const auto& p = params.frameParams;
     const float hpfHz = loadOr (p.hpfHz, 0.0f);
     const float lpfHz = loadOr (p.lpfHz, 24000.0f);
     const int hpfSlope = ParameterReads::indexOr (p.hpfSlope, 4, 1);
@@ -106,76 +106,76 @@ void KorvaneDelayAudioProcessor::updateOutputFilterDesign()
 
     updateFilterCoeffsIfNeeded (hpfHz, lpfHz, hpfSlope, lpfSlope);
 
-    outputStageBlock.highPassOn = hpfHz > 1.0f;
-    outputStageBlock.lowPassOn = lpfHz < (float) (0.49 * currentSampleRate.load (std::memory_order_relaxed));
-    epoxySettings.detectorHighPassOn = outputStageBlock.highPassOn;
-    epoxySettings.detectorLowPassOn = outputStageBlock.lowPassOn;
+    outputStages.outputStageBlock.highPassOn = hpfHz > 1.0f;
+    outputStages.outputStageBlock.lowPassOn = lpfHz < (float) (0.49 * published.currentSampleRate.load (std::memory_order_relaxed));
+    outputStages.epoxySettings.detectorHighPassOn = outputStages.outputStageBlock.highPassOn;
+    outputStages.epoxySettings.detectorLowPassOn = outputStages.outputStageBlock.lowPassOn;
 }
 
 void KorvaneDelayAudioProcessor::applyOutputFilters()
 {
-    if (! outputStageBlock.audibleFilters || render.buffer == nullptr)
+    if (! outputStages.outputStageBlock.audibleFilters || frame.render.buffer == nullptr)
         return;
 
-    const int channels = juce::jmin (render.outCh, (int) hpfFilters.size(), (int) lpfFilters.size());
-    const int N = render.numSamples;
+    const int channels = juce::jmin (frame.render.outCh, (int) outputStages.hpfFilters.size(), (int) outputStages.lpfFilters.size());
+    const int N = frame.render.numSamples;
 
     for (int ch = 0; ch < channels; ++ch)
     {
-        auto* x = render.buffer->getWritePointer (ch);
+        auto* x = frame.render.buffer->getWritePointer (ch);
 
-        if (outputStageBlock.highPassOn)
+        if (outputStages.outputStageBlock.highPassOn)
         {
-            auto& f = hpfFilters[(size_t) ch];
+            auto& f = outputStages.hpfFilters[(size_t) ch];
             for (int n = 0; n < N; ++n)
                 x[n] = f.processSample (x[n]);
         }
 
-        if (outputStageBlock.lowPassOn)
+        if (outputStages.outputStageBlock.lowPassOn)
         {
-            auto& f = lpfFilters[(size_t) ch];
+            auto& f = outputStages.lpfFilters[(size_t) ch];
             for (int n = 0; n < N; ++n)
                 x[n] = f.processSample (x[n]);
         }
 
         // A filter never keeps a non-finite state into the next block.
-        hpfFilters[(size_t) ch].resetIfNotFinite();
-        lpfFilters[(size_t) ch].resetIfNotFinite();
+        outputStages.hpfFilters[(size_t) ch].resetIfNotFinite();
+        outputStages.lpfFilters[(size_t) ch].resetIfNotFinite();
     }
 }
 
 void KorvaneDelayAudioProcessor::applyEpoxyCompressor()
 {
-    if (render.buffer == nullptr)
+    if (frame.render.buffer == nullptr)
         return;
 
-    auto& buffer = *render.buffer;
-    const int outCh = juce::jmin (render.outCh, kMaxChannels);
+    auto& buffer = *frame.render.buffer;
+    const int outCh = juce::jmin (frame.render.outCh, kMaxChannels);
     std::array<float*, kMaxChannels> out {};
     std::array<const float*, kMaxChannels> sidechain {};
 
     for (int ch = 0; ch < outCh; ++ch)
         out[(size_t) ch] = buffer.getWritePointer (ch);
 
-    const int scChannels = juce::jlimit (0, kMaxChannels, render.sidechainChannels);
+    const int scChannels = juce::jlimit (0, kMaxChannels, frame.render.sidechainChannels);
 
     for (int i = 0; i < scChannels; ++i)
-        sidechain[(size_t) i] = buffer.getReadPointer (render.sidechainStart + i);
+        sidechain[(size_t) i] = buffer.getReadPointer (frame.render.sidechainStart + i);
 
-    epoxy.beginBlock (epoxySettings, render.sampleRate);
-    epoxy.process (out.data(), outCh, render.numSamples, scChannels > 0 ? sidechain.data() : nullptr, scChannels,
-                   scratchBufferB, sidechainHpfFilters.data(), sidechainLpfFilters.data());
+    outputStages.epoxy.beginBlock (outputStages.epoxySettings, frame.render.sampleRate);
+    outputStages.epoxy.process (out.data(), outCh, frame.render.numSamples, scChannels > 0 ? sidechain.data() : nullptr, scChannels,
+                   outputStages.scratchBufferB, outputStages.sidechainHpfFilters.data(), outputStages.sidechainLpfFilters.data());
 }
 
 void KorvaneDelayAudioProcessor::applyUmbrellaOutputAndMeters()
 {
-    if (render.buffer == nullptr)
+    if (frame.render.buffer == nullptr)
         return;
 
-    auto& buffer = *render.buffer;
-    const int outCh = juce::jmin (render.outCh, kMaxChannels);
-    const int N = render.numSamples;
-    const double fs = render.sampleRate;
+    auto& buffer = *frame.render.buffer;
+    const int outCh = juce::jmin (frame.render.outCh, kMaxChannels);
+    const int N = frame.render.numSamples;
+    const double fs = frame.render.sampleRate;
     std::array<float*, kMaxChannels> out {};
 
     for (int ch = 0; ch < outCh; ++ch)
@@ -183,30 +183,30 @@ void KorvaneDelayAudioProcessor::applyUmbrellaOutputAndMeters()
 
     // 1. Umbrella limiter, whatever the compressor does.
     if (isUmbrellaEnabled())
-        umbrella.process (out.data(), outCh, N, fs);
+        outputStages.umbrella.process (out.data(), outCh, N, fs);
     else
-        umbrella.blockReductionDb.fill (0.0f);
+        outputStages.umbrella.blockReductionDb.fill (0.0f);
 
     // 2. Output gain, after the limiter: a positive gain can lift the output past the ceiling.
-    if (render.outGain != 1.0f)
+    if (frame.render.outGain != 1.0f)
         for (int ch = 0; ch < outCh; ++ch)
-            juce::FloatVectorOperations::multiply (out[(size_t) ch], render.outGain, N);
+            juce::FloatVectorOperations::multiply (out[(size_t) ch], frame.render.outGain, N);
 
     // 3. Reductions of this block.
     for (int ch = 0; ch < outCh; ++ch)
     {
-        epoxyGainReductionDb[(size_t) ch].store (epoxy.blockReductionDb[(size_t) ch], std::memory_order_relaxed);
-        umbrellaGainReductionDb[(size_t) ch].store (umbrella.blockReductionDb[(size_t) ch], std::memory_order_relaxed);
+        published.epoxyGainReductionDb[(size_t) ch].store (outputStages.epoxy.blockReductionDb[(size_t) ch], std::memory_order_relaxed);
+        published.umbrellaGainReductionDb[(size_t) ch].store (outputStages.umbrella.blockReductionDb[(size_t) ch], std::memory_order_relaxed);
     }
 
     // 4. Main bypass towards the raw input (no input or output gain).
     std::array<const float*, kMaxChannels> raw {};
-    const bool rawAvailable = scratchBufferA.getNumChannels() >= outCh && scratchBufferA.getNumSamples() >= N;
+    const bool rawAvailable = frame.scratchBufferA.getNumChannels() >= outCh && frame.scratchBufferA.getNumSamples() >= N;
 
     for (int ch = 0; ch < outCh; ++ch)
-        raw[(size_t) ch] = rawAvailable ? scratchBufferA.getReadPointer (ch) : out[(size_t) ch];
+        raw[(size_t) ch] = rawAvailable ? frame.scratchBufferA.getReadPointer (ch) : out[(size_t) ch];
 
-    mainBypass.process (out.data(), raw.data(), outCh, N, loadOr (bypassMainParam, 0.0f) > 0.5f, fs);
+    outputStages.mainBypass.process (out.data(), raw.data(), outCh, N, loadOr (params.bypassMainParam, 0.0f) > 0.5f, fs);
 
     // Whatever a stage did, no NaN or infinity leaves the plug-in or reaches the meters.
     for (int ch = 0; ch < outCh; ++ch)
@@ -217,8 +217,8 @@ void KorvaneDelayAudioProcessor::applyUmbrellaOutputAndMeters()
     values.output = out.data();
     values.numChannels = outCh;
     values.numSamples = N;
-    values.inputPeaks = render.inputPeaks.data();
-    values.epoxyReductionDb = epoxy.blockReductionDb.data();
-    values.umbrellaReductionDb = umbrella.blockReductionDb.data();
-    OutputMeters::publish (OutputMeters::sourceFromValue (loadOr (meterSrcParam, 0.0f)), values, meterLevels, meterClipFlags);
+    values.inputPeaks = frame.render.inputPeaks.data();
+    values.epoxyReductionDb = outputStages.epoxy.blockReductionDb.data();
+    values.umbrellaReductionDb = outputStages.umbrella.blockReductionDb.data();
+    OutputMeters::publish (OutputMeters::sourceFromValue (loadOr (params.meterSrcParam, 0.0f)), values, published.meterLevels, published.meterClipFlags);
 }

@@ -8,7 +8,7 @@ void KorvaneDelayAudioProcessor::prepareToPlay (double sampleRate, int samplesPe
 {
     // Sample rate and channel count.
     const double fs = (sampleRate > 0.0 && std::isfinite (sampleRate)) ? sampleRate : 44100.0;
-    currentSampleRate.store (fs, std::memory_order_relaxed);
+    published.currentSampleRate.store (fs, std::memory_order_relaxed);
 
     const auto layout = getBusesLayout();
     const int n = layout.outputBuses.isEmpty() ? 0 : layout.getMainOutputChannelSet().size();
@@ -16,8 +16,8 @@ void KorvaneDelayAudioProcessor::prepareToPlay (double sampleRate, int samplesPe
 
     // Delay, repeat and pre-delay lines of 30 s, silent.
     const int lineLength = (int) std::ceil (fs * 30.0);
-    delayCore.prepare (lines, lineLength);
-    preDelay.prepare (lines, lineLength);
+    engine.delayCore.prepare (lines, lineLength);
+    engine.preDelay.prepare (lines, lineLength);
 
     prepareOutputFilters();     // high/low-pass filters and their design cache
     prepareEpoxy();             // linked compressor envelopes
@@ -25,70 +25,70 @@ void KorvaneDelayAudioProcessor::prepareToPlay (double sampleRate, int samplesPe
     // Pitch values of the audio thread follow the stored pitch parameters.
     for (int ch = 0; ch < kMaxChannels; ++ch)
     {
-        chPitchSemisAtomic[ch].exchange (0.0f);
-        chPitchRatio[ch].exchange (1.0f);
+        routing.chPitchSemisAtomic[ch].exchange (0.0f);
+        routing.chPitchRatio[ch].exchange (1.0f);
     }
     for (int t = 0; t < kMaxTaps; ++t)
     {
-        tapPitchSemisAtomic[t].exchange (0.0f);
-        tapPitchRatio[t].exchange (1.0f);
+        routing.tapPitchSemisAtomic[t].exchange (0.0f);
+        routing.tapPitchRatio[t].exchange (1.0f);
     }
     for (int ch = 0; ch < kMaxChannels; ++ch)
     {
-        const float semis = chPitchSemis[ch].load (std::memory_order_relaxed);
-        chPitchSemisAtomic[ch].exchange (semis);
-        chPitchRatio[ch].exchange (std::exp2 (semis * 0.083333336f));
+        const float semis = routing.chPitchSemis[ch].load (std::memory_order_relaxed);
+        routing.chPitchSemisAtomic[ch].exchange (semis);
+        routing.chPitchRatio[ch].exchange (std::exp2 (semis * 0.083333336f));
     }
     for (int t = 0; t < kMaxTaps; ++t)
     {
-        const float semis = tapPitchSemis[t].load (std::memory_order_relaxed);
-        tapPitchSemisAtomic[t].exchange (semis);
-        tapPitchRatio[t].exchange (std::exp2 (semis * 0.083333336f));
+        const float semis = routing.tapPitchSemis[t].load (std::memory_order_relaxed);
+        routing.tapPitchSemisAtomic[t].exchange (semis);
+        routing.tapPitchRatio[t].exchange (std::exp2 (semis * 0.083333336f));
     }
 
-    renderSampleCounter = 0;
-    lastConstTimeOff = false;
+    frame.renderSampleCounter = 0;
+    pitch.lastConstTimeOff = false;
 
     preparePitchShifters();     // grain and vocoder states, channel pitch rings and smoothing
 
     // First-run default preset, only when no state was restored before.
-    if (! defaultPresetChecked && ! stateRestored)
+    if (! stateKeeping.defaultPresetChecked && ! stateKeeping.stateRestored)
     {
-        defaultPresetChecked = true;
-        defaultPresetLoadPending = true;
-        defaultPresetCountdown = 2;
-        defaultPresetLoader.schedule();
+        stateKeeping.defaultPresetChecked = true;
+        stateKeeping.defaultPresetLoadPending = true;
+        stateKeeping.defaultPresetCountdown = 2;
+        stateKeeping.defaultPresetLoader.schedule();
     }
 
     ensureMatrixSize (n, kMaxTaps);
 
-    render.buffer = nullptr;
+    frame.render.buffer = nullptr;
     updateFeedbackGateLayout (n);   // feedback gate masks, counters and host state
 
     prepareChannelStrip();      // gate, EQ and de-esser rest state
 
-    matrixInitApplied = true;
+    stateKeeping.matrixInitApplied = true;
 
     // Interval and pre-delay crossfades start from "nothing applied yet".
-    appliedDelaySamples = warpFadeFromSamples = -1;
-    warpFadeRemaining = warpFadeLength = 0;
-    delayIntervalHeld = false;
-    heldDelaySamples = -1;
-    preDelay.resetCrossfade();
+    frame.appliedDelaySamples = frame.warpFadeFromSamples = -1;
+    frame.warpFadeRemaining = frame.warpFadeLength = 0;
+    frame.delayIntervalHeld = false;
+    frame.heldDelaySamples = -1;
+    engine.preDelay.resetCrossfade();
 
-    wetKillFade.prepare (ParameterReads::isOn (frameParams.wetKill, false));
+    engine.wetKillFade.prepare (ParameterReads::isOn (params.frameParams.wetKill, false));
 
     prepareAnalogStage();       // analog channels and their design cache
     prepareModulation();        // modulation phase and depth
     ensureEffectRings (n);      // sized here so the first block allocates nothing
 
-    preparedBlockSize = juce::jmax (1, samplesPerBlock);
-    scratchBufferA.setSize (juce::jmax (1, getTotalNumOutputChannels()), preparedBlockSize, false, false, true);
+    frame.preparedBlockSize = juce::jmax (1, samplesPerBlock);
+    frame.scratchBufferA.setSize (juce::jmax (1, getTotalNumOutputChannels()), frame.preparedBlockSize, false, false, true);
 
     // Room for every channel a host buffer can carry (16 main channels and a 16-channel
     // sidechain), so that a longer host block is cut into pieces without allocating.
-    pieceChannelCapacity = juce::jmax (2 * kMaxChannels, getTotalNumInputChannels(), getTotalNumOutputChannels());
-    pieceBuffer.setSize (pieceChannelCapacity, preparedBlockSize, false, false, true);
+    frame.pieceChannelCapacity = juce::jmax (2 * kMaxChannels, getTotalNumInputChannels(), getTotalNumOutputChannels());
+    frame.pieceBuffer.setSize (frame.pieceChannelCapacity, frame.preparedBlockSize, false, false, true);
 
     prepareOutputStage();       // main-bypass and dynamics fades; sizes the compressor's dry copy for the block
 }
@@ -102,12 +102,12 @@ double KorvaneDelayAudioProcessor::getTailLengthSeconds() const
 
 void KorvaneDelayAudioProcessor::clearDelayBuffers()
 {
-    delayCore.clearAll();
-    preDelay.clear();
+    engine.delayCore.clearAll();
+    engine.preDelay.clear();
     // The short effect rings are cleared outright.
-    for (auto* rings : { &fxLines, &chorusLines })
+    for (auto* rings : { &modulation.fxLines, &modulation.chorusLines })
         for (auto& ring : *rings)
             ring.clear();
-    std::fill (fxLineWritePos.begin(), fxLineWritePos.end(), 0);
-    std::fill (chorusLineWritePos.begin(), chorusLineWritePos.end(), 0);
+    std::fill (modulation.fxLineWritePos.begin(), modulation.fxLineWritePos.end(), 0);
+    std::fill (modulation.chorusLineWritePos.begin(), modulation.chorusLineWritePos.end(), 0);
 }

@@ -22,51 +22,51 @@ KorvaneDelayAudioProcessor::AnalogParameters::AnalogParameters (juce::AudioProce
 
 void KorvaneDelayAudioProcessor::prepareChannelStrip()
 {
-    channelStrip.prepare (currentSampleRate.load (std::memory_order_relaxed));
-    gateGainReductionDb.store (0.0f, std::memory_order_relaxed);
-    deEssGainReductionDb.store (0.0f, std::memory_order_relaxed);
+    strip.channelStrip.prepare (published.currentSampleRate.load (std::memory_order_relaxed));
+    published.gateGainReductionDb.store (0.0f, std::memory_order_relaxed);
+    published.deEssGainReductionDb.store (0.0f, std::memory_order_relaxed);
 }
 
 void KorvaneDelayAudioProcessor::prepareAnalogStage()
 {
     const auto layout = getBusesLayout();
     const int n = layout.outputBuses.isEmpty() ? 0 : layout.getMainOutputChannelSet().size();
-    analogStage.prepare (currentSampleRate.load (std::memory_order_relaxed), n);
+    strip.analogStage.prepare (published.currentSampleRate.load (std::memory_order_relaxed), n);
 }
 
 void KorvaneDelayAudioProcessor::beginChannelStripBlock()
 {
     ChannelStrip::Settings s;
-    s.stripBypass = loadOr (chStripBypassParam, 1.0f);
-    s.gateBypass = loadOr (gateBypassParam, 0.0f);
-    s.gateRangeDb = loadOr (gateRangeParam, 80.0f);
-    s.gateThresholdDb = loadOr (gateThresholdParam, -40.0f);
-    s.gateReleaseMs = loadOr (gateReleaseParam, 100.0f);
-    s.expander = loadOr (expanderParam, 0.0f);
-    s.gateFastAttack = loadOr (gateFastAttkParam, 1.0f);
-    s.eqBypass = loadOr (eqBypassParam, 0.0f);
+    s.stripBypass = loadOr (params.chStripBypassParam, 1.0f);
+    s.gateBypass = loadOr (params.gateBypassParam, 0.0f);
+    s.gateRangeDb = loadOr (params.gateRangeParam, 80.0f);
+    s.gateThresholdDb = loadOr (params.gateThresholdParam, -40.0f);
+    s.gateReleaseMs = loadOr (params.gateReleaseParam, 100.0f);
+    s.expander = loadOr (params.expanderParam, 0.0f);
+    s.gateFastAttack = loadOr (params.gateFastAttkParam, 1.0f);
+    s.eqBypass = loadOr (params.eqBypassParam, 0.0f);
 
     for (size_t band = 0; band < 4; ++band)
     {
-        s.eqFreqHz[band] = loadOr (eqFreqParams[band], s.eqFreqHz[band]);
-        s.eqGainDb[band] = loadOr (eqGainParams[band], 0.0f);
-        s.eqQ[band] = loadOr (eqQParams[band], 1.0f);
+        s.eqFreqHz[band] = loadOr (params.eqFreqParams[band], s.eqFreqHz[band]);
+        s.eqGainDb[band] = loadOr (params.eqGainParams[band], 0.0f);
+        s.eqQ[band] = loadOr (params.eqQParams[band], 1.0f);
     }
 
-    s.eqB1Bell = loadOr (eqB1ShelfParam, 0.0f);
-    s.eqB4Bell = loadOr (eqB4ShelfParam, 0.0f);
-    s.deEssBypass = loadOr (deEssBypassParam, 0.0f);
-    s.deEssFreqHz = loadOr (deEssFreqParam, 10000.0f);
-    s.deEssAmountDb = loadOr (deEssAmountParam, -20.0f);
-    s.deEssQ = loadOr (deEssQParam, 2.0f);
-    s.deEssSplit = loadOr (deEssShelfParam, 1.0f);
+    s.eqB1Bell = loadOr (params.eqB1ShelfParam, 0.0f);
+    s.eqB4Bell = loadOr (params.eqB4ShelfParam, 0.0f);
+    s.deEssBypass = loadOr (params.deEssBypassParam, 0.0f);
+    s.deEssFreqHz = loadOr (params.deEssFreqParam, 10000.0f);
+    s.deEssAmountDb = loadOr (params.deEssAmountParam, -20.0f);
+    s.deEssQ = loadOr (params.deEssQParam, 2.0f);
+    s.deEssSplit = loadOr (params.deEssShelfParam, 1.0f);
 
-    channelStrip.beginBlock (s);
+    strip.channelStrip.beginBlock (s);
 }
 
 void KorvaneDelayAudioProcessor::beginAnalogBlock()
 {
-    const auto& p = analogParams;
+    const auto& p = params.analogParams;
     AnalogStage::Settings s;
     s.profile = loadOr (p.profile, 0.0f);
     s.devMode = loadOr (p.devMode, 0.0f);
@@ -80,12 +80,12 @@ void KorvaneDelayAudioProcessor::beginAnalogBlock()
     s.noiseDb = loadOr (p.noiseDb, -80.0f);
     s.fbDriveDb = loadOr (p.fbDriveDb, 0.0f);
 
-    analogStage.beginBlock (s);
+    strip.analogStage.beginBlock (s);
 }
 
 float KorvaneDelayAudioProcessor::channelStripGateStep (const float* delayInputs, int numChannels)
 {
-    if (! channelStrip.gateRuns())
+    if (! strip.channelStrip.gateRuns())
         return 1.0f;
 
     // One linked detector: the loudest delay input of the first 16 channels (0 under dry kill,
@@ -95,7 +95,7 @@ float KorvaneDelayAudioProcessor::channelStripGateStep (const float* delayInputs
     for (int ch = 0; ch < juce::jmin (numChannels, kMaxChannels); ++ch)
         detector = juce::jmax (detector, std::abs (delayInputs[ch]));
 
-    return channelStrip.gateStep (detector);
+    return strip.channelStrip.gateStep (detector);
 }
 
 float KorvaneDelayAudioProcessor::channelStripChannelStep (int ch, float x, float gateGain, bool delayBypass)
@@ -105,32 +105,32 @@ float KorvaneDelayAudioProcessor::channelStripChannelStep (int ch, float x, floa
     if (delayBypass)
         return 0.0f;
 
-    return channelStrip.processChannel (ch, x, gateGain);
+    return strip.channelStrip.processChannel (ch, x, gateGain);
 }
 
 float KorvaneDelayAudioProcessor::channelStripBypassPath (int ch, float x, float gateGain)
 {
-    return channelStrip.processChannel (ch, x, gateGain);
+    return strip.channelStrip.processChannel (ch, x, gateGain);
 }
 
 float KorvaneDelayAudioProcessor::analogInputSaturation (int, float x)
 {
-    return analogStage.saturateInput (x);
+    return strip.analogStage.saturateInput (x);
 }
 
 float KorvaneDelayAudioProcessor::analogFeedbackSaturation (int, float x)
 {
-    return analogStage.saturateFeedback (x);
+    return strip.analogStage.saturateFeedback (x);
 }
 
 float KorvaneDelayAudioProcessor::analogOutputColour (int ch, float wet, float gateGain)
 {
-    return analogStage.colourOutput (ch, wet, gateGain);
+    return strip.analogStage.colourOutput (ch, wet, gateGain);
 }
 
 void KorvaneDelayAudioProcessor::publishChannelStripReduction()
 {
-    channelStrip.endBlock();
-    gateGainReductionDb.store (channelStrip.getGateReductionDb(), std::memory_order_relaxed);
-    deEssGainReductionDb.store (channelStrip.getDeEssReductionDb(), std::memory_order_relaxed);
+    strip.channelStrip.endBlock();
+    published.gateGainReductionDb.store (strip.channelStrip.getGateReductionDb(), std::memory_order_relaxed);
+    published.deEssGainReductionDb.store (strip.channelStrip.getDeEssReductionDb(), std::memory_order_relaxed);
 }

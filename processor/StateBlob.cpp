@@ -157,12 +157,12 @@ const juce::Identifier kMxRows ("mx_rows"), kMxCols ("mx_cols"), kMxData ("mx_da
 // is not (yet) the live one.
 int KorvaneDelayAudioProcessor::clampedLayoutOverrideForState() const
 {
-    return juce::jlimit (-1, maxLayoutOverrideIndex (getEffectiveChannelMappingStandard()), channelLayoutOverride.load());
+    return juce::jlimit (-1, maxLayoutOverrideIndex (getEffectiveChannelMappingStandard()), channelMapping.channelLayoutOverride.load());
 }
 
 void KorvaneDelayAudioProcessor::writeChannelMappingKeys (juce::ValueTree& tree) const
 {
-    tree.setProperty (kMappingStandard, juce::jlimit (0, 10, channelMappingStandard.load()), nullptr);
+    tree.setProperty (kMappingStandard, juce::jlimit (0, 10, channelMapping.channelMappingStandard.load()), nullptr);
     tree.setProperty (kLayoutOverride, clampedLayoutOverrideForState(), nullptr);
 }
 
@@ -176,12 +176,12 @@ void KorvaneDelayAudioProcessor::sanitiseParameterValues (juce::ValueTree& tree,
 
     for (auto child : tree)
     {
-        const auto found = parameterLookup.find (child.getProperty (idKey).toString());
+        const auto found = listening.parameterLookup.find (child.getProperty (idKey).toString());
 
-        if (found == parameterLookup.end())
+        if (found == listening.parameterLookup.end())
             continue;
 
-        const auto& info = parametersInOrder[(size_t) found->second];
+        const auto& info = listening.parametersInOrder[(size_t) found->second];
 
         if (named != nullptr)
             (*named)[(size_t) info.index] = true;
@@ -204,11 +204,11 @@ void KorvaneDelayAudioProcessor::sanitiseParameterValues (juce::ValueTree& tree,
 void KorvaneDelayAudioProcessor::prepareParameterChildren (juce::ValueTree& tree)
 {
     static const juce::Identifier idKey ("id"), valueKey ("value"), paramType ("PARAM");
-    std::vector<bool> named (parametersInOrder.size(), false);
+    std::vector<bool> named (listening.parametersInOrder.size(), false);
 
     sanitiseParameterValues (tree, &named);
 
-    for (const auto& info : parametersInOrder)
+    for (const auto& info : listening.parametersInOrder)
         if (! named[(size_t) info.index])
         {
             juce::ValueTree child (paramType);
@@ -231,12 +231,12 @@ void KorvaneDelayAudioProcessor::flushParameterValues (juce::ValueTree& tree)
         if (! child.hasType (paramType))
             continue;
 
-        const auto found = parameterLookup.find (child.getProperty (idKey).toString());
+        const auto found = listening.parameterLookup.find (child.getProperty (idKey).toString());
 
-        if (found == parameterLookup.end())
+        if (found == listening.parameterLookup.end())
             continue;
 
-        const float current = parametersInOrder[(size_t) found->second].rawValue->load();
+        const float current = listening.parametersInOrder[(size_t) found->second].rawValue->load();
         const auto* stored = child.getPropertyPointer (valueKey);
 
         if (stored == nullptr || (float) *stored != current)
@@ -252,11 +252,11 @@ void KorvaneDelayAudioProcessor::getStateInformation (juce::MemoryBlock& destDat
     int rows = 0;
     juce::String cells;
     {
-        const juce::ScopedLock sl (matrixLock);
-        rows = (int) matrix.size();
+        const juce::ScopedLock sl (routing.matrixLock);
+        rows = (int) routing.matrix.size();
         cells = joinNumbers (rows * kCols, [this] (int i)
         {
-            return juce::String ((double) matrix[(size_t) (i / kCols)][(size_t) (i % kCols)], 6);
+            return juce::String ((double) routing.matrix[(size_t) (i / kCols)][(size_t) (i % kCols)], 6);
         });
     }
 
@@ -265,20 +265,20 @@ void KorvaneDelayAudioProcessor::getStateInformation (juce::MemoryBlock& destDat
         tree.setProperty (kMxRows, rows, nullptr);
         tree.setProperty (kMxCols, kCols, nullptr);
         tree.setProperty (kMxData, cells, nullptr);
-        tree.setProperty (kMxChGain, joinFloats (chGainDb, kMaxChannels, 6), nullptr);
-        tree.setProperty (kMxTapGain, joinFloats (tapGainDb, kMaxTaps, 6), nullptr);
-        tree.setProperty (kMxChPitch, joinFloats (chPitchSemis, kMaxChannels, 2), nullptr);
-        tree.setProperty (kMxTapPitch, joinFloats (tapPitchSemis, kMaxTaps, 2), nullptr);
-        tree.setProperty (kMxOffsets, joinFloats (&padOffsetMs[0][0], kPads, 6), nullptr);
+        tree.setProperty (kMxChGain, joinFloats (routing.chGainDb, kMaxChannels, 6), nullptr);
+        tree.setProperty (kMxTapGain, joinFloats (routing.tapGainDb, kMaxTaps, 6), nullptr);
+        tree.setProperty (kMxChPitch, joinFloats (routing.chPitchSemis, kMaxChannels, 2), nullptr);
+        tree.setProperty (kMxTapPitch, joinFloats (routing.tapPitchSemis, kMaxTaps, 2), nullptr);
+        tree.setProperty (kMxOffsets, joinFloats (&routing.padOffsetMs[0][0], kPads, 6), nullptr);
         tree.setProperty (kMxModes, joinNumbers (kPads, [this] (int i)
         {
-            return juce::String (padOffsetIsMusical[i / kMaxTaps][i % kMaxTaps].load (std::memory_order_relaxed) != 0 ? 1 : 0);
+            return juce::String (routing.padOffsetIsMusical[i / kMaxTaps][i % kMaxTaps].load (std::memory_order_relaxed) != 0 ? 1 : 0);
         }), nullptr);
         tree.setProperty (kMxSteps, joinNumbers (kPads, [this] (int i)
         {
-            return juce::String (padOffsetMusicalSteps[i / kMaxTaps][i % kMaxTaps].load (std::memory_order_relaxed));
+            return juce::String (routing.padOffsetMusicalSteps[i / kMaxTaps][i % kMaxTaps].load (std::memory_order_relaxed));
         }), nullptr);
-        tree.setProperty (kMxInit, matrixInitApplied.load(), nullptr);
+        tree.setProperty (kMxInit, stateKeeping.matrixInitApplied.load(), nullptr);
     };
 
     // The parameter values are flushed into the tree first, so a change made a moment ago is
@@ -311,7 +311,7 @@ void KorvaneDelayAudioProcessor::setStateInformation (const void* data, int size
         return;
 
     // A blob that is not a well-formed "PARAMS" tree changes nothing.
-    auto tree = readValueTreeSafely (data, (size_t) sizeInBytes, parameterIdTexts.get());
+    auto tree = readValueTreeSafely (data, (size_t) sizeInBytes, listening.parameterIdTexts.get());
 
     if (! tree.isValid() || ! tree.hasType ("PARAMS"))
         return;
@@ -320,18 +320,18 @@ void KorvaneDelayAudioProcessor::setStateInformation (const void* data, int size
     const ScopedStateRestore restoring (*this);
     const juce::ScopedLock treeLock (stateTreeLock);
 
-    stateRestored = true;
-    defaultPresetChecked = true;
-    defaultPresetLoadPending = false;
-    defaultPresetCountdown = 0;
+    stateKeeping.stateRestored = true;
+    stateKeeping.defaultPresetChecked = true;
+    stateKeeping.defaultPresetLoadPending = false;
+    stateKeeping.defaultPresetCountdown = 0;
 
     const auto stripSections = ChannelStripSections::of (tree);
 
     // The mapping members and keys are settled before the tree goes live, so that nothing
     // writes the live tree from this thread afterwards.
-    channelMappingStandard = juce::jlimit (0, 10, varToInt (tree.getProperty (kMappingStandard), 0));
-    channelLayoutOverride = varToInt (tree.getProperty (kLayoutOverride), -1);
-    channelLayoutOverride = clampedLayoutOverrideForState();
+    channelMapping.channelMappingStandard = juce::jlimit (0, 10, varToInt (tree.getProperty (kMappingStandard), 0));
+    channelMapping.channelLayoutOverride = varToInt (tree.getProperty (kLayoutOverride), -1);
+    channelMapping.channelLayoutOverride = clampedLayoutOverrideForState();
     writeChannelMappingKeys (tree);
 
     prepareParameterChildren (tree);
@@ -341,7 +341,7 @@ void KorvaneDelayAudioProcessor::setStateInformation (const void* data, int size
     // the parameter holds an in-between normalised value (a host may set a switch to 0.34,
     // which reads as off): such a parameter would keep what it held. Every parameter is put
     // on exactly the stored value.
-    for (const auto& info : parametersInOrder)
+    for (const auto& info : listening.parametersInOrder)
     {
         const float target = info.parameter->convertTo0to1 (info.rawValue->load());
 
@@ -353,7 +353,7 @@ void KorvaneDelayAudioProcessor::setStateInformation (const void* data, int size
     loadPadModesFromParameters();
 
     // A restored "off" is not the user switching constant-time pitch off.
-    suppressPadReversalOnce.store (pitchConstTimeParam != nullptr && pitchConstTimeParam->load() <= 0.5f);
+    routing.suppressPadReversalOnce.store (params.pitchConstTimeParam != nullptr && params.pitchConstTimeParam->load() <= 0.5f);
 
     // States written before the channel strip existed.
     kvd_migrateChannelStrip (apvts, stripSections);
@@ -374,14 +374,14 @@ void KorvaneDelayAudioProcessor::setStateInformation (const void* data, int size
     if (wholeMatrix)
         ensureMatrixSize (rows, kCols);
 
-    const juce::ScopedLock sl (matrixLock);
+    const juce::ScopedLock sl (routing.matrixLock);
 
     if (wholeMatrix)
     {
         ListTokens cells (tree.getProperty (kMxData));
 
         for (int i = 0; i < rows * kCols && cells.hasNext(); ++i)
-            matrix[(size_t) (i / kCols)][(size_t) (i % kCols)] = (float) finiteNumber (cells.take());
+            routing.matrix[(size_t) (i / kCols)][(size_t) (i % kCols)] = (float) finiteNumber (cells.take());
 
         auto readList = [&tree] (const juce::Identifier& key, std::atomic<float>* dest, int count, float lo, float hi)
         {
@@ -394,10 +394,10 @@ void KorvaneDelayAudioProcessor::setStateInformation (const void* data, int size
                 dest[i].store ((float) juce::jlimit ((double) lo, (double) hi, finiteNumber (list.take())));
         };
 
-        readList (kMxChGain, chGainDb, kMaxChannels, -100.0f, 12.0f);
-        readList (kMxTapGain, tapGainDb, kMaxTaps, -100.0f, 12.0f);
-        readList (kMxChPitch, chPitchSemis, kMaxChannels, -24.0f, 24.0f);
-        readList (kMxTapPitch, tapPitchSemis, kMaxTaps, -24.0f, 24.0f);
+        readList (kMxChGain, routing.chGainDb, kMaxChannels, -100.0f, 12.0f);
+        readList (kMxTapGain, routing.tapGainDb, kMaxTaps, -100.0f, 12.0f);
+        readList (kMxChPitch, routing.chPitchSemis, kMaxChannels, -24.0f, 24.0f);
+        readList (kMxTapPitch, routing.tapPitchSemis, kMaxTaps, -24.0f, 24.0f);
     }
 
     if (tree.hasProperty (kMxOffsets))
@@ -405,13 +405,13 @@ void KorvaneDelayAudioProcessor::setStateInformation (const void* data, int size
         ListTokens list (tree.getProperty (kMxOffsets));
 
         for (int i = 0; i < kPads && list.hasNext(); ++i)
-            padOffsetMs[i / kMaxTaps][i % kMaxTaps].store ((float) finiteNumber (list.take()), std::memory_order_relaxed);
+            routing.padOffsetMs[i / kMaxTaps][i % kMaxTaps].store ((float) finiteNumber (list.take()), std::memory_order_relaxed);
     }
 
     for (int i = 0; i < kPads; ++i)
     {
-        padOffsetIsMusical[i / kMaxTaps][i % kMaxTaps].store (0, std::memory_order_relaxed);
-        padOffsetMusicalSteps[i / kMaxTaps][i % kMaxTaps].store (0, std::memory_order_relaxed);
+        routing.padOffsetIsMusical[i / kMaxTaps][i % kMaxTaps].store (0, std::memory_order_relaxed);
+        routing.padOffsetMusicalSteps[i / kMaxTaps][i % kMaxTaps].store (0, std::memory_order_relaxed);
     }
 
     if (tree.hasProperty (kMxModes) && tree.hasProperty (kMxSteps))
@@ -426,8 +426,8 @@ void KorvaneDelayAudioProcessor::setStateInformation (const void* data, int size
 
             if (parseLeadingInt (mode) != 0)
             {
-                padOffsetIsMusical[i / kMaxTaps][i % kMaxTaps].store (1, std::memory_order_relaxed);
-                padOffsetMusicalSteps[i / kMaxTaps][i % kMaxTaps].store (parseLeadingInt (step), std::memory_order_relaxed);
+                routing.padOffsetIsMusical[i / kMaxTaps][i % kMaxTaps].store (1, std::memory_order_relaxed);
+                routing.padOffsetMusicalSteps[i / kMaxTaps][i % kMaxTaps].store (parseLeadingInt (step), std::memory_order_relaxed);
             }
         }
     }
@@ -440,18 +440,18 @@ void KorvaneDelayAudioProcessor::setStateInformation (const void* data, int size
 
     for (int i = 0; i < kMaxChannels; ++i)
     {
-        const float s = chPitchSemis[i].load();
-        chPitchSemisAtomic[i].exchange (s);
-        chPitchRatio[i].exchange (std::exp2 (s * k));
+        const float s = routing.chPitchSemis[i].load();
+        routing.chPitchSemisAtomic[i].exchange (s);
+        routing.chPitchRatio[i].exchange (std::exp2 (s * k));
     }
 
     for (int i = 0; i < kMaxTaps; ++i)
     {
-        const float s = tapPitchSemis[i].load();
-        tapPitchSemisAtomic[i].exchange (s);
-        tapPitchRatio[i].exchange (std::exp2 (s * k));
+        const float s = routing.tapPitchSemis[i].load();
+        routing.tapPitchSemisAtomic[i].exchange (s);
+        routing.tapPitchRatio[i].exchange (std::exp2 (s * k));
     }
 
     const auto& init = tree.getProperty (kMxInit);
-    matrixInitApplied = ! init.isVoid() && (bool) init;
+    stateKeeping.matrixInitApplied = ! init.isVoid() && (bool) init;
 }

@@ -28,6 +28,7 @@ TEST (BenchOptions, EachOptionWithinItsLimits)
         double seconds;
         int runs;
         std::string only;
+        std::string lv2Dir = {};
     } cases[] = {
         { {},                                            false, 5.0,  3,   "" },
         { { "--seconds", "2.5", "--runs", "7" },         false, 2.5,  7,   "" },
@@ -40,6 +41,7 @@ TEST (BenchOptions, EachOptionWithinItsLimits)
         { { "--runs", "5", "--smoke" },                  true,  5.0,  1,   "" },
         { { "--runs" },                                  false, 5.0,  3,   "" },   // no value: passed over
         { { "--verbose", "--only", "x", "extra" },       false, 5.0,  3,   "x" },  // unknown words passed over
+        { { "--lv2-dir", "old/bundle", "--runs", "2" },  false, 5.0,  2,   "",  "old/bundle" },
     };
 
     for (const auto& c : cases)
@@ -54,6 +56,7 @@ TEST (BenchOptions, EachOptionWithinItsLimits)
         EXPECT_DOUBLE_EQ (o.seconds, c.seconds);
         EXPECT_EQ (o.runs, c.runs);
         EXPECT_EQ (o.only, c.only);
+        EXPECT_EQ (o.lv2Dir, c.lv2Dir);
     }
 }
 

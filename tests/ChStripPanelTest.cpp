@@ -34,8 +34,8 @@ struct ChStripPanelTest : public ::testing::Test
         processor = makeProcessor();
         panel = std::make_unique<ChStripPanel>();
         panel->hooks.findParameter = [p = processor.get()] (const juce::String& id) { return p->apvts.getParameter (id); };
-        panel->hooks.gateReductionDb = [p = processor.get()] { return p->gateGainReductionDb.load(); };
-        panel->hooks.deEssReductionDb = [p = processor.get()] { return p->deEssGainReductionDb.load(); };
+        panel->hooks.gateReductionDb = [p = processor.get()] { return p->published.gateGainReductionDb.load(); };
+        panel->hooks.deEssReductionDb = [p = processor.get()] { return p->published.deEssGainReductionDb.load(); };
         for (auto& k : panel->knobBindings())
             panel->bindFloatKnob (*k.knob, k.paramID);
         panel->setSize (1100, 137);
@@ -350,8 +350,8 @@ TEST_F (ChStripPanelTest, SwitchStatesFollowTheClicksAndTheNextTick)
 
     // Master off: section parameters unchanged, every LED and both meters dark.
     setSwitches (true, true, true, true, true);
-    processor->gateGainReductionDb.store (80.0f);
-    processor->deEssGainReductionDb.store (50.0f);
+    processor->published.gateGainReductionDb.store (80.0f);
+    processor->published.deEssGainReductionDb.store (50.0f);
     panel->syncFromProcessor();
     EXPECT_EQ (litCount (panel->gateMeter, "2_LED_On_Green.png"), 6);
     EXPECT_EQ (litCount (panel->deEssMeter, "2_LED_On_Cyan.png"), 6);
@@ -427,7 +427,7 @@ TEST_F (ChStripPanelTest, DarkThemeLedPictures)
     ValdrisAssets::chooseTheme (1);
     panel->reloadThemeImages();
     setSwitches (true, true, true, true, true);
-    processor->deEssGainReductionDb.store (3.0f);
+    processor->published.deEssGainReductionDb.store (3.0f);
     panel->syncFromProcessor();
     for (auto* led : { &panel->expanderLed, &panel->band1BellLed, &panel->band4BellLed, &panel->deEssSplitLed })
         EXPECT_TRUE (shows (*led, "2_LED_On_Purple.png"));
@@ -446,7 +446,7 @@ TEST_F (ChStripPanelTest, GateMeterFillsUpwardInSixEqualSteps)
     setSwitches (true, true, false, false, false);
     for (auto& row : table)
     {
-        processor->gateGainReductionDb.store (row.db);
+        processor->published.gateGainReductionDb.store (row.db);
         panel->syncFromProcessor();
         for (int j = 0; j < 6; ++j)
             EXPECT_TRUE (shows (panel->gateMeter[(size_t) j], j >= 6 - row.lit ? "2_LED_On_Green.png" : "1_LED_Off_Green.png"))
@@ -454,7 +454,7 @@ TEST_F (ChStripPanelTest, GateMeterFillsUpwardInSixEqualSteps)
     }
 
     setSwitches (false, true, false, false, false);
-    processor->gateGainReductionDb.store (80.0f);
+    processor->published.gateGainReductionDb.store (80.0f);
     panel->syncFromProcessor();
     EXPECT_EQ (litCount (panel->gateMeter, "2_LED_On_Green.png"), 0);
 }
@@ -468,7 +468,7 @@ TEST_F (ChStripPanelTest, DeEsserMeterHangsFromTheTopAtFixedThresholds)
     setSwitches (true, false, false, true, false);
     for (auto& row : table)
     {
-        processor->deEssGainReductionDb.store (row.db);
+        processor->published.deEssGainReductionDb.store (row.db);
         panel->syncFromProcessor();
         for (int j = 0; j < 6; ++j)
             EXPECT_TRUE (shows (panel->deEssMeter[(size_t) j], j < row.lit ? "2_LED_On_Cyan.png" : "1_LED_Off_Cyan.png"))
@@ -476,7 +476,7 @@ TEST_F (ChStripPanelTest, DeEsserMeterHangsFromTheTopAtFixedThresholds)
     }
 
     setSwitches (false, false, false, true, false);
-    processor->deEssGainReductionDb.store (50.0f);
+    processor->published.deEssGainReductionDb.store (50.0f);
     panel->syncFromProcessor();
     EXPECT_EQ (litCount (panel->deEssMeter, "2_LED_On_Cyan.png"), 0);
 }
@@ -653,8 +653,8 @@ TEST_F (ChStripPanelTest, WritesPicturesOfTheStripInEveryTheme)
         {
             setSwitches (row.master, true, true, true, true);
             hostSet ("EQ_B4_SHELF", 0.0f); // one mode off, to show both LED states
-            processor->gateGainReductionDb.store (row.gateDb);
-            processor->deEssGainReductionDb.store (row.deEssDb);
+            processor->published.gateGainReductionDb.store (row.gateDb);
+            processor->published.deEssGainReductionDb.store (row.deEssDb);
             panel->syncFromProcessor();
             g.setColour (juce::Colours::white);
             g.setFont (13.0f);

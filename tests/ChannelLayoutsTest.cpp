@@ -36,9 +36,9 @@ struct MappedProcessor
 
     MappedProcessor (const CS& out, int standard, int layoutOverride = -1, Host::HostType host = Host::UnknownHost)
     {
-        p->channelMappingHostType = (int) host;
-        p->channelMappingStandard = standard;
-        p->channelLayoutOverride = layoutOverride;
+        p->channelMapping.channelMappingHostType = (int) host;
+        p->channelMapping.channelMappingStandard = standard;
+        p->channelMapping.channelLayoutOverride = layoutOverride;
         EXPECT_TRUE (p->setBusesLayout (makeLayout (out, out, CS::disabled()))) << out.getDescription();
         EXPECT_EQ (p->getTotalNumOutputChannels(), out.size());
     }
@@ -162,12 +162,12 @@ TEST (ChannelMappingStandard, HostTableAndFixedStandards)
             << "standard " << c.standard << " host " << (int) c.host;
 
     auto p = makeProcessor();
-    EXPECT_EQ (p->channelMappingHostType.load(), (int) KorvaneDelayAudioProcessor::detectedHostType());
-    p->channelMappingHostType = (int) Host::AppleLogic;
+    EXPECT_EQ (p->channelMapping.channelMappingHostType.load(), (int) KorvaneDelayAudioProcessor::detectedHostType());
+    p->channelMapping.channelMappingHostType = (int) Host::AppleLogic;
     EXPECT_EQ (p->getEffectiveChannelMappingStandard(), 4);
-    p->channelMappingHostType = (int) Host::UnknownHost;
+    p->channelMapping.channelMappingHostType = (int) Host::UnknownHost;
     EXPECT_EQ (p->getEffectiveChannelMappingStandard(), 1);
-    p->channelMappingStandard = 7;
+    p->channelMapping.channelMappingStandard = 7;
     EXPECT_EQ (p->getEffectiveChannelMappingStandard(), 7);
 }
 
@@ -197,24 +197,24 @@ TEST (ChannelMappingStandard, SyncWritesClampedValuesAndKeepsTheMembers)
     };
 
     auto p = makeProcessor();
-    p->channelMappingHostType = (int) Host::UnknownHost;
+    p->channelMapping.channelMappingHostType = (int) Host::UnknownHost;
 
     for (const auto& c : cases)
     {
-        p->channelMappingStandard = c.standard;
-        p->channelLayoutOverride = c.layoutOverride;
+        p->channelMapping.channelMappingStandard = c.standard;
+        p->channelMapping.channelLayoutOverride = c.layoutOverride;
         p->syncChannelMapperPropertiesToState();
 
         EXPECT_EQ ((int) p->apvts.state.getProperty ("channel_mapping_standard"), c.treeStandard) << c.standard;
         EXPECT_EQ ((int) p->apvts.state.getProperty ("channel_layout_override"), c.treeOverride) << c.standard;
         EXPECT_TRUE (p->apvts.state.getProperty ("channel_mapping_standard").isInt());
-        EXPECT_EQ (p->channelMappingStandard.load(), c.standard);
-        EXPECT_EQ (p->channelLayoutOverride.load(), c.layoutOverride);
+        EXPECT_EQ (p->channelMapping.channelMappingStandard.load(), c.standard);
+        EXPECT_EQ (p->channelMapping.channelLayoutOverride.load(), c.layoutOverride);
     }
 
     // Auto follows the host: under Logic an override of 99 is clamped to its last index.
-    p->channelMappingHostType = (int) Host::AppleLogic;
-    p->channelMappingStandard = 0;
+    p->channelMapping.channelMappingHostType = (int) Host::AppleLogic;
+    p->channelMapping.channelMappingStandard = 0;
     p->syncChannelMapperPropertiesToState();
     EXPECT_EQ ((int) p->apvts.state.getProperty ("channel_layout_override"), 9);
 }
@@ -278,7 +278,7 @@ TEST (ChannelLayoutResolution, DefinitionAndLayoutKey)
         }
 
         EXPECT_EQ (m.p->currentLayoutKey(), c.key) << where;
-        EXPECT_EQ (m.p->channelLayoutOverride.load(), c.layoutOverride) << "never cleared: " << where;
+        EXPECT_EQ (m.p->channelMapping.channelLayoutOverride.load(), c.layoutOverride) << "never cleared: " << where;
     }
 }
 
@@ -374,12 +374,12 @@ TEST (ChannelLabels, OverridesAreSplitAsStoredAndKeptPerLayout)
     state.setProperty ("mx_label_overrides_map1_five_1", "KCK,,SNR", nullptr);
     EXPECT_EQ (m.p->getChannelLabelOverrides(), (std::vector<juce::String> { "KCK", "", "SNR" }));
 
-    m.p->channelMappingStandard = 2;
+    m.p->channelMapping.channelMappingStandard = 2;
     EXPECT_EQ (m.p->currentLayoutKey(), "map2_five_1");
     EXPECT_TRUE (m.p->getChannelLabelOverrides().empty());
     EXPECT_EQ (joined (m.p->getHostChannelLabels()), "L R C LFE LRS RRS");
 
-    m.p->channelMappingStandard = 1;
+    m.p->channelMapping.channelMappingStandard = 1;
     EXPECT_EQ (m.p->getChannelLabelOverrides(), (std::vector<juce::String> { "KCK", "", "SNR" }));
 }
 
@@ -608,7 +608,7 @@ TEST (ChannelLayoutResolution, SignatureTracksTheLayoutKeyWithoutAllocating)
     };
 
     auto p = makeProcessor();
-    p->channelMappingHostType = (int) Host::UnknownHost;
+    p->channelMapping.channelMappingHostType = (int) Host::UnknownHost;
     std::vector<std::pair<KorvaneDelayAudioProcessor::ChannelLayoutSignature, juce::String>> seen;
 
     for (int pass = 0; pass < 2; ++pass)
@@ -616,8 +616,8 @@ TEST (ChannelLayoutResolution, SignatureTracksTheLayoutKeyWithoutAllocating)
         for (const auto& s : states)
         {
             ASSERT_TRUE (p->setBusesLayout (makeLayout (s.out, s.out, CS::disabled())));
-            p->channelMappingStandard = s.standard;
-            p->channelLayoutOverride = s.layoutOverride;
+            p->channelMapping.channelMappingStandard = s.standard;
+            p->channelMapping.channelLayoutOverride = s.layoutOverride;
 
             KorvaneDelayAudioProcessor::ChannelLayoutSignature signature;
             {

@@ -89,25 +89,25 @@ TEST_P (DefaultPresetWhoWins, TheFileOnlyWhenNothingElseSetTheState)
     }
     else if (c.restore == Restore::flagBeforePreparation)
     {
-        p->stateRestored = true;
+        p->stateKeeping.stateRestored = true;
     }
 
     p->prepareToPlay (48000.0, 64);
     renderBlocks (*p, 2);
 
     if (c.restore == Restore::flagOnceDue)   // due, but the message thread has not run yet
-        p->stateRestored = true;
+        p->stateKeeping.stateRestored = true;
 
     renderBlocks (*p, 1);
     // The loader's message-thread timer can be late on a busy machine: wait for it to finish,
     // within a bound, rather than for a fixed 30 ms.
     pumpMessages (30);
-    for (int i = 0; i < 100 && p->defaultPresetLoader.isWaiting(); ++i)
+    for (int i = 0; i < 100 && p->stateKeeping.defaultPresetLoader.isWaiting(); ++i)
         pumpMessages (20);
 
     EXPECT_NEAR (rawValue (*p, "MIX"), c.expectedMix, 1e-3f);
     EXPECT_EQ (rawValue (*p, "GATE_BYPASS"), c.expectedGateBypass);
-    EXPECT_FALSE (p->defaultPresetLoader.isWaiting());
+    EXPECT_FALSE (p->stateKeeping.defaultPresetLoader.isWaiting());
 }
 
 INSTANTIATE_TEST_SUITE_P (DefaultPreset, DefaultPresetWhoWins, ::testing::Values (
@@ -186,7 +186,7 @@ TEST_F (DefaultPresetTest, ProcessorDeletedWhileWaitingIsSafe)
     writeDefault (presetTree());
     p->prepareToPlay (48000.0, 64);
     renderBlocks (*p, 2);
-    ASSERT_TRUE (p->defaultPresetLoader.isWaiting());
+    ASSERT_TRUE (p->stateKeeping.defaultPresetLoader.isWaiting());
 
     const int appliedBefore = DefaultPresetLoader::getApplicationCount();
     p.reset();

@@ -15,8 +15,8 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 
 float cell (KorvaneDelayAudioProcessor& p, int row, int tap)
 {
-    const juce::ScopedLock sl (p.matrixLock);
-    return p.matrix[(size_t) row][(size_t) tap];
+    const juce::ScopedLock sl (p.routing.matrixLock);
+    return p.routing.matrix[(size_t) row][(size_t) tap];
 }
 } // namespace
 
@@ -50,16 +50,16 @@ TEST (MatrixStore, CellWritesClampAndArmUndo)
         auto p = makeProcessor();
         p->ensureMatrixSize (2, 24);
         {
-            const juce::ScopedLock sl (p->matrixLock);
-            p->matrix[1][4] = 0.5f;
+            const juce::ScopedLock sl (p->routing.matrixLock);
+            p->routing.matrix[1][4] = 0.5f;
         }
-        ASSERT_FALSE (p->undoHistory->isArmed());
+        ASSERT_FALSE (p->stateKeeping.undoHistory->isArmed());
 
         p->setMatrixCell (c.tap, c.channel, c.on, c.gain);
 
         EXPECT_FLOAT_EQ (cell (*p, 1, 4), c.expected);
-        EXPECT_EQ (p->matrix.size(), 2u);
-        EXPECT_EQ (p->undoHistory->isArmed(), c.undoArmed);
+        EXPECT_EQ (p->routing.matrix.size(), 2u);
+        EXPECT_EQ (p->stateKeeping.undoHistory->isArmed(), c.undoArmed);
     }
 }
 
@@ -67,11 +67,11 @@ TEST (MatrixStore, CellWriteArmsNoUndoWhileApplying)
 {
     auto p = makeProcessor();
     p->ensureMatrixSize (1, 24);
-    p->undoHistory->applying = true;
+    p->stateKeeping.undoHistory->applying = true;
     p->setMatrixCell (0, 0, true, 1.0f);
     EXPECT_FLOAT_EQ (cell (*p, 0, 0), 1.0f);
-    p->undoHistory->applying = false;
-    EXPECT_FALSE (p->undoHistory->isArmed());
+    p->stateKeeping.undoHistory->applying = false;
+    EXPECT_FALSE (p->stateKeeping.undoHistory->isArmed());
 }
 
 TEST (MatrixStore, GrowsOnlyAndKeepsRows)
@@ -95,21 +95,21 @@ TEST (MatrixStore, GrowsOnlyAndKeepsRows)
         if (c.initialRows > 0)
         {
             p->ensureMatrixSize (c.initialRows, 24);
-            const juce::ScopedLock sl (p->matrixLock);
-            for (size_t r = 0; r < p->matrix.size(); ++r)
+            const juce::ScopedLock sl (p->routing.matrixLock);
+            for (size_t r = 0; r < p->routing.matrix.size(); ++r)
                 for (size_t t = 0; t < 24; ++t)
-                    p->matrix[r][t] = (float) (r * 24 + t + 1) / 1000.0f;
+                    p->routing.matrix[r][t] = (float) (r * 24 + t + 1) / 1000.0f;
         }
 
         p->ensureMatrixSize (c.requested, 24);
 
-        const juce::ScopedLock sl (p->matrixLock);
-        ASSERT_EQ ((int) p->matrix.size(), c.expectedRows);
+        const juce::ScopedLock sl (p->routing.matrixLock);
+        ASSERT_EQ ((int) p->routing.matrix.size(), c.expectedRows);
 
-        for (size_t r = 0; r < p->matrix.size(); ++r)
+        for (size_t r = 0; r < p->routing.matrix.size(); ++r)
             for (size_t t = 0; t < 24; ++t)
-                EXPECT_FLOAT_EQ (p->matrix[r][t], (int) r < c.initialRows ? (float) (r * 24 + t + 1) / 1000.0f
-                                                  : (p->padModes[r][t].load() > 0 ? 1.0f : 0.0f));
+                EXPECT_FLOAT_EQ (p->routing.matrix[r][t], (int) r < c.initialRows ? (float) (r * 24 + t + 1) / 1000.0f
+                                                  : (p->routing.padModes[r][t].load() > 0 ? 1.0f : 0.0f));
     }
 }
 
@@ -118,21 +118,21 @@ TEST (MatrixStore, GrowsOnlyAndKeepsRows)
 TEST (MatrixStore, NewRowsTakeTheirCellsFromThePadModes)
 {
     auto p = makeProcessor();
-    EXPECT_TRUE (p->matrix.empty());
-    EXPECT_EQ (p->padModes[0][0].load(), 2) << "defaults: tap 1 on channel 1";
-    EXPECT_EQ (p->padModes[1][1].load(), 2) << "defaults: tap 2 on channel 2";
+    EXPECT_TRUE (p->routing.matrix.empty());
+    EXPECT_EQ (p->routing.padModes[0][0].load(), 2) << "defaults: tap 1 on channel 1";
+    EXPECT_EQ (p->routing.padModes[1][1].load(), 2) << "defaults: tap 2 on channel 2";
 
     p->ensureMatrixSize (2, 24);
     setParam (*p, KorvaneDelayAudioProcessor::padParamID (3, 5), 1.0f);   // Reversed, no row 5 yet
     setParam (*p, KorvaneDelayAudioProcessor::padParamID (0, 0), 0.0f);   // Off on an existing row
     p->ensureMatrixSize (8, 24);
 
-    const juce::ScopedLock sl (p->matrixLock);
+    const juce::ScopedLock sl (p->routing.matrixLock);
     for (size_t r = 0; r < 8; ++r)
         for (size_t t = 0; t < 24; ++t)
         {
             const bool on = (r == 1 && t == 1) || (r == 5 && t == 3);
-            EXPECT_FLOAT_EQ (p->matrix[r][t], on ? 1.0f : 0.0f) << "row " << r << " tap " << t;
+            EXPECT_FLOAT_EQ (p->routing.matrix[r][t], on ? 1.0f : 0.0f) << "row " << r << " tap " << t;
         }
 }
 
@@ -191,7 +191,7 @@ TEST (MatrixStore, PadOffsetsInMillisecondsAndMusicalSteps)
     EXPECT_EQ (p->getPadOffsetMs (-1, 0), 0.0f);
     p->setPadOffsetMusicalSteps (24, 0, 4);
     p->setPadOffsetMs (0, 16, 10.0f);
-    EXPECT_FALSE (p->undoHistory->isArmed());
+    EXPECT_FALSE (p->stateKeeping.undoHistory->isArmed());
 
     struct Step
     {
@@ -204,13 +204,13 @@ TEST (MatrixStore, PadOffsetsInMillisecondsAndMusicalSteps)
     };
 
     const Step steps[] = {
-        { "musical at 120 bpm",      [&] { setMode (true); p->publishedBpm = 120.0f; p->setPadOffsetMusicalSteps (2, 1, 4); }, 125.0f, 125.0f, 1, 4 },
-        { "tempo halves",            [&] { p->publishedBpm = 60.0f; },               250.0f, 125.0f, 1, 4 },
+        { "musical at 120 bpm",      [&] { setMode (true); p->published.publishedBpm = 120.0f; p->setPadOffsetMusicalSteps (2, 1, 4); }, 125.0f, 125.0f, 1, 4 },
+        { "tempo halves",            [&] { p->published.publishedBpm = 60.0f; },               250.0f, 125.0f, 1, 4 },
         { "milliseconds mode",       [&] { setMode (false); },                       125.0f, 125.0f, 1, 4 },
         { "stored in ms mode",       [&] { p->setPadOffsetMusicalSteps (2, 1, 4); },   0.0f,   0.0f, 1, 4 },
-        { "back to musical at 120",  [&] { setMode (true); p->publishedBpm = 120.0f; }, 125.0f, 0.0f, 1, 4 },
-        { "tempo below 1",           [&] { p->publishedBpm = 0.0f; },              15000.0f, 0.0f, 1, 4 },
-        { "negative steps",          [&] { p->publishedBpm = 120.0f; p->setPadOffsetMusicalSteps (2, 1, -2); }, -62.5f, -62.5f, 1, -2 },
+        { "back to musical at 120",  [&] { setMode (true); p->published.publishedBpm = 120.0f; }, 125.0f, 0.0f, 1, 4 },
+        { "tempo below 1",           [&] { p->published.publishedBpm = 0.0f; },              15000.0f, 0.0f, 1, 4 },
+        { "negative steps",          [&] { p->published.publishedBpm = 120.0f; p->setPadOffsetMusicalSteps (2, 1, -2); }, -62.5f, -62.5f, 1, -2 },
         { "millisecond write",       [&] { p->setPadOffsetMs (2, 1, 33.5f); },        33.5f,  33.5f, 0, 0 },
         { "NaN write stores 0",      [&] { p->setPadOffsetMusicalSteps (2, 1, 3); p->setPadOffsetMs (2, 1, std::nanf ("")); }, 0.0f, 0.0f, 0, 0 },
         { "infinity write stores 0", [&] { p->setPadOffsetMs (2, 1, -kInf); },         0.0f,   0.0f, 0, 0 },
@@ -221,12 +221,12 @@ TEST (MatrixStore, PadOffsetsInMillisecondsAndMusicalSteps)
         SCOPED_TRACE (s.what);
         s.action();
         EXPECT_FLOAT_EQ (p->getPadOffsetMs (2, 1), s.expectedOffset);
-        EXPECT_FLOAT_EQ (p->padOffsetMs[1][2].load(), s.expectedStored);
-        EXPECT_EQ (p->padOffsetIsMusical[1][2].load(), s.expectedMusical);
-        EXPECT_EQ (p->padOffsetMusicalSteps[1][2].load(), s.expectedSteps);
+        EXPECT_FLOAT_EQ (p->routing.padOffsetMs[1][2].load(), s.expectedStored);
+        EXPECT_EQ (p->routing.padOffsetIsMusical[1][2].load(), s.expectedMusical);
+        EXPECT_EQ (p->routing.padOffsetMusicalSteps[1][2].load(), s.expectedSteps);
     }
 
-    EXPECT_TRUE (p->undoHistory->isArmed());
+    EXPECT_TRUE (p->stateKeeping.undoHistory->isArmed());
     EXPECT_FLOAT_EQ (p->getMusicalStepMs(), 31.25f);
 }
 
@@ -242,12 +242,12 @@ TEST (MatrixStore, ClearAllOffsets)
     for (int ch = 0; ch < 16; ++ch)
         for (int t = 0; t < 24; ++t)
         {
-            EXPECT_EQ (p->padOffsetMs[ch][t].load(), 0.0f);
-            EXPECT_EQ (p->padOffsetIsMusical[ch][t].load(), 0);
-            EXPECT_EQ (p->padOffsetMusicalSteps[ch][t].load(), 0);
+            EXPECT_EQ (p->routing.padOffsetMs[ch][t].load(), 0.0f);
+            EXPECT_EQ (p->routing.padOffsetIsMusical[ch][t].load(), 0);
+            EXPECT_EQ (p->routing.padOffsetMusicalSteps[ch][t].load(), 0);
         }
 
-    EXPECT_TRUE (p->undoHistory->isArmed());
+    EXPECT_TRUE (p->stateKeeping.undoHistory->isArmed());
 }
 
 // One thread changes pads and gains through their parameters, as host automation would, while
@@ -298,11 +298,11 @@ TEST (MatrixStore, ConcurrentWritersAndReaders)
 
             for (int t = 0; t < 24; ++t)
             {
-                const int mode = (int) p->padModes[1][t].load();
+                const int mode = (int) p->routing.padModes[1][t].load();
                 badModes += mode <= 2 ? 0 : 1;
-                sink += p->getPadOffsetMs (t, 2) + p->tapPitchRatio[t].load() + (float) mode;
+                sink += p->getPadOffsetMs (t, 2) + p->routing.tapPitchRatio[t].load() + (float) mode;
             }
-            sink += p->chGainDb[3].load();
+            sink += p->routing.chGainDb[3].load();
         }
 
         EXPECT_TRUE (std::isfinite (sink));

@@ -236,7 +236,7 @@ TEST (ModulationBlock, ClocksFollowTimeModeAndAltClock)
 {
     using testing_support::setParam;
     auto p = testing_support::makeProcessor();
-    p->currentSampleRate = kRate;
+    p->published.currentSampleRate = kRate;
     p->prepareModulation();
 
     setParam (*p, "TREM_DEPTH_PC", 100.0f);
@@ -260,8 +260,8 @@ TEST (ModulationBlock, ClocksFollowTimeModeAndAltClock)
         setParam (*p, "VIB_ALT_CLOCK", c.vibAlt ? 1.0f : 0.0f);
         p->updateModulationBlock (120.0);
 
-        EXPECT_NEAR (p->tremLfo.phaseInc, kTwoPi * c.tremHz / kRate, 1e-9) << c.musicalTime << c.tremAlt;
-        EXPECT_NEAR (p->vibLfo.phaseInc, kTwoPi * c.vibHz / kRate, 1e-9) << c.musicalTime << c.vibAlt;
+        EXPECT_NEAR (p->modulation.tremLfo.phaseInc, kTwoPi * c.tremHz / kRate, 1e-9) << c.musicalTime << c.tremAlt;
+        EXPECT_NEAR (p->modulation.vibLfo.phaseInc, kTwoPi * c.vibHz / kRate, 1e-9) << c.musicalTime << c.vibAlt;
     }
 }
 
@@ -270,26 +270,26 @@ TEST (ModulationBlock, PreparationSeedsModDepthAndTheRingsFollowTheRate)
     using testing_support::setParam;
     auto p = testing_support::makeProcessor();
     setParam (*p, "MOD_DEPTH_PC", 40.0f);
-    p->currentSampleRate = 44100.0;
+    p->published.currentSampleRate = 44100.0;
     p->prepareModulation();
 
-    EXPECT_DOUBLE_EQ (p->modLfo.depthSmoothed, 0.4);
-    EXPECT_DOUBLE_EQ (p->modLfo.maxDepthSamples, 441.0);
-    EXPECT_EQ (p->modLfo.phase, 0.0);
+    EXPECT_DOUBLE_EQ (p->modulation.modLfo.depthSmoothed, 0.4);
+    EXPECT_DOUBLE_EQ (p->modulation.modLfo.maxDepthSamples, 441.0);
+    EXPECT_EQ (p->modulation.modLfo.phase, 0.0);
 
     p->ensureEffectRings (3);
-    ASSERT_EQ (p->fxLines.size(), 3u);
-    EXPECT_EQ (p->fxLineLength, 2205);
-    EXPECT_EQ (p->chorusLines[2].getNumSamples(), 2205);
+    ASSERT_EQ (p->modulation.fxLines.size(), 3u);
+    EXPECT_EQ (p->modulation.fxLineLength, 2205);
+    EXPECT_EQ (p->modulation.chorusLines[2].getNumSamples(), 2205);
 
-    p->fxLines[1].setSample (0, 5, 1.0f);
-    p->fxLineWritePos[1] = 9;
+    p->modulation.fxLines[1].setSample (0, 5, 1.0f);
+    p->modulation.fxLineWritePos[1] = 9;
     p->ensureEffectRings (3); // unchanged: nothing is cleared
-    EXPECT_EQ (p->fxLines[1].getSample (0, 5), 1.0f);
+    EXPECT_EQ (p->modulation.fxLines[1].getSample (0, 5), 1.0f);
 
-    p->currentSampleRate = 48000.0;
+    p->published.currentSampleRate = 48000.0;
     p->ensureEffectRings (3);
-    EXPECT_EQ (p->fxLineLength, 2400);
-    EXPECT_EQ (p->fxLines[1].getSample (0, 5), 0.0f);
-    EXPECT_EQ (p->fxLineWritePos[1], 0);
+    EXPECT_EQ (p->modulation.fxLineLength, 2400);
+    EXPECT_EQ (p->modulation.fxLines[1].getSample (0, 5), 0.0f);
+    EXPECT_EQ (p->modulation.fxLineWritePos[1], 0);
 }

@@ -124,9 +124,9 @@ TEST (OutputStageRender, LinkedCompressionIsPublishedAndMetered)
     // Two equal channels sum to a level 6.02 dB higher: 18.02 dB over at 4:1.
     const float expectedDb = (12.0f + 6.0206f) * 0.75f;
     EXPECT_NEAR (20.0f * std::log10 (out[0].back() / level), -expectedDb, 0.05f);
-    EXPECT_NEAR (p->epoxyGainReductionDb[0].load(), expectedDb, 0.05f);
-    EXPECT_NEAR (p->meterLevels[1].load(), expectedDb, 0.05f);
-    EXPECT_FALSE (p->meterClipFlags[0].load());
+    EXPECT_NEAR (p->published.epoxyGainReductionDb[0].load(), expectedDb, 0.05f);
+    EXPECT_NEAR (p->published.meterLevels[1].load(), expectedDb, 0.05f);
+    EXPECT_FALSE (p->published.meterClipFlags[0].load());
 }
 
 TEST (OutputStageRender, LimiterOutputGainAndMetersBySource)
@@ -143,23 +143,23 @@ TEST (OutputStageRender, LimiterOutputGainAndMetersBySource)
     for (size_t n = 12000; n < 24000; ++n)
         ASSERT_LE (std::abs (out[0][n]), over + 1.0e-6f) << n;
     EXPECT_NEAR (std::abs (out[0].back()), UmbrellaLimiter::ceiling, 3.0e-5f);
-    EXPECT_NEAR (p->meterLevels[0].load(), 1.0f, 0.01f);   // 1 dB of limiting
-    EXPECT_NEAR (p->umbrellaGainReductionDb[1].load(), 1.0f, 0.01f);
-    EXPECT_FALSE (p->meterClipFlags[0].load());
+    EXPECT_NEAR (p->published.meterLevels[0].load(), 1.0f, 0.01f);   // 1 dB of limiting
+    EXPECT_NEAR (p->published.umbrellaGainReductionDb[1].load(), 1.0f, 0.01f);
+    EXPECT_FALSE (p->published.meterClipFlags[0].load());
 
     // The output gain comes after the limiter and can push the output into clipping.
     setParam (*p, "OUT_GAIN_DB", 6.0f);
     setParam (*p, "METER_SRC", 0.0f);   // "Output"
     out = render (*p, square);
     EXPECT_NEAR (std::abs (out[0].back()), UmbrellaLimiter::ceiling * dbToGain (6.0), 1.0e-3f);
-    EXPECT_FLOAT_EQ (p->meterLevels[0].load(), 1.0f);
-    EXPECT_TRUE (p->meterClipFlags[0].load());
+    EXPECT_FLOAT_EQ (p->published.meterLevels[0].load(), 1.0f);
+    EXPECT_TRUE (p->published.meterClipFlags[0].load());
 
     // "Input": the input peak with the input gain.
     setParam (*p, "IN_GAIN_DB", -6.0f);
     setParam (*p, "METER_SRC", 3.0f);
     render (*p, sine (2, 512, 1000.0, 0.5f));
-    EXPECT_NEAR (p->meterLevels[1].load(), 0.5f * dbToGain (-6.0), 1.0e-3f);
+    EXPECT_NEAR (p->published.meterLevels[1].load(), 0.5f * dbToGain (-6.0), 1.0e-3f);
 }
 
 TEST (OutputStageRender, MainBypassReachesTheRawInputWithoutGains)
@@ -181,24 +181,24 @@ TEST (OutputStageRender, MainBypassReachesTheRawInputWithoutGains)
 TEST (OutputStageRender, PreparationSizesAndRestsTheOutputStages)
 {
     auto p = makeDryProcessor (4);
-    EXPECT_EQ (p->hpfFilters.size(), 4u);
-    EXPECT_EQ (p->lpfFilters.size(), 4u);
-    EXPECT_EQ (p->lastHpfSlope, -1);
+    EXPECT_EQ (p->outputStages.hpfFilters.size(), 4u);
+    EXPECT_EQ (p->outputStages.lpfFilters.size(), 4u);
+    EXPECT_EQ (p->outputStages.lastHpfSlope, -1);
 
     setParam (*p, "DYN_POWER", 1.0f);
     setParam (*p, "bypass_main", 1.0f);
     render (*p, constant (4, 2048, 0.5f));
-    EXPECT_GT (p->bypassMix, 0.5f);
-    EXPECT_NE (p->lastHpfSlope, -1);
-    const float envelope = p->epoxyEnvelope[0];
+    EXPECT_GT (p->outputStages.mainBypass.mix, 0.5f);
+    EXPECT_NE (p->outputStages.lastHpfSlope, -1);
+    const float envelope = p->outputStages.epoxy.envelope[0];
     ASSERT_GT (envelope, 0.1f);
 
     p->prepareToPlay (48000.0, 256);
-    EXPECT_EQ (p->bypassMix, 0.0f);
-    EXPECT_EQ (p->dynPowerFade, 0.0f);
-    EXPECT_EQ (p->lastHpfHz, -1.0f);
-    EXPECT_EQ (p->epoxyGroupEnvelope[0], 0.0f);
-    EXPECT_EQ (p->epoxyEnvelope[0], envelope);   // channel envelopes survive a preparation
+    EXPECT_EQ (p->outputStages.mainBypass.mix, 0.0f);
+    EXPECT_EQ (p->outputStages.epoxy.powerFade, 0.0f);
+    EXPECT_EQ (p->outputStages.lastHpfHz, -1.0f);
+    EXPECT_EQ (p->outputStages.epoxy.groupEnvelope[0], 0.0f);
+    EXPECT_EQ (p->outputStages.epoxy.envelope[0], envelope);   // channel envelopes survive a preparation
 }
 
 TEST (OutputStageRender, EveryOutputStageRunsWithoutAllocating)

@@ -37,11 +37,11 @@ TEST (PadReversal, SwitchingConstTimeOffReversesActivePadsOnTheMessageThread)
 
     setParam (*p, "PITCH_CONST_TIME", 0.0f);
     renderOne (*p);
-    EXPECT_TRUE (p->padReversalPending.load());   // every sounding tap plays Reversed meanwhile
+    EXPECT_TRUE (p->routing.padReversalPending.load());   // every sounding tap plays Reversed meanwhile
     EXPECT_EQ (padIndex (*p, 0, 0), 2);            // nothing written on the audio thread
 
     pumpMessages (30);
-    EXPECT_FALSE (p->padReversalPending.load());
+    EXPECT_FALSE (p->routing.padReversalPending.load());
     EXPECT_EQ (padIndex (*p, 0, 0), 1);
     EXPECT_EQ (padIndex (*p, 1, 1), 0);
     EXPECT_EQ (padIndex (*p, 2, 0), 1);
@@ -58,12 +58,12 @@ TEST (PadReversal, CasesThatConvertNothing)
     // A restore (or the editor) asked to keep the pads once.
     {
         auto p = makeWithPads();
-        p->suppressPadReversalOnce.store (true);
+        p->routing.suppressPadReversalOnce.store (true);
         setParam (*p, "PITCH_CONST_TIME", 0.0f);
         renderOne (*p);
         pumpMessages (30);
-        EXPECT_FALSE (p->suppressPadReversalOnce.load());
-        EXPECT_FALSE (p->padReversalPending.load());
+        EXPECT_FALSE (p->routing.suppressPadReversalOnce.load());
+        EXPECT_FALSE (p->routing.padReversalPending.load());
         EXPECT_EQ (padIndex (*p, 0, 0), 2);
     }
 
@@ -85,7 +85,7 @@ TEST (PadReversal, CasesThatConvertNothing)
         setParam (*p, "PITCH_CONST_TIME", 1.0f);
         pumpMessages (30);
         EXPECT_EQ (padIndex (*p, 0, 0), 2);
-        EXPECT_FALSE (p->padReversalPending.load());
+        EXPECT_FALSE (p->routing.padReversalPending.load());
     }
 }
 
@@ -94,7 +94,7 @@ TEST (PadReversal, ProcessorDeletedBeforeThePostedTaskRuns)
     auto p = makeWithPads();
     setParam (*p, "PITCH_CONST_TIME", 0.0f);
     renderOne (*p);
-    ASSERT_TRUE (p->padReversalPending.load());
+    ASSERT_TRUE (p->routing.padReversalPending.load());
     const int orphansBefore = OrphanedTasks::total();
     p.reset();
     pumpMessages (30);   // the task finds no processor and does nothing
@@ -105,7 +105,7 @@ TEST (PadReversal, RestoredStateWithConstTimeOffConvertsNothing)
 {
     auto source = makeWithPads();
     setParam (*source, "PITCH_CONST_TIME", 0.0f);
-    source->suppressPadReversalOnce.store (true);   // keep the source's own pads as they are
+    source->routing.suppressPadReversalOnce.store (true);   // keep the source's own pads as they are
     juce::MemoryBlock saved;
     source->getStateInformation (saved);
 
@@ -114,6 +114,6 @@ TEST (PadReversal, RestoredStateWithConstTimeOffConvertsNothing)
     renderOne (*p);
     pumpMessages (30);
 
-    EXPECT_FALSE (p->padReversalPending.load());
+    EXPECT_FALSE (p->routing.padReversalPending.load());
     EXPECT_EQ (padIndex (*p, 0, 0), 2);
 }

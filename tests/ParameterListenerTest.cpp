@@ -62,45 +62,45 @@ TEST (ParameterListener, GainAndPitchCasesStoreClampedValuesAndArmUndo)
         auto p = makeProcessor();
 
         // Every cache starts away from the expected value, so a missed store shows.
-        for (auto& v : p->chGainDb) v = 3.0f;
-        for (auto& v : p->tapGainDb) v = 3.0f;
-        for (auto& v : p->chPitchSemis) v = 3.0f;
-        for (auto& v : p->tapPitchSemis) v = 3.0f;
+        for (auto& v : p->routing.chGainDb) v = 3.0f;
+        for (auto& v : p->routing.tapGainDb) v = 3.0f;
+        for (auto& v : p->routing.chPitchSemis) v = 3.0f;
+        for (auto& v : p->routing.tapPitchSemis) v = 3.0f;
 
         p->parameterChanged (c.id, c.value);
 
         for (int i = 0; i < 16; ++i)
         {
-            EXPECT_EQ (p->chGainDb[i].load(), c.target == Target::chGain && i == c.index ? c.expected : 3.0f) << i;
+            EXPECT_EQ (p->routing.chGainDb[i].load(), c.target == Target::chGain && i == c.index ? c.expected : 3.0f) << i;
             const bool pitched = c.target == Target::chPitch && i == c.index;
-            EXPECT_EQ (p->chPitchSemis[i].load(), pitched ? c.expected : 3.0f) << i;
-            EXPECT_EQ (p->chPitchSemisAtomic[i].load(), pitched ? c.expected : 0.0f) << i;
+            EXPECT_EQ (p->routing.chPitchSemis[i].load(), pitched ? c.expected : 3.0f) << i;
+            EXPECT_EQ (p->routing.chPitchSemisAtomic[i].load(), pitched ? c.expected : 0.0f) << i;
             if (pitched)
-                EXPECT_NEAR (p->chPitchRatio[i].load(), c.expectedRatio, 1e-6f);
+                EXPECT_NEAR (p->routing.chPitchRatio[i].load(), c.expectedRatio, 1e-6f);
             else
-                EXPECT_EQ (p->chPitchRatio[i].load(), 0.0f) << i;
+                EXPECT_EQ (p->routing.chPitchRatio[i].load(), 0.0f) << i;
         }
 
         for (int i = 0; i < 24; ++i)
         {
-            EXPECT_EQ (p->tapGainDb[i].load(), c.target == Target::tapGain && i == c.index ? c.expected : 3.0f) << i;
+            EXPECT_EQ (p->routing.tapGainDb[i].load(), c.target == Target::tapGain && i == c.index ? c.expected : 3.0f) << i;
             const bool pitched = c.target == Target::tapPitch && i == c.index;
-            EXPECT_EQ (p->tapPitchSemis[i].load(), pitched ? c.expected : 3.0f) << i;
-            EXPECT_EQ (p->tapPitchSemisAtomic[i].load(), pitched ? c.expected : 0.0f) << i;
+            EXPECT_EQ (p->routing.tapPitchSemis[i].load(), pitched ? c.expected : 3.0f) << i;
+            EXPECT_EQ (p->routing.tapPitchSemisAtomic[i].load(), pitched ? c.expected : 0.0f) << i;
             if (pitched)
-                EXPECT_NEAR (p->tapPitchRatio[i].load(), c.expectedRatio, 1e-6f);
+                EXPECT_NEAR (p->routing.tapPitchRatio[i].load(), c.expectedRatio, 1e-6f);
             else
-                EXPECT_EQ (p->tapPitchRatio[i].load(), 0.0f) << i;
+                EXPECT_EQ (p->routing.tapPitchRatio[i].load(), 0.0f) << i;
         }
 
-        EXPECT_EQ (p->undoHistory->isArmed(), c.undoArmed);
+        EXPECT_EQ (p->stateKeeping.undoHistory->isArmed(), c.undoArmed);
     }
 }
 
 TEST (ParameterListener, NoUndoPointWhileTheHistoryApplies)
 {
     auto p = makeProcessor();
-    p->undoHistory->applying = true;
+    p->stateKeeping.undoHistory->applying = true;
 
     p->parameterChanged ("CH_GAIN_DB_0", -3.0f);
     p->parameterChanged ("TAP_PITCH_SEMI_5", 5.0f);
@@ -108,11 +108,11 @@ TEST (ParameterListener, NoUndoPointWhileTheHistoryApplies)
     setPadQuietly (*p, 0, 0, 1);
     p->parameterChanged ("PAD_ON_T0_C0", 1.0f);
 
-    p->undoHistory->applying = false;
-    EXPECT_FLOAT_EQ (p->chGainDb[0].load(), -3.0f);
-    EXPECT_FLOAT_EQ (p->tapPitchSemis[5].load(), 5.0f);
-    EXPECT_EQ (p->padModes[0][0].load(), 1);
-    EXPECT_FALSE (p->undoHistory->isArmed());
+    p->stateKeeping.undoHistory->applying = false;
+    EXPECT_FLOAT_EQ (p->routing.chGainDb[0].load(), -3.0f);
+    EXPECT_FLOAT_EQ (p->routing.tapPitchSemis[5].load(), 5.0f);
+    EXPECT_EQ (p->routing.padModes[0][0].load(), 1);
+    EXPECT_FALSE (p->stateKeeping.undoHistory->isArmed());
 }
 
 TEST (ParameterListener, PadCasesSetModeCellAndUndo)
@@ -144,28 +144,28 @@ TEST (ParameterListener, PadCasesSetModeCellAndUndo)
             p->ensureMatrixSize (c.rows, 24);
             if (c.channel < c.rows)
             {
-                const juce::ScopedLock sl (p->matrixLock);
-                p->matrix[(size_t) c.channel][(size_t) c.tap] = c.cellBefore;
+                const juce::ScopedLock sl (p->routing.matrixLock);
+                p->routing.matrix[(size_t) c.channel][(size_t) c.tap] = c.cellBefore;
             }
         }
 
-        p->padModes[c.channel][c.tap] = 2;
+        p->routing.padModes[c.channel][c.tap] = 2;
         if (c.mode == 2)
-            p->padModes[c.channel][c.tap] = 0;
+            p->routing.padModes[c.channel][c.tap] = 0;
 
         setPadQuietly (*p, c.tap, c.channel, c.mode);
         p->parameterChanged (KorvaneDelayAudioProcessor::padParamID (c.tap, c.channel), (float) c.mode);
 
-        EXPECT_EQ (p->padModes[c.channel][c.tap].load(), c.mode);
-        EXPECT_EQ ((int) p->matrix.size(), c.rows);
+        EXPECT_EQ (p->routing.padModes[c.channel][c.tap].load(), c.mode);
+        EXPECT_EQ ((int) p->routing.matrix.size(), c.rows);
 
         if (c.channel < c.rows)
         {
-            const juce::ScopedLock sl (p->matrixLock);
-            EXPECT_FLOAT_EQ (p->matrix[(size_t) c.channel][(size_t) c.tap], c.expectedCell);
+            const juce::ScopedLock sl (p->routing.matrixLock);
+            EXPECT_FLOAT_EQ (p->routing.matrix[(size_t) c.channel][(size_t) c.tap], c.expectedCell);
         }
 
-        EXPECT_TRUE (p->undoHistory->isArmed());
+        EXPECT_TRUE (p->stateKeeping.undoHistory->isArmed());
     }
 }
 
@@ -175,16 +175,16 @@ TEST (ParameterListener, PadParameterChangesReachTheListener)
     p->ensureMatrixSize (2, 24);
 
     testing_support::setParam (*p, "PAD_ON_T7_C1", 1.0f);
-    EXPECT_EQ (p->padModes[1][7].load(), 1);
-    EXPECT_FLOAT_EQ (p->matrix[1][7], 1.0f);
+    EXPECT_EQ (p->routing.padModes[1][7].load(), 1);
+    EXPECT_FLOAT_EQ (p->routing.matrix[1][7], 1.0f);
 
     testing_support::setParam (*p, "PAD_ON_T7_C1", 0.0f);
-    EXPECT_EQ (p->padModes[1][7].load(), 0);
-    EXPECT_FLOAT_EQ (p->matrix[1][7], 0.0f);
+    EXPECT_EQ (p->routing.padModes[1][7].load(), 0);
+    EXPECT_FLOAT_EQ (p->routing.matrix[1][7], 0.0f);
 
     testing_support::setParam (*p, "TAP_PITCH_SEMI_9", -12.0f);
-    EXPECT_FLOAT_EQ (p->tapPitchSemis[9].load(), -12.0f);
-    EXPECT_NEAR (p->tapPitchRatio[9].load(), 0.5f, 1e-6f);
+    EXPECT_FLOAT_EQ (p->routing.tapPitchSemis[9].load(), -12.0f);
+    EXPECT_NEAR (p->routing.tapPitchRatio[9].load(), 0.5f, 1e-6f);
 }
 
 TEST (ParameterListener, AnalogProfileIsAppliedOnlyOnTheNextMessageLoopTurn)
@@ -195,7 +195,7 @@ TEST (ParameterListener, AnalogProfileIsAppliedOnlyOnTheNextMessageLoopTurn)
 
     p->parameterChanged ("ANA_PROFILE", 3.9f);   // truncated to 3, "Tube Gear"
     EXPECT_EQ (dev->load(), 0.0f);
-    EXPECT_FALSE (p->undoHistory->isArmed());
+    EXPECT_FALSE (p->stateKeeping.undoHistory->isArmed());
 
     testing_support::pumpMessages (20);
     EXPECT_EQ (dev->load(), 1.0f);
@@ -224,9 +224,9 @@ TEST (ParameterListener, GainPitchAndPadChangesAllocateNothing)
     }
 
     EXPECT_EQ (allocations, 0u);
-    EXPECT_FLOAT_EQ (p->chGainDb[3].load(), -6.0f);
-    EXPECT_FLOAT_EQ (p->tapPitchSemis[11].load(), 7.0f);
-    EXPECT_EQ (p->padModes[3][5].load(), 1);
+    EXPECT_FLOAT_EQ (p->routing.chGainDb[3].load(), -6.0f);
+    EXPECT_FLOAT_EQ (p->routing.tapPitchSemis[11].load(), 7.0f);
+    EXPECT_EQ (p->routing.padModes[3][5].load(), 1);
 
     // The counter itself works.
     testing_support::ScopedAllocationCounter counter;

@@ -85,8 +85,8 @@ TEST (RenderedPitch, RatioOfExactlyOneIsAPlainReadBitForBit)
     setParam (*p, "CH_PITCH_SEMI_0", 12.0f);
     setParam (*p, "TAP_PITCH_SEMI_0", -12.0f);
     EXPECT_EQ (render (*p, input), reference);
-    EXPECT_FALSE (p->tapPitchStatesA[0][0].prepared); // no shifter was touched
-    EXPECT_FALSE (p->tapGrainStates[0][0].initialised);
+    EXPECT_FALSE (p->pitch.tapPitchStatesA[0][0].prepared); // no shifter was touched
+    EXPECT_FALSE (p->pitch.tapGrainStates[0][0].initialised);
 }
 
 TEST (RenderedPitch, VocoderLagsByItsLatencyPlusTheTapDelay)
@@ -119,7 +119,7 @@ TEST (RenderedPitch, ConstTimeSwitchRestartsTheTapVocodersWithASilentStretch)
         ASSERT_GT (steady, 0.1f);
 
         // Off without converting the pads: the Normal pad stays Normal and keeps being shifted.
-        p->suppressPadReversalOnce = true;
+        p->routing.suppressPadReversalOnce = true;
         setParam (*p, "PITCH_CONST_TIME", 0.0f);
         const auto after = render (*p, tone (700.0, 2560));
 
@@ -134,7 +134,7 @@ TEST (RenderedPitch, ConstTimeSwitchRestartsTheTapVocodersWithASilentStretch)
     auto p = makeTapProcessor (0);
     setParam (*p, "TAP_PITCH_SEMI_0", 7.0f);
     render (*p, tone (700.0, 4096));
-    p->suppressPadReversalOnce = true;
+    p->routing.suppressPadReversalOnce = true;
     setParam (*p, "PITCH_CONST_TIME", 0.0f);
     EXPECT_GT (peakIn (render (*p, tone (700.0, 256))[0], 0, 256), 0.1f);
 }
@@ -144,15 +144,15 @@ TEST (RenderedPitch, ReversedPadWithLoQIsShiftedByBankA)
     auto p = makeTapProcessor (0);
     setPad (*p, 0, 0, 1);
     setParam (*p, "TAP_PITCH_SEMI_0", 12.0f);
-    p->suppressPadReversalOnce = true;
+    p->routing.suppressPadReversalOnce = true;
     setParam (*p, "PITCH_CONST_TIME", 0.0f);
 
     render (*p, tone (1000.0, 2048));
 
-    EXPECT_TRUE (p->tapPitchStatesA[0][0].prepared);
-    EXPECT_TRUE (p->tapPitchStatesA[0][0].ratioInitialised);
-    EXPECT_FALSE (p->tapPitchStatesB[0][0].prepared);
-    EXPECT_FALSE (p->tapGrainStates[0][0].initialised);
+    EXPECT_TRUE (p->pitch.tapPitchStatesA[0][0].prepared);
+    EXPECT_TRUE (p->pitch.tapPitchStatesA[0][0].ratioInitialised);
+    EXPECT_FALSE (p->pitch.tapPitchStatesB[0][0].prepared);
+    EXPECT_FALSE (p->pitch.tapGrainStates[0][0].initialised);
 }
 
 TEST (RenderedPitch, DelayBypassShiftsEachChannelsOwnInput)
@@ -190,7 +190,7 @@ TEST (RenderedPitch, ShortBlocksShareTheVocoderFramesOfManyTaps)
     {
         int before[16];
         for (int t = 0; t < 16; ++t)
-            before[t] = p->tapPitchStatesB[0][t].prepared ? p->tapPitchStatesB[0][t].fifoIndex : -1;
+            before[t] = p->pitch.tapPitchStatesB[0][t].prepared ? p->pitch.tapPitchStatesB[0][t].fifoIndex : -1;
 
         for (int n = 0; n < 64; ++n)
             buffer.setSample (0, n, (float) std::sin ((b * 64 + n) * 0.05));
@@ -200,10 +200,10 @@ TEST (RenderedPitch, ShortBlocksShareTheVocoderFramesOfManyTaps)
         int frames = 0, running = 0;
         for (int t = 0; t < 16; ++t)
         {
-            if (before[t] < 0 || ! p->tapPitchStatesB[0][t].prepared)
+            if (before[t] < 0 || ! p->pitch.tapPitchStatesB[0][t].prepared)
                 continue;
             ++running;
-            frames += p->tapPitchStatesB[0][t].fifoIndex <= before[t] ? 1 : 0; // wrapped: one frame
+            frames += p->pitch.tapPitchStatesB[0][t].fifoIndex <= before[t] ? 1 : 0; // wrapped: one frame
         }
 
         if (running == 16)

@@ -34,8 +34,8 @@ TEST_F (PresetFilesTest, SaveAndLoadRoundTrip)
     setParam (*p, "DELAY_MS", 640.0f);
     setParam (*p, "TAP_GAIN_DB_2", -8.0f);
     p->setMatrixCell (1, 1, true, 0.6f);
-    p->padOffsetMs[1][2] = 33.0f;
-    p->channelMappingStandard = 3;
+    p->routing.padOffsetMs[1][2] = 33.0f;
+    p->channelMapping.channelMappingStandard = 3;
 
     saveAs ("My Preset");
 
@@ -62,7 +62,7 @@ TEST_F (PresetFilesTest, SaveAndLoadRoundTrip)
     setParam (*p, "DELAY_MS", 100.0f);
     setParam (*p, "TAP_GAIN_DB_2", 0.0f);
     p->setMatrixCell (1, 1, true, 0.1f);
-    p->padOffsetMs[1][2] = 0.0f;
+    p->routing.padOffsetMs[1][2] = 0.0f;
     p->apvts.state.setProperty ("currentPresetName", "Other", nullptr);
 
     manager->loadPresetFromFile (file);
@@ -70,8 +70,8 @@ TEST_F (PresetFilesTest, SaveAndLoadRoundTrip)
     EXPECT_NEAR (getReal (*p, "DELAY_MS"), 640.0f, 1.0e-3f);
     EXPECT_NEAR (getReal (*p, "TAP_GAIN_DB_2"), -8.0f, 1.0e-3f);
     EXPECT_FLOAT_EQ (cell (1, 1), 0.6f);
-    EXPECT_FLOAT_EQ (p->padOffsetMs[1][2].load(), 33.0f);
-    EXPECT_EQ (p->channelMappingStandard.load(), 3);     // the mapping stays with the instance
+    EXPECT_FLOAT_EQ (p->routing.padOffsetMs[1][2].load(), 33.0f);
+    EXPECT_EQ (p->channelMapping.channelMappingStandard.load(), 3);     // the mapping stays with the instance
     EXPECT_EQ (manager->getCurrentPresetName(), "My Preset");
 }
 
@@ -177,7 +177,7 @@ TEST_F (PresetFilesTest, SavingAListedNameRepointsTheEntry)
 
 TEST_F (PresetFilesTest, TheDefaultPresetKeepsEverything)
 {
-    p->channelMappingStandard = 5;
+    p->channelMapping.channelMappingStandard = 5;
     setParam (*p, "DELAY_MS", 777.0f);
     manager->setAsDefaultPreset();
 

@@ -19,7 +19,7 @@ protected:
         setParam (*p, "IN_GAIN_DB", -6.0f);
         setParam (*p, "CH_GAIN_DB_1", -3.0f);
         setPads ({ { "PAD_ON_T0_C0", 2 }, { "PAD_ON_T1_C1", 2 }, { "PAD_ON_T3_C1", 1 }, { "PAD_ON_T5_C0", 2 }, { "PAD_ON_T7_C1", 0 } });
-        p->padOffsetMs[0][5] = 12.5f;
+        p->routing.padOffsetMs[0][5] = 12.5f;
     }
 
     void makeSettingsB()
@@ -28,7 +28,7 @@ protected:
         setParam (*p, "IN_GAIN_DB", -20.0f);
         setParam (*p, "CH_GAIN_DB_1", -9.0f);
         setPads ({ { "PAD_ON_T0_C0", 0 }, { "PAD_ON_T3_C1", 0 }, { "PAD_ON_T5_C0", 0 }, { "PAD_ON_T7_C1", 2 } });
-        p->padOffsetMs[0][5] = 40.0f;
+        p->routing.padOffsetMs[0][5] = 40.0f;
     }
 
     void setPads (std::initializer_list<std::pair<const char*, int>> pads)
@@ -72,12 +72,12 @@ TEST_F (PresetSlotsTest, AToBToARestoresParametersCellsAndOffsetsExactly)
     EXPECT_EQ (getReal (*p, "PAD_ON_T3_C1"), 1.0f);
     EXPECT_EQ (getReal (*p, "PAD_ON_T7_C1"), 0.0f);
     EXPECT_EQ (cells(), cellsA);
-    EXPECT_FLOAT_EQ (p->padOffsetMs[0][5].load(), 12.5f);
+    EXPECT_FLOAT_EQ (p->routing.padOffsetMs[0][5].load(), 12.5f);
 
     manager->switchAB();               // and B again
     EXPECT_NEAR (getReal (*p, "DELAY_MS"), 900.0f, 1.0e-3f);
     EXPECT_EQ (cells(), cellsB);
-    EXPECT_FLOAT_EQ (p->padOffsetMs[0][5].load(), 40.0f);
+    EXPECT_FLOAT_EQ (p->routing.padOffsetMs[0][5].load(), 40.0f);
 }
 
 TEST_F (PresetSlotsTest, GainAndMatrixLocksSurviveTheSwitch)
@@ -96,7 +96,7 @@ TEST_F (PresetSlotsTest, GainAndMatrixLocksSurviveTheSwitch)
     EXPECT_NEAR (getReal (*p, "CH_GAIN_DB_1"), -9.0f, 1.0e-3f);
     EXPECT_EQ (getReal (*p, "PAD_ON_T3_C1"), 0.0f);
     EXPECT_EQ (cells(), cellsB);
-    EXPECT_FLOAT_EQ (p->padOffsetMs[0][5].load(), 40.0f);
+    EXPECT_FLOAT_EQ (p->routing.padOffsetMs[0][5].load(), 40.0f);
 
     // The live state keeps this editor's locks, not the slot's.
     EXPECT_TRUE ((bool) p->apvts.state.getChildWithName ("locks").getProperty ("gain"));
@@ -105,13 +105,13 @@ TEST_F (PresetSlotsTest, GainAndMatrixLocksSurviveTheSwitch)
 TEST_F (PresetSlotsTest, TheChannelMappingStaysWithTheInstance)
 {
     manager->switchAB();
-    p->channelMappingStandard = 4;
-    p->channelLayoutOverride = 3;
+    p->channelMapping.channelMappingStandard = 4;
+    p->channelMapping.channelLayoutOverride = 3;
     p->syncChannelMapperPropertiesToState();
     manager->switchAB();
 
-    EXPECT_EQ (p->channelMappingStandard.load(), 4);
-    EXPECT_EQ (p->channelLayoutOverride.load(), 3);
+    EXPECT_EQ (p->channelMapping.channelMappingStandard.load(), 4);
+    EXPECT_EQ (p->channelMapping.channelLayoutOverride.load(), 3);
     EXPECT_EQ ((int) p->apvts.state.getProperty ("channel_mapping_standard"), 4);
     EXPECT_EQ ((int) p->apvts.state.getProperty ("channel_layout_override"), 3);
 }

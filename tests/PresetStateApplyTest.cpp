@@ -200,8 +200,8 @@ TEST_F (PresetStateApplyTest, BadTokensReadAsZeroAndListsAreBounded)
     setStateValue (state, "NUM_TAPS", 24);
     p->setMatrixCell (0, 0, true, 0.7f);
     p->setMatrixCell (1, 0, true, 0.7f);
-    p->padOffsetMs[0][10] = 77.0f;
-    p->padOffsetIsMusical[0][3] = 1;
+    p->routing.padOffsetMs[0][10] = 77.0f;
+    p->routing.padOffsetIsMusical[0][3] = 1;
 
     manager->applyStateWithLocks (state);
 
@@ -217,10 +217,10 @@ TEST_F (PresetStateApplyTest, BadTokensReadAsZeroAndListsAreBounded)
     EXPECT_NEAR (getReal (*p, "CH_GAIN_DB_2"), 12.0f, 1.0e-3f);
     EXPECT_NEAR (getReal (*p, "CH_GAIN_DB_15"), -7.0f, 1.0e-3f);
 
-    EXPECT_FLOAT_EQ (p->padOffsetMs[0][0].load(), 1.0f);
-    EXPECT_FLOAT_EQ (p->padOffsetMs[0][7].load(), 0.0f);
-    EXPECT_EQ (p->padOffsetIsMusical[0][3].load(), 0);
-    EXPECT_FLOAT_EQ (p->padOffsetMs[0][10].load(), 77.0f);   // beyond the ten values
+    EXPECT_FLOAT_EQ (p->routing.padOffsetMs[0][0].load(), 1.0f);
+    EXPECT_FLOAT_EQ (p->routing.padOffsetMs[0][7].load(), 0.0f);
+    EXPECT_EQ (p->routing.padOffsetIsMusical[0][3].load(), 0);
+    EXPECT_FLOAT_EQ (p->routing.padOffsetMs[0][10].load(), 77.0f);   // beyond the ten values
 }
 
 TEST_F (PresetStateApplyTest, MusicalPadOffsetsAndTheEditorHook)
@@ -241,8 +241,8 @@ TEST_F (PresetStateApplyTest, MusicalPadOffsetsAndTheEditorHook)
 
     manager->applyStateWithLocks (state);
 
-    EXPECT_EQ (p->padOffsetIsMusical[1][2].load(), 1);
-    EXPECT_EQ (p->padOffsetMusicalSteps[1][2].load(), 4);
+    EXPECT_EQ (p->routing.padOffsetIsMusical[1][2].load(), 1);
+    EXPECT_EQ (p->routing.padOffsetMusicalSteps[1][2].load(), 4);
     EXPECT_EQ (hookCalls, 1);
 
     // With "Delay Matrix" locked the pads and offsets stay.
@@ -250,7 +250,7 @@ TEST_F (PresetStateApplyTest, MusicalPadOffsetsAndTheEditorHook)
     state.setProperty ("mx_padOffsetModes", juce::String ("0"), nullptr);
     state.setProperty ("mx_padOffsetsMs", juce::String ("0,0,0"), nullptr);
     manager->applyStateWithLocks (state);
-    EXPECT_EQ (p->padOffsetIsMusical[1][2].load(), 1);
+    EXPECT_EQ (p->routing.padOffsetIsMusical[1][2].load(), 1);
 }
 
 TEST_F (PresetStateApplyTest, RestoreParamFromTreeTakesRealValues)

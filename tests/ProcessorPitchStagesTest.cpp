@@ -23,7 +23,7 @@ struct PreparedProcessor
 {
     explicit PreparedProcessor (double rate)
     {
-        p->currentSampleRate = rate;
+        p->published.currentSampleRate = rate;
         p->preparePitchShifters();
     }
 
@@ -39,24 +39,24 @@ TEST (ProcessorPitchStages, PreparationPutsEveryShifterAtRest)
         PreparedProcessor fixture (c.rate);
         auto& p = *fixture.p;
 
-        ASSERT_EQ (p.channelPitchRings.size(), 2u) << c.rate; // stereo
-        EXPECT_EQ (p.channelPitchRingLength, c.ringLength);
-        EXPECT_EQ (p.channelPitchRings[1].getNumSamples(), c.ringLength);
-        EXPECT_EQ (p.channelPitchRingPos, (std::vector<int> { 0, 0 }));
+        ASSERT_EQ (p.pitch.channelPitchRings.size(), 2u) << c.rate; // stereo
+        EXPECT_EQ (p.pitch.channelPitchRingLength, c.ringLength);
+        EXPECT_EQ (p.pitch.channelPitchRings[1].getNumSamples(), c.ringLength);
+        EXPECT_EQ (p.pitch.channelPitchRingPos, (std::vector<int> { 0, 0 }));
 
-        const auto& grain = p.tapGrainStates[3][5];
+        const auto& grain = p.pitch.tapGrainStates[3][5];
         EXPECT_EQ (grain.windowLength, c.window);
         EXPECT_EQ (grain.phaseB, c.window / 2);
         EXPECT_FALSE (grain.initialised);
         EXPECT_EQ (grain.rngA, ((3u * 0x85EBCA6Bu) ^ (5u * 0xC2B2AE35u)) ^ 0x3B26900Au);
-        EXPECT_EQ (p.channelGrainStates[2].rngB, (2u * 0x9E3779B9u) ^ 0xB26D7FA0u);
+        EXPECT_EQ (p.pitch.channelGrainStates[2].rngB, (2u * 0x9E3779B9u) ^ 0xB26D7FA0u);
 
         // Vocoder states reset themselves on their first use.
-        EXPECT_FALSE (p.tapPitchStatesA[15][23].prepared);
-        EXPECT_FALSE (p.channelPitchStatesB[0].prepared);
-        EXPECT_EQ (p.channelPitchSmoothed[7], 1.0);
-        EXPECT_TRUE (p.channelPitchPrimed);
-        EXPECT_FALSE (p.lastDelayBypass);
+        EXPECT_FALSE (p.pitch.tapPitchStatesA[15][23].prepared);
+        EXPECT_FALSE (p.pitch.channelPitchStatesB[0].prepared);
+        EXPECT_EQ (p.pitch.channelPitchSmoothed[7], 1.0);
+        EXPECT_TRUE (p.pitch.channelPitchPrimed);
+        EXPECT_FALSE (p.pitch.lastDelayBypass);
     }
 }
 
@@ -86,8 +86,8 @@ TEST (ProcessorPitchStages, VocoderFramesOfNeighbouringShiftersFallOnDifferentSa
         std::vector<int> taps;
         for (int t = 0; t < 16; ++t)
         {
-            EXPECT_EQ (p.tapPitchStatesA[ch][t].framePhase, p.tapPitchStatesB[ch][t].framePhase);
-            taps.push_back (p.tapPitchStatesB[ch][t].framePhase);
+            EXPECT_EQ (p.pitch.tapPitchStatesA[ch][t].framePhase, p.pitch.tapPitchStatesB[ch][t].framePhase);
+            taps.push_back (p.pitch.tapPitchStatesB[ch][t].framePhase);
         }
         EXPECT_LE (mostFramesInAQuarterHop (taps), 6) << ch;
     }
@@ -96,13 +96,13 @@ TEST (ProcessorPitchStages, VocoderFramesOfNeighbouringShiftersFallOnDifferentSa
     {
         std::vector<int> channels;
         for (int ch = 0; ch < 16; ++ch)
-            channels.push_back (p.tapPitchStatesB[ch][t].framePhase);
+            channels.push_back (p.pitch.tapPitchStatesB[ch][t].framePhase);
         EXPECT_LE (mostFramesInAQuarterHop (channels), 6) << t;
     }
 
     std::vector<int> channelStages;
     for (int ch = 0; ch < 16; ++ch)
-        channelStages.push_back (p.channelPitchStatesB[ch].framePhase);
+        channelStages.push_back (p.pitch.channelPitchStatesB[ch].framePhase);
     EXPECT_LE (mostFramesInAQuarterHop (channelStages), 6);
 }
 
@@ -111,20 +111,20 @@ TEST (ProcessorPitchStages, ConstTimeChangeRestartsOnlyTheTapShifters)
     PreparedProcessor fixture (48000.0);
     auto& p = *fixture.p;
 
-    p.tapPitchStatesA[1][2].reset (48000.0);
-    p.tapPitchStatesB[1][2].reset (48000.0);
-    p.channelPitchStatesA[1].reset (48000.0);
-    p.tapGrainStates[1][2].initialised = true;
+    p.pitch.tapPitchStatesA[1][2].reset (48000.0);
+    p.pitch.tapPitchStatesB[1][2].reset (48000.0);
+    p.pitch.channelPitchStatesA[1].reset (48000.0);
+    p.pitch.tapGrainStates[1][2].initialised = true;
 
     p.beginPitchBlock (false, false);
-    EXPECT_TRUE (p.tapPitchStatesA[1][2].prepared);
-    EXPECT_TRUE (p.tapGrainStates[1][2].initialised);
+    EXPECT_TRUE (p.pitch.tapPitchStatesA[1][2].prepared);
+    EXPECT_TRUE (p.pitch.tapGrainStates[1][2].initialised);
 
     p.beginPitchBlock (true, true);
-    EXPECT_FALSE (p.tapPitchStatesA[1][2].prepared);
-    EXPECT_FALSE (p.tapPitchStatesB[1][2].prepared);
-    EXPECT_FALSE (p.tapGrainStates[1][2].initialised);
-    EXPECT_TRUE (p.channelPitchStatesA[1].prepared);
+    EXPECT_FALSE (p.pitch.tapPitchStatesA[1][2].prepared);
+    EXPECT_FALSE (p.pitch.tapPitchStatesB[1][2].prepared);
+    EXPECT_FALSE (p.pitch.tapGrainStates[1][2].initialised);
+    EXPECT_TRUE (p.pitch.channelPitchStatesA[1].prepared);
 }
 
 TEST (ProcessorPitchStages, QualityIsReadRoundedPerBlock)
@@ -136,7 +136,7 @@ TEST (ProcessorPitchStages, QualityIsReadRoundedPerBlock)
     {
         setParam (p, "PITCH_QUALITY", (float) q);
         p.beginPitchBlock (false, false);
-        EXPECT_EQ (p.pitchQuality, q);
+        EXPECT_EQ (p.pitch.pitchQuality, q);
     }
 }
 
@@ -144,16 +144,16 @@ TEST (ProcessorPitchStages, ChannelRatioGlidesOverThirtyMilliseconds)
 {
     PreparedProcessor fixture (48000.0);
     auto& p = *fixture.p;
-    p.chPitchSemis[4] = 12.0f;
+    p.routing.chPitchSemis[4] = 12.0f;
 
     p.updateChannelPitchSmoothing (1440); // one 30 ms block
-    EXPECT_DOUBLE_EQ (p.channelPitchTarget[4], 2.0);
-    EXPECT_NEAR (p.channelPitchSmoothed[4], 2.0 - std::exp (-1.0), 1e-12);
-    EXPECT_EQ (p.channelPitchSmoothed[3], 1.0);
+    EXPECT_DOUBLE_EQ (p.pitch.channelPitchTarget[4], 2.0);
+    EXPECT_NEAR (p.pitch.channelPitchSmoothed[4], 2.0 - std::exp (-1.0), 1e-12);
+    EXPECT_EQ (p.pitch.channelPitchSmoothed[3], 1.0);
 
-    p.channelPitchSmoothed[4] = std::nan ("");
+    p.pitch.channelPitchSmoothed[4] = std::nan ("");
     p.updateChannelPitchSmoothing (64);
-    EXPECT_DOUBLE_EQ (p.channelPitchSmoothed[4], 2.0); // a broken value restarts at the target
+    EXPECT_DOUBLE_EQ (p.pitch.channelPitchSmoothed[4], 2.0); // a broken value restarts at the target
 }
 
 // The "PITCH_QUALITY" choices, for the case names.
@@ -167,7 +167,7 @@ TEST_P (ChannelPitchStage, ShiftsTheBypassSignalAnOctave)
     PreparedProcessor fixture (rate);
     auto& p = *fixture.p;
     setParam (p, "PITCH_QUALITY", (float) GetParam());
-    p.chPitchSemis[1] = 12.0f;
+    p.routing.chPitchSemis[1] = 12.0f;
 
     std::vector<float> out;
     int n = 0;
@@ -183,7 +183,7 @@ TEST_P (ChannelPitchStage, ShiftsTheBypassSignalAnOctave)
     }
 
     EXPECT_NEAR (peakHz (out, rate), 2000.0, rate / 4096);
-    EXPECT_TRUE (p.lastDelayBypass);
+    EXPECT_TRUE (p.pitch.lastDelayBypass);
 }
 
 INSTANTIATE_TEST_SUITE_P (EachQuality, ChannelPitchStage, ::testing::Values (0, 1, 2),
@@ -196,23 +196,23 @@ TEST (ProcessorPitchStages, UnshiftedChannelPassesThroughAndBypassChangeClearsTh
 
     for (int i = 0; i < 100; ++i)
         ASSERT_EQ (p.processChannelPitch (0, 0.25f + (float) i), 0.25f + (float) i);
-    EXPECT_EQ (p.channelPitchRingPos[0], 100);
+    EXPECT_EQ (p.pitch.channelPitchRingPos[0], 100);
     EXPECT_EQ (p.processChannelPitch (5, 0.3f), 0.3f); // no ring for a channel the layout lacks
 
-    p.channelPitchSmoothed[0] = 1.5;
-    p.channelGrainStates[0].initialised = true;
-    p.channelPitchStatesB[0].reset (48000.0);
+    p.pitch.channelPitchSmoothed[0] = 1.5;
+    p.pitch.channelGrainStates[0].initialised = true;
+    p.pitch.channelPitchStatesB[0].reset (48000.0);
 
     p.updateChannelPitchBypassState (false, 2); // unchanged: nothing happens
-    EXPECT_EQ (p.channelPitchRingPos[0], 100);
+    EXPECT_EQ (p.pitch.channelPitchRingPos[0], 100);
 
     p.updateChannelPitchBypassState (true, 2);
-    EXPECT_EQ (p.channelPitchRingPos[0], 0);
-    EXPECT_EQ (p.channelPitchRings[0].getSample (0, 10), 0.0f);
-    EXPECT_FALSE (p.channelGrainStates[0].initialised);
-    EXPECT_EQ (p.channelGrainStates[0].phaseB, p.channelGrainStates[0].halfWindow);
-    EXPECT_FALSE (p.channelPitchStatesB[0].prepared);
-    EXPECT_EQ (p.channelPitchSmoothed[0], 1.0);
+    EXPECT_EQ (p.pitch.channelPitchRingPos[0], 0);
+    EXPECT_EQ (p.pitch.channelPitchRings[0].getSample (0, 10), 0.0f);
+    EXPECT_FALSE (p.pitch.channelGrainStates[0].initialised);
+    EXPECT_EQ (p.pitch.channelGrainStates[0].phaseB, p.pitch.channelGrainStates[0].halfWindow);
+    EXPECT_FALSE (p.pitch.channelPitchStatesB[0].prepared);
+    EXPECT_EQ (p.pitch.channelPitchSmoothed[0], 1.0);
 }
 
 TEST (ProcessorPitchStages, ReversedPadsUseTheVocoderBanks)
@@ -230,13 +230,13 @@ TEST (ProcessorPitchStages, ReversedPadsUseTheVocoderBanks)
         for (int i = 0; i < 300; ++i)
             p.shiftReversedTap (0, 3, 0.1f, 2.0);
 
-        EXPECT_EQ (p.tapPitchStatesA[0][3].prepared, c.bankA) << c.quality;
-        EXPECT_EQ (p.tapPitchStatesB[0][3].prepared, c.bankB) << c.quality;
-        EXPECT_FALSE (p.tapGrainStates[0][3].initialised) << c.quality; // no grain heads for reversed pads
+        EXPECT_EQ (p.pitch.tapPitchStatesA[0][3].prepared, c.bankA) << c.quality;
+        EXPECT_EQ (p.pitch.tapPitchStatesB[0][3].prepared, c.bankB) << c.quality;
+        EXPECT_FALSE (p.pitch.tapGrainStates[0][3].initialised) << c.quality; // no grain heads for reversed pads
     }
 
     // Ratio 1: the sample passes untouched and no state wakes up.
     p.preparePitchShifters();
     EXPECT_EQ (p.shiftReversedTap (2, 2, 0.7f, 1.0), 0.7f);
-    EXPECT_FALSE (p.tapPitchStatesA[2][2].prepared);
+    EXPECT_FALSE (p.pitch.tapPitchStatesA[2][2].prepared);
 }

@@ -31,26 +31,26 @@ TEST (ProcessorShell, FreshInstanceReportsItsFacts)
     EXPECT_EQ (p->getActiveChannelCount(), 2);
 
     // The undo history was seeded once, before the processor's own listeners existed.
-    ASSERT_NE (p->undoHistory, nullptr);
-    EXPECT_EQ (p->undoHistory->getNumSnapshots(), 1);
-    EXPECT_FALSE (p->undoHistory->isArmed());
+    ASSERT_NE (p->stateKeeping.undoHistory, nullptr);
+    EXPECT_EQ (p->stateKeeping.undoHistory->getNumSnapshots(), 1);
+    EXPECT_FALSE (p->stateKeeping.undoHistory->isArmed());
 
     // Pad modes start from the pad parameters' defaults (tap 1 on channel 1, tap 2 on channel
     // 2); the matrix has no rows until the instance is prepared.
-    EXPECT_TRUE (p->matrix.empty());
+    EXPECT_TRUE (p->routing.matrix.empty());
     for (int ch = 0; ch < 16; ++ch)
         for (int t = 0; t < 24; ++t)
-            EXPECT_EQ (p->padModes[ch][t].load(), (ch == t && ch < 2) ? 2 : 0) << ch << "," << t;
+            EXPECT_EQ (p->routing.padModes[ch][t].load(), (ch == t && ch < 2) ? 2 : 0) << ch << "," << t;
     EXPECT_EQ (p->apvts.getParameter ("PAD_ON_T0_C0")->getCurrentValueAsText(), "Normal");
     EXPECT_EQ (p->apvts.getParameter ("PAD_ON_T1_C1")->getCurrentValueAsText(), "Normal");
 
     // Every cached pointer was found.
-    EXPECT_NE (p->pitchConstTimeParam, nullptr);
-    EXPECT_NE (p->deEssShelfParam, nullptr);
-    for (auto* ptr : p->pgfdChannelGroupParams)
+    EXPECT_NE (p->params.pitchConstTimeParam, nullptr);
+    EXPECT_NE (p->params.deEssShelfParam, nullptr);
+    for (auto* ptr : p->params.pgfdChannelGroupParams)
         EXPECT_NE (ptr, nullptr);
-    EXPECT_NE (p->epoxyRatioChoice, nullptr);
-    EXPECT_NE (p->epoxyLinkModeChoice, nullptr);
+    EXPECT_NE (p->params.epoxyRatioChoice, nullptr);
+    EXPECT_NE (p->params.epoxyLinkModeChoice, nullptr);
 
     EXPECT_FALSE (p->isUmbrellaEnabled());
     EXPECT_TRUE (p->isEpoxyAutoReleaseEnabled());

@@ -49,8 +49,8 @@ TEST (RenderTaps, ImpulseLeavesTapKAtKTimesInterval)
 
     EXPECT_LT (peakExcept (out[0], { kI, 2 * kI, 3 * kI }), 1e-6f);
     EXPECT_LT (peakExcept (out[1], {}), 1e-6f);   // no pad on channel 1: only the (silent) dry
-    EXPECT_EQ (p->publishedDelaySamples.load(), kI);
-    EXPECT_EQ (p->publishedTapCount.load(), 3);
+    EXPECT_EQ (p->published.publishedDelaySamples.load(), kI);
+    EXPECT_EQ (p->published.publishedTapCount.load(), 3);
 }
 
 TEST (RenderTaps, DecayAndSwellSpreadOverAllEchoes)
@@ -159,7 +159,7 @@ TEST (RenderInterval, TimeBaseTable)
         }
 
         render (*p, impulse (2, 64), 64);
-        EXPECT_EQ (p->publishedDelaySamples.load(), c.expected) << c.name;
+        EXPECT_EQ (p->published.publishedDelaySamples.load(), c.expected) << c.name;
         p->setPlayHead (nullptr);
     }
 }
@@ -169,16 +169,16 @@ TEST (RenderInterval, DragHoldsTheIntervalUntilRelease)
     auto p = makeRenderProcessor();
     setParam (*p, "DELAY_MS", 10.0f);
     render (*p, impulse (2, 256));
-    ASSERT_EQ (p->publishedDelaySamples.load(), kI);
+    ASSERT_EQ (p->published.publishedDelaySamples.load(), kI);
 
-    p->delayTimeDragActive.store (true);
+    p->engine.delayTimeDragActive.store (true);
     setParam (*p, "DELAY_MS", 20.0f);
     render (*p, impulse (2, 512));
-    EXPECT_EQ (p->publishedDelaySamples.load(), kI);
+    EXPECT_EQ (p->published.publishedDelaySamples.load(), kI);
 
-    p->delayTimeDragActive.store (false);
+    p->engine.delayTimeDragActive.store (false);
     render (*p, impulse (2, 256));
-    EXPECT_EQ (p->publishedDelaySamples.load(), 2 * kI);
+    EXPECT_EQ (p->published.publishedDelaySamples.load(), 2 * kI);
 }
 
 TEST (RenderInterval, IntervalChangeFadesWithoutSteps)
@@ -366,18 +366,18 @@ TEST (RenderPrepare, LinesAndStateForTheSampleRate)
     for (const auto& c : { Case { 48000.0, 1440000 }, Case { 44100.0, 1323000 } })
     {
         auto p = makeRenderProcessor (2, c.rate);
-        EXPECT_EQ (p->delayCore.getLineLength(), c.lineLength);
-        EXPECT_EQ (p->delayCore.getNumChannels(), 2);
-        EXPECT_EQ (p->preDelay.getRingLength(), c.lineLength);
+        EXPECT_EQ (p->engine.delayCore.getLineLength(), c.lineLength);
+        EXPECT_EQ (p->engine.delayCore.getNumChannels(), 2);
+        EXPECT_EQ (p->engine.preDelay.getRingLength(), c.lineLength);
     }
 
     auto p = makeProcessor();
     setParam (*p, "CH_PITCH_SEMI_2", 12.0f);
-    p->chPitchSemis[2].store (12.0f);   // as the parameter listener leaves it
+    p->routing.chPitchSemis[2].store (12.0f);   // as the parameter listener leaves it
     p->prepareToPlay (0.0, 0);
-    EXPECT_EQ (p->currentSampleRate.load(), 44100.0);
-    EXPECT_NEAR (p->chPitchRatio[2].load(), 2.0f, 1e-6f);
-    EXPECT_NEAR (p->tapPitchRatio[5].load(), 1.0f, 1e-6f);
+    EXPECT_EQ (p->published.currentSampleRate.load(), 44100.0);
+    EXPECT_NEAR (p->routing.chPitchRatio[2].load(), 2.0f, 1e-6f);
+    EXPECT_NEAR (p->routing.tapPitchRatio[5].load(), 1.0f, 1e-6f);
     EXPECT_EQ (p->getTailLengthSeconds(), 0.0);
 }
 

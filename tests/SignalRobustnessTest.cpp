@@ -86,7 +86,7 @@ TEST (NonFiniteInput, OneBadSampleLeavesNoTraceAndFiniteAudioIsUnchanged)
             setPad (*p, 0, 0, 2);
             setPad (*p, 1, 1, 2);
             auto out = render (*p, in);
-            *inputMeter = p->meterLevels[0].load();
+            *inputMeter = p->published.meterLevels[0].load();
             return out;
         };
 
@@ -268,7 +268,7 @@ TEST (EpoxyDetector, RecoversOnceTheLowestSteepestHighPassIsSetBack)
     const auto in = tone (22050, 0.05f);
     out = render (*p, in, 512);
     ASSERT_TRUE (allFinite (out));
-    EXPECT_TRUE (std::isfinite (p->epoxyEnvelope[0]));
+    EXPECT_TRUE (std::isfinite (p->outputStages.epoxy.envelope[0]));
 
     EXPECT_NEAR (peakOfSecondHalf (out[0]), peakOfSecondHalf (in[0]), 1.0e-3f);
 }

@@ -114,7 +114,7 @@ TEST (SpanReads, EchoesLandWhereTheyBelongWhateverTheBlockSize)
         p->setPadOffsetMs (0, 0, -0.75f);   // -36 samples
 
         const auto out = render (*p, impulse (2, kLength), blockSize);
-        ASSERT_EQ (p->publishedDelaySamples.load(), kI);
+        ASSERT_EQ (p->published.publishedDelaySamples.load(), kI);
 
         std::vector<double> expected ((size_t) kLength, 0.0);
         const double step = std::pow (std::pow (10.0, -24.0 / 20.0), 1.0 / (kR * kT - 1));

@@ -29,8 +29,8 @@ juce::MemoryBlock toBlob (const juce::ValueTree& tree)
 
 float cell (KorvaneDelayAudioProcessor& p, int row, int tap)
 {
-    const juce::ScopedLock sl (p.matrixLock);
-    return p.matrix[(size_t) row][(size_t) tap];
+    const juce::ScopedLock sl (p.routing.matrixLock);
+    return p.routing.matrix[(size_t) row][(size_t) tap];
 }
 
 // A state with something in every part: several rows, fractional cells, gains, pitches,
@@ -39,11 +39,11 @@ void fillFixture (KorvaneDelayAudioProcessor& p)
 {
     p.ensureMatrixSize (3, 24);
     {
-        const juce::ScopedLock sl (p.matrixLock);
-        p.matrix[0][0] = 1.0f;
-        p.matrix[1][5] = 0.333333f;
-        p.matrix[2][23] = 0.125f;
-        p.matrix[2][7] = 0.0078125f;
+        const juce::ScopedLock sl (p.routing.matrixLock);
+        p.routing.matrix[0][0] = 1.0f;
+        p.routing.matrix[1][5] = 0.333333f;
+        p.routing.matrix[2][23] = 0.125f;
+        p.routing.matrix[2][7] = 0.0078125f;
     }
 
     setParam (p, "DELAY_MS", 737.25f);
@@ -56,8 +56,8 @@ void fillFixture (KorvaneDelayAudioProcessor& p)
     setParam (p, "TIME_MODE", 1.0f);
     p.setPadOffsetMusicalSteps (3, 1, -5);
     p.setPadOffsetMs (10, 2, 12.345678f);
-    p.channelMappingStandard = 4;
-    p.channelLayoutOverride = 3;
+    p.channelMapping.channelMappingStandard = 4;
+    p.channelMapping.channelLayoutOverride = 3;
 
     const juce::ScopedLock sl (p.stateTreeLock);
     p.apvts.state.setProperty ("mx_label_overrides_map4_five_1", "LFT,,CTR", nullptr);
@@ -80,20 +80,20 @@ TEST (StateBlob, SaveRestoreSaveIsByteIdentical)
     // And the restored instance really holds the state.
     EXPECT_FLOAT_EQ (cell (*b, 1, 5), 0.333333f);
     EXPECT_FLOAT_EQ (cell (*b, 2, 23), 0.125f);
-    EXPECT_EQ (b->matrix.size(), 3u);
-    EXPECT_FLOAT_EQ (b->chGainDb[2].load(), -6.5f);
-    EXPECT_FLOAT_EQ (b->tapPitchSemis[3].load(), -12.5f);
-    EXPECT_NEAR (b->tapPitchRatio[3].load(), std::exp2 (-12.5f / 12.0f), 1e-6f);
-    EXPECT_EQ (b->padOffsetIsMusical[1][3].load(), 1);
-    EXPECT_EQ (b->padOffsetMusicalSteps[1][3].load(), -5);
-    EXPECT_NEAR (b->padOffsetMs[2][10].load(), 12.345678f, 1e-5f);
-    EXPECT_EQ (b->padModes[2][4].load(), 1);
-    EXPECT_EQ (b->channelMappingStandard.load(), 4);
+    EXPECT_EQ (b->routing.matrix.size(), 3u);
+    EXPECT_FLOAT_EQ (b->routing.chGainDb[2].load(), -6.5f);
+    EXPECT_FLOAT_EQ (b->routing.tapPitchSemis[3].load(), -12.5f);
+    EXPECT_NEAR (b->routing.tapPitchRatio[3].load(), std::exp2 (-12.5f / 12.0f), 1e-6f);
+    EXPECT_EQ (b->routing.padOffsetIsMusical[1][3].load(), 1);
+    EXPECT_EQ (b->routing.padOffsetMusicalSteps[1][3].load(), -5);
+    EXPECT_NEAR (b->routing.padOffsetMs[2][10].load(), 12.345678f, 1e-5f);
+    EXPECT_EQ (b->routing.padModes[2][4].load(), 1);
+    EXPECT_EQ (b->channelMapping.channelMappingStandard.load(), 4);
     EXPECT_NEAR (rawValue (*b, "DELAY_MS"), 737.25f, 1e-3f);
     const juce::ScopedLock sl (b->stateTreeLock);
     EXPECT_EQ (b->apvts.state.getProperty ("mx_label_overrides_map4_five_1").toString(), "LFT,,CTR");
-    EXPECT_TRUE (b->stateRestored);
-    EXPECT_TRUE (b->defaultPresetChecked);
+    EXPECT_TRUE (b->stateKeeping.stateRestored);
+    EXPECT_TRUE (b->stateKeeping.defaultPresetChecked);
 }
 
 TEST (StateBlob, SaveOffTheMessageThreadGivesTheSameBytes)
@@ -257,22 +257,22 @@ TEST (StateBlob, MatrixPartReadsWhatIsThereAndKeepsTheRest)
                                                       "mx_tapPitchSemis", "mx_padOffsetsMs", "mx_padOffsetModes", "mx_padOffsetMusicalSteps", "mx_init_applied" })
                                         t.removeProperty (k, nullptr); },
           [] (KorvaneDelayAudioProcessor& p) {
-              EXPECT_EQ (p.matrix.size(), 2u);
+              EXPECT_EQ (p.routing.matrix.size(), 2u);
               EXPECT_FLOAT_EQ (cell (p, 1, 5), 0.9f);
-              EXPECT_FLOAT_EQ (p.chGainDb[0].load(), 5.0f);
-              EXPECT_FLOAT_EQ (p.tapGainDb[5].load(), 3.25f);   // the parameter listener still follows the parameters
-              EXPECT_FLOAT_EQ (p.padOffsetMs[0][0].load(), 7.0f);
-              EXPECT_FLOAT_EQ (p.chPitchRatio[0].load(), 0.0f); } },
+              EXPECT_FLOAT_EQ (p.routing.chGainDb[0].load(), 5.0f);
+              EXPECT_FLOAT_EQ (p.routing.tapGainDb[5].load(), 3.25f);   // the parameter listener still follows the parameters
+              EXPECT_FLOAT_EQ (p.routing.padOffsetMs[0][0].load(), 7.0f);
+              EXPECT_FLOAT_EQ (p.routing.chPitchRatio[0].load(), 0.0f); } },
         { "mx_cols 16: matrix part skipped",
           [] (juce::ValueTree& t) { t.setProperty ("mx_cols", 16, nullptr); },
-          [] (KorvaneDelayAudioProcessor& p) { EXPECT_EQ (p.matrix.size(), 2u); EXPECT_FLOAT_EQ (p.padOffsetMs[0][0].load(), 7.0f); } },
+          [] (KorvaneDelayAudioProcessor& p) { EXPECT_EQ (p.routing.matrix.size(), 2u); EXPECT_FLOAT_EQ (p.routing.padOffsetMs[0][0].load(), 7.0f); } },
         { "mx_rows 0: matrix part skipped",
           [] (juce::ValueTree& t) { t.setProperty ("mx_rows", 0, nullptr); },
-          [] (KorvaneDelayAudioProcessor& p) { EXPECT_EQ (p.matrix.size(), 2u); EXPECT_FLOAT_EQ (cell (p, 0, 0), 0.9f); } },
+          [] (KorvaneDelayAudioProcessor& p) { EXPECT_EQ (p.routing.matrix.size(), 2u); EXPECT_FLOAT_EQ (cell (p, 0, 0), 0.9f); } },
         { "short mx_data fills leading cells, unclamped",
           [] (juce::ValueTree& t) { t.setProperty ("mx_data", "0.25,1.5,,x", nullptr); },
           [] (KorvaneDelayAudioProcessor& p) {
-              EXPECT_EQ (p.matrix.size(), 3u);
+              EXPECT_EQ (p.routing.matrix.size(), 3u);
               EXPECT_FLOAT_EQ (cell (p, 0, 0), 0.25f);
               EXPECT_FLOAT_EQ (cell (p, 0, 1), 1.5f);
               EXPECT_FLOAT_EQ (cell (p, 0, 2), 0.0f);
@@ -282,24 +282,24 @@ TEST (StateBlob, MatrixPartReadsWhatIsThereAndKeepsTheRest)
         { "gains clamp, short list keeps the rest",
           [] (juce::ValueTree& t) { t.setProperty ("mx_chGainDb", "20,-200", nullptr); },
           [] (KorvaneDelayAudioProcessor& p) {
-              EXPECT_FLOAT_EQ (p.chGainDb[0].load(), 12.0f);
-              EXPECT_FLOAT_EQ (p.chGainDb[1].load(), -100.0f);
-              EXPECT_FLOAT_EQ (p.chGainDb[2].load(), -6.5f);    // from its parameter
-              EXPECT_FLOAT_EQ (p.chGainDb[3].load(), 5.0f); } },
+              EXPECT_FLOAT_EQ (p.routing.chGainDb[0].load(), 12.0f);
+              EXPECT_FLOAT_EQ (p.routing.chGainDb[1].load(), -100.0f);
+              EXPECT_FLOAT_EQ (p.routing.chGainDb[2].load(), -6.5f);    // from its parameter
+              EXPECT_FLOAT_EQ (p.routing.chGainDb[3].load(), 5.0f); } },
         { "pitches clamp and publish ratios",
           [] (juce::ValueTree& t) { t.setProperty ("mx_tapPitchSemis", "30,-12", nullptr); },
           [] (KorvaneDelayAudioProcessor& p) {
-              EXPECT_FLOAT_EQ (p.tapPitchSemis[0].load(), 24.0f);
-              EXPECT_FLOAT_EQ (p.tapPitchSemisAtomic[0].load(), 24.0f);
-              EXPECT_NEAR (p.tapPitchRatio[0].load(), 4.0f, 1e-5f);
-              EXPECT_NEAR (p.tapPitchRatio[1].load(), 0.5f, 1e-6f);
-              EXPECT_NEAR (p.tapPitchRatio[2].load(), std::exp2 (2.0f / 12.0f), 1e-6f); } },
+              EXPECT_FLOAT_EQ (p.routing.tapPitchSemis[0].load(), 24.0f);
+              EXPECT_FLOAT_EQ (p.routing.tapPitchSemisAtomic[0].load(), 24.0f);
+              EXPECT_NEAR (p.routing.tapPitchRatio[0].load(), 4.0f, 1e-5f);
+              EXPECT_NEAR (p.routing.tapPitchRatio[1].load(), 0.5f, 1e-6f);
+              EXPECT_NEAR (p.routing.tapPitchRatio[2].load(), std::exp2 (2.0f / 12.0f), 1e-6f); } },
         { "offsets without steps: all in milliseconds",
           [] (juce::ValueTree& t) { t.removeProperty ("mx_padOffsetMusicalSteps", nullptr); },
           [] (KorvaneDelayAudioProcessor& p) {
-              EXPECT_NEAR (p.padOffsetMs[2][10].load(), 12.345678f, 1e-5f);
-              EXPECT_EQ (p.padOffsetIsMusical[1][3].load(), 0);
-              EXPECT_EQ (p.padOffsetMusicalSteps[1][3].load(), 0); } },
+              EXPECT_NEAR (p.routing.padOffsetMs[2][10].load(), 12.345678f, 1e-5f);
+              EXPECT_EQ (p.routing.padOffsetIsMusical[1][3].load(), 0);
+              EXPECT_EQ (p.routing.padOffsetMusicalSteps[1][3].load(), 0); } },
         { "non-finite tokens read as 0 in every list",
           [] (juce::ValueTree& t) {
               t.setProperty ("mx_data", "nan,inf,-inf,1e400", nullptr);
@@ -310,37 +310,37 @@ TEST (StateBlob, MatrixPartReadsWhatIsThereAndKeepsTheRest)
               t.setProperty ("mx_padOffsetMusicalSteps", "nan,99999999999,-99999999999", nullptr); },
           [] (KorvaneDelayAudioProcessor& p) {
               for (int t = 0; t < 4; ++t) EXPECT_EQ (cell (p, 0, t), 0.0f) << t;
-              for (int c = 0; c < 3; ++c) EXPECT_EQ (p.chGainDb[c].load(), 0.0f) << c;
-              EXPECT_EQ (p.tapPitchSemis[0].load(), 0.0f);
-              EXPECT_EQ (p.tapPitchRatio[0].load(), 1.0f);
-              for (int t = 0; t < 3; ++t) EXPECT_EQ (p.padOffsetMs[0][t].load(), 0.0f) << t;
-              EXPECT_EQ (p.padOffsetMusicalSteps[0][0].load(), 0);
-              EXPECT_EQ (p.padOffsetMusicalSteps[0][1].load(), std::numeric_limits<int>::max());
-              EXPECT_EQ (p.padOffsetMusicalSteps[0][2].load(), std::numeric_limits<int>::min()); } },
+              for (int c = 0; c < 3; ++c) EXPECT_EQ (p.routing.chGainDb[c].load(), 0.0f) << c;
+              EXPECT_EQ (p.routing.tapPitchSemis[0].load(), 0.0f);
+              EXPECT_EQ (p.routing.tapPitchRatio[0].load(), 1.0f);
+              for (int t = 0; t < 3; ++t) EXPECT_EQ (p.routing.padOffsetMs[0][t].load(), 0.0f) << t;
+              EXPECT_EQ (p.routing.padOffsetMusicalSteps[0][0].load(), 0);
+              EXPECT_EQ (p.routing.padOffsetMusicalSteps[0][1].load(), std::numeric_limits<int>::max());
+              EXPECT_EQ (p.routing.padOffsetMusicalSteps[0][2].load(), std::numeric_limits<int>::min()); } },
         { "mx_rows 10^9 is read as 16",
           [] (juce::ValueTree& t) { t.setProperty ("mx_rows", 1000000000, nullptr); },
-          [] (KorvaneDelayAudioProcessor& p) { EXPECT_EQ (p.matrix.size(), 16u); EXPECT_FLOAT_EQ (cell (p, 2, 23), 0.125f); } },
+          [] (KorvaneDelayAudioProcessor& p) { EXPECT_EQ (p.routing.matrix.size(), 16u); EXPECT_FLOAT_EQ (cell (p, 2, 23), 0.125f); } },
         { "mx_rows as text and as a huge double",
           [] (juce::ValueTree& t) { t.setProperty ("mx_rows", 1.0e300, nullptr); t.setProperty ("mx_cols", "24", nullptr); },
-          [] (KorvaneDelayAudioProcessor& p) { EXPECT_EQ (p.matrix.size(), 16u); } },
+          [] (KorvaneDelayAudioProcessor& p) { EXPECT_EQ (p.routing.matrix.size(), 16u); } },
         { "mapping: standard 12 and override -5",
           [] (juce::ValueTree& t) { t.setProperty ("channel_mapping_standard", 12, nullptr); t.setProperty ("channel_layout_override", -5, nullptr); },
           [] (KorvaneDelayAudioProcessor& p) {
-              EXPECT_EQ (p.channelMappingStandard.load(), 10);
-              EXPECT_EQ (p.channelLayoutOverride.load(), -1);
+              EXPECT_EQ (p.channelMapping.channelMappingStandard.load(), 10);
+              EXPECT_EQ (p.channelMapping.channelLayoutOverride.load(), -1);
               const juce::ScopedLock sl (p.stateTreeLock);
               EXPECT_EQ ((int) p.apvts.state.getProperty ("channel_mapping_standard"), 10);
               EXPECT_EQ ((int) p.apvts.state.getProperty ("channel_layout_override"), -1); } },
         { "mapping: override 99 with standard 4 is the last of its table",
           [] (juce::ValueTree& t) { t.setProperty ("channel_mapping_standard", 4, nullptr); t.setProperty ("channel_layout_override", 99, nullptr); },
           [] (KorvaneDelayAudioProcessor& p) {
-              EXPECT_EQ (p.channelMappingStandard.load(), 4);
-              EXPECT_EQ (p.channelLayoutOverride.load(), 9);
+              EXPECT_EQ (p.channelMapping.channelMappingStandard.load(), 4);
+              EXPECT_EQ (p.channelMapping.channelLayoutOverride.load(), 9);
               const juce::ScopedLock sl (p.stateTreeLock);
               EXPECT_EQ ((int) p.apvts.state.getProperty ("channel_layout_override"), 9); } },
         { "mapping keys absent: Auto",
           [] (juce::ValueTree& t) { t.removeProperty ("channel_mapping_standard", nullptr); t.removeProperty ("channel_layout_override", nullptr); },
-          [] (KorvaneDelayAudioProcessor& p) { EXPECT_EQ (p.channelMappingStandard.load(), 0); EXPECT_EQ (p.channelLayoutOverride.load(), -1); } },
+          [] (KorvaneDelayAudioProcessor& p) { EXPECT_EQ (p.channelMapping.channelMappingStandard.load(), 0); EXPECT_EQ (p.channelMapping.channelLayoutOverride.load(), -1); } },
     };
 
     auto source = makeProcessor();
@@ -353,14 +353,14 @@ TEST (StateBlob, MatrixPartReadsWhatIsThereAndKeepsTheRest)
         auto p = makeProcessor();
         p->ensureMatrixSize (2, 24);
         {
-            const juce::ScopedLock sl (p->matrixLock);
-            for (auto& row : p->matrix) row.fill (0.9f);
+            const juce::ScopedLock sl (p->routing.matrixLock);
+            for (auto& row : p->routing.matrix) row.fill (0.9f);
         }
-        for (auto& v : p->chGainDb) v = 5.0f;
-        for (auto& v : p->chPitchSemis) v = 2.0f;
-        for (auto& v : p->tapPitchSemis) v = 2.0f;
+        for (auto& v : p->routing.chGainDb) v = 5.0f;
+        for (auto& v : p->routing.chPitchSemis) v = 2.0f;
+        for (auto& v : p->routing.tapPitchSemis) v = 2.0f;
         p->setPadOffsetMs (0, 0, 7.0f);
-        p->channelMappingStandard = 2;
+        p->channelMapping.channelMappingStandard = 2;
 
         auto tree = fixture.createCopy();
         c.edit (tree);
@@ -433,7 +433,7 @@ protected:
 
 TEST_F (StateBlobBadInput, UnreadableBlobsLeaveTheWholeStateUnchanged)
 {
-    p->stateRestored = false;
+    p->stateKeeping.stateRestored = false;
     p->setStateInformation (nullptr, 0);
     p->setStateInformation (valid.getData(), 0);
     p->setStateInformation (valid.getData(), -5);
@@ -451,7 +451,7 @@ TEST_F (StateBlobBadInput, UnreadableBlobsLeaveTheWholeStateUnchanged)
     restoreState (*p, toBlob (other));
     expectUnchanged ("other root type");
 
-    EXPECT_FALSE (p->stateRestored);
+    EXPECT_FALSE (p->stateKeeping.stateRestored);
 }
 
 TEST_F (StateBlobBadInput, CraftedCountsAreRefusedWithoutHugeAllocationsOrLoops)
@@ -522,9 +522,9 @@ TEST_F (StateBlobBadInput, RandomAndMutatedBytesNeverCrashOrHang)
         for (auto& b : junk) b = (uint8_t) rng();
         if (i % 2 == 0 && junk.size() > 7)
             std::memcpy (junk.data(), "PARAMS", 7);
-        p->stateRestored = false;
+        p->stateKeeping.stateRestored = false;
         p->setStateInformation (junk.data(), (int) junk.size());
-        EXPECT_EQ (p->stateRestored, readValueTreeSafely (junk.data(), junk.size()).hasType ("PARAMS"));
+        EXPECT_EQ (p->stateKeeping.stateRestored, readValueTreeSafely (junk.data(), junk.size()).hasType ("PARAMS"));
     }
 
     // Seeded mutation loops: flipped, replaced, inserted and removed bytes, over a compact
@@ -565,11 +565,11 @@ TEST_F (StateBlobBadInput, RandomAndMutatedBytesNeverCrashOrHang)
 
             const bool compareAll = i % 250 == 0;
             const auto stateBefore = compareAll ? saveState (*p) : juce::MemoryBlock();
-            p->stateRestored = false;
+            p->stateKeeping.stateRestored = false;
 
             p->setStateInformation (blob.data(), (int) blob.size());
 
-            if (p->stateRestored)
+            if (p->stateKeeping.stateRestored)
             {
                 ++accepted;
             }
@@ -592,8 +592,8 @@ TEST_F (StateBlobBadInput, RandomAndMutatedBytesNeverCrashOrHang)
 
     // Whatever was applied, the instance is sound: finite caches and a state that restores.
     for (int c = 0; c < 16; ++c)
-        EXPECT_TRUE (std::isfinite (p->chGainDb[c].load()) && std::isfinite (p->chPitchRatio[c].load()));
-    EXPECT_LE (p->matrix.size(), 16u);
+        EXPECT_TRUE (std::isfinite (p->routing.chGainDb[c].load()) && std::isfinite (p->routing.chPitchRatio[c].load()));
+    EXPECT_LE (p->routing.matrix.size(), 16u);
     restoreState (*p, valid);
     EXPECT_NEAR (rawValue (*p, "ANA_DRIVE_DB"), 4.0f, 1e-3f);
 }

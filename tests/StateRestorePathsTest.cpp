@@ -60,7 +60,7 @@ TEST (DefaultPresetRace, AHostRestoreThatTakesTheLockFirstIsNotOverwritten)
     p->applyDefaultPresetState (defaults);
     host.join();
 
-    EXPECT_TRUE (p->stateRestored.load());
+    EXPECT_TRUE (p->stateKeeping.stateRestored.load());
     EXPECT_NEAR (getReal (*p, "DELAY_MS"), 250.0f, 1.0e-3f);
 }
 
@@ -77,17 +77,17 @@ TEST_F (OffsetsBeforePreparation, SurviveSaveAndRestore)
 {
     p->setPadOffsetMs (1, 0, 250.0f);
     p->setPadOffsetMusicalSteps (2, 3, -4);
-    ASSERT_TRUE (p->matrix.empty());
+    ASSERT_TRUE (p->routing.matrix.empty());
 
     const auto blob = saveState (*p);
     auto other = makeProcessor();
     other->setStateInformation (blob.getData(), (int) blob.getSize());
 
-    EXPECT_FLOAT_EQ (other->padOffsetMs[0][1].load(), 250.0f);
-    EXPECT_EQ (other->padOffsetIsMusical[0][1].load(), 0);
-    EXPECT_EQ (other->padOffsetIsMusical[3][2].load(), 1);
-    EXPECT_EQ (other->padOffsetMusicalSteps[3][2].load(), -4);
-    EXPECT_TRUE (other->matrix.empty());   // the restore still adds no rows
+    EXPECT_FLOAT_EQ (other->routing.padOffsetMs[0][1].load(), 250.0f);
+    EXPECT_EQ (other->routing.padOffsetIsMusical[0][1].load(), 0);
+    EXPECT_EQ (other->routing.padOffsetIsMusical[3][2].load(), 1);
+    EXPECT_EQ (other->routing.padOffsetMusicalSteps[3][2].load(), -4);
+    EXPECT_TRUE (other->routing.matrix.empty());   // the restore still adds no rows
 }
 
 TEST_F (OffsetsBeforePreparation, AnEarlierStateTakesTheEditBack)
@@ -99,9 +99,9 @@ TEST_F (OffsetsBeforePreparation, AnEarlierStateTakesTheEditBack)
 
     p->setStateInformation (before.getData(), (int) before.getSize());
 
-    EXPECT_FLOAT_EQ (p->padOffsetMs[2][5].load(), 0.0f);
-    EXPECT_EQ (p->padOffsetIsMusical[2][6].load(), 0);
-    EXPECT_EQ (p->padOffsetMusicalSteps[2][6].load(), 0);
+    EXPECT_FLOAT_EQ (p->routing.padOffsetMs[2][5].load(), 0.0f);
+    EXPECT_EQ (p->routing.padOffsetIsMusical[2][6].load(), 0);
+    EXPECT_EQ (p->routing.padOffsetMusicalSteps[2][6].load(), 0);
 }
 
 TEST_F (OffsetsBeforePreparation, StatesWithoutOffsetsOrOfAnotherWidthChangeNone)
@@ -135,9 +135,9 @@ TEST_F (OffsetsBeforePreparation, StatesWithoutOffsetsOrOfAnotherWidthChangeNone
         p2->setPadOffsetMusicalSteps (2, 3, -4);
         restoreTree (*p2, stored);
 
-        EXPECT_FLOAT_EQ (p2->padOffsetMs[0][1].load(), 250.0f);
-        EXPECT_EQ (p2->padOffsetMusicalSteps[3][2].load(), -4);
-        EXPECT_EQ (p2->padOffsetIsMusical[3][2].load(), 1);
+        EXPECT_FLOAT_EQ (p2->routing.padOffsetMs[0][1].load(), 250.0f);
+        EXPECT_EQ (p2->routing.padOffsetMusicalSteps[3][2].load(), -4);
+        EXPECT_EQ (p2->routing.padOffsetIsMusical[3][2].load(), 1);
     }
 }
 
@@ -189,7 +189,7 @@ TEST (StoredTextValues, ReadTheSameOnEveryPath)
 TEST (MatrixInitFlag, IsSharedSafelyBetweenPreparationAndSave)
 {
     auto p = makeProcessor();
-    EXPECT_TRUE ((std::is_same_v<std::remove_cv_t<decltype (p->matrixInitApplied)>, std::atomic<bool>>));
+    EXPECT_TRUE ((std::is_same_v<std::remove_cv_t<decltype (p->stateKeeping.matrixInitApplied)>, std::atomic<bool>>));
 
     std::atomic<bool> done { false };
     std::thread saver ([&]

@@ -76,8 +76,8 @@ TEST (StripRender, ReductionsArePublishedAndZeroWhileTheStripIsBypassed)
     stripOn (*p, true, false, false);
     setParam (*p, "GATE_RELEASE", 1.0f);
     render (*p, tone (2, 0.1, 0.0, 0.0f));
-    EXPECT_NEAR (p->gateGainReductionDb.load(), 80.0f, 0.01f);
-    EXPECT_EQ (p->deEssGainReductionDb.load(), 0.0f);
+    EXPECT_NEAR (p->published.gateGainReductionDb.load(), 80.0f, 0.01f);
+    EXPECT_EQ (p->published.deEssGainReductionDb.load(), 0.0f);
 
     // De-esser alone on a steady tone at its frequency, 50 dB of excess: capped at 24 dB.
     stripOn (*p, false, false, true);
@@ -85,18 +85,18 @@ TEST (StripRender, ReductionsArePublishedAndZeroWhileTheStripIsBypassed)
     setParam (*p, "DEESS_FREQ", 12000.0f);
     setParam (*p, "DEESS_AMOUNT", -50.0f);
     render (*p, tone (2, 1.0, 12000.0, 0.5f, kPi / 4.0));
-    EXPECT_EQ (p->gateGainReductionDb.load(), 0.0f);
-    EXPECT_NEAR (p->deEssGainReductionDb.load(), 24.0f, 0.01f);
+    EXPECT_EQ (p->published.gateGainReductionDb.load(), 0.0f);
+    EXPECT_NEAR (p->published.deEssGainReductionDb.load(), 24.0f, 0.01f);
 
     // Everything on, then the strip bypassed: both read zero.
     stripOn (*p, true, true, true);
     render (*p, tone (2, 0.05, 12000.0, 0.5f, kPi / 4.0));
-    EXPECT_GT (p->gateGainReductionDb.load() + p->deEssGainReductionDb.load(), 0.0f);
+    EXPECT_GT (p->published.gateGainReductionDb.load() + p->published.deEssGainReductionDb.load(), 0.0f);
 
     setParam (*p, "CHSTRIP_BYPASS", 1.0f);
     render (*p, tone (2, 0.01, 12000.0, 0.5f, kPi / 4.0));
-    EXPECT_EQ (p->gateGainReductionDb.load(), 0.0f);
-    EXPECT_EQ (p->deEssGainReductionDb.load(), 0.0f);
+    EXPECT_EQ (p->published.gateGainReductionDb.load(), 0.0f);
+    EXPECT_EQ (p->published.deEssGainReductionDb.load(), 0.0f);
 }
 
 TEST (StripRender, EqShapesTheDelayInputAndTheDelayBypassPathButNotTheDry)

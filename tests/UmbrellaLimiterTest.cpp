@@ -139,6 +139,32 @@ TEST (MainBypass, ReachesTheRawInputWithin46msAndReturnsWithin92ms)
     EXPECT_EQ (out2.back(), 0.25f);
 }
 
+TEST (MainBypass, SettlesExactlyOnTheRawInputAndBackOnTheOutput)
+{
+    // A second of each state, then one block: exactly the raw input while on, exactly the
+    // processed output while off (the ramp must land on its end, not stall just short of it).
+    MainBypass bypass;
+    const int settle = (int) kFs, block = 512;
+    std::vector<float> out (settle), raw (settle, 1.0f);
+    float* o = out.data();
+    const float* r = raw.data();
+
+    for (const bool on : { true, false, true, false })
+    {
+        std::fill (out.begin(), out.end(), 0.25f);
+        bypass.process (&o, &r, 1, settle, on, kFs);
+        EXPECT_EQ (bypass.mix, on ? 1.0f : 0.0f) << on;
+
+        std::vector<float> blockOut (block, -0.5f), blockRaw (block, 0.75f);
+        float* bo = blockOut.data();
+        const float* br = blockRaw.data();
+        bypass.process (&bo, &br, 1, block, on, kFs);
+
+        for (int n = 0; n < block; ++n)
+            ASSERT_EQ (blockOut[(size_t) n], on ? 0.75f : -0.5f) << on << " sample " << n;
+    }
+}
+
 TEST (MainBypass, IdleBypassLeavesTheOutputUntouched)
 {
     MainBypass bypass;

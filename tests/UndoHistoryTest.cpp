@@ -17,7 +17,7 @@ protected:
 
     void SetUp() override { attachClock (undo()); }
 
-    UndoHistoryManager& undo() { return *p->undoHistory; }
+    UndoHistoryManager& undo() { return *p->stateKeeping.undoHistory; }
 
     float delay() { return getReal (*p, "DELAY_MS"); }
 

@@ -2,11 +2,13 @@
 // LV2 bundle and in Debian's LSP stereo slap-back delay (lsp-plugins-lv2) with 16 delay lines,
 // both loaded through the same JUCE LV2 host path, so both pay the same wrapper costs. Prints
 // each one's cost and ours over the peer's. Time is the thread's CPU time per block.
-// Options as in BenchOptions.h (--only does not apply: there are two fixed contenders).
+// Options as in BenchOptions.h (--only does not apply: there are two fixed contenders); here
+// --lv2-dir DIR takes our bundle from another folder (e.g. a copy built from an older commit).
 // A missing peer is reported and skipped, never an error.
 #include "../BenchOptions.h"
 #include "../BenchTiming.h"
 #include "host/PluginHost.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -49,6 +51,13 @@ bool setByText (juce::AudioPluginInstance& plugin, const juce::String& name, con
                       plugin.getName().toRawUTF8(), name.toRawUTF8(), shown.toRawUTF8(), text.toRawUTF8());
 
     return taken;
+}
+
+/** The median of sorted, non-empty values. */
+double median (const std::vector<double>& sorted)
+{
+    const size_t m = sorted.size() / 2;
+    return sorted.size() % 2 != 0 ? sorted[m] : 0.5 * (sorted[m - 1] + sorted[m]);
 }
 
 float tapLevel (int k) // k from 0: our default decay, spread evenly in dB over the taps
@@ -216,31 +225,41 @@ int main (int argc, char** argv)
     const int runs = options.runs;
     const int warmUpBlocks = options.warmUpBlocks (kRate, kBlockSize);
     const int timedBlocks = options.timedBlocks (kRate, kBlockSize);
+    juce::File ourBundle (VALDRIS_LV2_DIR);
+
+    if (! options.lv2Dir.empty())
+        ourBundle = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (options.lv2Dir));
 
     bench::printSection ("Peer, in one run through JUCE's LV2 host (stereo, 16 taps at 50 ms steps, delay only)");
 
     juce::FileSearchPath ourFolder;
-    ourFolder.add (juce::File (VALDRIS_LV2_DIR).getParentDirectory());
+    ourFolder.add (ourBundle.getParentDirectory());
     auto ours = prepare (VALDRIS_LV2_URI, ourFolder, setUpOurs, runs, timedBlocks);
     auto peer = prepare (kPeerUri, {}, setUpPeer, runs, timedBlocks);
 
-    // In turns of about a second each, so a change in the machine's load falls on both alike.
-    // Turns, not single blocks: each one's first blocks after the other ran find cold caches,
-    // and are run untimed.
+    // In turns of about a second each, so a change in the machine's load falls on both alike;
+    // which one goes first alternates from turn to turn. Turns, not single blocks: each one's
+    // first blocks after the other ran find cold caches, and are run untimed. Each pair of
+    // turns also gives a ratio of its own (the two under the same load within two seconds).
     const int turnBlocks = (int) std::ceil (kRate / kBlockSize);
     const int rewarmBlocks = 2;
+    std::vector<double> turnRatios;
 
     for (auto* c : { &ours, &peer })
         for (int b = 0; c->loaded() && b < warmUpBlocks; ++b)
             c->run->noiseBlock();
 
-    for (int r = 0; r < runs; ++r)
-        for (int done = 0; done < timedBlocks; done += turnBlocks)
+    for (int r = 0, turn = 0; r < runs; ++r)
+        for (int done = 0; done < timedBlocks; done += turnBlocks, ++turn)
         {
             const int timedThisTurn = juce::jmin (turnBlocks, timedBlocks - done);
+            double turnSeconds[2] = { 0.0, 0.0 };
 
-            for (auto* c : { &ours, &peer })
+            for (int k = 0; k < 2; ++k)
             {
+                const int which = (k + turn) % 2;   // 0 ours, 1 the peer
+                auto* c = which == 0 ? &ours : &peer;
+
                 if (! c->loaded())
                     continue;
 
@@ -248,8 +267,15 @@ int main (int argc, char** argv)
                     c->run->noiseBlock();
 
                 for (int b = 0; b < timedThisTurn; ++b)
-                    c->runs[(size_t) r].add (c->run->noiseBlock());
+                {
+                    const double t = c->run->noiseBlock();
+                    c->runs[(size_t) r].add (t);
+                    turnSeconds[which] += t;
+                }
             }
+
+            if (turnSeconds[0] > 0.0 && turnSeconds[1] > 0.0)
+                turnRatios.push_back (turnSeconds[0] / turnSeconds[1]);
         }
 
     auto print = [] (const char* name, const Contender& c)
@@ -280,6 +306,33 @@ int main (int argc, char** argv)
 
         std::printf ("%-*s  %10.2f  %11s  %10s  %8s  %6s  each run: %s\n", bench::kNameWidth,
                      "ours over the peer (CPU s/s)", best, "", "", "", "", perRun.c_str());
+
+        // The median of the paired turns: a burst of load that hits one turn moves it little.
+        if (! turnRatios.empty())
+        {
+            auto sorted = turnRatios;
+            std::sort (sorted.begin(), sorted.end());
+            std::printf ("%-*s  %10.2f  %11s  %10s  %8s  %6s  %zu turns of ~1 s each, from %.2f to %.2f\n",
+                         bench::kNameWidth, "ours over the peer, median of paired turns", median (sorted), "", "",
+                         "", "", sorted.size(), sorted.front(), sorted.back());
+        }
+
+        // The typical block of each over all runs: blocks the machine disturbed (a cold cache
+        // after preemption, a page fault) weigh nothing here, while they can move the means.
+        auto allBlocks = [] (const Contender& c)
+        {
+            std::vector<double> times;
+            for (const auto& r : c.runs)
+                times.insert (times.end(), r.times.begin(), r.times.end());
+            std::sort (times.begin(), times.end());
+            return times;
+        };
+        const auto ourBlocks = allBlocks (ours), peerBlocks = allBlocks (peer);
+
+        if (! ourBlocks.empty() && ! peerBlocks.empty() && median (peerBlocks) > 0.0)
+            std::printf ("%-*s  %10.2f  %11s  %10s  %8s  %6s  %.1f us over %.1f us\n", bench::kNameWidth,
+                         "ours over the peer, median blocks", median (ourBlocks) / median (peerBlocks), "", "", "",
+                         "", 1.0e6 * median (ourBlocks), 1.0e6 * median (peerBlocks));
     }
     else
         std::printf ("%-*s  %10s  (lsp-plugins-lv2 not installed or not loadable)\n", bench::kNameWidth,

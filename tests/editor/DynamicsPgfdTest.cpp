@@ -396,8 +396,8 @@ TEST_F (MeterPictures, MetersLitAndPaletteOpen)
 {
     open (juce::AudioChannelSet::discreteChannels (16));
     for (int ch = 0; ch < 16; ++ch)
-        processor->meterLevels[(size_t) ch].store (std::pow (10.0f, (-36.0f + 2.4f * (float) ch) / 20.0f));
-    processor->meterClipFlags[15].store (true);
+        processor->published.meterLevels[(size_t) ch].store (std::pow (10.0f, (-36.0f + 2.4f * (float) ch) / 20.0f));
+    processor->published.meterClipFlags[15].store (true);
     editor->timerCallback();
 
     // Level mode with the group palette open over the cloud.
@@ -416,7 +416,7 @@ TEST_F (MeterPictures, MetersLitAndPaletteOpen)
     // Gain-reduction mode with the preset palette open.
     setParam (*processor, "METER_SRC", 2.0f);
     for (int ch = 0; ch < 16; ++ch)
-        processor->meterLevels[(size_t) ch].store (0.5f + 1.2f * (float) ch);
+        processor->published.meterLevels[(size_t) ch].store (0.5f + 1.2f * (float) ch);
     editor->timerCallback();
     editor->pgfd.mouseDown (mouseAt (editor->pgfd.pgfdPresetButton, { 2.0f, 2.0f }));
     pumpMessages (350);

@@ -42,7 +42,7 @@ struct BindingsFixture : ::testing::Test
     void SetUp() override
     {
         services.clock = [this] { return clockMs; };
-        processor->undoHistory->setClock ([this] { return clockMs; });
+        processor->stateKeeping.undoHistory->setClock ([this] { return clockMs; });
     }
 
     float raw (const juce::String& id) { return processor->apvts.getRawParameterValue (id)->load(); }
@@ -51,14 +51,14 @@ struct BindingsFixture : ::testing::Test
     void settleUndo()
     {
         clockMs += 1000;
-        processor->undoHistory->timerCallback();
-        ASSERT_FALSE (processor->undoHistory->isArmed());
+        processor->stateKeeping.undoHistory->timerCallback();
+        ASSERT_FALSE (processor->stateKeeping.undoHistory->isArmed());
     }
 
     void musicalAt120()
     {
         setParam (*processor, "TIME_MODE", 1.0f);
-        processor->publishedBpm = 120.0f;
+        processor->published.publishedBpm = 120.0f;
     }
 
     std::unique_ptr<KorvaneDelayAudioProcessor> processor = makeProcessor();
@@ -98,9 +98,9 @@ TEST_F (BindingsFixture, PadClickIsOneGestureWithTheStateClamped)
 
 TEST_F (BindingsFixture, PadOffsetStateTable)
 {
-    processor->publishedDelaySamples = 1000;
-    processor->publishedTapCount = 4;
-    processor->currentSampleRate = 48000.0;
+    processor->published.publishedDelaySamples = 1000;
+    processor->published.publishedTapCount = 4;
+    processor->published.currentSampleRate = 48000.0;
 
     struct Case { int tap; float ms; int expected; const char* what; };
     const Case cases[] = {
@@ -126,7 +126,7 @@ TEST_F (BindingsFixture, SnappedDragStoresStepsOnlyInMusicalTime)
     setParam (*processor, "TIME_MODE", 0.0f);
     EXPECT_EQ (bindings.musicalStepMs(), 0.0f);
     bindings.writePadOffset (1, 2, 95.0f, true);
-    EXPECT_EQ (processor->padOffsetIsMusical[2][1].load(), 0);
+    EXPECT_EQ (processor->routing.padOffsetIsMusical[2][1].load(), 0);
     EXPECT_FLOAT_EQ (bindings.padOffsetMs (1, 2), 95.0f);
 
     musicalAt120();
@@ -134,18 +134,18 @@ TEST_F (BindingsFixture, SnappedDragStoresStepsOnlyInMusicalTime)
     clockMs += 3;
     bindings.writePadOffset (1, 2, 95.0f, true);
     EXPECT_EQ (editStamp, clockMs);
-    EXPECT_EQ (processor->padOffsetIsMusical[2][1].load(), 1);
-    EXPECT_EQ (processor->padOffsetMusicalSteps[2][1].load(), 3);
+    EXPECT_EQ (processor->routing.padOffsetIsMusical[2][1].load(), 1);
+    EXPECT_EQ (processor->routing.padOffsetMusicalSteps[2][1].load(), 3);
     EXPECT_FLOAT_EQ (bindings.padOffsetMs (1, 2), 93.75f);
 
     // A tempo of 0 counts as 1 BPM.
-    processor->publishedBpm = 0.0f;
+    processor->published.publishedBpm = 0.0f;
     EXPECT_FLOAT_EQ (bindings.musicalStepMs(), 3750.0f);
 
     // Unsnapped and non-finite drags store milliseconds, the flag cleared.
-    processor->publishedBpm = 120.0f;
+    processor->published.publishedBpm = 120.0f;
     bindings.writePadOffset (1, 2, std::numeric_limits<float>::quiet_NaN(), false);
-    EXPECT_EQ (processor->padOffsetIsMusical[2][1].load(), 0);
+    EXPECT_EQ (processor->routing.padOffsetIsMusical[2][1].load(), 0);
     EXPECT_EQ (bindings.padOffsetMs (1, 2), 0.0f);
     EXPECT_EQ (recorder.take().size(), 2u) << "only the TIME_MODE writes reach the host";
 }
@@ -154,17 +154,17 @@ TEST_F (BindingsFixture, PadOffsetWritesAndClearArmUndoUnlessApplying)
 {
     settleUndo();
     bindings.writePadOffset (0, 0, 12.0f, false);
-    EXPECT_TRUE (processor->undoHistory->isArmed());
+    EXPECT_TRUE (processor->stateKeeping.undoHistory->isArmed());
     settleUndo();
     bindings.clearAllPadOffsets();
-    EXPECT_TRUE (processor->undoHistory->isArmed());
+    EXPECT_TRUE (processor->stateKeeping.undoHistory->isArmed());
     EXPECT_EQ (bindings.padOffsetMs (0, 0), 0.0f);
     settleUndo();
-    processor->undoHistory->applying = true;
+    processor->stateKeeping.undoHistory->applying = true;
     bindings.writePadOffset (0, 0, 12.0f, false);
     bindings.clearAllPadOffsets();
-    EXPECT_FALSE (processor->undoHistory->isArmed());
-    processor->undoHistory->applying = false;
+    EXPECT_FALSE (processor->stateKeeping.undoHistory->isArmed());
+    processor->stateKeeping.undoHistory->applying = false;
 }
 
 TEST_F (BindingsFixture, ConstTimeOffReversesNormalPadsAndShiftSuppressesOnce)
@@ -178,7 +178,7 @@ TEST_F (BindingsFixture, ConstTimeOffReversesNormalPadsAndShiftSuppressesOnce)
 
     // With Shift: the pads stay, and the processor's own reversal is suppressed once.
     bindings.switchConstTime (false, true);
-    EXPECT_TRUE (processor->suppressPadReversalOnce.load());
+    EXPECT_TRUE (processor->routing.suppressPadReversalOnce.load());
     EXPECT_EQ (recorder.take(), (std::vector<std::string> { "PITCH_CONST_TIME begin", "PITCH_CONST_TIME 0.0000", "PITCH_CONST_TIME end" }));
     EXPECT_EQ (bindings.padState (0, 0), 2);
     EXPECT_TRUE (panel.constTimeOff);
@@ -190,7 +190,7 @@ TEST_F (BindingsFixture, ConstTimeOffReversesNormalPadsAndShiftSuppressesOnce)
     EXPECT_FALSE (panel.constTimeOff);
     EXPECT_TRUE (panel.constTimeLed.getImage() == panel.constTimeLedOffImage);
     EXPECT_FALSE (panel.constTimeToggle.getToggleState() == false);
-    processor->suppressPadReversalOnce = false;
+    processor->routing.suppressPadReversalOnce = false;
 
     // Without Shift: every pad that is not Off becomes Reversed, Off pads stay Off.
     bindings.switchConstTime (false, false);
@@ -421,12 +421,12 @@ TEST_F (BindingsFixture, OnlyGestureEndsArmUndoAndTapCountDoesNotStamp)
         editStamp = 0;
         clockMs += 11;
         g.begin();
-        EXPECT_FALSE (processor->undoHistory->isArmed()) << g.id;
+        EXPECT_FALSE (processor->stateKeeping.undoHistory->isArmed()) << g.id;
         EXPECT_EQ (editStamp != 0, g.stamps) << g.id;
         g.change();
         settleUndo();   // the value itself arms through the processor; settle it
         g.end();
-        EXPECT_TRUE (processor->undoHistory->isArmed()) << g.id;
+        EXPECT_TRUE (processor->stateKeeping.undoHistory->isArmed()) << g.id;
         const std::string id = g.id;
         const auto log = recorder.take();
         ASSERT_GE (log.size(), 3u) << g.id;
@@ -435,11 +435,11 @@ TEST_F (BindingsFixture, OnlyGestureEndsArmUndoAndTapCountDoesNotStamp)
 
         // While a snapshot is applied, the end closes the gesture but arms nothing.
         settleUndo();
-        processor->undoHistory->applying = true;
+        processor->stateKeeping.undoHistory->applying = true;
         g.begin();
         g.end();
-        EXPECT_FALSE (processor->undoHistory->isArmed()) << g.id;
-        processor->undoHistory->applying = false;
+        EXPECT_FALSE (processor->stateKeeping.undoHistory->isArmed()) << g.id;
+        processor->stateKeeping.undoHistory->applying = false;
         recorder.take();
     }
 }

@@ -33,9 +33,9 @@ TEST (MatrixHookupEditor, PictureWithTheDockOpenOnEightChannels)
     ValdrisAssets::chooseTheme (0);
     auto processor = eightChannelProcessor();
     setParam (*processor, "NUM_TAPS", 12.0f);
-    processor->publishedDelaySamples = 4800;
-    processor->publishedTapCount = 12;
-    processor->currentSampleRate = 48000.0;
+    processor->published.publishedDelaySamples = 4800;
+    processor->published.publishedTapCount = 12;
+    processor->published.currentSampleRate = 48000.0;
 
     std::unique_ptr<Editor> e (dynamic_cast<Editor*> (processor->createEditor()));
     e->matrix.throwLever();

@@ -136,11 +136,11 @@ TEST_F (RegisteredReadouts, TypedKnobValuesAreWrittenWithoutAGesture)
 TEST_F (RegisteredReadouts, TypedOffsetsAreMillisecondsThroughTheFloatScale)
 {
     setParam (*processor, "TIME_MODE", 1.0f);
-    processor->publishedBpm = 120.0f;
+    processor->published.publishedBpm = 120.0f;
     processor->setPadOffsetMusicalSteps (4, 2, 3);
 
     type ("PAD_OFFSET_T4_C2", "-150 ms");
-    EXPECT_EQ (processor->padOffsetIsMusical[2][4].load(), 0);
+    EXPECT_EQ (processor->routing.padOffsetIsMusical[2][4].load(), 0);
     EXPECT_NEAR (processor->getPadOffsetMs (4, 2), -150.0f, 0.01f);
 
     type ("PAD_OFFSET_T4_C2", "40000");

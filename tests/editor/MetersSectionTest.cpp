@@ -57,7 +57,7 @@ struct MetersFixture : testing_support::OpenEditorFixture
         ASSERT_TRUE (testing_support::setMainLayout (*processor, set));
     }
 
-    void publish (int ch, float value) { processor->meterLevels[(size_t) ch].store (value); }
+    void publish (int ch, float value) { processor->published.meterLevels[(size_t) ch].store (value); }
     juce::ImageComponent& led (int ch, int k) { return editor->meters.meterLeds[(size_t) ch][(size_t) k]; }
 
     /** The lit LEDs of a column as a string of 32 marks, segment 0 first, the clip LED last. */
@@ -83,9 +83,9 @@ struct MetersFixture : testing_support::OpenEditorFixture
 TEST_F (MetersFixture, FullScaleLightsEverySegmentAndTheClipLatchesUntilTransportStop)
 {
     open (2);
-    processor->hostIsPlaying.store (true);
+    processor->published.hostIsPlaying.store (true);
     publish (0, 1.0f);
-    processor->meterClipFlags[0].store (true);
+    processor->published.meterClipFlags[0].store (true);
     tick();
     EXPECT_EQ (column (0), litRange (0, 30, true));
 
@@ -96,10 +96,10 @@ TEST_F (MetersFixture, FullScaleLightsEverySegmentAndTheClipLatchesUntilTranspor
     EXPECT_TRUE (led (0, 31).isVisible());
     EXPECT_FALSE (led (0, 0).isVisible());
 
-    processor->hostIsPlaying.store (false);
+    processor->published.hostIsPlaying.store (false);
     tick();
     EXPECT_EQ (column (0), litRange (0, -1));
-    EXPECT_FALSE (processor->meterClipFlags[0].load());
+    EXPECT_FALSE (processor->published.meterClipFlags[0].load());
 }
 
 TEST_F (MetersFixture, LevelFallsSmoothlyAndThePeakWalksDown)
@@ -126,7 +126,7 @@ TEST_F (MetersFixture, ClearDarkensEveryActiveColumnAndAClipShowsOnlyWhenSetAnew
     for (int ch = 0; ch < 8; ++ch)
     {
         publish (ch, 0.5f);
-        processor->meterClipFlags[(size_t) ch].store (true);
+        processor->published.meterClipFlags[(size_t) ch].store (true);
     }
     tick();
     ASSERT_TRUE (led (7, 31).isVisible());
@@ -137,7 +137,7 @@ TEST_F (MetersFixture, ClearDarkensEveryActiveColumnAndAClipShowsOnlyWhenSetAnew
 
     tick();
     EXPECT_FALSE (led (3, 31).isVisible());
-    processor->meterClipFlags[3].store (true);
+    processor->published.meterClipFlags[3].store (true);
     tick();
     EXPECT_TRUE (led (3, 31).isVisible());
 }
@@ -168,7 +168,7 @@ TEST_F (MetersFixture, GainReductionHangsFromTheTopInRedAndSurvivesAResize)
 {
     open (2);
     publish (0, 0.5f);
-    processor->meterClipFlags[0].store (true);
+    processor->published.meterClipFlags[0].store (true);
     tick();
     setParam (*processor, "METER_SRC", 1.0f);   // Epoxy GR
     publish (0, 6.0f);
@@ -200,7 +200,7 @@ TEST_F (MetersFixture, GainReductionHangsFromTheTopInRedAndSurvivesAResize)
 TEST_F (MetersFixture, FourSourceClicksGoRoundWithFourGesturesAndNoUndoPoint)
 {
     open (2);
-    auto* undo = processor->undoHistory.get();
+    auto* undo = processor->stateKeeping.undoHistory.get();
     ASSERT_NE (undo, nullptr);
     const int snapshots = undo->getNumSnapshots();
     testing_support::GestureRecorder recorder (*processor);

@@ -142,7 +142,7 @@ protected:
         attachClock (undo());
     }
 
-    UndoHistoryManager& undo() { return *p->undoHistory; }
+    UndoHistoryManager& undo() { return *p->stateKeeping.undoHistory; }
 
     void commitDelay (float ms)
     {
@@ -372,7 +372,7 @@ TEST_F (TopBarTest, ChannelLayoutEntriesFollowTheStandardAndTheOverride)
     ASSERT_EQ (p->getTotalNumOutputChannels(), 2);
 
     TopBarMenus::find (bar->gearMenuModel(), { "DAW/Format", "Reaper (Numeric)" })->action();
-    EXPECT_EQ (p->channelMappingStandard.load(), 3);
+    EXPECT_EQ (p->channelMapping.channelMappingStandard.load(), 3);
 
     auto model = bar->gearMenuModel();
     const auto* layouts = TopBarMenus::find (model, { "Channel Layout" });
@@ -405,7 +405,7 @@ TEST_F (TopBarTest, ChannelLayoutEntriesFollowTheStandardAndTheOverride)
     // A DAW/Format choice clears the override too.
     TopBarMenus::find (model, { "Channel Layout", chosenText.toRawUTF8() })->action();
     TopBarMenus::find (bar->gearMenuModel(), { "DAW/Format", "Reaper (Numeric)" })->action();
-    EXPECT_EQ (p->channelLayoutOverride.load(), -1);
+    EXPECT_EQ (p->channelMapping.channelLayoutOverride.load(), -1);
     EXPECT_EQ (tickedIn (*TopBarMenus::find (bar->gearMenuModel(), { "Channel Layout" })), juce::StringArray ("Auto"));
 }
 
@@ -455,7 +455,7 @@ TEST_F (TopBarTest, ThemeEntriesReloadTheBarAndMoveTheGenerationOnlyOnAChange)
 TEST_F (TopBarTest, WarpSafeCrossfadeEntries)
 {
     TopBarMenus::find (bar->gearMenuModel(), { "Warp-Safe Crossfade", "20ms Crossfade" })->action();
-    EXPECT_EQ (p->warpSafeCrossfadeMs.load(), 20);
+    EXPECT_EQ (p->stateKeeping.warpSafeCrossfadeMs.load(), 20);
     EXPECT_TRUE (TopBarMenus::find (bar->gearMenuModel(), { "Warp-Safe Crossfade", "20ms Crossfade" })->ticked);
     EXPECT_FALSE (TopBarMenus::find (bar->gearMenuModel(), { "Warp-Safe Crossfade", "50ms Crossfade" })->ticked);
 }

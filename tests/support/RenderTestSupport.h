@@ -20,7 +20,7 @@ inline void clearAllPads (KorvaneDelayAudioProcessor& p)
 {
     for (int ch = 0; ch < 16; ++ch)
         for (int t = 0; t < 24; ++t)
-            if (p.padModes[ch][t].load() != 0 || ((int) p.matrix.size() > ch && p.matrix[(size_t) ch][(size_t) t] != 0.0f)
+            if (p.routing.padModes[ch][t].load() != 0 || ((int) p.routing.matrix.size() > ch && p.routing.matrix[(size_t) ch][(size_t) t] != 0.0f)
                 || p.apvts.getRawParameterValue (KorvaneDelayAudioProcessor::padParamID (t, ch))->load() != 0.0f)
                 setPad (p, t, ch, 0);
 }
