@@ -3,8 +3,8 @@
 // built with FFTW's header, FFTW's complex transform on the same data. Times are the thread's CPU
 // time.
 #include "BenchTiming.h"
-#include "processor/GrainPitchState.h"
-#include "processor/PhaseVocoderPitchState.h"
+#include "processor/GrainPitchShifter.h"
+#include "processor/PhaseVocoderPitchShifter.h"
 #include "processor/RealFft.h"
 #include <juce_dsp/juce_dsp.h>
 #include <cmath>
@@ -67,7 +67,7 @@ void runPitchShifterBenchmarks (bool smoke)
         auto state = std::make_unique<PhaseVocoderPitchState>();
         state->reset (rate);
         PhaseVocoderPitchShifter shifter;
-        shifter.setBlockConstants (rate);
+        shifter.beginBlock (rate);
 
         const double t = secondsFor ([&]
         {
@@ -84,8 +84,7 @@ void runPitchShifterBenchmarks (bool smoke)
         std::vector<float> ring (48000, 0.0f);
         GrainPitchState state;
         state.reset (GrainPitchShifter::restWindowSamples (rate), 1u, 2u);
-        const int window = GrainPitchShifter::tapWindowSamples (1.5, rate, 24000.0);
-        const double jitter = GrainPitchShifter::grainFor (1.5).jitterMs;
+        GrainPitchShifter::beginBlock (state, 1.5, 24000.0, rate);
         int w = 0;
 
         const double t = secondsFor ([&]
@@ -94,7 +93,7 @@ void runPitchShifterBenchmarks (bool smoke)
             for (int n = 0; n < samples; ++n)
             {
                 ring[(size_t) w] = input[(size_t) n];
-                acc += GrainPitchShifter::step (ring.data(), 48000, (double) ((w + 24000) % 48000), 1.5, window, jitter, rate, state);
+                acc += GrainPitchShifter::step (ring.data(), 48000, (double) ((w + 24000) % 48000), state);
                 w = (w + 1) % 48000;
             }
             sink = sink + acc;

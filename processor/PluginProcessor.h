@@ -9,9 +9,9 @@
 #include "processor/DefaultPresetLoader.h"
 #include "processor/FeedbackGate.h"
 #include "processor/ChorusLfo.h"
-#include "processor/GrainPitchState.h"
+#include "processor/GrainPitchShifter.h"
 #include "processor/ModLfo.h"
-#include "processor/PhaseVocoderPitchState.h"
+#include "processor/PhaseVocoderPitchShifter.h"
 #include "processor/TremoloLfo.h"
 #include "processor/VibratoLfo.h"
 #include "processor/EpoxyCompressor.h"
@@ -213,7 +213,7 @@ public:
     void rebuildFeedbackGateMaps();
 
     //------------------------------------------------------------------------------
-    // Pitch shifting (PitchStages.cpp) and modulation, chorus, tremolo, vibrato
+    // Pitch shifting (RenderPitch.cpp) and modulation, chorus, tremolo, vibrato
     // (RenderModulation.cpp). Audio thread only, except the preparation.
     using PhaseVocoderPitchState = ::PhaseVocoderPitchState;
 
@@ -728,7 +728,7 @@ private:
     void publishChannelStripReduction();                           // gate and de-esser reduction for the editor
 
     //------------------------------------------------------------------------------
-    // Slots of pitch shifting (PitchStages.cpp); the other pitch and modulation stages are
+    // Slots of pitch shifting (RenderPitch.cpp); the other pitch and modulation stages are
     // called by their own names from the frame.
     float pitchShiftTapRead (int ch, int tap, double position, int delay, double ratio);   // Normal pad read with pitch
     float shiftTapWithVocoder (int channel, int tap, float sample, double rc);
@@ -837,12 +837,16 @@ template <typename SampleAt>
 float KorvaneDelayAudioProcessor::readShiftedTap (int channel, int tap, SampleAt&& sampleAt, int L,
                                                   double position, double D, double ratio)
 {
-    const double rc = std::isfinite (ratio) ? juce::jlimit (0.1, 8.0, ratio) : 1.0;
+    if (channel < 0 || channel >= kMaxChannels)
+        return GrainPitchShifter::readCubicWith (sampleAt, L, position);
 
-    if (pitch.pitchQuality != 0 || channel < 0 || channel >= kMaxChannels)
-        return shiftTapWithVocoder (channel, tap, GrainPitchShifter::readCubicWith (sampleAt, L, position), rc);
+    // The clamped ratio and the grain window are block values, worked out again only when the
+    // tap's ratio or delay changes.
+    auto& grain = pitch.tapGrainStates[channel][tap];
+    GrainPitchShifter::beginBlock (grain, ratio, D, pitch.pitchVocoder.getSampleRate());
 
-    const double fs = pitch.pitchVocoder.getSampleRate();
-    return GrainPitchShifter::stepWith (sampleAt, L, position, rc, GrainPitchShifter::tapWindowSamples (rc, fs, D),
-                                        GrainPitchShifter::grainFor (rc).jitterMs, fs, pitch.tapGrainStates[channel][tap]);
+    if (pitch.pitchQuality != 0)
+        return shiftTapWithVocoder (channel, tap, GrainPitchShifter::readCubicWith (sampleAt, L, position), grain.block.rc);
+
+    return GrainPitchShifter::stepWith (sampleAt, L, position, grain);
 }

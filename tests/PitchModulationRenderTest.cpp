@@ -74,6 +74,40 @@ TEST (RenderedPitch, TapOctavesLandOnTheirFrequencyInEachQuality)
     }
 }
 
+TEST (RenderedPitch, LoQTapFollowsPitchAndDelayChangesBetweenBlocks)
+{
+    // The grain window and ratio are worked out per block: each host change must reach the next
+    // blocks. Tap 1's delay is the interval; W comes from the window table and, going up, the
+    // delay limit floor(0.75 x D / (rc - 1)). Short windows spread the tone over side bands, so
+    // the pitch is checked where the tap leaves the grain its full length (hz 0: not checked).
+    struct Step { float delayMs, semis; double hz; int window; };
+    const Step steps[] = {
+        { 100.0f, 12.0f, 2000.0, 3600 },  // 80 ms is 3840, the 4800-sample delay allows 3600
+        { 100.0f, -12.0f, 500.0, 3456 },  // 72 ms, no limit going down
+        { 20.0f, -12.0f, 0.0, 3456 },
+        { 20.0f, 12.0f, 0.0, 720 },       // a 960-sample delay allows 720
+        { 10.0f, 12.0f, 0.0, 360 },       // a 480-sample delay allows 360
+        { 10.0f, 5.0f, 0.0, 1075 },       // 68 ms would be 3264; floor(0.75 x 480 / 0.3348) = 1075
+        { 100.0f, 5.0f, 1334.8, 3264 },
+    };
+
+    auto p = makeTapProcessor (0, 100.0f);
+
+    for (const auto& s : steps)
+    {
+        setParam (*p, "DELAY_MS", s.delayMs);
+        setParam (*p, "TAP_PITCH_SEMI_0", s.semis);
+        const auto out = render (*p, tone (1000.0, 12288));
+
+        if (s.hz > 0.0)
+        {
+            EXPECT_NEAR (peakHz (out[0]), s.hz, kRate / 4096) << s.delayMs << " ms, " << s.semis << " st";
+        }
+
+        EXPECT_EQ (p->pitch.tapGrainStates[0][0].windowLength, s.window) << s.delayMs << " ms, " << s.semis << " st";
+    }
+}
+
 TEST (RenderedPitch, RatioOfExactlyOneIsAPlainReadBitForBit)
 {
     const auto input = tone (1000.0, 4096);

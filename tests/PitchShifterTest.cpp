@@ -1,12 +1,13 @@
 // The pitch shifters on their own: the phase vocoder on one PhaseVocoderPitchState and the
 // two-head grain shifter on a ring that is written like a delay line.
 
-#include "processor/GrainPitchState.h"
+#include "processor/GrainPitchShifter.h"
 #include "support/Spectrum.h"
-#include "processor/PhaseVocoderPitchState.h"
+#include "processor/PhaseVocoderPitchShifter.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -45,7 +46,7 @@ std::vector<float> runVocoder (const std::vector<float>& input, double ratio, bo
     state->reset (kRate);
 
     PhaseVocoderPitchShifter shifter;
-    shifter.setBlockConstants (kRate);
+    shifter.beginBlock (kRate);
 
     std::vector<float> out (input.size());
     for (size_t n = 0; n < input.size(); ++n)
@@ -224,7 +225,7 @@ TEST (PhaseVocoder, ResetRestoresTheRestStateAndAStateResetsOnFirstUse)
     RealFft fft (PhaseVocoderPitchState::fftOrder);
     auto state = std::make_unique<PhaseVocoderPitchState>();
     PhaseVocoderPitchShifter shifter;
-    shifter.setBlockConstants (kRate);
+    shifter.beginBlock (kRate);
 
     // Never reset: the first call resets it (and sees silence from the reset FIFO).
     state->prepared = false;
@@ -261,7 +262,7 @@ TEST (PhaseVocoder, RatioGlidesWithTwentyMillisecondSmoothing)
     auto state = std::make_unique<PhaseVocoderPitchState>();
     state->reset (kRate);
     PhaseVocoderPitchShifter shifter;
-    shifter.setBlockConstants (kRate);
+    shifter.beginBlock (kRate);
 
     shifter.process (fft, *state, 0.0f, 1.0, false);
     for (int n = 0; n < 960; ++n) // 20 ms: one time constant
@@ -299,7 +300,7 @@ TEST (PhaseVocoder, HiQHoldsTransientsForFourFramesAndResetsPhase)
     auto state = std::make_unique<PhaseVocoderPitchState>();
     state->reset (kRate);
     PhaseVocoderPitchShifter shifter;
-    shifter.setBlockConstants (kRate);
+    shifter.beginBlock (kRate);
 
     auto runFrame = [&] (float amplitude)
     {
@@ -332,7 +333,7 @@ TEST (PhaseVocoder, HiQPeakLockingKeepsPeakPhaseAndAlignsNeighbours)
     auto state = std::make_unique<PhaseVocoderPitchState>();
     state->reset (kRate);
     PhaseVocoderPitchShifter shifter;
-    shifter.setBlockConstants (kRate);
+    shifter.beginBlock (kRate);
 
     // A tone over a little noise: the noise fills the synthesis bins next to the tone's peak.
     juce::Random random (1234);
@@ -522,4 +523,117 @@ TEST (GrainShifter, SeedsFollowTheHashRules)
     GrainPitchShifter::channelSeeds (7, a, b);
     EXPECT_EQ (a, (7u * 0x9E3779B9u) ^ 0x74A4A386u);
     EXPECT_EQ (b, (7u * 0x9E3779B9u) ^ 0xB26D7FA0u);
+}
+
+TEST (GrainShifter, WindowWeightsStayWithinTheLastBitsOfTheRationalCosine)
+{
+    // The weight's argument is the phase times a per-window step instead of 2 pi x phase / (W - 1)
+    // each sample: the two may part in the last bits of the argument, never by more.
+    auto firstFormula = [] (int phase, int window)
+    {
+        constexpr float pi = juce::MathConstants<float>::pi;
+        float x = 2.0f * pi * (float) phase / (float) std::max (window - 1, 1);
+        if (x > pi)
+            x -= 2.0f * pi;
+        return 0.5f - 0.5f * juce::dsp::FastMathApproximations::cos (x);
+    };
+
+    for (int window : { 2, 3, 64, 360, 1445, 1920, 2891, 3456, 3840, 4096 })
+    {
+        const float step = GrainPitchShifter::angleStep (window);
+        float worst = 0.0f;
+
+        for (int phase = 0; phase < window; ++phase)
+        {
+            const float w = GrainPitchShifter::weightAt (phase, step);
+            ASSERT_EQ (w, GrainPitchShifter::weight (phase, window)) << window << " " << phase;
+            worst = std::max (worst, std::abs (w - firstFormula (phase, window)));
+        }
+
+        EXPECT_LE (worst, 1.0e-6f) << window;
+        EXPECT_EQ (GrainPitchShifter::weightAt (0, step), 0.0f) << window;
+    }
+}
+
+TEST (GrainShifter, CubicReadsWrapAsTheRemainderDoes)
+{
+    // The reads wrap a position by one subtraction where it lies within one ring length past the
+    // end, and by the remainder elsewhere: every position gives the points the remainder gives.
+    auto remainderRead = [] (const std::vector<float>& ring, double position)
+    {
+        const int length = (int) ring.size();
+        double p = std::fmod (position, (double) length);
+        if (p < 0.0)
+            p += length;
+        if (! (p < (double) length))
+            p = 0.0;
+        const int i1 = std::min ((int) p, length - 1);
+        const float t = (float) (p - i1);
+        const float y0 = ring[(size_t) ((i1 + length - 1) % length)], y1 = ring[(size_t) i1];
+        const float y2 = ring[(size_t) ((i1 + 1) % length)], y3 = ring[(size_t) ((i1 + 2) % length)];
+        const float c1 = 0.5f * (y2 - y0);
+        const float c2 = y0 - 2.5f * y1 + 2.0f * y2 - 0.5f * y3;
+        const float c3 = 0.5f * (y3 - y0) + 1.5f * (y1 - y2);
+        return ((c3 * t + c2) * t + c1) * t + y1;
+    };
+
+    const double inf = std::numeric_limits<double>::infinity();
+
+    for (int length : { 1, 2, 3, 4, 1000 })
+    {
+        std::vector<float> ring ((size_t) length);
+        for (int i = 0; i < length; ++i)
+            ring[(size_t) i] = (float) ((i * 7919) % 1009) - 500.0f;
+
+        const double l = length;
+        for (double position : { 0.0, 0.25, l - 1.0, l - 0.001, l - 1.0e-13, l, l + 0.5, 2.0 * l - 0.75,
+                                 2.0 * l, 2.0 * l + 0.5, 7.5 * l, -1.0e-300, -0.25, -l, -l - 0.5, -9.25 * l,
+                                 1.0e12 + 0.5, -1.0e12, inf, -inf, std::nan ("") })
+        {
+            const float expected = remainderRead (ring, position);
+            EXPECT_EQ (GrainPitchShifter::readCubic (ring.data(), length, position), expected)
+                << length << " at " << position;
+        }
+    }
+}
+
+TEST (GrainShifter, BlockValuesFollowEachChangeOfRatioDelayOrRate)
+{
+    // Each row changes one thing the values depend on; they must come out as worked out afresh.
+    struct Row { double ratio, delay, rate; };
+    const double inf = GrainPitchShifter::noDelayLimit;
+    const Row rows[] = {
+        { 2.0, 480.0, 48000.0 },    // W limited to 360 by the delay
+        { 2.0, 4800.0, 48000.0 },   // delay: 3600
+        { 0.5, 4800.0, 48000.0 },   // ratio: no limit going down
+        { 0.5, 4800.0, 96000.0 },   // rate
+        { 1.5, inf, 96000.0 },      // a channel read: no delay limit
+        { 16.0, 480.0, 96000.0 },   // clamped to 8
+        { std::nan (""), 480.0, 96000.0 },
+        { 2.0, 480.0, 48000.0 },    // back to the first row
+    };
+
+    GrainPitchState state;
+    state.reset (1920, 1u, 2u);
+
+    for (const auto& row : rows)
+    {
+        GrainPitchShifter::beginBlock (state, row.ratio, row.delay, row.rate);
+        const double rc = std::isfinite (row.ratio) ? std::clamp (row.ratio, 0.1, 8.0) : 1.0;
+        const int window = GrainPitchShifter::tapWindowSamples (rc, row.rate, row.delay);
+
+        EXPECT_EQ (state.block.rc, rc) << row.ratio << " " << row.delay << " " << row.rate;
+        EXPECT_EQ (state.block.window, window) << row.ratio << " " << row.delay << " " << row.rate;
+        EXPECT_EQ (state.block.jitterMs, GrainPitchShifter::grainFor (rc).jitterMs) << row.ratio;
+        EXPECT_EQ (state.block.angleStep, GrainPitchShifter::angleStep (window)) << row.ratio;
+        EXPECT_EQ (state.block.sampleRate, row.rate) << row.ratio;
+    }
+
+    EXPECT_EQ (state.block.window, 360);
+
+    // Values given directly are forgotten as a read's: the next read works its own out again.
+    GrainPitchShifter::beginBlock (state, 1.5, 1000, 0.0, 48000.0);
+    GrainPitchShifter::beginBlock (state, 2.0, 480.0, 48000.0);
+    EXPECT_EQ (state.block.window, 360);
+    EXPECT_EQ (state.block.rc, 2.0);
 }

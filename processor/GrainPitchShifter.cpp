@@ -1,4 +1,4 @@
-#include "processor/GrainPitchState.h"
+#include "processor/GrainPitchShifter.h"
 
 #include <juce_dsp/juce_dsp.h>
 #include <algorithm>
@@ -96,35 +96,48 @@ void GrainPitchShifter::channelSeeds (int channel, uint32_t& seedA, uint32_t& se
     seedB = h ^ 0xB26D7FA0u;
 }
 
-float GrainPitchShifter::weight (int phase, int window) noexcept
+float GrainPitchShifter::angleStep (int window) noexcept
 {
-    constexpr float pi = juce::MathConstants<float>::pi;
-    float x = 2.0f * pi * (float) phase / (float) std::max (window - 1, 1);
-
-    // The rational cosine is only accurate on -pi..pi; beyond that it drifts and a head would
-    // restart at about 14 % weight (a click). cos(x) = cos(x - 2 pi) keeps it in its valid range,
-    // so each head's weight returns to exactly 0 at the ends of its window.
-    if (x > pi)
-        x -= 2.0f * pi;
-
-    return 0.5f - 0.5f * juce::dsp::FastMathApproximations::cos (x);
+    return 2.0f * juce::MathConstants<float>::pi / (float) std::max (window - 1, 1);
 }
 
-void GrainPitchShifter::cubicPoints (int length, double position, int& i0, int& i1, int& i2, int& i3, float& t) noexcept
+double GrainPitchShifter::clampRatio (double ratio) noexcept
 {
-    double p = std::fmod (position, (double) length);
+    return std::isfinite (ratio) ? std::clamp (ratio, 0.1, 8.0) : 1.0;
+}
+
+void GrainPitchShifter::beginBlock (GrainPitchState& s, double rc, int window, double jitterMs,
+                                    double sampleRate) noexcept
+{
+    auto& b = s.block;
+    b.ratio = b.delay = std::numeric_limits<double>::quiet_NaN();
+    b.sampleRate = sampleRate;
+    b.rc = rc;
+    b.window = std::max (window, 2);
+    b.jitterMs = jitterMs;
+    b.angleStep = angleStep (b.window);
+}
+
+void GrainPitchShifter::workOutBlockValues (GrainPitchState& s, double ratio, double tapDelaySamples,
+                                            double sampleRate) noexcept
+{
+    const double rc = clampRatio (ratio);
+    beginBlock (s, rc, tapWindowSamples (rc, sampleRate, tapDelaySamples), grainFor (rc).jitterMs, sampleRate);
+    s.block.ratio = ratio;
+    s.block.delay = tapDelaySamples;
+}
+
+double GrainPitchShifter::wrapFar (double position, double length) noexcept
+{
+    double p = std::fmod (position, length);
 
     if (p < 0.0)
         p += length;
 
-    if (! (p < (double) length)) // rounding, or a non-finite position
+    if (! (p < length)) // rounding, or a non-finite position
         p = 0.0;
 
-    i1 = std::min ((int) p, length - 1);
-    t = (float) (p - i1);
-    i0 = (i1 + length - 1) % length;
-    i2 = (i1 + 1) % length;
-    i3 = (i1 + 2) % length;
+    return p;
 }
 
 void GrainPitchShifter::beginStep (GrainPitchState& s, double start, int window, double jitterMs, double sampleRate) noexcept
@@ -171,21 +184,4 @@ void GrainPitchShifter::beginStep (GrainPitchState& s, double start, int window,
 
     if (s.phaseB == 0)
         s.posB = jitteredStart (s.rngB);
-}
-
-float GrainPitchShifter::endStep (GrainPitchState& s, float sampleA, float sampleB, double rc, int window) noexcept
-{
-    const float wA = weight (s.phaseA, window);
-    const float wB = weight (s.phaseB, window);
-
-    s.posA += rc;
-    s.posB += rc;
-
-    if (++s.phaseA >= window)
-        s.phaseA = 0;
-
-    if (++s.phaseB >= window)
-        s.phaseB = 0;
-
-    return (sampleA * wA + sampleB * wB) / std::max (wA + wB, 1.0e-6f);
 }

@@ -1,4 +1,4 @@
-#include "processor/PhaseVocoderPitchState.h"
+#include "processor/PhaseVocoderPitchShifter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,7 +97,7 @@ void PhaseVocoderPitchState::reset (double sampleRate) noexcept
 }
 
 //==============================================================================
-void PhaseVocoderPitchShifter::setBlockConstants (double sampleRate) noexcept
+void PhaseVocoderPitchShifter::beginBlock (double sampleRate) noexcept
 {
     fs = sampleRate > 1.0 ? sampleRate : 1.0;
     smoothing = 1.0 - std::exp (-1.0 / std::max (0.02 * fs, 1.0));

@@ -1,6 +1,6 @@
 // Pitch shifting of taps and of the delay-bypass channel path: the processor's side of the
-// shifters (bank choice, ratios, resets). The shifters themselves are PhaseVocoderPitchState /
-// PhaseVocoderPitchShifter and GrainPitchState / GrainPitchShifter.
+// shifters (bank choice, ratios, resets). The shifters themselves are PhaseVocoderPitchShifter
+// (with its PhaseVocoderPitchState) and GrainPitchShifter (with its GrainPitchState).
 
 #include "processor/PluginProcessor.h"
 
@@ -11,11 +11,6 @@ namespace
 inline void kvd_invalidate (KorvaneDelayAudioProcessor::PhaseVocoderPitchState& state) noexcept
 {
     state.prepared = false;
-}
-
-inline double kvd_clampRatio (double r) noexcept
-{
-    return std::isfinite (r) ? std::clamp (r, 0.1, 8.0) : 1.0;
 }
 
 // Frame phase of a vocoder: where in the hop its frames fall. Taps step by the golden ratio and
@@ -88,7 +83,7 @@ void KorvaneDelayAudioProcessor::beginPitchBlock (bool, bool constTimeChanged)
                      ? juce::jlimit (0, 2, (int) std::lround (params.pitchQualityParam->load (std::memory_order_relaxed)))
                      : 0;
 
-    pitch.pitchVocoder.setBlockConstants (published.currentSampleRate.load (std::memory_order_relaxed));
+    pitch.pitchVocoder.beginBlock (published.currentSampleRate.load (std::memory_order_relaxed));
 
     if (constTimeChanged)
     {
@@ -176,7 +171,7 @@ float KorvaneDelayAudioProcessor::shiftReversedTap (int channel, int tap, float 
         return sample;
 
     // "LoQ" has no reversed grain path: reversed pads use the MidQ vocoder then (bank A).
-    return shiftTapWithVocoder (channel, tap, sample, kvd_clampRatio (ratio));
+    return shiftTapWithVocoder (channel, tap, sample, GrainPitchShifter::clampRatio (ratio));
 }
 
 float KorvaneDelayAudioProcessor::processChannelPitch (int channel, float x)
@@ -203,7 +198,7 @@ float KorvaneDelayAudioProcessor::processChannelPitch (int channel, float x)
 
     if (! isUnshiftedRatio (r))
     {
-        const double rc = kvd_clampRatio (r);
+        const double rc = GrainPitchShifter::clampRatio (r);
 
         switch (pitch.pitchQuality)
         {
@@ -215,11 +210,10 @@ float KorvaneDelayAudioProcessor::processChannelPitch (int channel, float x)
                 break;
             default:
             {
-                const double fs = pitch.pitchVocoder.getSampleRate();
-                const auto grain = GrainPitchShifter::grainFor (rc);
-                const int window = GrainPitchShifter::windowSamples (grain.windowMs, fs);
-                out = GrainPitchShifter::step (data, length, (double) (writePos - window), rc, window,
-                                               grain.jitterMs, fs, pitch.channelGrainStates[channel]);
+                // The window and jitter follow the smoothed ratio, a block value.
+                auto& grain = pitch.channelGrainStates[channel];
+                GrainPitchShifter::beginBlock (grain, rc, GrainPitchShifter::noDelayLimit, pitch.pitchVocoder.getSampleRate());
+                out = GrainPitchShifter::step (data, length, (double) (writePos - grain.block.window), grain);
                 break;
             }
         }

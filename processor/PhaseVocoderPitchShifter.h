@@ -73,8 +73,9 @@ class PhaseVocoderPitchShifter
 public:
     static constexpr int latencySamples = PhaseVocoderPitchState::fftSize;
 
-    /** Sets the block constants from the current sample rate (a rate of 1 or less counts as 1). */
-    void setBlockConstants (double sampleRate) noexcept;
+    /** Per-block set-up: the block constants from the current sample rate (a rate of 1 or less
+        counts as 1). */
+    void beginBlock (double sampleRate) noexcept;
 
     double getSmoothingCoefficient() const noexcept { return smoothing; }
     double getSampleRate() const noexcept { return fs; }
