@@ -8,7 +8,7 @@ double ChorusLfo::rateHz (double rate) noexcept
     return 0.05 * std::pow (100.0, clamp01 (rate));
 }
 
-void ChorusLfo::beginBlock (const Settings& s, double sampleRate) noexcept
+void ChorusLfo::beginBlock (const Settings& s, double sampleRate, int numChannels) noexcept
 {
     mix = clamp01 (s.mixPc / 100.0);
     spreadPhase = clamp01 (s.spreadPc / 100.0) * twoPi;
@@ -24,6 +24,10 @@ void ChorusLfo::beginBlock (const Settings& s, double sampleRate) noexcept
         excursion = 0.0;
         phaseInc = 0.0;
     }
+
+    rotations.update (spreadPhase, numChannels);
+    if (mix > 0.0)
+        shared.set (phase);
 }
 
 void ChorusLfo::advance() noexcept
@@ -35,6 +39,8 @@ void ChorusLfo::advance() noexcept
 
     if (phase > twoPi)
         phase -= twoPi;
+
+    shared.set (phase);   // the wave is only known per call; the triangle does without it
 }
 
 float ChorusLfo::process (float* ring, int length, int& writePos, int channel, int numChannels, float y, int wave) const noexcept
@@ -43,7 +49,7 @@ float ChorusLfo::process (float* ring, int length, int& writePos, int channel, i
         return y;
 
     const int w = writePos < length ? std::max (writePos, 0) : 0;
-    const double s = osc (phase + channelOffset (channel, spreadPhase, numChannels), wave);
+    const double s = shared.osc (phase, rotations, channel, numChannels, spreadPhase, wave);
     const double d = std::clamp (centre + s * excursion, 1.0, (double) length - 2.0);
 
     double pos = (double) w - d;

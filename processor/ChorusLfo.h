@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/LfoShape.h"
+
 /** CHORUS: a modulated short delay on each channel's wet sum, mixed in by its Mix. Its phase
     stands still and its ring is not written while it is off. */
 class ChorusLfo
@@ -17,7 +19,9 @@ public:
     /** Rate curve: 0.05 Hz at 0, 5 Hz at 1. */
     static double rateHz (double rate) noexcept;
 
-    void beginBlock (const Settings&, double sampleRate) noexcept;
+    /** numChannels: the channel count process() will be asked for, whose phase offsets are then
+        turned once per block (another count still works, at the cost of a sine per call). */
+    void beginBlock (const Settings&, double sampleRate, int numChannels = 0) noexcept;
     void advance() noexcept;
 
     bool isActive() const noexcept { return mix > 0.0; }
@@ -29,4 +33,6 @@ public:
 
 private:
     double mix = 0.0, spreadPhase = 0.0, centre = 0.0, excursion = 0.0;
+    LfoShape::ChannelRotations rotations;
+    LfoShape::SharedPhase shared;
 };

@@ -1,6 +1,7 @@
 #include "processor/DelayCore.h"
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 void DelayCore::allocateChannel (Channel& c)
 {
@@ -151,25 +152,115 @@ void DelayCore::repeatSpan (int ch, int w, int numRepeats, int span, float repea
     }
 }
 
-void DelayCore::addModulatedTapSpan (int ch, int w, int distance, float gain, const double* offsets, float* dest,
-                                     int numSamples) const noexcept
+void DelayCore::SpanModulation::split (const double* offsets, int count) noexcept
 {
-    const auto& c = lines[(size_t) ch];
-    const int L = lineLength;
+    numSamples = juce::jlimit (0, kMaxSamples, count);
+    lowest = std::numeric_limits<int>::max();
+    highest = std::numeric_limits<int>::min();
 
     for (int j = 0; j < numSamples; ++j)
     {
+        // Offsets are a few hundred samples at most; the limit only keeps a broken value from
+        // overflowing the index (a NaN reads as 0).
+        const double o = offsets[j] == offsets[j] ? juce::jlimit (-1.0e7, 1.0e7, offsets[j]) : 0.0;
+        int whole = (int) o;   // floor: truncation, one lower for negative fractions
+        if ((double) whole > o)
+            --whole;
+        step[j] = j + whole;
+        frac[j] = (float) (o - (double) whole);
+        lowest = juce::jmin (lowest, step[j]);
+        highest = juce::jmax (highest, step[j]);
+    }
+
+    if (numSamples == 0)
+        lowest = highest = 0;
+}
+
+void DelayCore::addModulatedTapSpan (int ch, int w, int distance, float gain, const SpanModulation& m,
+                                     float* dest) const noexcept
+{
+    const auto& c = lines[(size_t) ch];
+    const int L = lineLength;
+    const float* line = c.delay;
+    const int start = w - distance;   // the unmodulated index of sample 0, before wrapping
+
+    for (int j = 0; j < m.numSamples; ++j)
+    {
+        int i0 = start + m.step[j];
+        if (i0 < 0)
+            i0 += L;
+        else if (i0 >= L)
+            i0 -= L;
+
+        if (i0 < 0 || i0 >= L)   // only an offset beyond the line gets here
+            i0 = (i0 % L + L) % L;
+        const int i1 = i0 + 1 >= L ? 0 : i0 + 1;
+
         // Sample j of the span: its write index and how much had been written by then.
         int wj = w + j;
         if (wj >= L)
             wj -= L;
+        const int fresh = c.freshCount + j;
 
-        double position = (double) (wj + L) - distance + offsets[j];
-        if (position < 0.0)
-            position += L;
-        else if (position >= L)
-            position -= L;
+        const float a = isFreshWith (fresh, wj, i0) ? line[i0] : 0.0f;
+        const float b = isFreshWith (fresh, wj, i1) ? line[i1] : 0.0f;
+        dest[j] += (a + (b - a) * m.frac[j]) * gain;
+    }
+}
 
-        dest[j] += readLinearWith (c, wj, c.freshCount + j, position) * gain;
+void DelayCore::addModulatedTapSpans (int ch, int w, const int* distances, const float* gains, int numTaps,
+                                      SpanModulation& m, float* dest) const noexcept
+{
+    const auto& c = lines[(size_t) ch];
+    const int L = lineLength;
+    const int n = m.numSamples;
+
+    // The shared sum holds line indices lowest .. highest + 1 past each tap's start.
+    const int width = m.highest - m.lowest + 2;
+    const bool shared = n > 0 && width <= SpanModulation::kMaxSamples + SpanModulation::kMaxWidth + 1;
+    bool anyShared = false;
+
+    if (shared)
+        std::fill (m.sum, m.sum + width, 0.0f);
+
+    for (int t = 0; t < numTaps; ++t)
+    {
+        const int distance = distances[t];
+
+        // The oldest sample of the span's reads is distance - lowest behind write index w, and
+        // sample j may read fresh + j back: when the oldest read of sample 0 was written since
+        // the last clear, every read of the span was.
+        if (shared && (c.freshCount >= L || distance - m.lowest <= c.freshCount))
+        {
+            int index = w - distance + m.lowest;
+            index = (index % L + L) % L;
+
+            for (int k = 0; k < width;)
+            {
+                const int run = juce::jmin (width - k, L - index);
+                addScaled (m.sum + k, c.delay + index, gains[t], run);
+                k += run;
+                index = 0;
+            }
+
+            anyShared = true;
+        }
+        else if (distance - m.highest - 1 <= c.freshCount)
+        {
+            addModulatedTapSpan (ch, w, distance, gains[t], m, dest);
+        }
+        // else even the newest read of the span is older than the last clear: it adds nothing.
+    }
+
+    if (! anyShared)
+        return;
+
+    const float* sum = m.sum - m.lowest;
+
+    for (int j = 0; j < n; ++j)
+    {
+        const float a = sum[m.step[j]];
+        const float b = sum[m.step[j] + 1];
+        dest[j] += a + (b - a) * m.frac[j];
     }
 }

@@ -71,8 +71,9 @@ public:
         return sampleAt (ch, w, idx);
     }
 
-    /** Linear interpolation (double precision) between floor(position) and the next index,
-        which wraps to 0 after the last one. position lies in 0..L. */
+    /** Linear interpolation between floor(position) and the next index, which wraps to 0 after
+        the last one; the fraction is taken in double, the interpolation in float (as the span
+        reads do it). position lies in 0..L. */
     float readLinear (int ch, int w, double position) const noexcept
     {
         const auto& c = lines[(size_t) ch];
@@ -106,11 +107,38 @@ public:
         before the span starts: distance is at least numSamples (and below the line length). */
     void addTapSpan (int ch, int w, int distance, float gain, float* dest, int numSamples) const noexcept;
 
+    /** The modulation offsets of a span, split once for every tap of a channel that follows
+        them: sample j reads between the line `step[j]` = j + floor (offset j) samples past the
+        span's unmodulated start and the next one, at the fraction frac[j]. Also holds the
+        scratch sum of the taps read through it (kept here, off the heap). */
+    struct SpanModulation
+    {
+        static constexpr int kMaxSamples = 256;
+        static constexpr int kMaxWidth = 1024;   // widest range of steps the shared sum covers
+
+        /** Splits offsets[0 .. numSamples) (numSamples at most kMaxSamples). */
+        void split (const double* offsets, int numSamples) noexcept;
+
+        int numSamples = 0;
+        int lowest = 0, highest = 0;   // the smallest and the largest step
+        int step[kMaxSamples];
+        float frac[kMaxSamples];
+        float sum[kMaxSamples + kMaxWidth + 1];
+    };
+
     /** Span form of the modulated Normal read: dest[j] += gain x readLinear at the position
-        (w + j + L) - distance + offsets[j] (wrapped once into the line), exactly as the read of
-        each sample gives it. The reads must reach only memory written before the span. */
-    void addModulatedTapSpan (int ch, int w, int distance, float gain, const double* offsets, float* dest,
-                              int numSamples) const noexcept;
+        (w + j + L) - distance + offset j (wrapped once into the line), as the read of each
+        sample gives it, freshness of every read included. The reads must reach only memory
+        written before the span. */
+    void addModulatedTapSpan (int ch, int w, int distance, float gain, const SpanModulation& m,
+                              float* dest) const noexcept;
+
+    /** The same for numTaps taps at once, dest[j] += the sum of their reads: the taps are added
+        at whole samples into one sum, which is then interpolated once per sample (equal to the
+        reads of each tap up to the order of the float sums). A tap that can reach samples
+        written before the last clear is read on its own, read by read. */
+    void addModulatedTapSpans (int ch, int w, const int* distances, const float* gains, int numTaps,
+                               SpanModulation& m, float* dest) const noexcept;
 
     /** Span form of repeats(): dest[j] = the repeats of write index w + j. span is at least
         numSamples, so no stored tap sum of the span itself is read. */
@@ -160,9 +188,9 @@ private:
         if (i0 < 0) i0 += L;
         const int i1 = (i0 + 1 >= L) ? 0 : i0 + 1;
 
-        const double a = isFreshWith (fresh, w, i0) ? c.delay[i0] : 0.0f;
-        const double b = isFreshWith (fresh, w, i1) ? c.delay[i1] : 0.0f;
-        return (float) (a + (b - a) * frac);
+        const float a = isFreshWith (fresh, w, i0) ? c.delay[i0] : 0.0f;
+        const float b = isFreshWith (fresh, w, i1) ? c.delay[i1] : 0.0f;
+        return a + (b - a) * (float) frac;
     }
 
     void allocateChannel (Channel& c);

@@ -2,19 +2,69 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 /** The shared wave and per-channel spread of the four modulation oscillators. */
 namespace LfoShape
 {
 constexpr double twoPi = 6.283185307179586476925;
 
-/** Sine, or with wave 1 ("Triangle") a triangle with the sine's peaks and zero crossings. */
+/** The phase split into half turns: phase = k x pi + r with r in [-pi/2, pi/2]; `odd` is k's
+    parity. pi is taken in two parts, so r stays exact to about 1e-16 for the phases the
+    oscillators use (a few turns either way). */
+struct HalfTurn
+{
+    double r;
+    bool odd;
+};
+
+inline HalfTurn halfTurn (double phase) noexcept
+{
+    constexpr double piHi = 3.141592653589793116, piLo = 1.2246467991473532e-16;
+    const double k = std::floor (phase * (1.0 / 3.141592653589793238463) + 0.5);
+    const double r = (phase - k * piHi) - k * piLo;
+    return { r, (static_cast<long long> (k) & 1) != 0 };
+}
+
+/** sin of r in [-pi/2, pi/2] by its series up to r^19 (error below 1e-15): a few multiplies
+    in place of the library call, which costs several times more per sample and channel. */
+inline double sinOfHalfTurn (double r) noexcept
+{
+    const double r2 = r * r;
+    double p = -1.0 / 121645100408832000.0;   // -1/19!
+    p = p * r2 + 1.0 / 355687428096000.0;
+    p = p * r2 - 1.0 / 1307674368000.0;
+    p = p * r2 + 1.0 / 6227020800.0;
+    p = p * r2 - 1.0 / 39916800.0;
+    p = p * r2 + 1.0 / 362880.0;
+    p = p * r2 - 1.0 / 5040.0;
+    p = p * r2 + 1.0 / 120.0;
+    p = p * r2 - 1.0 / 6.0;
+    return r + r * r2 * p;
+}
+
+/** sin (phase), within 1e-15 of std::sin for phases of up to a few turns either way. */
+inline double sine (double phase) noexcept
+{
+    const auto h = halfTurn (phase);
+    const double s = sinOfHalfTurn (h.r);
+    return h.odd ? -s : s;
+}
+
+/** Sine, or with wave 1 ("Triangle") a triangle with the sine's peaks and zero crossings. The
+    triangle is asin (sin (phase)) x 2 / pi, which within a half turn is the reduced phase itself. */
 inline double osc (double phase, int wave) noexcept
 {
-    if (wave == 1)
-        return std::asin (std::sin (phase)) * (2.0 / 3.141592653589793238463);
+    const auto h = halfTurn (phase);
 
-    return std::sin (phase);
+    if (wave == 1)
+    {
+        const double t = h.r * (2.0 / 3.141592653589793238463);
+        return h.odd ? -t : t;
+    }
+
+    const double s = sinOfHalfTurn (h.r);
+    return h.odd ? -s : s;
 }
 
 /** Phase offset of channel ch: all channels share one phase, spread over max(2, N) steps, so two
@@ -23,6 +73,103 @@ inline double channelOffset (int channel, double spreadPhase, int numChannels) n
 {
     return (double) channel * spreadPhase / (double) std::max (2, numChannels);
 }
+
+/** For every channel ch below numChannels and sample j below numSamples:
+    dest[ch x stride + j] += osc (phase[j] + channelOffset (ch), wave) x amplitude[j] + constant.
+    The sine is taken once per sample for all channels (angle addition with each channel's
+    offset), so a channel costs a few multiplies per sample. */
+inline void addChannelWaves (const double* phase, const double* amplitude, int numSamples, int wave,
+                             double spreadPhase, int numChannels, double constant, double* dest,
+                             size_t stride) noexcept
+{
+    constexpr int kChunk = 64;
+    constexpr double quarterTurn = 1.570796326794896619231;
+    double sinP[kChunk], cosP[kChunk];
+
+    for (int j0 = 0; j0 < numSamples; j0 += kChunk)
+    {
+        const int n = std::min (kChunk, numSamples - j0);
+        const double* ph = phase + j0;
+        const double* amp = amplitude + j0;
+
+        if (wave != 1)
+            for (int j = 0; j < n; ++j)
+            {
+                sinP[j] = sine (ph[j]);
+                cosP[j] = sine (ph[j] + quarterTurn);
+            }
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            const double offset = channelOffset (ch, spreadPhase, numChannels);
+            double* d = dest + (size_t) ch * stride + (size_t) j0;
+
+            if (wave == 1)
+            {
+                for (int j = 0; j < n; ++j)
+                    d[j] += osc (ph[j] + offset, 1) * amp[j] + constant;
+            }
+            else
+            {
+                const double so = ch == 0 ? 0.0 : std::sin (offset);
+                const double co = ch == 0 ? 1.0 : std::cos (offset);
+
+                for (int j = 0; j < n; ++j)
+                    d[j] += (sinP[j] * co + cosP[j] * so) * amp[j] + constant;
+            }
+        }
+    }
+}
+
+/** sin and cos of every channel's phase offset for one channel count, so that one sine and
+    cosine of the shared phase per sample serve all channels (angle addition). */
+struct ChannelRotations
+{
+    static constexpr int kMaxChannels = 64;
+
+    void update (double spreadPhase, int numChannels) noexcept
+    {
+        channels = std::clamp (numChannels, 0, kMaxChannels);
+
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            const double offset = channelOffset (ch, spreadPhase, numChannels);
+            s[ch] = ch == 0 ? 0.0 : std::sin (offset);
+            c[ch] = ch == 0 ? 1.0 : std::cos (offset);
+        }
+    }
+
+    bool covers (int channel, int numChannels) const noexcept
+    {
+        return numChannels == channels && channel >= 0 && channel < channels;
+    }
+
+    int channels = 0;
+    double s[kMaxChannels] {}, c[kMaxChannels] {};
+};
+
+/** The sine and cosine of an oscillator's current phase, taken once per sample; `osc` gives a
+    channel's wave from them where the rotations cover it, else directly. */
+struct SharedPhase
+{
+    void set (double newPhase) noexcept
+    {
+        phase = newPhase;
+        s = sine (newPhase);
+        c = sine (newPhase + 1.570796326794896619231);
+    }
+
+    double osc (double currentPhase, const ChannelRotations& rotations, int channel, int numChannels,
+                double spreadPhase, int wave) const noexcept
+    {
+        if (wave != 1 && currentPhase == phase && rotations.covers (channel, numChannels))
+            return s * rotations.c[channel] + c * rotations.s[channel];
+
+        return LfoShape::osc (currentPhase + channelOffset (channel, spreadPhase, numChannels), wave);
+    }
+
+    double phase = -1.0, s = 0.0, c = 1.0;
+};
 
 inline double clamp01 (double x) noexcept
 {
@@ -35,7 +182,7 @@ inline float readLinear (const float* ring, int length, double position) noexcep
     const int i = std::clamp ((int) position, 0, length - 1);
     const auto frac = (float) (position - i);
     const float a = ring[i];
-    const float b = ring[(i + 1) % length];
+    const float b = ring[i + 1 < length ? i + 1 : 0];
     return a + (b - a) * frac;
 }
 } // namespace LfoShape

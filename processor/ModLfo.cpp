@@ -30,13 +30,39 @@ void ModLfo::beginBlock (const Settings& s, double sampleRate) noexcept
     smoothing = 1.0 - std::exp (-1.0 / (0.01 * std::max (sampleRate, 1.0)));
 }
 
+void ModLfo::step (double& smoothedDepth, double& ph) const noexcept
+{
+    smoothedDepth = clamp01 (smoothedDepth + smoothing * (targetDepth - smoothedDepth));
+    ph += phaseInc;
+
+    if (ph > twoPi)
+        ph -= twoPi;
+}
+
 void ModLfo::advance() noexcept
 {
-    depthSmoothed = clamp01 (depthSmoothed + smoothing * (targetDepth - depthSmoothed));
-    phase += phaseInc;
+    step (depthSmoothed, phase);
+}
 
-    if (phase > twoPi)
-        phase -= twoPi;
+void ModLfo::addTapOffsets (int numChannels, int numSamples, double* dest, size_t stride) const noexcept
+{
+    constexpr int kChunk = 64;
+    double phases[kChunk], amplitudes[kChunk];
+    double depth = depthSmoothed, ph = phase;
+
+    for (int j0 = 0; j0 < numSamples; j0 += kChunk)
+    {
+        const int n = std::min (kChunk, numSamples - j0);
+
+        for (int j = 0; j < n; ++j)
+        {
+            step (depth, ph);
+            phases[j] = ph;
+            amplitudes[j] = maxDepthSamples * depth;
+        }
+
+        addChannelWaves (phases, amplitudes, n, wave, spreadPhase, numChannels, centre, dest + j0, stride);
+    }
 }
 
 double ModLfo::tapOffset (int channel, int numChannels) const noexcept

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 /** MOD: delay-time modulation of every tap read, and in delay-bypass mode a modulated short
     delay on the channel's own input. One phase for all channels. */
 class ModLfo
@@ -29,6 +31,11 @@ public:
     /** The swing of the tap read position for channel ch (without the centre). */
     double tapOffset (int channel, int numChannels) const noexcept;
 
+    /** For channels 0..numChannels-1: dest[ch x stride + j] += tapOffset + centreSamples of the
+        sample after j + 1 more advance() calls, for j below numSamples. The oscillator itself
+        does not move; the values match the per-sample calls to about 1e-12 samples. */
+    void addTapOffsets (int numChannels, int numSamples, double* dest, size_t stride) const noexcept;
+
     /** The tap offset and the centre are exactly 0 for the whole block (depth 0 and settled,
         no centre delay): tap reads stay on whole samples. */
     bool leavesTapsInPlace() const noexcept { return targetDepth == 0.0 && depthSmoothed == 0.0 && centre == 0.0; }
@@ -44,6 +51,9 @@ public:
     double depthSmoothed = 0.0;
 
 private:
+    /** One sample's depth smoothing and phase step, shared by advance() and addTapOffsets(). */
+    void step (double& smoothedDepth, double& ph) const noexcept;
+
     double targetDepth = 0.0, spreadPhase = 0.0, centre = 0.0, smoothing = 1.0, fs = 44100.0;
     int wave = 0;
 };

@@ -647,26 +647,27 @@ void KorvaneDelayAudioProcessor::readSpans (int length)
     auto& loop = frame.sampleLoop;
     const int outCh = frame.render.outCh;
 
-    // The modulation offsets of the coming samples, from copies of the two oscillators stepped
-    // as the sample loop will step them.
+    // The modulation offsets of the coming samples, as the sample loop will step the two
+    // oscillators (which stay where they are here).
     if (loop.modulatedSpans)
     {
-        auto mod = modulation.modLfo;
-        auto vib = modulation.vibLfo;
+        constexpr size_t stride = kMaxSpan;
+        double* offsets = loop.spanOffsets[0].data();
 
-        for (int j = 0; j < length; ++j)
-        {
-            mod.advance();
-            vib.advance();
+        for (int ch = 0; ch < outCh; ++ch)
+            std::fill (offsets + (size_t) ch * stride, offsets + (size_t) ch * stride + length, 0.0);
 
-            for (int ch = 0; ch < outCh; ++ch)
-                if (frame.channelActive[(size_t) ch])
-                    loop.spanOffsets[(size_t) ch][(size_t) j] = mod.tapOffset (ch, outCh) + vib.tapOffset (ch, outCh)
-                                                                + mod.centreSamples() + vib.centreSamples();
-        }
+        modulation.modLfo.addTapOffsets (outCh, length, offsets, stride);
+        modulation.vibLfo.addTapOffsets (outCh, length, offsets, stride);
     }
 
-    for (int ch = 0; ch < frame.render.outCh; ++ch)
+    // One split of the offsets per channel serves all its taps (on the stack: a few kB).
+    static_assert (kMaxSpan <= DelayCore::SpanModulation::kMaxSamples);
+    DelayCore::SpanModulation split;
+    int distances[kMaxTaps];
+    float gains[kMaxTaps];
+
+    for (int ch = 0; ch < outCh; ++ch)
     {
         const bool ready = frame.channelActive[(size_t) ch];
         loop.spanReady[(size_t) ch] = ready;
@@ -678,16 +679,30 @@ void KorvaneDelayAudioProcessor::readSpans (int length)
         float* taps = loop.spanTaps[(size_t) ch].data();
         std::fill (taps, taps + length, 0.0f);
 
-        if (loop.tapsBySpan)
+        if (loop.tapsBySpan && loop.modulatedSpans)
+        {
+            int count = 0;
+
             for (int i = 0, n = frame.tapReadCount[(size_t) ch]; i < n; ++i)
                 if (const auto& r = frame.tapReads[(size_t) ch][(size_t) i]; r.bySpan)
                 {
-                    if (loop.modulatedSpans)
-                        engine.delayCore.addModulatedTapSpan (ch, w, r.delay, r.gain, loop.spanOffsets[(size_t) ch].data(),
-                                                       taps, length);
-                    else
-                        engine.delayCore.addTapSpan (ch, w, r.delay, r.gain, taps, length);
+                    distances[count] = r.delay;
+                    gains[count] = r.gain;
+                    ++count;
                 }
+
+            if (count > 0)
+            {
+                split.split (loop.spanOffsets[(size_t) ch].data(), length);
+                engine.delayCore.addModulatedTapSpans (ch, w, distances, gains, count, split, taps);
+            }
+        }
+        else if (loop.tapsBySpan)
+        {
+            for (int i = 0, n = frame.tapReadCount[(size_t) ch]; i < n; ++i)
+                if (const auto& r = frame.tapReads[(size_t) ch][(size_t) i]; r.bySpan)
+                    engine.delayCore.addTapSpan (ch, w, r.delay, r.gain, taps, length);
+        }
 
         if (loop.repeatsBySpan)
             engine.delayCore.repeatSpan (ch, w, frame.render.repeats, loop.span, frame.tapPattern.repeatGain,

@@ -121,7 +121,7 @@ void KorvaneDelayAudioProcessor::updateModulationBlock (double tempo)
     trem.wave = indexOr (p.tremWave, 1, 0);
     trem.musical = musicalTime != ((double) loadOr (p.tremAlt, 0.0f) > 0.5);   // the ALT clock picks the other time base
     trem.periodSeconds = tremDivisionToSeconds (indexOr (p.tremDiv, 19, 0), tempo);
-    modulation.tremLfo.beginBlock (trem, fs);
+    modulation.tremLfo.beginBlock (trem, fs, frame.render.outCh);
 
     VibratoLfo::Settings vib;
     vib.mixPc = (double) loadOr (p.vibMix, 0.0f);
@@ -140,7 +140,7 @@ void KorvaneDelayAudioProcessor::updateModulationBlock (double tempo)
     chorus.depthPc = (double) loadOr (p.chorusDepth, 100.0f);
     chorus.spreadPc = (double) loadOr (p.chorusSpread, 100.0f);
     chorus.delayMs = (double) loadOr (p.chorusDelay, 15.0f);
-    modulation.chorusLfo.beginBlock (chorus, fs);
+    modulation.chorusLfo.beginBlock (chorus, fs, frame.render.outCh);
 }
 
 void KorvaneDelayAudioProcessor::advanceModulation() noexcept

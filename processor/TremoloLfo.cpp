@@ -19,7 +19,7 @@ double TremoloLfo::rateHz (const Settings& s) noexcept
     return s.periodSeconds > 0.0001 ? 1.0 / s.periodSeconds : 0.0;
 }
 
-void TremoloLfo::beginBlock (const Settings& s, double sampleRate) noexcept
+void TremoloLfo::beginBlock (const Settings& s, double sampleRate, int numChannels) noexcept
 {
     amount = clamp01 (s.mixPc / 100.0) * clamp01 (s.depthPc / 100.0);
     floor = clamp01 (s.floorPc / 100.0);
@@ -28,6 +28,10 @@ void TremoloLfo::beginBlock (const Settings& s, double sampleRate) noexcept
 
     const double rate = rateHz (s);
     phaseInc = (rate > 0.0 && sampleRate > 0.0) ? twoPi * rate / sampleRate : 0.0;
+
+    rotations.update (spreadPhase, numChannels);
+    if (isRunning() && wave != 1)
+        shared.set (phase);
 }
 
 void TremoloLfo::advance() noexcept
@@ -39,6 +43,9 @@ void TremoloLfo::advance() noexcept
 
     if (phase >= twoPi)
         phase -= twoPi;
+
+    if (wave != 1)
+        shared.set (phase);
 }
 
 float TremoloLfo::gain (int channel, int numChannels) const noexcept
@@ -46,6 +53,6 @@ float TremoloLfo::gain (int channel, int numChannels) const noexcept
     if (! isRunning())
         return 1.0f;
 
-    const double u = (osc (phase + channelOffset (channel, spreadPhase, numChannels), wave) + 1.0) * 0.5;
+    const double u = (shared.osc (phase, rotations, channel, numChannels, spreadPhase, wave) + 1.0) * 0.5;
     return (float) ((1.0 - amount) + amount * (floor + (1.0 - floor) * u));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/LfoShape.h"
+
 /** TREM: amplitude modulation of each channel's wet signal. Its phase stands still while it is off. */
 class TremoloLfo
 {
@@ -23,7 +25,9 @@ public:
         is 0.1 ms or shorter. */
     static double rateHz (const Settings&) noexcept;
 
-    void beginBlock (const Settings&, double sampleRate) noexcept;
+    /** numChannels: the channel count gain() will be asked for, whose phase offsets are then
+        turned once per block (another count still works, at the cost of a sine per call). */
+    void beginBlock (const Settings&, double sampleRate, int numChannels = 0) noexcept;
     void advance() noexcept;
 
     /** The gain of channel ch: between 1 - A (1 - floor) and 1; exactly 1 while off. */
@@ -36,4 +40,6 @@ public:
 private:
     double amount = 0.0, floor = 0.0, spreadPhase = 0.0;
     int wave = 0;
+    LfoShape::ChannelRotations rotations;
+    LfoShape::SharedPhase shared;
 };

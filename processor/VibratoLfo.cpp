@@ -35,6 +35,33 @@ void VibratoLfo::advance() noexcept
         phase -= twoPi;
 }
 
+void VibratoLfo::addTapOffsets (int numChannels, int numSamples, double* dest, size_t stride) const noexcept
+{
+    constexpr int kChunk = 64;
+    double phases[kChunk], amplitudes[kChunk];
+    double ph = phase;
+
+    for (int j = 0; j < kChunk; ++j)
+        amplitudes[j] = depthSamples;
+
+    for (int j0 = 0; j0 < numSamples; j0 += kChunk)
+    {
+        const int n = std::min (kChunk, numSamples - j0);
+
+        for (int j = 0; j < n; ++j)
+        {
+            ph += phaseInc;   // as advance() steps it
+
+            if (ph > twoPi)
+                ph -= twoPi;
+
+            phases[j] = ph;
+        }
+
+        addChannelWaves (phases, amplitudes, n, wave, spreadPhase, numChannels, centre, dest + j0, stride);
+    }
+}
+
 double VibratoLfo::tapOffset (int channel, int numChannels) const noexcept
 {
     return osc (phase + channelOffset (channel, spreadPhase, numChannels), wave) * depthSamples;

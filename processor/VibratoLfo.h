@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 /** VIB: a second delay-time modulation of every tap read, and in delay-bypass mode a fully wet
     vibrato read of the ring that the MOD stage writes. */
 class VibratoLfo
@@ -28,6 +30,11 @@ public:
 
     double tapOffset (int channel, int numChannels) const noexcept;
     double centreSamples() const noexcept { return centre; }
+
+    /** For channels 0..numChannels-1: dest[ch x stride + j] += tapOffset + centreSamples of the
+        sample after j + 1 more advance() calls, for j below numSamples. The oscillator itself
+        does not move; the values match the per-sample calls to about 1e-12 samples. */
+    void addTapOffsets (int numChannels, int numSamples, double* dest, size_t stride) const noexcept;
     bool isActive() const noexcept { return amount > 0.0; }
 
     /** The tap offset and the centre are exactly 0 for the whole block. */

@@ -293,3 +293,148 @@ TEST (ModulationBlock, PreparationSeedsModDepthAndTheRingsFollowTheRate)
     EXPECT_EQ (p->modulation.fxLines[1].getSample (0, 5), 0.0f);
     EXPECT_EQ (p->modulation.fxLineWritePos[1], 0);
 }
+
+TEST (Oscillators, SineAndTriangleFollowTheLibraryOverEveryPhaseTheyMeet)
+{
+    // Phases as the oscillators form them: a wrapped phase plus a channel offset of up to a
+    // turn, and negative ones; the triangle's reference loses digits near its peaks.
+    struct Range { double from, to; };
+    const Range ranges[] = { { 0.0, kTwoPi }, { kTwoPi, 2.0 * kTwoPi + 0.9 }, { -kTwoPi, 0.0 } };
+
+    for (const auto& r : ranges)
+        for (double p = r.from; p <= r.to; p += 1.0e-4)
+        {
+            ASSERT_NEAR (LfoShape::sine (p), std::sin (p), 1.0e-15) << p;
+            ASSERT_NEAR (LfoShape::osc (p, 0), std::sin (p), 1.0e-15) << p;
+            ASSERT_NEAR (LfoShape::osc (p, 1), std::asin (std::sin (p)) * (2.0 / 3.141592653589793), 1.0e-7) << p;
+        }
+}
+
+TEST (Oscillators, BlockOffsetsMatchTheOscillatorsSteppedSampleBySample)
+{
+    // addTapOffsets looks ahead without moving the oscillator; the sample loop then advances it
+    // and asks per sample. Both must give the same offsets, at low and audio rates, both waves,
+    // with depth smoothing under way and with the phase wrapping.
+    struct Case
+    {
+        const char* what;
+        double rate, spreadPc, centreMs, mixBefore, mixNow;
+        int wave, channels, samples;
+    };
+    const Case cases[] = {
+        { "slow sine, two channels",          0.36, 100.0,  0.0, 50.0,  50.0, 0,  2, 256 },
+        { "audio rate, 16 channels",          0.97,  40.0,  3.0, 50.0,  50.0, 0, 16, 256 },
+        { "depth gliding, triangle",          0.70,  75.0, 12.0,  0.0, 100.0, 1,  6, 200 },
+        { "one channel, odd length",          0.55,  10.0,  0.5, 80.0,  20.0, 0,  1, 77 },
+        { "long span over several chunks",    0.90, 100.0,  1.0, 30.0,  60.0, 1,  3, 1000 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ModLfo mod;
+        mod.prepare (kRate, c.mixBefore);
+        ModLfo::Settings ms;
+        ms.mixPc = c.mixNow;
+        ms.spreadPc = c.spreadPc;
+        ms.centreMs = c.centreMs;
+        ms.rate = c.rate;
+        ms.wave = c.wave;
+        mod.beginBlock (ms, kRate);
+
+        VibratoLfo vib;
+        VibratoLfo::Settings vs;
+        vs.mixPc = c.mixNow;
+        vs.spreadPc = c.spreadPc;
+        vs.centreMs = c.centreMs;
+        vs.rate = c.rate;
+        vs.wave = 1 - c.wave;
+        vib.beginBlock (vs, kRate);
+
+        // A block in, so the phases are not at 0.
+        for (int n = 0; n < 333; ++n)
+        {
+            mod.advance();
+            vib.advance();
+        }
+
+        const auto stride = (size_t) c.samples;
+        std::vector<double> modOffsets (stride * (size_t) c.channels, 0.5), vibOffsets (modOffsets);
+        const double modPhase = mod.phase, vibPhase = vib.phase, depth = mod.depthSmoothed;
+        mod.addTapOffsets (c.channels, c.samples, modOffsets.data(), stride);
+        vib.addTapOffsets (c.channels, c.samples, vibOffsets.data(), stride);
+        EXPECT_EQ (mod.phase, modPhase);
+        EXPECT_EQ (vib.phase, vibPhase);
+        EXPECT_EQ (mod.depthSmoothed, depth);
+
+        for (int j = 0; j < c.samples; ++j)
+        {
+            mod.advance();
+            vib.advance();
+
+            for (int ch = 0; ch < c.channels; ++ch)
+            {
+                const size_t at = (size_t) ch * stride + (size_t) j;
+                ASSERT_NEAR (modOffsets[at], 0.5 + mod.tapOffset (ch, c.channels) + mod.centreSamples(), 1.0e-9)
+                    << "sample " << j << ", channel " << ch;
+                ASSERT_NEAR (vibOffsets[at], 0.5 + vib.tapOffset (ch, c.channels) + vib.centreSamples(), 1.0e-9)
+                    << "sample " << j << ", channel " << ch;
+            }
+        }
+    }
+}
+
+TEST (Oscillators, TremoloAndChorusGiveTheSameWavesWithTheirChannelCountTurnedPerBlock)
+{
+    // Told the channel count at the block's start, tremolo and chorus turn each channel's phase
+    // offset once and share one sine per sample; asked for another count they work it out per
+    // call. Both ways must agree, in every wave and spread, across the phase's wrap.
+    struct Case { int wave, channels; double spreadPc; };
+    const Case cases[] = { { 0, 2, 100.0 }, { 0, 16, 37.0 }, { 1, 6, 80.0 }, { 0, 1, 0.0 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "wave " << c.wave << ", " << c.channels << " channels");
+        TremoloLfo::Settings t;
+        t.mixPc = 70;
+        t.spreadPc = c.spreadPc;
+        t.rate = 1.0;   // 20 Hz: several wraps
+        t.wave = c.wave;
+        ChorusLfo::Settings k;
+        k.mixPc = 60;
+        k.spreadPc = c.spreadPc;
+        k.rate = 1.0;
+
+        TremoloLfo tremTurned, tremPlain;
+        ChorusLfo chorusTurned, chorusPlain;
+        tremTurned.beginBlock (t, kRate, c.channels);
+        tremPlain.beginBlock (t, kRate);
+        chorusTurned.beginBlock (k, kRate, c.channels);
+        chorusPlain.beginBlock (k, kRate);
+
+        const int ringLength = 2400;
+        std::vector<std::vector<float>> ringsTurned ((size_t) c.channels, std::vector<float> ((size_t) ringLength, 0.0f));
+        auto ringsPlain = ringsTurned;
+        std::vector<int> posTurned ((size_t) c.channels, 0), posPlain ((size_t) c.channels, 0);
+
+        for (int n = 0; n < 6000; ++n)
+        {
+            tremTurned.advance();
+            tremPlain.advance();
+            chorusTurned.advance();
+            chorusPlain.advance();
+
+            for (int ch = 0; ch < c.channels; ++ch)
+            {
+                ASSERT_NEAR (tremTurned.gain (ch, c.channels), tremPlain.gain (ch, c.channels), 1e-6f) << n;
+
+                const float x = (float) std::sin (0.05 * n + ch);
+                const float yTurned = chorusTurned.process (ringsTurned[(size_t) ch].data(), ringLength,
+                                                            posTurned[(size_t) ch], ch, c.channels, x, c.wave);
+                const float yPlain = chorusPlain.process (ringsPlain[(size_t) ch].data(), ringLength,
+                                                          posPlain[(size_t) ch], ch, c.channels, x, c.wave);
+                ASSERT_NEAR (yTurned, yPlain, 1e-5f) << n;
+            }
+        }
+    }
+}

@@ -71,7 +71,9 @@ TEST (SpanReads, TapAndRepeatSpansEqualTheReadsOfEachSample)
         std::vector<float> modulated ((size_t) c.length, 0.25f);
         core.addTapSpan (0, w0, c.distance, 0.75f, taps.data(), c.length);
         core.repeatSpan (0, w0, 4, c.distance, 0.5f, repeats.data(), c.length);
-        core.addModulatedTapSpan (0, w0, c.distance, 0.75f, offsets.data(), modulated.data(), c.length);
+        DelayCore::SpanModulation split;
+        split.split (offsets.data(), c.length);
+        core.addModulatedTapSpan (0, w0, c.distance, 0.75f, split, modulated.data());
 
         // The same reads sample by sample, with the sub-block's own writes between them.
         for (int j = 0; j < c.length; ++j)
@@ -161,4 +163,88 @@ TEST (SpanReads, FeedbackRenderIsTheSameInAnyBlockCutting)
             for (int n = 0; n < 6000; ++n)
                 ASSERT_EQ (results[i][(size_t) ch][(size_t) n], results[0][(size_t) ch][(size_t) n])
                     << "cutting " << i << ", channel " << ch << ", sample " << n;
+}
+
+namespace
+{
+struct SharedSpanCase
+{
+    const char* name;
+    int before, clearAfter, length;
+    double swing, shift;   // offsets: swing x sin (0.3 j + phase) + shift, for each tap's read
+};
+
+const SharedSpanCase kSharedCases[] = {
+    { "settled line, reads wrap the ring",    300, -1, 24,   3.7,  0.0 },
+    { "line still filling",                    40, -1, 12,   2.2,  0.0 },
+    { "cleared: older taps read silence",     150, 120, 16,  1.5,  2.0 },
+    { "offsets below zero only",              300, -1, 20,   0.8, -2.5 },
+    { "swing wider than the shared sum",     3000, -1, 24, 700.0,  0.0 },
+};
+} // namespace
+
+TEST (SpanReads, TapsThroughOneSharedModulationEqualEachTapsReads)
+{
+    // Several taps of one channel follow the same offsets: they are summed at whole samples and
+    // interpolated once. That must give the per-sample reads of each tap, freshness rule and the
+    // ring's wrap included, up to the rounding of the float sums.
+    constexpr int kLongLine = 2048;
+    const int distances[] = { 30, 45, 61, 90, 133, 170 };
+    const float gains[] = { 0.9f, -0.4f, 0.7f, 0.25f, -1.1f, 0.5f };
+    constexpr int kTaps = 6;
+
+    for (const auto& c : kSharedCases)
+    {
+        SCOPED_TRACE (c.name);
+        const int line = c.swing > 100.0 ? kLongLine : 200;
+        DelayCore core;
+        core.prepare (1, line);
+
+        for (int n = 0; n < c.before; ++n)
+        {
+            if (n == c.clearAfter)
+                core.clearAll();
+            const int w = core.getWritePos (0);
+            core.write (0, w, std::sin (0.37f * (float) n) + 0.01f * (float) (n % 17));
+            core.advance (0);
+        }
+
+        // Long swings push the taps further back so no read reaches the span's own writes.
+        const int extra = c.swing > 100.0 ? 800 : 0;
+        std::vector<double> offsets ((size_t) c.length);
+        for (int j = 0; j < c.length; ++j)
+            offsets[(size_t) j] = c.swing * std::sin (0.3 * j + 1.1) + c.shift;
+
+        int d[kTaps];
+        for (int t = 0; t < kTaps; ++t)
+            d[t] = distances[t] + extra;
+
+        const int w0 = core.getWritePos (0);
+        DelayCore::SpanModulation split;
+        split.split (offsets.data(), c.length);
+        std::vector<float> shared ((size_t) c.length, 0.125f);
+        core.addModulatedTapSpans (0, w0, d, gains, kTaps, split, shared.data());
+
+        for (int j = 0; j < c.length; ++j)
+        {
+            const int w = core.getWritePos (0);
+            double expected = 0.125, magnitude = 0.125;
+
+            for (int t = 0; t < kTaps; ++t)
+            {
+                double position = (double) (w + line) - d[t] + offsets[(size_t) j];
+                if (position < 0.0)
+                    position += line;
+                else if (position >= line)
+                    position -= line;
+                const float read = core.readLinear (0, w, position) * gains[t];
+                expected += read;
+                magnitude += std::abs (read);
+            }
+
+            EXPECT_NEAR (shared[(size_t) j], expected, 4.0e-7 * magnitude) << "sample " << j;
+            core.write (0, w, 1000.0f);
+            core.advance (0);
+        }
+    }
 }
