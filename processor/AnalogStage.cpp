@@ -1,5 +1,4 @@
 #include "processor/AnalogStage.h"
-#include "processor/BiquadDesign.h"
 #include <algorithm>
 #include <cmath>
 
@@ -26,12 +25,6 @@ float dbToGain (float db) noexcept
 
 AnalogStage::AnalogStage()
 {
-    for (auto& c : sharedCoefficients)
-    {
-        c = new Coefficients();
-        *c = BiquadDesign::identity();
-    }
-
     prepare (44100.0, 1);
 }
 
@@ -43,11 +36,8 @@ void AnalogStage::prepare (double sampleRate, int numChannels)
 
     for (auto& ch : analogChannels)
     {
-        for (size_t i = 0; i < ch.filters.size(); ++i)
-        {
-            ch.filters[i].coefficients = sharedCoefficients[i];
-            ch.filters[i].reset();
-        }
+        for (auto& f : ch.filters)
+            f.reset();
     }
 
     analogCachedBumpHz = analogCachedBumpDb = analogCachedXfmrDb = analogCachedLpfHz = -1.0f;
@@ -93,14 +83,26 @@ void AnalogStage::designFilters (const Settings& s) noexcept
     const float bumpDb = juce::jlimit (0.0f, 12.0f, s.bumpDb);
     const float xfmrDb = juce::jlimit (0.0f, 3.0f, s.xfmrDb);
 
-    *sharedCoefficients[0] = BiquadDesign::peaking (fs, bumpHz, bumpDb, kBumpQ);
-    *sharedCoefficients[1] = BiquadDesign::peaking (fs, std::min (kTransformerHz, peakLimit), xfmrDb, kTransformerQ);
-    *sharedCoefficients[2] = BiquadDesign::butterworthLowPass (fs, lowPassCutoffFor (s.lpfHz, analogSampleRate));
+    sharedCoefficients[0] = Biquad::Coefficients::fromRaw (BiquadDesign::peaking (fs, bumpHz, bumpDb, kBumpQ));
+    sharedCoefficients[1] = Biquad::Coefficients::fromRaw (
+        BiquadDesign::peaking (fs, std::min (kTransformerHz, peakLimit), xfmrDb, kTransformerQ));
+    sharedCoefficients[2] = Biquad::Coefficients::fromRaw (
+        BiquadDesign::butterworthLowPass (fs, lowPassCutoffFor (s.lpfHz, analogSampleRate)));
 
     analogCachedBumpHz = s.bumpHz;
     analogCachedBumpDb = s.bumpDb;
     analogCachedXfmrDb = s.xfmrDb;
     analogCachedLpfHz = s.lpfHz;
+}
+
+void AnalogStage::saturateInputs (float* samples, int count) const noexcept
+{
+    if (! active)
+        return;
+
+    // No branches: the channels run side by side in vector registers.
+    for (int i = 0; i < count; ++i)
+        samples[i] = clip (samples[i], drive);
 }
 
 float AnalogStage::colourOutput (int channel, float x, float gateGainOfSample) noexcept
@@ -111,8 +113,8 @@ float AnalogStage::colourOutput (int channel, float x, float gateGainOfSample) n
     auto& ch = analogChannels[(size_t) channel];
     float y = x;
 
-    for (auto& f : ch.filters)
-        y = f.processSample (y);
+    for (size_t i = 0; i < ch.filters.size(); ++i)
+        y = ch.filters[i].process (sharedCoefficients[i], y);
 
     if (hissOn)
     {

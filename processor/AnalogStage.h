@@ -1,6 +1,8 @@
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
+#include "processor/Biquad.h"
+#include "processor/FastMath.h"
+#include <juce_core/juce_core.h>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -11,7 +13,7 @@ struct AnalogCh
 {
     static constexpr uint64_t kNoiseSeed = 0x0C0DEB00;
 
-    std::array<juce::dsp::IIR::Filter<float>, 3> filters;
+    std::array<Biquad::State, 3> filters;
     uint64_t noiseState = kNoiseSeed;
 };
 
@@ -22,8 +24,9 @@ struct AnalogCh
     saturateFeedback and colourOutput as the render loop reaches them. Each returns its input
     unchanged while its part is off, so an inactive stage is bit-transparent.
 
-    prepare() allocates; nothing else does: the three shared coefficient objects are redesigned
-    in place and every filter keeps its second-order state. */
+    prepare() allocates; nothing else does: the three coefficient sets, shared by all channels,
+    are redesigned in place and every channel keeps its section states. The clipper's tanh is
+    FastMath's (within 4e-7 of the library's). */
 class AnalogStage
 {
 public:
@@ -64,6 +67,9 @@ public:
         return active ? clip (x, drive) : x;
     }
 
+    /** saturateInput on samples[0 .. count) in place (one channel row of a sample). */
+    void saturateInputs (float* samples, int count) const noexcept;
+
     /** The same clipper with the feedback drive on a feedback sample. */
     float saturateFeedback (float x) const noexcept
     {
@@ -83,8 +89,6 @@ public:
     static float lowPassCutoffFor (float lpfHz, double sampleRate) noexcept;
 
 private:
-    using Coefficients = juce::dsp::IIR::Coefficients<float>;
-
     float clip (float x, float driveGain) const noexcept
     {
         const float u = driveGain * x + bias;
@@ -93,14 +97,14 @@ private:
 
     float shape (float u) const noexcept
     {
-        return std::tanh (u + 0.65f * knee * u * std::abs (u));
+        return FastMath::tanh (u + 0.65f * knee * u * std::abs (u));
     }
 
     void designFilters (const Settings&) noexcept;
 
     std::vector<AnalogCh> analogChannels;
     double analogSampleRate = 44100.0;
-    std::array<Coefficients::Ptr, 3> sharedCoefficients;   // bump, transformer, low-pass
+    std::array<Biquad::Coefficients, 3> sharedCoefficients {};   // bump, transformer, low-pass
 
     // The raw values of the current design; -1 forces a design.
     float analogCachedBumpHz = -1.0f, analogCachedBumpDb = -1.0f;

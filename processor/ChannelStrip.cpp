@@ -1,5 +1,5 @@
 #include "processor/ChannelStrip.h"
-#include "processor/BiquadDesign.h"
+#include "processor/FastMath.h"
 #include <algorithm>
 #include <cmath>
 
@@ -24,6 +24,11 @@ constexpr float kDeEssReferenceAttackSeconds = 0.1f;
 constexpr float kDeEssReferenceReleaseSeconds = 1.2f;
 constexpr float kDeEssMaxCutDb = 24.0f;
 
+// The de-esser's threshold limits (-90 and +12 dB) and its largest cut (24 dB) as gains.
+constexpr float kDeEssLowestThreshold = 3.1622777e-5f;
+constexpr float kDeEssHighestThreshold = 3.9810717f;
+constexpr float kDeEssLargestCutGain = 0.063095734f;
+
 bool isOn (float raw) noexcept { return raw > 0.5f; }
 
 /** Clamp where the upper limit wins when the two cross (very low sample rates). */
@@ -42,36 +47,29 @@ float toDb (float linear, float floorLinear) noexcept
     return 20.0f * std::log10 (std::max (linear, floorLinear));
 }
 
+float dbToGain (float db) noexcept
+{
+    return std::pow (10.0f, db / 20.0f);
+}
+
 void follow (float& envelope, float value, float attack, float release) noexcept
 {
     const float c = envelope < value ? attack : release;
     envelope = value + (envelope - value) * c;
 }
+
+/** One transposed direct form II section on the lane of one channel. */
+inline float runSection (const Biquad::Coefficients& c, float& s1, float& s2, float x) noexcept
+{
+    const float y = (c.b0 * x) + s1;
+    s1 = (c.b1 * x) - (c.a1 * y) + s2;
+    s2 = (c.b2 * x) - (c.a2 * y);
+    return y;
+}
 } // namespace
 
 ChannelStrip::ChannelStrip()
 {
-    for (auto& c : eqBandCoefficients)
-    {
-        c = new Coefficients();
-        *c = BiquadDesign::identity();
-    }
-
-    deEssCoefficientsA = new Coefficients();
-    *deEssCoefficientsA = BiquadDesign::identity();
-    deEssCoefficientsB = deEssCoefficientsA;
-
-    // Every filter is a second-order section from now on, so its state is sized once here.
-    for (auto& channel : eqFilters)
-        for (size_t band = 0; band < channel.size(); ++band)
-            channel[band].coefficients = eqBandCoefficients[band];
-
-    for (auto& f : deEssFiltersA)
-        f.coefficients = deEssCoefficientsA;
-
-    for (auto& f : deEssFiltersB)
-        f.coefficients = deEssCoefficientsB;
-
     prepare (44100.0);
 }
 
@@ -84,25 +82,21 @@ void ChannelStrip::prepare (double newSampleRate)
     gateOpen = true;
     gateReductionDb = 0.0f;
 
-    for (auto& channel : eqFilters)
-        for (auto& f : channel)
-            f.reset();
+    for (auto& band : eqStates)
+        band.reset();
 
     eqCachedFreq.fill (-1.0f);
     eqCachedGain.fill (999.0f);
     eqCachedQ.fill (-1.0f);
     eqCachedShelf.fill (false);
 
-    for (auto& f : deEssFiltersA)
-        f.reset();
-
-    for (auto& f : deEssFiltersB)
-        f.reset();
+    deEssStatesA.reset();
+    deEssStatesB.reset();
 
     deEssFastEnvelope.fill (0.0f);
     deEssSlowEnvelope.fill (0.0f);
 
-    deEssSplitFilter.prepare ({ (double) sampleRate, 512, (juce::uint32) kMaxChannels });
+    deEssSplitFilter.setCutoff (2000.0f, (double) sampleRate);
     deEssSplitFilter.reset();
     deEssCachedFreq = -1.0f;
     deEssCachedQ = -1.0f;
@@ -110,7 +104,7 @@ void ChannelStrip::prepare (double newSampleRate)
     deEssReductionDb = 0.0f;
 
     blockMinGateGain = 1.0f;
-    blockMaxDeEssReduction = 0.0f;
+    blockMaxDeEssExcess = 1.0f;
 }
 
 //==============================================================================
@@ -122,7 +116,7 @@ void ChannelStrip::beginBlock (const Settings& s) noexcept
     deEssActive = stripOn && s.deEssBypass < 0.5f;
 
     blockMinGateGain = 1.0f;
-    blockMaxDeEssReduction = 0.0f;
+    blockMaxDeEssExcess = 1.0f;
 
     // Gate ballistics: the same two coefficients serve the level envelope and the gain smoothing.
     const float attackSeconds = isOn (s.gateFastAttack) ? kFastAttackSeconds : kSlowAttackSeconds;
@@ -130,8 +124,10 @@ void ChannelStrip::beginBlock (const Settings& s) noexcept
     gateAttackCoeff = onePoleCoefficient (attackSeconds, sampleRate);
     gateReleaseCoeff = onePoleCoefficient (releaseSeconds, sampleRate);
     gateThreshold = juce::jlimit (-50.0f, 25.0f, s.gateThresholdDb);
-    gateCloseLevel = gateThreshold - kGateHysteresisDb;
     gateRange = juce::jlimit (0.0f, 80.0f, s.gateRangeDb);
+    gateThresholdLinear = dbToGain (gateThreshold);
+    gateCloseLinear = dbToGain (gateThreshold - kGateHysteresisDb);
+    gateRangeLinear = dbToGain (-gateRange);
     expanderMode = isOn (s.expander);
 
     if (! gateActive)
@@ -164,7 +160,7 @@ void ChannelStrip::beginBlock (const Settings& s) noexcept
     deEssDetRelease = onePoleCoefficient (kDeEssDetectorReleaseSeconds, sampleRate);
     deEssRefAttack = onePoleCoefficient (kDeEssReferenceAttackSeconds, sampleRate);
     deEssRefRelease = onePoleCoefficient (kDeEssReferenceReleaseSeconds, sampleRate);
-    deEssAmount = juce::jlimit (-50.0f, 0.0f, s.deEssAmountDb);
+    deEssAmountLinear = dbToGain (juce::jlimit (-50.0f, 0.0f, s.deEssAmountDb));
 
     if (deEssActive)
     {
@@ -189,11 +185,11 @@ void ChannelStrip::designEqBand (int band, float freq, float gainDb, float q, bo
     const auto b = (size_t) band;
 
     if (! shelf)
-        *eqBandCoefficients[b] = BiquadDesign::peaking (sampleRate, freq, gainDb, q);
+        eqBandCoefficients[b] = Biquad::Coefficients::fromRaw (BiquadDesign::peaking (sampleRate, freq, gainDb, q));
     else if (band == 0)
-        *eqBandCoefficients[b] = BiquadDesign::lowShelf (sampleRate, freq, gainDb, q);
+        eqBandCoefficients[b] = Biquad::Coefficients::fromRaw (BiquadDesign::lowShelf (sampleRate, freq, gainDb, q));
     else
-        *eqBandCoefficients[b] = BiquadDesign::highShelf (sampleRate, freq, gainDb, q);
+        eqBandCoefficients[b] = Biquad::Coefficients::fromRaw (BiquadDesign::highShelf (sampleRate, freq, gainDb, q));
 
     eqCachedFreq[b] = freq;
     eqCachedGain[b] = gainDb;
@@ -204,18 +200,14 @@ void ChannelStrip::designEqBand (int band, float freq, float gainDb, float q, bo
 void ChannelStrip::designDeEsser (float freq, float q, bool split) noexcept
 {
     if (split)
-        deEssSplitFilter.setCutoffFrequency (limitTo (20.0f, 0.45f * sampleRate, freq));
+        deEssSplitFilter.setCutoff (limitTo (20.0f, 0.45f * sampleRate, freq), (double) sampleRate);
     else
-        *deEssCoefficientsA = BiquadDesign::bandPass (sampleRate, freq, q);   // B holds the same object
+        deEssCoefficients = Biquad::Coefficients::fromRaw (BiquadDesign::bandPass (sampleRate, freq, q));
 
     if (split != deEssCachedSplit)
     {
-        for (auto& f : deEssFiltersA)
-            f.reset();
-
-        for (auto& f : deEssFiltersB)
-            f.reset();
-
+        deEssStatesA.reset();
+        deEssStatesB.reset();
         deEssSplitFilter.reset();
         deEssFastEnvelope.fill (0.0f);
         deEssSlowEnvelope.fill (0.0f);
@@ -226,6 +218,20 @@ void ChannelStrip::designDeEsser (float freq, float q, bool split) noexcept
     deEssCachedSplit = split;
 }
 
+void ChannelStrip::SplitCrossover::setCutoff (float cutoffHz, double rate) noexcept
+{
+    // As juce::dsp::LinkwitzRileyFilter designs it, so the split mode sounds as it always has.
+    g = (float) std::tan (juce::MathConstants<double>::pi * cutoffHz / rate);
+    r2 = (float) std::sqrt (2.0);
+    h = (float) (1.0 / (1.0 + r2 * g + g * g));
+}
+
+void ChannelStrip::SplitCrossover::reset() noexcept
+{
+    for (auto& s : states)
+        s.fill (0.0f);
+}
+
 //==============================================================================
 float ChannelStrip::gateStep (float detector) noexcept
 {
@@ -233,35 +239,37 @@ float ChannelStrip::gateStep (float detector) noexcept
         return 1.0f;
 
     follow (gateEnvelope, detector, gateAttackCoeff, gateReleaseCoeff);
-    const float level = std::max (toDb (gateEnvelope, 1.0e-9f), -180.0f);
 
-    float targetDb = 0.0f;
+    // The level L = 20 log10 (envelope) against the threshold T, in amplitudes: the expander's
+    // -0.5 dB per dB below T is the gain sqrt (envelope / T).
+    const float envelope = std::max (gateEnvelope, 1.0e-9f);
+    float target = 1.0f;
 
     if (gateRange > 0.001f)
     {
         if (expanderMode)
         {
-            targetDb = -std::min (0.5f * std::max (gateThreshold - level, 0.0f), gateRange);
+            if (envelope < gateThresholdLinear)
+                target = std::max (std::sqrt (envelope / gateThresholdLinear), gateRangeLinear);
         }
         else if (gateOpen)
         {
-            if (level < gateCloseLevel)
+            if (envelope < gateCloseLinear)
             {
                 gateOpen = false;
-                targetDb = -gateRange;
+                target = gateRangeLinear;
             }
         }
-        else if (level >= gateThreshold)
+        else if (envelope >= gateThresholdLinear)
         {
             gateOpen = true;
         }
         else
         {
-            targetDb = -gateRange;
+            target = gateRangeLinear;
         }
     }
 
-    const float target = targetDb < 0.0f ? std::pow (10.0f, targetDb / 20.0f) : 1.0f;
     follow (gateGain, target, gateAttackCoeff, gateReleaseCoeff);
     gateGain = juce::jlimit (0.0f, 1.0f, gateGain);
 
@@ -273,60 +281,140 @@ float ChannelStrip::processChannel (int channel, float x, float gateGainOfSample
 {
     float y = gateActive ? x * gateGainOfSample : x;
 
-    if (channel < 0 || channel >= kMaxChannels)
-        return y;
-
-    if (eqActive)
-        for (auto& f : eqFilters[(size_t) channel])
-            y = f.processSample (y);
-
-    if (deEssActive)
-        y = deEss (channel, y);
+    if (channel >= 0 && channel < kMaxChannels)
+        filterChannels (&y, channel, 1);
 
     return y;
 }
 
-float ChannelStrip::deEss (int channel, float x) noexcept
+void ChannelStrip::processChannels (float* samples, int numChannels, float gateGainOfSample) noexcept
 {
-    const auto c = (size_t) channel;
-    float low = 0.0f, high = 0.0f, detector;
+    if (gateActive)
+        for (int ch = 0; ch < numChannels; ++ch)
+            samples[ch] *= gateGainOfSample;
 
-    if (deEssCachedSplit)
+    filterChannels (samples, 0, juce::jmin (numChannels, kMaxChannels));
+}
+
+void ChannelStrip::filterChannels (float* samples, int first, int count) noexcept
+{
+    if (eqActive)
     {
-        deEssSplitFilter.processSample (channel, x, low, high);
-        detector = high;
+        for (size_t band = 0; band < (size_t) kNumBands; ++band)
+        {
+            const auto c = eqBandCoefficients[band];
+            auto& lanes = eqStates[band];
+
+            for (int i = 0; i < count; ++i)
+            {
+                const auto ch = (size_t) (first + i);
+                samples[i] = runSection (c, lanes.s1[ch], lanes.s2[ch], samples[i]);
+            }
+        }
+    }
+
+    if (deEssActive)
+        deEssChannels (samples, first, count);
+}
+
+void ChannelStrip::deEssChannels (float* samples, int first, int count) noexcept
+{
+    float detector[kMaxChannels], low[kMaxChannels], high[kMaxChannels];
+    const bool split = deEssCachedSplit;
+
+    // Detector signal: the high output of the crossover, or the bell band-pass (A).
+    if (split)
+    {
+        auto& x = deEssSplitFilter;
+        const float g = x.g, r2 = x.r2, h = x.h;
+        auto& s = x.states;
+
+        // juce::dsp::LinkwitzRileyFilter::processSample (low and high), lane by lane.
+        for (int i = 0; i < count; ++i)
+        {
+            const auto ch = (size_t) (first + i);
+            const float in = samples[i];
+
+            const auto yH = (in - (r2 + g) * s[0][ch] - s[1][ch]) * h;
+            const auto yB = g * yH + s[0][ch];
+            s[0][ch] = g * yH + yB;
+            const auto yL = g * yB + s[1][ch];
+            s[1][ch] = g * yB + yL;
+
+            const auto yH2 = (yL - (r2 + g) * s[2][ch] - s[3][ch]) * h;
+            const auto yB2 = g * yH2 + s[2][ch];
+            s[2][ch] = g * yH2 + yB2;
+            const auto yL2 = g * yB2 + s[3][ch];
+            s[3][ch] = g * yB2 + yL2;
+
+            low[i] = yL2;
+            high[i] = yL - r2 * yB + yH - yL2;
+            detector[i] = high[i];
+        }
     }
     else
     {
-        detector = deEssFiltersA[c].processSample (x);
+        const auto c = deEssCoefficients;
+
+        for (int i = 0; i < count; ++i)
+        {
+            const auto ch = (size_t) (first + i);
+            detector[i] = runSection (c, deEssStatesA.s1[ch], deEssStatesA.s2[ch], samples[i]);
+        }
     }
 
-    follow (deEssSlowEnvelope[c], std::abs (x), deEssRefAttack, deEssRefRelease);
-    follow (deEssFastEnvelope[c], std::abs (detector), deEssDetAttack, deEssDetRelease);
+    // Envelopes, then the detector level D against the threshold T = reference level + amount
+    // (within -90..12 dB), as amplitudes: a cut of 2/3 of the excess in dB is the gain
+    // (D / T)^(-2/3), by FastMath's power (within 3e-6, 0.00003 dB, of the exact gain).
+    // The loop has no branches, so the channels run side by side in vector registers.
+    float gain[kMaxChannels], excess[kMaxChannels];
+    float* slow = deEssSlowEnvelope.data() + first;
+    float* fast = deEssFastEnvelope.data() + first;
+    const float refAttack = deEssRefAttack, refRelease = deEssRefRelease;
+    const float detAttack = deEssDetAttack, detRelease = deEssDetRelease;
+    const float amount = deEssAmountLinear;
 
-    const float detectorDb = std::max (toDb (deEssFastEnvelope[c], 1.0e-9f), -180.0f);
-    const float referenceDb = std::max (toDb (deEssSlowEnvelope[c], 1.0e-7f), -140.0f);
-    const float threshold = juce::jlimit (-90.0f, 12.0f, referenceDb + deEssAmount);
-
-    float gain = 1.0f;
-
-    if (detectorDb > threshold)
+    for (int i = 0; i < count; ++i)
     {
-        // 3:1 on the excess, never more than the cut limit.
-        const float cutDb = std::min ((2.0f / 3.0f) * (detectorDb - threshold), kDeEssMaxCutDb);
-        gain = std::pow (10.0f, -cutDb / 20.0f);
-        blockMaxDeEssReduction = std::max (blockMaxDeEssReduction, cutDb);
+        const float in = std::abs (samples[i]);
+        const float det = std::abs (detector[i]);
+        const float s = in + (slow[i] - in) * (slow[i] < in ? refAttack : refRelease);
+        const float f = det + (fast[i] - det) * (fast[i] < det ? detAttack : detRelease);
+        slow[i] = s;
+        fast[i] = f;
+
+        const float level = std::max (f, 1.0e-9f);
+        const float threshold = std::min (std::max (std::max (s, 1.0e-7f) * amount, kDeEssLowestThreshold),
+                                          kDeEssHighestThreshold);
+        excess[i] = std::max (level / threshold, 1.0f);   // 1: no cut
+        gain[i] = std::max (FastMath::pow (excess[i], -2.0f / 3.0f), kDeEssLargestCutGain);
     }
 
-    if (deEssCachedSplit)
-        return high * gain + low;
+    for (int i = 0; i < count; ++i)
+        blockMaxDeEssExcess = std::max (blockMaxDeEssExcess, excess[i]);
 
-    const float band = deEssFiltersB[c].processSample (x);
-    return x + (gain - 1.0f) * band;
+    if (split)
+    {
+        for (int i = 0; i < count; ++i)
+            samples[i] = high[i] * gain[i] + low[i];
+    }
+    else
+    {
+        const auto c = deEssCoefficients;
+
+        for (int i = 0; i < count; ++i)
+        {
+            const auto ch = (size_t) (first + i);
+            const float band = runSection (c, deEssStatesB.s1[ch], deEssStatesB.s2[ch], samples[i]);
+            samples[i] = samples[i] + (gain[i] - 1.0f) * band;
+        }
+    }
 }
 
 void ChannelStrip::endBlock() noexcept
 {
     gateReductionDb = gateActive ? juce::jlimit (0.0f, 80.0f, -toDb (blockMinGateGain, 1.0e-9f)) : 0.0f;
-    deEssReductionDb = deEssActive ? juce::jlimit (0.0f, 50.0f, blockMaxDeEssReduction) : 0.0f;
+
+    const float largestCutDb = std::min ((2.0f / 3.0f) * toDb (blockMaxDeEssExcess, 1.0f), kDeEssMaxCutDb);
+    deEssReductionDb = deEssActive ? juce::jlimit (0.0f, 50.0f, largestCutDb) : 0.0f;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
+#include "processor/Biquad.h"
+#include <juce_core/juce_core.h>
 #include <array>
 
 /** The channel strip on each channel's delay input: a linked noise gate or downward expander,
@@ -10,9 +11,10 @@
     (one detector for all channels) followed by processChannel for each channel, then endBlock,
     which computes the gain reductions to publish.
 
-    Everything here runs on the audio thread. prepare() allocates; nothing else does: the
-    coefficient objects are created once and redesigned in place, and every filter keeps the
-    order it was prepared with, so its state is never reallocated. */
+    Everything here runs on the audio thread and nothing allocates: coefficients and filter
+    states are plain values, redesigned in place. The per-sample work is inline sections and
+    level comparisons in the linear domain; the one power per de-essed sample goes through the
+    cheap approximation of FastMath.h, and decibels are taken once per block for the meters. */
 class ChannelStrip
 {
 public:
@@ -45,7 +47,7 @@ public:
 
     ChannelStrip();
 
-    /** Rest state for a sample rate (<= 0 or not finite is taken as 44100). Allocates. */
+    /** Rest state for a sample rate (<= 0 or not finite is taken as 44100). */
     void prepare (double sampleRate);
 
     /** Activation, ballistics and EQ / de-esser designs for the coming block. */
@@ -63,6 +65,10 @@ public:
     /** Once per sample and channel: gate gain, then EQ and de-esser (channels 0..15 only). */
     float processChannel (int channel, float x, float gateGainOfSample) noexcept;
 
+    /** processChannel for channels 0 .. numChannels - 1 of one sample at once, in place: the
+        same results, with the channels side by side so their work overlaps. */
+    void processChannels (float* samples, int numChannels, float gateGainOfSample) noexcept;
+
     /** Closes the block; afterwards the reductions below hold what the block publishes. */
     void endBlock() noexcept;
 
@@ -74,12 +80,31 @@ public:
     float getSampleRate() const noexcept  { return sampleRate; }
 
 private:
-    using Coefficients = juce::dsp::IIR::Coefficients<float>;
-    using Filter = juce::dsp::IIR::Filter<float>;
+    /** The states of one filter section for every channel, side by side. */
+    struct Lanes
+    {
+        std::array<float, kMaxChannels> s1 {}, s2 {};
+        void reset() noexcept { s1.fill (0.0f); s2.fill (0.0f); }
+    };
+
+    /** The 4th-order Linkwitz-Riley crossover of the split mode with a state per channel: the
+        arithmetic of juce::dsp::LinkwitzRileyFilter<float> (low and high outputs), inline. */
+    struct SplitCrossover
+    {
+        void setCutoff (float cutoffHz, double rate) noexcept;
+        void reset() noexcept;
+
+        float g = 0.0f, r2 = 0.0f, h = 0.0f;
+        std::array<std::array<float, kMaxChannels>, 4> states {};
+    };
+
+    /** EQ and de-esser of channels first .. first + count - 1 (all below 16); samples[i] holds
+        channel first + i, gated. */
+    void filterChannels (float* samples, int first, int count) noexcept;
+    void deEssChannels (float* samples, int first, int count) noexcept;
 
     void designEqBand (int band, float freq, float gainDb, float q, bool shelf) noexcept;
     void designDeEsser (float freq, float q, bool split) noexcept;
-    float deEss (int channel, float x) noexcept;
 
     float sampleRate = 44100.0f;
 
@@ -87,27 +112,29 @@ private:
     bool gateActive = false, eqActive = false, deEssActive = false;
     bool expanderMode = false;
     float gateAttackCoeff = 0.0f, gateReleaseCoeff = 0.0f;
-    float gateThreshold = -40.0f, gateCloseLevel = -42.0f, gateRange = 80.0f;
-    float deEssAmount = -20.0f;
+    float gateThreshold = -40.0f, gateRange = 80.0f;
+    // The gate's levels as linear amplitudes, so a sample compares envelopes without a logarithm.
+    float gateThresholdLinear = 0.01f, gateCloseLinear = 0.0079f, gateRangeLinear = 1.0e-4f;
+    float deEssAmountLinear = 0.1f;
     float deEssDetAttack = 0.0f, deEssDetRelease = 0.0f, deEssRefAttack = 0.0f, deEssRefRelease = 0.0f;
     float blockMinGateGain = 1.0f;     // the block's largest gate reduction, as the smallest gain
-    float blockMaxDeEssReduction = 0.0f;
+    float blockMaxDeEssExcess = 1.0f;  // the block's largest detector / threshold ratio
 
     // Gate.
     float gateEnvelope = 0.0f;
     float gateGain = 1.0f;
     bool gateOpen = true;
 
-    // EQ: four sections per channel; all channels of a band share one coefficient object.
-    std::array<std::array<Filter, kNumBands>, kMaxChannels> eqFilters;
-    std::array<Coefficients::Ptr, kNumBands> eqBandCoefficients;
+    // EQ: four sections per channel; all channels of a band share one coefficient set.
+    std::array<Lanes, kNumBands> eqStates {};
+    std::array<Biquad::Coefficients, kNumBands> eqBandCoefficients {};
     std::array<float, kNumBands> eqCachedFreq {}, eqCachedGain {}, eqCachedQ {};
     std::array<bool, kNumBands> eqCachedShelf {};
 
-    // De-esser.
-    std::array<Filter, kMaxChannels> deEssFiltersA, deEssFiltersB;
-    Coefficients::Ptr deEssCoefficientsA, deEssCoefficientsB;   // one object, held twice
-    juce::dsp::LinkwitzRileyFilter<float> deEssSplitFilter;
+    // De-esser: the bell mode's detector (A) and cut-path (B) band-passes share one design.
+    Lanes deEssStatesA {}, deEssStatesB {};
+    Biquad::Coefficients deEssCoefficients {};
+    SplitCrossover deEssSplitFilter;
     std::array<float, kMaxChannels> deEssFastEnvelope {}, deEssSlowEnvelope {};
     float deEssCachedFreq = -1.0f, deEssCachedQ = -1.0f;
     bool deEssCachedSplit = false;

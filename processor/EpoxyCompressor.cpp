@@ -1,4 +1,5 @@
 #include "processor/EpoxyCompressor.h"
+#include "processor/FastMath.h"
 #include <cmath>
 
 namespace
@@ -106,11 +107,38 @@ void EpoxyCompressor::process (float* const* output, int numChannels, int numSam
     for (int ch = 0; ch < channels; ++ch)
         group[(size_t) ch] = juce::jlimit (0, 16, current.groups[(size_t) ch]);
 
+    // Where each channel's level comes from: a linked envelope (0..16) or its own (-1). Linked
+    // channels share a level, so their target gain is computed once per sample for all of them.
+    std::array<int, kMaxChannels> linkedLevel {};
+    std::array<bool, kNumLinked> linkedUsed {};
+
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        const auto c = (size_t) ch;
+        linkedLevel[c] = current.linkMode == LinkMode::linkAll ? 0
+                       : (current.linkMode == LinkMode::groupLink && group[c] >= 1 ? group[c] : -1);
+
+        if (linkedLevel[c] >= 0)
+            linkedUsed[(size_t) linkedLevel[c]] = true;
+    }
+
+    const float thresholdFloor = juce::jmax (thr, 1.0e-9f);
+    const float exponent = gainExponent;
+
+    // Target gain of a level: (L / threshold)^(1/ratio - 1) above the threshold, by FastMath's
+    // power (within 3e-6 of the exact gain, 0.00003 dB).
+    auto targetFor = [thr, thresholdFloor, exponent] (float level) noexcept
+    {
+        return (level > thr && level > 1.0e-9f) ? FastMath::pow (level / thresholdFloor, exponent) : 1.0f;
+    };
+
     auto follow = [this] (float& env, float a) noexcept
     {
         const float c = env < a ? attackCoeff : releaseCoeff;
         env = c * env + (1.0f - c) * a;
     };
+
+    std::array<float, kNumLinked> linkedTarget {};
 
     for (int n = 0; n < numSamples; ++n)
     {
@@ -152,26 +180,23 @@ void EpoxyCompressor::process (float* const* output, int numChannels, int numSam
 
         // Linked levels are sums of magnitudes, not averages.
         for (int i = 0; i < kNumLinked; ++i)
+        {
             follow (groupEnvelope[(size_t) i], sums[(size_t) i]);
+
+            if (linkedUsed[(size_t) i])
+                linkedTarget[(size_t) i] = targetFor (groupEnvelope[(size_t) i]);
+        }
 
         for (int ch = 0; ch < channels; ++ch)
         {
-            float level = envelope[(size_t) ch];
+            const auto c = (size_t) ch;
+            const int linked = linkedLevel[c];
+            const float target = linked >= 0 ? linkedTarget[(size_t) linked] : targetFor (envelope[c]);
 
-            if (current.linkMode == LinkMode::linkAll)
-                level = groupEnvelope[0];
-            else if (current.linkMode == LinkMode::groupLink && group[(size_t) ch] >= 1)
-                level = groupEnvelope[(size_t) group[(size_t) ch]];
-
-            float target = 1.0f;
-
-            if (level > thr && level > 1.0e-9f)
-                target = std::pow (level / juce::jmax (thr, 1.0e-9f), gainExponent);
-
-            float& g = gain[(size_t) ch];
+            float& g = gain[c];
             g += kGainSmoothing * (target - g);
             output[ch][n] *= g * makeupLinear;
-            minGain[(size_t) ch] = juce::jmin (minGain[(size_t) ch], g);
+            minGain[c] = juce::jmin (minGain[c], g);
         }
     }
 

@@ -5,7 +5,96 @@ namespace
 {
 constexpr float kPi = 3.1415927f;
 constexpr double kPiDouble = 3.141592653589793;
+
+// Samples per chunk of the block process: a chunk of 16 channels in double is 8 kB, well inside
+// the first-level cache, on the stack.
+constexpr int kChunk = 64;
 } // namespace
+
+void MultiSlopeFilter::processBlock (MultiSlopeFilter* filters, float* const* channels, int numChannels,
+                                     int numSamples) noexcept
+{
+    const int lanes = juce::jlimit (0, kMaxBlockChannels, numChannels);
+
+    if (lanes == 0 || numSamples < 1)
+        return;
+
+    bool sameOrder = true;
+
+    for (int c = 1; c < lanes; ++c)
+        sameOrder = sameOrder && filters[c].order == filters[0].order;
+
+    if (! sameOrder || filters[0].order == 1)
+    {
+        for (int c = 0; c < lanes; ++c)
+        {
+            auto& f = filters[c];
+            float* x = channels[c];
+
+            for (int n = 0; n < numSamples; ++n)
+                x[n] = f.processSample (x[n]);
+        }
+
+        return;
+    }
+
+    const int sections = filters[0].activeStageCount();
+    double chunk[kChunk][kMaxBlockChannels];
+
+    for (int n0 = 0; n0 < numSamples; n0 += kChunk)
+    {
+        const int length = juce::jmin (kChunk, numSamples - n0);
+
+        for (int n = 0; n < length; ++n)
+            for (int c = 0; c < lanes; ++c)
+                chunk[n][c] = channels[c][n0 + n];
+
+        for (int s = 0; s < sections; ++s)
+        {
+            double b0[kMaxBlockChannels], b1[kMaxBlockChannels], b2[kMaxBlockChannels];
+            double a1[kMaxBlockChannels], a2[kMaxBlockChannels];
+            double s1[kMaxBlockChannels], s2[kMaxBlockChannels];
+
+            for (int c = 0; c < lanes; ++c)
+            {
+                const auto& section = filters[c].stages[(size_t) s];
+                b0[c] = section.coefficients[0];
+                b1[c] = section.coefficients[1];
+                b2[c] = section.coefficients[2];
+                a1[c] = section.coefficients[3];
+                a2[c] = section.coefficients[4];
+                s1[c] = section.s1;
+                s2[c] = section.s2;
+            }
+
+            // Section::processSample, lane by lane.
+            for (int n = 0; n < length; ++n)
+            {
+                double* v = chunk[n];
+
+                for (int c = 0; c < lanes; ++c)
+                {
+                    const double x = v[c];
+                    const double y = b0[c] * x + s1[c];
+                    s1[c] = b1[c] * x - a1[c] * y + s2[c];
+                    s2[c] = b2[c] * x - a2[c] * y;
+                    v[c] = y;
+                }
+            }
+
+            for (int c = 0; c < lanes; ++c)
+            {
+                auto& section = filters[c].stages[(size_t) s];
+                section.s1 = s1[c];
+                section.s2 = s2[c];
+            }
+        }
+
+        for (int n = 0; n < length; ++n)
+            for (int c = 0; c < lanes; ++c)
+                channels[c][n0 + n] = (float) chunk[n][c];
+    }
+}
 
 void MultiSlopeFilter::reset() noexcept
 {

@@ -77,6 +77,15 @@ struct MultiSlopeFilter
         return (float) v;
     }
 
+    /** Runs filters[c] over channels[c][0 .. numSamples) in place for c below numChannels (at
+        most kMaxBlockChannels; more are left alone). The result equals processSample sample by
+        sample, to the bit: each section runs over a chunk of the block with the channels side by
+        side, so the channels' sections overlap instead of waiting on one recursion at a time.
+        Filters of different orders (never the case for one design) run channel by channel. */
+    static void processBlock (MultiSlopeFilter* filters, float* const* channels, int numChannels, int numSamples) noexcept;
+
+    static constexpr int kMaxBlockChannels = 16;
+
     /** Number of second-order sections the current order runs (0 for order 1). */
     int activeStageCount() const noexcept { return order == 1 ? 0 : juce::jlimit (1, kMaxStages, order / 2); }
 

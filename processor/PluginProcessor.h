@@ -720,9 +720,8 @@ private:
     void beginChannelStripBlock();                                 // strip coefficients of the block
     void beginAnalogBlock();                                       // analog block values and filter design
     float channelStripGateStep (const float* delayInputs, int numChannels);   // linked gate: gate gain of the sample
-    float channelStripChannelStep (int ch, float x, float gateGain, bool delayBypass); // gate gain, EQ, de-esser
+    void channelStripChannels (float* delayInputs, int numChannels, float gateGain, bool delayBypass); // gate gain, EQ, de-esser, input saturation
     float channelStripBypassPath (int ch, float x, float gateGain);            // strip on the delay-bypass dry signal
-    float analogInputSaturation (int ch, float x);
     float analogFeedbackSaturation (int ch, float x);
     float analogOutputColour (int ch, float wet, float gateGain);   // analog output filters and noise
     void publishChannelStripReduction();                           // gate and de-esser reduction for the editor

@@ -749,8 +749,10 @@ void KorvaneDelayAudioProcessor::renderSample (int n, int j)
         loop.delayIn[ch] = dryKill ? 0.0f : (1.0f - cf) * loop.gained[i] + crossTerm;
     }
 
-    // Linked gate detector.
+    // Linked gate detector, then each channel's delay input through gate gain, EQ, de-esser
+    // and the analog input saturation (nothing new enters while the delay is bypassed).
     loop.gateGain = channelStripGateStep (loop.delayIn, outCh);
+    channelStripChannels (loop.delayIn, outCh, loop.gateGain, loop.delayBypass);
 
     // The warp-safe crossfade of this sample.
     loop.warpFading = frame.warpFadeRemaining >= 1 && frame.warpFadeFromSamples >= 1;
@@ -779,10 +781,8 @@ float KorvaneDelayAudioProcessor::renderChannelSample (int ch, int j)
     const int L = loop.lineLength;
     const int I = frame.render.interval;
 
-    // Delay input: gate gain, EQ, de-esser; nothing new enters while the delay is bypassed.
-    float x = channelStripChannelStep (ch, loop.delayIn[ch], loop.gateGain, delayBp);
-    if (delayBp)
-        x = 0.0f;
+    // Delay input, through the strip and the input saturation (0 while the delay is bypassed).
+    const float x = loop.delayIn[ch];
 
     const int w = engine.delayCore.getWritePos (ch);
 
@@ -794,8 +794,6 @@ float KorvaneDelayAudioProcessor::renderChannelSample (int ch, int j)
         engine.delayCore.advance (ch);
         return (1.0f - mix) * dry;
     }
-
-    x = analogInputSaturation (ch, x);
 
     // Feedback, crossfaded from the old interval while the interval changes.
     float fbIn = engine.delayCore.readBack (ch, w, I);

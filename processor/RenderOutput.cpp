@@ -117,30 +117,27 @@ void KorvaneDelayAudioProcessor::applyOutputFilters()
     if (! outputStages.outputStageBlock.audibleFilters || frame.render.buffer == nullptr)
         return;
 
-    const int channels = juce::jmin (frame.render.outCh, (int) outputStages.hpfFilters.size(), (int) outputStages.lpfFilters.size());
+    auto& stages = outputStages;
+    const int channels = juce::jmin (frame.render.outCh, (int) stages.hpfFilters.size(), (int) stages.lpfFilters.size(),
+                                     kMaxChannels);
     const int N = frame.render.numSamples;
+    std::array<float*, kMaxChannels> x {};
 
     for (int ch = 0; ch < channels; ++ch)
+        x[(size_t) ch] = frame.render.buffer->getWritePointer (ch);
+
+    // All channels at once, the high-pass over the whole block, then the low-pass.
+    if (stages.outputStageBlock.highPassOn)
+        MultiSlopeFilter::processBlock (stages.hpfFilters.data(), x.data(), channels, N);
+
+    if (stages.outputStageBlock.lowPassOn)
+        MultiSlopeFilter::processBlock (stages.lpfFilters.data(), x.data(), channels, N);
+
+    // A filter never keeps a non-finite state into the next block.
+    for (int ch = 0; ch < channels; ++ch)
     {
-        auto* x = frame.render.buffer->getWritePointer (ch);
-
-        if (outputStages.outputStageBlock.highPassOn)
-        {
-            auto& f = outputStages.hpfFilters[(size_t) ch];
-            for (int n = 0; n < N; ++n)
-                x[n] = f.processSample (x[n]);
-        }
-
-        if (outputStages.outputStageBlock.lowPassOn)
-        {
-            auto& f = outputStages.lpfFilters[(size_t) ch];
-            for (int n = 0; n < N; ++n)
-                x[n] = f.processSample (x[n]);
-        }
-
-        // A filter never keeps a non-finite state into the next block.
-        outputStages.hpfFilters[(size_t) ch].resetIfNotFinite();
-        outputStages.lpfFilters[(size_t) ch].resetIfNotFinite();
+        stages.hpfFilters[(size_t) ch].resetIfNotFinite();
+        stages.lpfFilters[(size_t) ch].resetIfNotFinite();
     }
 }
 

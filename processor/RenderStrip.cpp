@@ -1,6 +1,7 @@
 // The channel strip and the analog colouring stage at their places in the render frame.
 #include "processor/PluginProcessor.h"
 #include "processor/ParameterReads.h"
+#include <algorithm>
 #include <cmath>
 
 using ParameterReads::loadOr;
@@ -98,24 +99,24 @@ float KorvaneDelayAudioProcessor::channelStripGateStep (const float* delayInputs
     return strip.channelStrip.gateStep (detector);
 }
 
-float KorvaneDelayAudioProcessor::channelStripChannelStep (int ch, float x, float gateGain, bool delayBypass)
+void KorvaneDelayAudioProcessor::channelStripChannels (float* delayInputs, int numChannels, float gateGain, bool delayBypass)
 {
     // While the delay is bypassed nothing enters the lines, and the strip's filters serve the
     // bypass path alone.
     if (delayBypass)
-        return 0.0f;
+    {
+        std::fill (delayInputs, delayInputs + numChannels, 0.0f);
+        return;
+    }
 
-    return strip.channelStrip.processChannel (ch, x, gateGain);
+    // Every channel of the sample at once: strip, then the analog input saturation.
+    strip.channelStrip.processChannels (delayInputs, numChannels, gateGain);
+    strip.analogStage.saturateInputs (delayInputs, numChannels);
 }
 
 float KorvaneDelayAudioProcessor::channelStripBypassPath (int ch, float x, float gateGain)
 {
     return strip.channelStrip.processChannel (ch, x, gateGain);
-}
-
-float KorvaneDelayAudioProcessor::analogInputSaturation (int, float x)
-{
-    return strip.analogStage.saturateInput (x);
 }
 
 float KorvaneDelayAudioProcessor::analogFeedbackSaturation (int, float x)

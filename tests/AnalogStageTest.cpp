@@ -2,6 +2,7 @@
 #include "support/Signals.h"
 #include "support/AllocationCounter.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -330,5 +331,50 @@ TEST (AllocationCounter, SeesAllocations)
         juce::HeapBlock<float> block (64);
         sink = block.get();
         EXPECT_GT (counter.count(), before);
+    }
+}
+
+// The clipper y = (S(drive x + b) - S(b)) x trim / max(drive, 1), S(u) = tanh(u + 0.65 k u |u|),
+// with the cheap tanh stays within 1e-6 of the library's tanh, one sample or a channel row.
+TEST (AnalogStage, ClipperFollowsTheExactCurve)
+{
+    struct Case { float driveDb, bias, knee; };
+    const Case cases[] = { { 0.0f, 0.0f, 0.0f }, { 24.0f, 1.0f, 1.0f }, { -12.0f, -1.0f, 0.5f }, { 6.0f, 0.5f, 0.2f } };
+
+    for (const auto& c : cases)
+    {
+        AnalogStage stage;
+        auto s = AnalogStage::Settings();
+        s.profile = 1.0f;
+        s.driveDb = c.driveDb;
+        s.bias = c.bias;
+        s.knee = c.knee;
+        stage.beginBlock (s);
+
+        const double drive = std::pow (10.0, c.driveDb / 20.0), b = 0.02 * c.bias, k = c.knee;
+        auto S = [k] (double u) { return std::tanh (u + 0.65 * k * u * std::abs (u)); };
+        double worst = 0.0;
+        float row[16];
+
+        for (int i = -20000; i <= 20000; ++i)
+        {
+            const float x = (float) i * 1.0e-4f;   // -2 .. 2
+            const double exact = (S (drive * x + b) - S (b)) * (0.98 / (1.0 + 0.12 * k)) / std::max (drive, 1.0);
+            worst = std::max (worst, std::abs ((double) stage.saturateInput (x) - exact));
+
+            row[(size_t) (i & 15)] = x;
+            if ((i & 15) == 15)
+            {
+                float copy[16];
+                std::copy (row, row + 16, copy);
+                stage.saturateInputs (copy, 16);
+
+                for (int j = 0; j < 16; ++j)
+                    ASSERT_EQ (copy[j], stage.saturateInput (row[j]));
+            }
+        }
+
+        EXPECT_LT (worst, 1.0e-6) << c.driveDb << " dB, bias " << c.bias << ", knee " << c.knee;
+        EXPECT_EQ (stage.saturateInput (0.0f), 0.0f);
     }
 }

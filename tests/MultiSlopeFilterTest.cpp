@@ -229,3 +229,71 @@ TEST (MultiSlopeFilter, LowCornersKeepTheButterworthResponse)
                 EXPECT_NEAR (gainDb (f, corner * 8.0, fs), 0.0, 0.01);
             }
 }
+
+//==============================================================================
+// The block process over many channels is the per-sample process to the bit, across chunk
+// edges, for every slope, both kinds and any channel count up to 16.
+TEST (MultiSlopeFilter, BlockProcessEqualsTheSampleProcessToTheBit)
+{
+    struct Case { int slope; bool highPass; float hz; int channels; int blockLength; };
+    const Case cases[] = {
+        { 4, true,  80.0f,    16, 512 },   // the full chain of the benchmark
+        { 4, false, 12000.0f, 16, 512 },
+        { 3, true,  1.5f,     6,  65  },   // one past a chunk
+        { 2, false, 500.0f,   2,  64  },   // exactly a chunk
+        { 1, true,  1000.0f,  1,  63  },
+        { 0, false, 3000.0f,  5,  100 },   // first order
+        { 0, true,  20.0f,    16, 1   },
+    };
+
+    for (const auto& c : cases)
+    {
+        std::vector<MultiSlopeFilter> block ((size_t) c.channels), single ((size_t) c.channels);
+
+        for (auto* list : { &block, &single })
+            for (auto& f : *list)
+                f.design (kFs, kLimit48k, c.hz, c.slope, c.highPass);
+
+        std::vector<std::vector<float>> signal ((size_t) c.channels);
+        std::uint32_t noise = 99u;
+
+        for (auto& ch : signal)
+            for (int n = 0; n < 3 * c.blockLength + 7; ++n)
+            {
+                noise = noise * 1664525u + 1013904223u;
+                ch.push_back ((float) (noise >> 8) / 16777216.0f - 0.5f);
+            }
+
+        auto expected = signal;
+
+        for (size_t ch = 0; ch < signal.size(); ++ch)
+            for (auto& x : expected[ch])
+                x = single[ch].processSample (x);
+
+        // Whole blocks and a short last one.
+        const int total = (int) signal[0].size();
+
+        for (int start = 0; start < total; start += c.blockLength)
+        {
+            std::vector<float*> pointers;
+
+            for (auto& ch : signal)
+                pointers.push_back (ch.data() + start);
+
+            MultiSlopeFilter::processBlock (block.data(), pointers.data(), c.channels,
+                                            std::min (c.blockLength, total - start));
+        }
+
+        for (size_t ch = 0; ch < signal.size(); ++ch)
+        {
+            ASSERT_EQ (signal[ch], expected[ch]) << "slope " << c.slope << (c.highPass ? " HP " : " LP ")
+                                                 << c.hz << " Hz, channel " << ch;
+
+            for (int s = 0; s < MultiSlopeFilter::kMaxStages; ++s)
+            {
+                EXPECT_EQ (block[ch].stages[(size_t) s].s1, single[ch].stages[(size_t) s].s1);
+                EXPECT_EQ (block[ch].stages[(size_t) s].s2, single[ch].stages[(size_t) s].s2);
+            }
+        }
+    }
+}
