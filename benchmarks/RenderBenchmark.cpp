@@ -3,10 +3,9 @@
 // (thread CPU time, warm-up blocks excluded, the best of a few runs), the worst block against the
 // block period and the worst block over the mean block; then how the cost grows with taps and
 // channels.
-//   --smoke        a few blocks of each scenario, no scaling table (CTest runs it so)
-//   --seconds S    seconds of audio per timed run (default 5)
-//   --runs N       timed runs per scenario, the one with the lowest mean shown (default 3)
-//   --only TEXT    only the scenarios whose names contain TEXT, without the pitch-shifter rows
+// Options as in BenchOptions.h; here --smoke also leaves out the scaling table, and --only the
+// pitch-shifter rows.
+#include "BenchOptions.h"
 #include "BenchTiming.h"
 #include "processor/PluginProcessor.h"
 #include "support/AllocationCounter.h"
@@ -261,29 +260,14 @@ void runPitchShifterBenchmarks (bool smoke); // PitchBenchmark.cpp
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juceInit;
-    bool smoke = false;
-    double seconds = 5.0;
-    int runs = 3;
-    juce::String only;
-
-    for (int i = 1; i < argc; ++i)
-    {
-        const juce::String arg (argv[i]);
-
-        if (arg == "--smoke")
-            smoke = true;
-        else if (arg == "--seconds" && i + 1 < argc)
-            seconds = juce::jmax (0.1, juce::String (argv[++i]).getDoubleValue());
-        else if (arg == "--runs" && i + 1 < argc)
-            runs = juce::jlimit (1, 100, juce::String (argv[++i]).getIntValue());
-        else if (arg == "--only" && i + 1 < argc)
-            only = argv[++i];
-    }
+    const auto options = bench::parseOptions (argc, argv);
+    const bool smoke = options.smoke;
+    const juce::String only (options.only);
 
     RunSettings run;
-    run.warmUpBlocks = smoke ? 1 : (int) std::ceil (1.0 * run.rate / run.blockSize);
-    run.timedBlocks = smoke ? 4 : (int) std::ceil (seconds * run.rate / run.blockSize);
-    run.runs = smoke ? 1 : runs;
+    run.warmUpBlocks = options.warmUpBlocks (run.rate, run.blockSize);
+    run.timedBlocks = options.timedBlocks (run.rate, run.blockSize);
+    run.runs = options.runs;
 
     std::printf ("Render: %g Hz, %d-sample blocks; per scenario %d warm-up blocks, then %d timed runs of %d blocks "
                  "(%.1f s of audio) in a row, the best run shown%s; thread CPU time\n\n",

@@ -2,6 +2,8 @@
 // gestures, LEDs, meters, knob drags and the pictures a person sees.
 
 #include "support/GestureRecorder.h"
+#include "support/MouseEvents.h"
+#include "support/Snapshots.h"
 #include "support/TestHelpers.h"
 #include "ui/ValdrisAssets.h"
 #include "ui/ValdrisDesign.h"
@@ -14,16 +16,7 @@ namespace
 using testing_support::makeProcessor;
 using testing_support::pumpMessages;
 using testing_support::GestureRecorder;
-
-const juce::ModifierKeys kLeft { juce::ModifierKeys::leftButtonModifier };
-
-juce::MouseEvent mouse (juce::Component& c, juce::Point<float> pos, juce::ModifierKeys mods = kLeft)
-{
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (source, pos, mods, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
-                             &c, &c, now, pos, now, 1, false);
-}
+using testing_support::mouseAt;
 
 bool takesClicks (juce::Component& c)
 {
@@ -517,9 +510,9 @@ TEST_F (ChStripPanelTest, DragIsOneClampedGestureEvenWhileTheStripIsHidden)
 
     GestureRecorder recorder (*processor);
     const juce::Point<float> c (50.0f, 50.0f);
-    knob.mouseDown (mouse (knob, c));
-    knob.mouseDrag (mouse (knob, c + juce::Point<float> (0.0f, -50.0f))); // up a tenth of a turn
-    knob.mouseDrag (mouse (knob, c + juce::Point<float> (0.0f, -2000.0f))); // far past the end
+    knob.mouseDown (mouseAt (knob, c));
+    knob.mouseDrag (mouseAt (knob, c + juce::Point<float> (0.0f, -50.0f))); // up a tenth of a turn
+    knob.mouseDrag (mouseAt (knob, c + juce::Point<float> (0.0f, -2000.0f))); // far past the end
 
     // A tick while the knob is held: the host's automation does not move it, the others follow.
     auto* q = processor->apvts.getParameter ("EQ_B2_Q");
@@ -530,7 +523,7 @@ TEST_F (ChStripPanelTest, DragIsOneClampedGestureEvenWhileTheStripIsHidden)
     EXPECT_EQ (knob.angle, heldAngle);
     EXPECT_NEAR (panel->eqBands[1].qKnob.getProportion(), q->getValue(), 1e-6);
 
-    knob.mouseUp (mouse (knob, c + juce::Point<float> (0.0f, -2000.0f)));
+    knob.mouseUp (mouseAt (knob, c + juce::Point<float> (0.0f, -2000.0f)));
 
     const double firstStep = 0.5 + 50.0 * juce::MathConstants<double>::twoPi / 500.0 / (2.0 * 2.6179938779914944);
     const juce::String expected = "EQ_B2_GAIN begin | EQ_B2_GAIN " + juce::String (firstStep, 4)
@@ -616,26 +609,24 @@ TEST (ChStripPanelPress, SwitchShrinksWhilePressedAndRestoresOnRelease)
     panel.setSize (1651, 205);
     auto& b = panel.expanderButton; // 35 x 35 at (136, 129): 33.775 rounds to 34, the centre stays
     const auto before = b.getBounds();
-    panel.pressAnim.mouseDown (mouse (b, { 5.0f, 5.0f }));
+    panel.pressAnim.mouseDown (mouseAt (b, { 5.0f, 5.0f }));
     EXPECT_EQ (b.getBounds(), juce::Rectangle<int> (136, 129, 34, 34));
     EXPECT_LT (b.getAlpha(), 1.0f);
     EXPECT_TRUE (b.getProperties().contains ("valdris_chstrip_press_orig_bounds"));
-    panel.pressAnim.mouseUp (mouse (b, { 5.0f, 5.0f }));
+    panel.pressAnim.mouseUp (mouseAt (b, { 5.0f, 5.0f }));
     EXPECT_EQ (b.getBounds(), before);
     EXPECT_EQ (b.getAlpha(), 1.0f);
     EXPECT_FALSE (b.getProperties().contains ("valdris_chstrip_press_orig_bounds"));
 
     // An exit with no button held restores a press whose release was lost.
-    panel.pressAnim.mouseDown (mouse (b, { 5.0f, 5.0f }));
-    panel.pressAnim.mouseExit (mouse (b, { -5.0f, -5.0f }, {}));
+    panel.pressAnim.mouseDown (mouseAt (b, { 5.0f, 5.0f }));
+    panel.pressAnim.mouseExit (mouseAt (b, { -5.0f, -5.0f }, {}));
     EXPECT_EQ (b.getBounds(), before);
 }
 
 // ---- pictures for a person --------------------------------------------------------------------------
 TEST_F (ChStripPanelTest, WritesPicturesOfTheStripInEveryTheme)
 {
-    const auto dir = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile ("gallery");
-    dir.createDirectory();
     const char* const themeNames[] = { "Light", "Dark", "OrangeDenim" };
     const struct { bool master; float gateDb; float deEssDb; const char* label; } rows[] = {
         { true, 0.0f, 0.0f, "master on, meters 0 dB" },
@@ -671,13 +662,8 @@ TEST_F (ChStripPanelTest, WritesPicturesOfTheStripInEveryTheme)
             g.drawImageAt (panel->createComponentSnapshot (panel->getLocalBounds(), true, 1.0f), 0, y + labelH);
             y += h + labelH;
         }
-        const auto file = dir.getChildFile (juce::String ("ChStrip_") + themeNames[theme] + ".png");
-        file.deleteFile();
-        {
-            juce::FileOutputStream out (file);
-            ASSERT_TRUE (out.openedOk());
-            ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (sheet, out));
-        }
-        EXPECT_TRUE (file.existsAsFile());
+        const auto path = juce::String ("gallery/ChStrip_") + themeNames[theme] + ".png";
+        ASSERT_TRUE (testing_support::writeSnapshotPng (sheet, path));
+        EXPECT_TRUE (testing_support::snapshotFile (path).existsAsFile());
     }
 }

@@ -18,11 +18,6 @@ juce::ValueTree presetTree()
     return tree;
 }
 
-float value (KorvaneDelayAudioProcessor& p, const char* id)
-{
-    return p.apvts.getRawParameterValue (id)->load();
-}
-
 /** Renders short blocks as a host does; with `pumpBetween` the message thread runs after each. */
 void renderBlocks (KorvaneDelayAudioProcessor& p, int count, bool pumpBetween = false)
 {
@@ -110,8 +105,8 @@ TEST_P (DefaultPresetWhoWins, TheFileOnlyWhenNothingElseSetTheState)
     for (int i = 0; i < 100 && p->stateKeeping.defaultPresetLoader.isWaiting(); ++i)
         pumpMessages (20);
 
-    EXPECT_NEAR (value (*p, "MIX"), c.expectedMix, 1e-3f);
-    EXPECT_EQ (value (*p, "GATE_BYPASS"), c.expectedGateBypass);
+    EXPECT_NEAR (rawValue (*p, "MIX"), c.expectedMix, 1e-3f);
+    EXPECT_EQ (rawValue (*p, "GATE_BYPASS"), c.expectedGateBypass);
     EXPECT_FALSE (p->stateKeeping.defaultPresetLoader.isWaiting());
 }
 
@@ -132,17 +127,17 @@ TEST_F (DefaultPresetTest, ArrivesWithTheSecondBlockOnceOnly)
     pumpMessages (30);   // the file is read meanwhile, nothing is applied
 
     renderBlocks (*p, 1, true);
-    EXPECT_EQ (value (*p, "MIX"), 100.0f) << "applied after the first block";
+    EXPECT_EQ (rawValue (*p, "MIX"), 100.0f) << "applied after the first block";
 
     renderBlocks (*p, 1, true);
-    EXPECT_NEAR (value (*p, "MIX"), 37.0f, 1e-3f);
-    EXPECT_NEAR (value (*p, "GATE_THRESHOLD"), -50.0f, 1e-3f);   // the missing gate's safe values
+    EXPECT_NEAR (rawValue (*p, "MIX"), 37.0f, 1e-3f);
+    EXPECT_NEAR (rawValue (*p, "GATE_THRESHOLD"), -50.0f, 1e-3f);   // the missing gate's safe values
 
     // Once only: a later preparation schedules nothing.
     setParam (*p, "MIX", 80.0f);
     p->prepareToPlay (48000.0, 64);
     renderBlocks (*p, 3, true);
-    EXPECT_NEAR (value (*p, "MIX"), 80.0f, 1e-3f);
+    EXPECT_NEAR (rawValue (*p, "MIX"), 80.0f, 1e-3f);
 }
 
 TEST_F (DefaultPresetTest, HostBlocksLongerThanPreparedCountOnce)
@@ -157,12 +152,12 @@ TEST_F (DefaultPresetTest, HostBlocksLongerThanPreparedCountOnce)
     buffer.clear();
     p->processBlock (buffer, midi);
     pumpMessages (30);
-    EXPECT_EQ (value (*p, "MIX"), 100.0f) << "applied after the first block";
+    EXPECT_EQ (rawValue (*p, "MIX"), 100.0f) << "applied after the first block";
 
     buffer.clear();
     p->processBlock (buffer, midi);
     pumpMessages (30);
-    EXPECT_NEAR (value (*p, "MIX"), 37.0f, 1e-3f);
+    EXPECT_NEAR (rawValue (*p, "MIX"), 37.0f, 1e-3f);
 }
 
 TEST_F (DefaultPresetTest, SetAsDefaultReachesTheNextFreshInstance)

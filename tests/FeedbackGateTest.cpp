@@ -71,10 +71,7 @@ TEST (FeedbackGateMasks, ProcessorRebuildsOnLayoutChangeOnly)
     EXPECT_EQ (maskText (p->engine.feedbackGate.frontMask, 2), "11");
     EXPECT_EQ (p->engine.gateMapChannelCount, 2);
 
-    auto layout = p->getBusesLayout();
-    layout.inputBuses.getReference (0) = juce::AudioChannelSet::create5point0();
-    layout.outputBuses.getReference (0) = juce::AudioChannelSet::create5point0();
-    ASSERT_TRUE (p->setBusesLayout (layout));
+    ASSERT_TRUE (setMainLayout (*p, juce::AudioChannelSet::create5point0()));
 
     render (*p, impulse (5, 64), 64);
     EXPECT_EQ (p->engine.gateMapChannelCount, 5);

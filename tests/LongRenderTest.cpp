@@ -138,6 +138,25 @@ struct InputSignal
     std::array<std::complex<double>, kChannels> phase {};
     std::array<std::complex<double>, kChannels> rotation {};
 };
+/** The first sample of the block, in any channel, at or above full scale or not finite (-1 where
+    there is none); `peak` rises to the block's peak up to it. */
+int firstBadSample (const juce::AudioBuffer<float>& buffer, float& peak)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        const auto* y = buffer.getReadPointer (ch);
+
+        for (int n = 0; n < buffer.getNumSamples(); ++n)
+        {
+            if (! std::isfinite (y[n]) || std::abs (y[n]) >= 1.0f)
+                return n;
+
+            peak = std::max (peak, std::abs (y[n]));
+        }
+    }
+
+    return -1;
+}
 } // namespace
 
 TEST (LongRender, EveryStageOnStaysFiniteAndBelowFullScale)
@@ -152,32 +171,21 @@ TEST (LongRender, EveryStageOnStaysFiniteAndBelowFullScale)
         pumpMessages (20);   // the analog profile's values arrive on the message thread
 
         juce::AudioBuffer<float> buffer (kChannels, kHostBlock);
-        juce::MidiBuffer midi;
         InputSignal input (rate);
         const auto total = (int64_t) (seconds * rate);
         float peak = 0.0f;
         int64_t firstBad = -1;
 
-        for (int64_t start = 0; start < total && firstBad < 0; start += kHostBlock)
-        {
-            input.fill (buffer, start);
-            p->processBlock (buffer, midi);
+        const int blocks = (int) ((total + kHostBlock - 1) / kHostBlock);
+        renderHostBlocks (*p, buffer, 0, blocks,
+                          [&] (int block) { input.fill (buffer, (int64_t) block * kHostBlock); },
+                          [&] (int block)
+                          {
+                              if (const int n = firstBadSample (buffer, peak); n >= 0)
+                                  firstBad = (int64_t) block * kHostBlock + n;
 
-            for (int ch = 0; ch < kChannels && firstBad < 0; ++ch)
-            {
-                const auto* y = buffer.getReadPointer (ch);
-
-                for (int n = 0; n < kHostBlock; ++n)
-                {
-                    if (! std::isfinite (y[n]) || std::abs (y[n]) >= 1.0f)
-                    {
-                        firstBad = start + n;
-                        break;
-                    }
-                    peak = std::max (peak, std::abs (y[n]));
-                }
-            }
-        }
+                              return firstBad < 0;   // the render stops at the first fault
+                          });
 
         EXPECT_EQ (firstBad, -1) << "first sample at or above full scale, or not finite, at "
                                  << (double) firstBad / rate << " s";

@@ -4,6 +4,7 @@
 
 #include "support/AllocationCounter.h"
 #include "support/MatrixTestSupport.h"
+#include "support/Snapshots.h"
 #include "ui/ValdrisAssets.h"
 #include "ui/panels/MatrixDock.h"
 #include <gtest/gtest.h>
@@ -265,13 +266,9 @@ void fill (Recorder& rec, kvdui::MatrixPanel& p, int taps, int channels, bool co
 
 juce::File writeSnapshot (const juce::Image& shot, const juce::String& name)
 {
-    const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile ("matrix/" + name + ".png");
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    EXPECT_TRUE (out.openedOk());
-    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (shot, out));
-    return file;
+    const auto path = "matrix/" + name + ".png";
+    EXPECT_TRUE (testing_support::writeSnapshotPng (shot, path));
+    return testing_support::snapshotFile (path);
 }
 
 /** Which of the panel's five pad pictures a pad shows. */

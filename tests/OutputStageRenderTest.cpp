@@ -1,7 +1,6 @@
 // The output stages rendered through the processor: the dry path (MIX 0, no pads) carries the
 // input straight to them, so what comes out is what they did.
 #include "support/RenderTestSupport.h"
-#include "support/AllocationCounter.h"
 #include <gtest/gtest.h>
 #include <cmath>
 
@@ -216,30 +215,22 @@ TEST (OutputStageRender, EveryOutputStageRunsWithoutAllocating)
     setParam (*p, "OUT_GAIN_DB", 3.0f);
 
     juce::AudioBuffer<float> buffer (2, 256);
-    juce::MidiBuffer midi;
-    std::size_t allocations = 0;
-    auto block = [&] (int i)
+    auto fill = [&] (int i)
     {
         for (int ch = 0; ch < 2; ++ch)
             for (int n = 0; n < 256; ++n)
                 buffer.setSample (ch, n, 0.9f * std::sin (0.03f * (float) (i * 256 + n)));
-
-        ScopedAllocationCounter counter;
-        p->processBlock (buffer, midi);
-        allocations += counter.count();
     };
 
-    for (int i = 0; i < 4; ++i)
-        block (i);
+    renderHostBlocks (*p, buffer, 0, 4, fill);
 
-    allocations = 0;
-    for (int i = 0; i < 8; ++i)
+    const auto allocations = renderHostBlocks (*p, buffer, 0, 8, [&] (int i)
     {
         // Moving corners and slopes redesign the filters inside the block.
         setParam (*p, "HPF_HZ", 100.0f + 10.0f * (float) i);
         setParam (*p, "LPF_SLOPE", (float) (i % 5));
         setParam (*p, "METER_SRC", (float) (i % 4));
-        block (i);
-    }
+        fill (i);
+    });
     EXPECT_EQ (allocations, 0u);
 }

@@ -1,7 +1,6 @@
 // Pitch shifting and the modulation effects rendered through the processor at 48 kHz.
 #include "support/RenderTestSupport.h"
 #include "support/Spectrum.h"
-#include "support/AllocationCounter.h"
 
 using namespace testing_support;
 
@@ -273,17 +272,11 @@ TEST (RenderedPitch, ShiftingAllocatesNothing)
         render (*p, tone (440.0, 2048)); // warm-up: the effect rings are sized on the first block
 
         juce::AudioBuffer<float> buffer (2, 256);
-        juce::MidiBuffer midi;
-        std::size_t allocations = 0;
-
-        for (int b = 0; b < 12; ++b)
+        const auto allocations = renderHostBlocks (*p, buffer, 0, 12, [&] (int)
         {
             for (int n = 0; n < 256; ++n)
                 buffer.setSample (0, n, (float) std::sin (n * 0.05));
-            ScopedAllocationCounter counter;
-            p->processBlock (buffer, midi);
-            allocations += counter.count();
-        }
+        });
 
         EXPECT_EQ (allocations, 0u) << qualityName (quality);
     }

@@ -1,7 +1,6 @@
 // Rendered behaviour of the block frame and the delay core, at 48 kHz with crossfeed, compressor
 // and feedback out of the way unless a test turns them on.
 #include "support/RenderTestSupport.h"
-#include "support/AllocationCounter.h"
 
 using namespace testing_support;
 
@@ -336,22 +335,10 @@ TEST (RenderRealTime, SteadyStateBlocksAllocateNothing)
         setPad (*p, t, t % 2, 2);
 
     juce::AudioBuffer<float> buffer (2, 512);
-    juce::MidiBuffer midi;
-    auto fill = [&buffer] { for (int ch = 0; ch < 2; ++ch) for (int n = 0; n < 512; ++n) buffer.setSample (ch, n, std::sin (0.01f * (float) n)); };
+    auto fill = [&buffer] (int) { for (int ch = 0; ch < 2; ++ch) for (int n = 0; n < 512; ++n) buffer.setSample (ch, n, std::sin (0.01f * (float) n)); };
 
-    for (int i = 0; i < 4; ++i)
-    {
-        fill();
-        p->processBlock (buffer, midi);
-    }
-
-    ScopedAllocationCounter counter;
-    for (int i = 0; i < 8; ++i)
-    {
-        fill();
-        p->processBlock (buffer, midi);
-    }
-    EXPECT_EQ (counter.count(), 0u);
+    renderHostBlocks (*p, buffer, 0, 4, fill);
+    EXPECT_EQ (renderHostBlocks (*p, buffer, 4, 8, fill), 0u);
 }
 
 TEST (RenderRealTime, LongerBlocksAndMoreChannelsThanPreparedStayInBounds)
@@ -365,10 +352,7 @@ TEST (RenderRealTime, LongerBlocksAndMoreChannelsThanPreparedStayInBounds)
     EXPECT_NEAR (out[0][48], 1.0f, 1e-6f);
 
     // Four channels without a new preparation.
-    auto layout = p->getBusesLayout();
-    layout.inputBuses.getReference (0) = juce::AudioChannelSet::discreteChannels (4);
-    layout.outputBuses.getReference (0) = juce::AudioChannelSet::discreteChannels (4);
-    ASSERT_TRUE (p->setBusesLayout (layout));
+    ASSERT_TRUE (setMainLayout (*p, juce::AudioChannelSet::discreteChannels (4)));
     setPad (*p, 0, 0, 0);
     setPad (*p, 0, 3, 2);
 

@@ -1,7 +1,6 @@
 // The render path under signals and host calls it must survive: non-finite input samples,
 // host blocks longer than prepared, and an Epoxy detector that once heard garbage.
 #include "support/RenderTestSupport.h"
-#include "support/AllocationCounter.h"
 #include "support/Signals.h"
 #include <limits>
 
@@ -40,27 +39,7 @@ std::vector<std::vector<float>> renderPlaying (KorvaneDelayAudioProcessor& p, co
     FakePlayHead head;
     head.info.setIsPlaying (true);
     p.setPlayHead (&head);
-
-    const int channels = (int) input.size();
-    const int total = (int) input[0].size();
-    std::vector<std::vector<float>> out ((size_t) channels, std::vector<float> ((size_t) total));
-    juce::AudioBuffer<float> buffer (channels, blockSize);
-    juce::MidiBuffer midi;
-
-    for (int pos = 0; pos < total; pos += blockSize)
-    {
-        const int n = std::min (blockSize, total - pos);
-        buffer.setSize (channels, n, false, false, true);
-        for (int ch = 0; ch < channels; ++ch)
-            buffer.copyFrom (ch, 0, input[(size_t) ch].data() + pos, n);
-
-        head.info.setTimeInSamples (start + pos);
-        p.processBlock (buffer, midi);
-
-        for (int ch = 0; ch < channels; ++ch)
-            std::copy (buffer.getReadPointer (ch), buffer.getReadPointer (ch) + n, out[(size_t) ch].data() + pos);
-    }
-
+    auto out = render (p, input, blockSize, [&] (int pos) { head.info.setTimeInSamples (start + pos); });
     p.setPlayHead (nullptr);
     return out;
 }
@@ -70,11 +49,7 @@ std::unique_ptr<KorvaneDelayAudioProcessor> makeSixteenWithSidechain (int blockS
 {
     auto p = makeProcessor();
     const auto set = juce::AudioChannelSet::discreteChannels (16);
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (set);
-    layout.inputBuses.add (set);
-    layout.outputBuses.add (set);
-    EXPECT_TRUE (p->setBusesLayout (layout));
+    EXPECT_TRUE (setMainAndSidechain (*p, set, set));
     p->setRateAndBufferSizeDetails (48000.0, blockSize);
     p->prepareToPlay (48000.0, blockSize);
     return p;
@@ -134,11 +109,7 @@ TEST (NonFiniteInput, BadSidechainSampleDoesNotSilenceTheCompressor)
     auto renderWith = [] (float bad)
     {
         auto p = makeProcessor();
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (juce::AudioChannelSet::stereo());
-        layout.inputBuses.add (juce::AudioChannelSet::stereo());
-        layout.outputBuses.add (juce::AudioChannelSet::stereo());
-        EXPECT_TRUE (p->setBusesLayout (layout));
+        EXPECT_TRUE (setMainAndSidechain (*p, juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo()));
         p->prepareToPlay (48000.0, 256);
         setParam (*p, "MIX", 0.0f);                // the output is the dry input
         setParam (*p, "CROSSFEED", 0.0f);
@@ -239,22 +210,15 @@ TEST (OversizedHostBlocks, SixteenChannelsWithSidechainRenderWithoutAllocating)
         setPad (*p, 0, ch, 2);
 
     juce::AudioBuffer<float> buffer (32, 1024);
-    juce::MidiBuffer midi;
-    auto block = [&]
+    auto fill = [&] (int)
     {
         for (int ch = 0; ch < 32; ++ch)
             for (int n = 0; n < 1024; ++n)
                 buffer.setSample (ch, n, 0.5f * std::sin (0.01f * (float) (n + ch)));
-        p->processBlock (buffer, midi);
     };
 
-    for (int i = 0; i < 3; ++i)
-        block();
-
-    ScopedAllocationCounter counter;
-    for (int i = 0; i < 4; ++i)
-        block();
-    EXPECT_EQ (counter.count(), 0u);
+    renderHostBlocks (*p, buffer, 0, 3, fill);
+    EXPECT_EQ (renderHostBlocks (*p, buffer, 3, 4, fill), 0u);
 
     for (int ch = 0; ch < 16; ++ch)
         EXPECT_TRUE (std::isfinite (buffer.getMagnitude (ch, 0, 1024)));

@@ -9,21 +9,12 @@
 using testing_support::makeProcessor;
 using testing_support::pumpMessages;
 using testing_support::setParam;
+using testing_support::rawValue;
+using testing_support::restoreState;
+using testing_support::saveState;
 
 namespace
 {
-juce::MemoryBlock save (KorvaneDelayAudioProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    return block;
-}
-
-void restore (KorvaneDelayAudioProcessor& p, const juce::MemoryBlock& block)
-{
-    p.setStateInformation (block.getData(), (int) block.getSize());
-}
-
 juce::ValueTree parse (const juce::MemoryBlock& block)
 {
     return juce::ValueTree::readFromData (block.getData(), block.getSize());
@@ -34,11 +25,6 @@ juce::MemoryBlock toBlob (const juce::ValueTree& tree)
     juce::MemoryOutputStream out;
     tree.writeToStream (out);
     return out.getMemoryBlock();
-}
-
-float raw (KorvaneDelayAudioProcessor& p, const char* id)
-{
-    return p.apvts.getRawParameterValue (id)->load();
 }
 
 float cell (KorvaneDelayAudioProcessor& p, int row, int tap)
@@ -83,11 +69,11 @@ TEST (StateBlob, SaveRestoreSaveIsByteIdentical)
 {
     auto a = makeProcessor();
     fillFixture (*a);
-    const auto first = save (*a);
+    const auto first = saveState (*a);
 
     auto b = makeProcessor();
-    restore (*b, first);
-    const auto second = save (*b);
+    restoreState (*b, first);
+    const auto second = saveState (*b);
 
     EXPECT_EQ (first, second);
 
@@ -103,7 +89,7 @@ TEST (StateBlob, SaveRestoreSaveIsByteIdentical)
     EXPECT_NEAR (b->routing.padOffsetMs[2][10].load(), 12.345678f, 1e-5f);
     EXPECT_EQ (b->routing.padModes[2][4].load(), 1);
     EXPECT_EQ (b->channelMapping.channelMappingStandard.load(), 4);
-    EXPECT_NEAR (raw (*b, "DELAY_MS"), 737.25f, 1e-3f);
+    EXPECT_NEAR (rawValue (*b, "DELAY_MS"), 737.25f, 1e-3f);
     const juce::ScopedLock sl (b->stateTreeLock);
     EXPECT_EQ (b->apvts.state.getProperty ("mx_label_overrides_map4_five_1").toString(), "LFT,,CTR");
     EXPECT_TRUE (b->stateKeeping.stateRestored);
@@ -114,7 +100,7 @@ TEST (StateBlob, SaveOffTheMessageThreadGivesTheSameBytes)
 {
     auto a = makeProcessor();
     fillFixture (*a);
-    const auto onMessageThread = save (*a);
+    const auto onMessageThread = saveState (*a);
 
     juce::MemoryBlock offThread;
     std::thread ([&] { a->getStateInformation (offThread); }).join();
@@ -135,7 +121,7 @@ TEST (StateBlob, ListsAreFormattedInOrderWithFixedDecimals)
     p->setPadOffsetMs (1, 0, 2.5f);            // entry 1
     p->setPadOffsetMusicalSteps (0, 1, -3);    // entry 24: channel 1, tap 0
 
-    const auto tree = parse (save (*p));
+    const auto tree = parse (saveState (*p));
     auto list = [&tree] (const char* key) { return tree.getProperty (key).toString(); };
     auto repeat = [] (const juce::String& item, int n)
     {
@@ -160,7 +146,7 @@ TEST (StateBlob, ListsAreFormattedInOrderWithFixedDecimals)
     EXPECT_EQ ((int) tree.getProperty ("channel_layout_override"), -1);
 
     // A fresh instance has no rows: "mx_rows" 0 and an empty "mx_data".
-    const auto fresh = parse (save (*makeProcessor()));
+    const auto fresh = parse (saveState (*makeProcessor()));
     EXPECT_EQ ((int) fresh.getProperty ("mx_rows"), 0);
     EXPECT_TRUE (fresh.hasProperty ("mx_data"));
     EXPECT_EQ (fresh.getProperty ("mx_data").toString(), "");
@@ -193,7 +179,7 @@ TEST (StateBlob, EachListedValueIsWrittenAsItsOwnNumber)
 TEST (StateBlob, AValueSetJustBeforeTheSaveIsInTheBlob)
 {
     auto p = makeProcessor();
-    save (*p);                         // the tree has been flushed once
+    saveState (*p);                         // the tree has been flushed once
     setParam (*p, "DELAY_MS", 1234.5f);
     setParam (*p, "MIX", 42.0f);
 
@@ -245,7 +231,7 @@ TEST (StateBlob, ChannelStripMigrationFollowsWhichBypassKeysArePresent)
         setParam (*source, "EQ_B4_SHELF", 1);
         setParam (*source, "DEESS_BYPASS", 0);
         setParam (*source, "DEESS_FREQ", 9000);
-        auto tree = parse (save (*source));
+        auto tree = parse (saveState (*source));
 
         auto drop = [&tree] (const char* id) { tree.removeChild (tree.getChildWithProperty ("id", id), nullptr); };
         if (! c.strip) drop ("CHSTRIP_BYPASS");
@@ -254,27 +240,27 @@ TEST (StateBlob, ChannelStripMigrationFollowsWhichBypassKeysArePresent)
         if (! c.deEss) drop ("DEESS_BYPASS");
 
         auto p = makeProcessor();
-        restore (*p, toBlob (tree));
+        restoreState (*p, toBlob (tree));
 
-        EXPECT_EQ (raw (*p, "CHSTRIP_BYPASS"), c.expectedStripBypass);
+        EXPECT_EQ (rawValue (*p, "CHSTRIP_BYPASS"), c.expectedStripBypass);
         // Gate: safe values when its bypass was missing, else as stored.
-        EXPECT_EQ (raw (*p, "GATE_BYPASS"), c.gate ? 0.0f : 1.0f);
-        EXPECT_NEAR (raw (*p, "GATE_RANGE"), c.gate ? 33.0f : 80.0f, 1e-3f);
-        EXPECT_NEAR (raw (*p, "GATE_THRESHOLD"), c.gate ? -40.0f : -50.0f, 1e-3f);
-        EXPECT_NEAR (raw (*p, "GATE_RELEASE"), c.gate ? 100.0f : 150.0f, 1e-2f);
-        EXPECT_EQ (raw (*p, "EXPANDER"), c.gate ? 1.0f : 0.0f);
-        EXPECT_EQ (raw (*p, "GATE_FASTATTK"), c.gate ? 1.0f : 0.0f);
+        EXPECT_EQ (rawValue (*p, "GATE_BYPASS"), c.gate ? 0.0f : 1.0f);
+        EXPECT_NEAR (rawValue (*p, "GATE_RANGE"), c.gate ? 33.0f : 80.0f, 1e-3f);
+        EXPECT_NEAR (rawValue (*p, "GATE_THRESHOLD"), c.gate ? -40.0f : -50.0f, 1e-3f);
+        EXPECT_NEAR (rawValue (*p, "GATE_RELEASE"), c.gate ? 100.0f : 150.0f, 1e-2f);
+        EXPECT_EQ (rawValue (*p, "EXPANDER"), c.gate ? 1.0f : 0.0f);
+        EXPECT_EQ (rawValue (*p, "GATE_FASTATTK"), c.gate ? 1.0f : 0.0f);
         // EQ.
-        EXPECT_EQ (raw (*p, "EQ_BYPASS"), c.eq ? 0.0f : 1.0f);
-        EXPECT_NEAR (raw (*p, "EQ_B2_FREQ"), c.eq ? 1000.0f : 500.0f, 1e-2f);
-        EXPECT_NEAR (raw (*p, "EQ_B3_FREQ"), c.eq ? 2000.0f : 2500.0f, 1e-2f);
-        EXPECT_NEAR (raw (*p, "EQ_B4_FREQ"), c.eq ? 12000.0f : 8000.0f, 1e-1f);
-        EXPECT_NEAR (raw (*p, "EQ_B1_Q"), c.eq ? 1.0f : 0.7f, 1e-3f);
-        EXPECT_EQ (raw (*p, "EQ_B4_SHELF"), c.eq ? 1.0f : 0.0f);
+        EXPECT_EQ (rawValue (*p, "EQ_BYPASS"), c.eq ? 0.0f : 1.0f);
+        EXPECT_NEAR (rawValue (*p, "EQ_B2_FREQ"), c.eq ? 1000.0f : 500.0f, 1e-2f);
+        EXPECT_NEAR (rawValue (*p, "EQ_B3_FREQ"), c.eq ? 2000.0f : 2500.0f, 1e-2f);
+        EXPECT_NEAR (rawValue (*p, "EQ_B4_FREQ"), c.eq ? 12000.0f : 8000.0f, 1e-1f);
+        EXPECT_NEAR (rawValue (*p, "EQ_B1_Q"), c.eq ? 1.0f : 0.7f, 1e-3f);
+        EXPECT_EQ (rawValue (*p, "EQ_B4_SHELF"), c.eq ? 1.0f : 0.0f);
         // De-esser.
-        EXPECT_EQ (raw (*p, "DEESS_BYPASS"), c.deEss ? 0.0f : 1.0f);
-        EXPECT_NEAR (raw (*p, "DEESS_FREQ"), c.deEss ? 9000.0f : 6000.0f, 1e-1f);
-        EXPECT_EQ (raw (*p, "DEESS_SHELF"), c.deEss ? 1.0f : 0.0f);
+        EXPECT_EQ (rawValue (*p, "DEESS_BYPASS"), c.deEss ? 0.0f : 1.0f);
+        EXPECT_NEAR (rawValue (*p, "DEESS_FREQ"), c.deEss ? 9000.0f : 6000.0f, 1e-1f);
+        EXPECT_EQ (rawValue (*p, "DEESS_SHELF"), c.deEss ? 1.0f : 0.0f);
     }
 }
 
@@ -383,7 +369,7 @@ TEST (StateBlob, MatrixPartReadsWhatIsThereAndKeepsTheRest)
 
     auto source = makeProcessor();
     fillFixture (*source);
-    const auto fixture = parse (save (*source));
+    const auto fixture = parse (saveState (*source));
 
     for (const auto& c : cases)
     {
@@ -402,7 +388,7 @@ TEST (StateBlob, MatrixPartReadsWhatIsThereAndKeepsTheRest)
 
         auto tree = fixture.createCopy();
         c.edit (tree);
-        restore (*p, toBlob (tree));
+        restoreState (*p, toBlob (tree));
         c.check (*p);
     }
 }
@@ -410,7 +396,7 @@ TEST (StateBlob, MatrixPartReadsWhatIsThereAndKeepsTheRest)
 TEST (StateBlob, ParametersTheStateDoesNotNameKeepTheirValues)
 {
     auto source = makeProcessor();
-    auto tree = parse (save (*source));
+    auto tree = parse (saveState (*source));
     tree.removeChild (tree.getChildWithProperty ("id", "DELAY_MS"), nullptr);
     tree.getChildWithProperty ("id", "MIX").setProperty ("value", std::numeric_limits<double>::quiet_NaN(), nullptr);
     tree.getChildWithProperty ("id", "IN_GAIN_DB").setProperty ("value", 1.0e30, nullptr);
@@ -420,12 +406,12 @@ TEST (StateBlob, ParametersTheStateDoesNotNameKeepTheirValues)
     setParam (*p, "DELAY_MS", 321.0f);
     setParam (*p, "MIX", 12.0f);
     setParam (*p, "OUT_GAIN_DB", -7.0f);
-    restore (*p, toBlob (tree));
+    restoreState (*p, toBlob (tree));
 
-    EXPECT_NEAR (raw (*p, "DELAY_MS"), 321.0f, 1e-3f);
-    EXPECT_NEAR (raw (*p, "MIX"), 12.0f, 1e-3f);
-    EXPECT_NEAR (raw (*p, "IN_GAIN_DB"), 12.0f, 1e-3f);     // clamped to the range
-    EXPECT_NEAR (raw (*p, "OUT_GAIN_DB"), -7.0f, 1e-3f);
+    EXPECT_NEAR (rawValue (*p, "DELAY_MS"), 321.0f, 1e-3f);
+    EXPECT_NEAR (rawValue (*p, "MIX"), 12.0f, 1e-3f);
+    EXPECT_NEAR (rawValue (*p, "IN_GAIN_DB"), 12.0f, 1e-3f);     // clamped to the range
+    EXPECT_NEAR (rawValue (*p, "OUT_GAIN_DB"), -7.0f, 1e-3f);
 }
 
 TEST (StateBlob, RestoredAnalogValuesSurviveTheProfileChange)
@@ -434,14 +420,14 @@ TEST (StateBlob, RestoredAnalogValuesSurviveTheProfileChange)
     setParam (*source, "ANA_PROFILE", 3.0f);
     pumpMessages (20);
     setParam (*source, "ANA_DRIVE_DB", 9.5f);   // edited after choosing the profile
-    const auto blob = save (*source);
+    const auto blob = saveState (*source);
 
     auto p = makeProcessor();
-    restore (*p, blob);
+    restoreState (*p, blob);
     pumpMessages (20);
 
-    EXPECT_EQ (raw (*p, "ANA_PROFILE"), 3.0f);
-    EXPECT_NEAR (raw (*p, "ANA_DRIVE_DB"), 9.5f, 1e-3f);
+    EXPECT_EQ (rawValue (*p, "ANA_PROFILE"), 3.0f);
+    EXPECT_NEAR (rawValue (*p, "ANA_DRIVE_DB"), 9.5f, 1e-3f);
     EXPECT_FALSE (p->isRestoringState());
 }
 
@@ -456,13 +442,13 @@ protected:
         p = makeProcessor();
         fillFixture (*p);
         setParam (*p, "ANA_DRIVE_DB", 4.0f);
-        valid = save (*p);
-        before = save (*p);
+        valid = saveState (*p);
+        before = saveState (*p);
     }
 
     void expectUnchanged (const char* what)
     {
-        EXPECT_EQ (save (*p), before) << what;
+        EXPECT_EQ (saveState (*p), before) << what;
     }
 
     std::unique_ptr<KorvaneDelayAudioProcessor> p;
@@ -486,7 +472,7 @@ TEST_F (StateBlobBadInput, UnreadableBlobsLeaveTheWholeStateUnchanged)
     // A tree that is not a state.
     juce::ValueTree other ("PRESET");
     other.setProperty ("mx_rows", 4, nullptr);
-    restore (*p, toBlob (other));
+    restoreState (*p, toBlob (other));
     expectUnchanged ("other root type");
 
     EXPECT_FALSE (p->stateKeeping.stateRestored);
@@ -602,7 +588,7 @@ TEST_F (StateBlobBadInput, RandomAndMutatedBytesNeverCrashOrHang)
             }
 
             const bool compareAll = i % 250 == 0;
-            const auto stateBefore = compareAll ? save (*p) : juce::MemoryBlock();
+            const auto stateBefore = compareAll ? saveState (*p) : juce::MemoryBlock();
             p->stateKeeping.stateRestored = false;
 
             p->setStateInformation (blob.data(), (int) blob.size());
@@ -616,7 +602,7 @@ TEST_F (StateBlobBadInput, RandomAndMutatedBytesNeverCrashOrHang)
                 ++refused;
                 if (compareAll)
                 {
-                    ASSERT_EQ (save (*p), stateBefore) << "mutation " << i;
+                    ASSERT_EQ (saveState (*p), stateBefore) << "mutation " << i;
                 }
             }
         }
@@ -632,8 +618,8 @@ TEST_F (StateBlobBadInput, RandomAndMutatedBytesNeverCrashOrHang)
     for (int c = 0; c < 16; ++c)
         EXPECT_TRUE (std::isfinite (p->routing.chGainDb[c].load()) && std::isfinite (p->routing.chPitchRatio[c].load()));
     EXPECT_LE (p->routing.matrix.size(), 16u);
-    restore (*p, valid);
-    EXPECT_NEAR (raw (*p, "ANA_DRIVE_DB"), 4.0f, 1e-3f);
+    restoreState (*p, valid);
+    EXPECT_NEAR (rawValue (*p, "ANA_DRIVE_DB"), 4.0f, 1e-3f);
 }
 
 //==============================================================================
@@ -644,7 +630,7 @@ TEST (StateBlob, HostThreadSaveAndRestoreWhileTheMessageThreadUsesTheTree)
 {
     auto p = makeProcessor();
     fillFixture (*p);
-    const auto blob = save (*p);
+    const auto blob = saveState (*p);
     std::atomic<bool> done { false };
 
     std::thread host ([&]
@@ -653,7 +639,7 @@ TEST (StateBlob, HostThreadSaveAndRestoreWhileTheMessageThreadUsesTheTree)
         {
             juce::MemoryBlock saved;
             p->getStateInformation (saved);
-            restore (*p, i % 2 == 0 ? blob : saved);
+            restoreState (*p, i % 2 == 0 ? blob : saved);
         }
         done = true;
     });
@@ -672,6 +658,6 @@ TEST (StateBlob, HostThreadSaveAndRestoreWhileTheMessageThreadUsesTheTree)
     }
 
     host.join();
-    const auto tree = parse (save (*p));
+    const auto tree = parse (saveState (*p));
     EXPECT_EQ (tree.getProperty ("currentPresetName").toString(), "Fixture");
 }

@@ -11,13 +11,6 @@ using namespace testing_support;
 
 namespace
 {
-juce::MemoryBlock saveState (KorvaneDelayAudioProcessor& p)
-{
-    juce::MemoryBlock blob;
-    p.getStateInformation (blob);
-    return blob;
-}
-
 juce::ValueTree stateTree (KorvaneDelayAudioProcessor& p)
 {
     const auto blob = saveState (p);

@@ -1,5 +1,4 @@
 // The channel strip and the analog stage rendered through the processor.
-#include "support/AllocationCounter.h"
 #include "support/RenderTestSupport.h"
 #include <gtest/gtest.h>
 #include <cmath>
@@ -192,7 +191,6 @@ TEST (StripAndAnalogRealTime, SteadyStateBlocksWithEverySectionOnAllocateNothing
     setAnalogExtremes (*p);
 
     juce::AudioBuffer<float> buffer (channels, blockSize);
-    juce::MidiBuffer midi;
     auto fill = [&] (int block)
     {
         for (int ch = 0; ch < channels; ++ch)
@@ -200,28 +198,18 @@ TEST (StripAndAnalogRealTime, SteadyStateBlocksWithEverySectionOnAllocateNothing
                 buffer.setSample (ch, i, 0.3f * (float) std::sin (0.05 * (block * blockSize + i) + ch));
     };
 
-    for (int block = 0; block < 4; ++block)
-    {
-        fill (block);
-        p->processBlock (buffer, midi);
-    }
+    renderHostBlocks (*p, buffer, 0, 4, fill);
 
     // Parameters move between the counted blocks, so the strip and analog designs are redone
     // inside them, and the de-esser switches mode.
-    std::size_t allocations = 0;
-
-    for (int block = 4; block < 12; ++block)
+    const auto allocations = renderHostBlocks (*p, buffer, 4, 8, [&] (int block)
     {
         setParam (*p, "EQ_B1_FREQ", 100.0f + (float) block);
         setParam (*p, "DEESS_FREQ", 6000.0f + 50.0f * (float) block);
         setParam (*p, "DEESS_SHELF", (float) (block & 1));
         setParam (*p, "ANA_LPF_HZ", 8000.0f + 10.0f * (float) block);
         fill (block);
-
-        ScopedAllocationCounter counter;
-        p->processBlock (buffer, midi);
-        allocations += counter.count();
-    }
+    });
 
     EXPECT_EQ (allocations, 0u);
     EXPECT_GT (buffer.getMagnitude (0, blockSize), 0.0f);

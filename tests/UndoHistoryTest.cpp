@@ -1,5 +1,5 @@
 #include "support/PresetTestSupport.h"
-#include "presets/UndoHistoryManager.h"
+#include "support/UndoClock.h"
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -9,24 +9,15 @@ namespace
 {
 /** A processor whose undo history runs on a clock the test moves; the timer is ticked by hand,
     every 10 ms of fake time, exactly as JUCE would tick it. */
-class UndoHistoryTest : public ::testing::Test
+class UndoHistoryTest : public ::testing::Test, protected ManualUndoClock
 {
 protected:
-    void SetUp() override
-    {
-        undo().setClock ([this] { return nowMs; });
-    }
+    // Close to the wrap of the 32-bit counter, so due times are compared across it.
+    UndoHistoryTest() : ManualUndoClock (0xffffff00u) {}
+
+    void SetUp() override { attachClock (undo()); }
 
     UndoHistoryManager& undo() { return *p->stateKeeping.undoHistory; }
-
-    void advance (int ms)
-    {
-        for (int t = 0; t < ms; t += 10)
-        {
-            nowMs += 10;
-            undo().timerCallback();
-        }
-    }
 
     float delay() { return getReal (*p, "DELAY_MS"); }
 
@@ -38,8 +29,6 @@ protected:
     }
 
     std::unique_ptr<KorvaneDelayAudioProcessor> p = makeProcessor();
-    // Close to the wrap of the 32-bit counter, so due times are compared across it.
-    juce::uint32 nowMs = 0xffffff00u;
 };
 } // namespace
 

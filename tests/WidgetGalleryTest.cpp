@@ -1,6 +1,7 @@
 // A gallery of the toolkit's widgets drawn with the embedded artwork, written next to the test
 // binary (gallery/WidgetGallery.png) for a person to look at.
 
+#include "support/Snapshots.h"
 #include "ui/ImageGainKnob.h"
 #include "ui/MatrixWidgets.h"
 #include "ui/RotatingImageLayer.h"
@@ -152,15 +153,8 @@ TEST (WidgetGallery, DrawsEveryWidgetWithTheArtwork)
     EXPECT_TRUE (gallery.manager->overlay.isVisible());
 
     const auto shot = gallery.createComponentSnapshot (gallery.getLocalBounds(), true, 1.0f);
-    const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile ("gallery/WidgetGallery.png");
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    {
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (shot, out));
-    }
-    EXPECT_TRUE (file.existsAsFile());
+    ASSERT_TRUE (testing_support::writeSnapshotPng (shot, "gallery/WidgetGallery.png"));
+    EXPECT_TRUE (testing_support::snapshotFile ("gallery/WidgetGallery.png").existsAsFile());
 
     // The gain knobs, the stack and the pads are drawn (their centres are not the background).
     const auto background = juce::Colour (0xFFD0D3D7);

@@ -1,6 +1,7 @@
 // The widget toolkit: gain knob, rotating layer, sticky buttons, lever, press effects, value bubble,
 // matrix widgets.
 
+#include "support/MouseEvents.h"
 #include "support/TestHelpers.h"
 #include "ui/ImageGainKnob.h"
 #include "ui/MatrixWidgets.h"
@@ -14,18 +15,11 @@
 namespace
 {
 using juce::ModifierKeys;
+using testing_support::kLeft;
+using testing_support::kLeftFine;
+using testing_support::mouseAt;
 
-const ModifierKeys kLeft { ModifierKeys::leftButtonModifier };
-const ModifierKeys kLeftFine { ModifierKeys::leftButtonModifier | ModifierKeys::commandModifier };
 const ModifierKeys kNone {};
-
-juce::MouseEvent mouse (juce::Component& c, juce::Point<float> pos, ModifierKeys mods = kLeft, int clicks = 1)
-{
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (source, pos, mods, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
-                             &c, &c, now, pos, now, clicks, false);
-}
 
 juce::Image solid (int w, int h, juce::Colour c)
 {
@@ -71,11 +65,11 @@ TEST (ImageGainKnob, DragFollowsTheKnobScaleWithSnapping)
         knob.setValue (row.start, juce::dontSendNotification);
         int shown = 0;
         knob.onShowValue = [&] { ++shown; };
-        knob.mouseDown (mouse (knob, { 80.0f, 80.0f }));
-        knob.mouseDrag (mouse (knob, { 80.0f, 80.0f + row.dy }, row.mods));
+        knob.mouseDown (mouseAt (knob, { 80.0f, 80.0f }));
+        knob.mouseDrag (mouseAt (knob, { 80.0f, 80.0f + row.dy }, row.mods));
         EXPECT_NEAR (knob.getValue(), row.expected, 1e-9) << row.start << " by " << row.dy;
         EXPECT_EQ (shown, 2); // after the press and after the drag event
-        knob.mouseUp (mouse (knob, { 80.0f, 80.0f + row.dy }));
+        knob.mouseUp (mouseAt (knob, { 80.0f, 80.0f + row.dy }));
     }
 }
 
@@ -89,14 +83,14 @@ TEST (ImageGainKnob, HoverExitAndDoubleClickRules)
     knob.onHoverExit = [&] { ++exits; };
     knob.onDoubleClick = [&] { ++doubles; };
 
-    knob.mouseExit (mouse (knob, { 200.0f, 10.0f }, kLeft)); // leaving while held: nothing
+    knob.mouseExit (mouseAt (knob, { 200.0f, 10.0f }, kLeft)); // leaving while held: nothing
     EXPECT_EQ (exits, 0);
-    knob.mouseExit (mouse (knob, { 200.0f, 10.0f }, kNone));
+    knob.mouseExit (mouseAt (knob, { 200.0f, 10.0f }, kNone));
     EXPECT_EQ (exits, 1);
-    knob.mouseUp (mouse (knob, { 200.0f, 10.0f }, kNone)); // released away from the knob
+    knob.mouseUp (mouseAt (knob, { 200.0f, 10.0f }, kNone)); // released away from the knob
     EXPECT_EQ (exits, 2);
 
-    knob.mouseDoubleClick (mouse (knob, { 80.0f, 80.0f }, kLeft, 2));
+    knob.mouseDoubleClick (mouseAt (knob, { 80.0f, 80.0f }, kLeft, 2));
     EXPECT_EQ (doubles, 1);
     EXPECT_DOUBLE_EQ (knob.getValue(), -3.0);
 }
@@ -159,8 +153,8 @@ TEST (RotatingImageLayer, AnglePerPixelAndClamps)
         double reported = -99.0;
         float proportion = -1.0f;
         layer.onAngleChanged = [&] (double a, float p) { reported = a; proportion = p; };
-        layer.mouseDown (mouse (layer, { 50.0f, 50.0f }));
-        layer.mouseDrag (mouse (layer, { 50.0f + row.dx, 50.0f + row.dy }, row.mods));
+        layer.mouseDown (mouseAt (layer, { 50.0f, 50.0f }));
+        layer.mouseDrag (mouseAt (layer, { 50.0f + row.dx, 50.0f + row.dy }, row.mods));
         EXPECT_NEAR (layer.angle, row.expected, 1e-9);
         EXPECT_DOUBLE_EQ (reported, layer.angle);
         EXPECT_NEAR (proportion, (layer.angle + max) / (2.0 * max), 1e-6);
@@ -195,10 +189,10 @@ TEST (RotatingImageLayer, ClickVersusDragAndCallbackOrder)
         layer.onDragEnd = [&] { log.add ("end"); };
         layer.onHoverExit = [&] { log.add ("exit"); };
 
-        layer.mouseDown (mouse (layer, { 50, 50 }));
-        layer.mouseDrag (mouse (layer, { 50 + row.dx, 50 + row.dy }));
+        layer.mouseDown (mouseAt (layer, { 50, 50 }));
+        layer.mouseDrag (mouseAt (layer, { 50 + row.dx, 50 + row.dy }));
         EXPECT_DOUBLE_EQ (layer.angle, -row.dy * juce::MathConstants<double>::twoPi / 500.0); // moves from the first pixel
-        layer.mouseUp (mouse (layer, { 50 + row.dx, 50 + row.dy }));
+        layer.mouseUp (mouseAt (layer, { 50 + row.dx, 50 + row.dy }));
         // The real pointer is not over the layer, so the release also reports the exit.
         const auto expected = row.click ? "start enter angle enter click end exit" : "start enter angle enter end exit";
         EXPECT_EQ (log.joinIntoString (" "), expected) << row.dx << "," << row.dy;
@@ -253,30 +247,30 @@ TEST (StickySelectorButton, PressedWhileHeldOrSelected)
     b.onSelect = [&] { ++selects; if (selectOnClick) b.setSelected (true); };
 
     // Released inside without being selected: back to normal.
-    b.mouseDown (mouse (b, { 5, 5 }));
+    b.mouseDown (mouseAt (b, { 5, 5 }));
     EXPECT_EQ (b.getBounds(), b.pressedBounds);
-    b.mouseUp (mouse (b, { 30, 10 }));
+    b.mouseUp (mouseAt (b, { 30, 10 }));
     EXPECT_EQ (selects, 1);
     EXPECT_EQ (b.getBounds(), b.normalBounds);
 
     // Released outside: no select.
-    b.mouseDown (mouse (b, { 5, 5 }));
-    b.mouseUp (mouse (b, { 60, 10 }));
+    b.mouseDown (mouseAt (b, { 5, 5 }));
+    b.mouseUp (mouseAt (b, { 60, 10 }));
     EXPECT_EQ (selects, 1);
     EXPECT_EQ (b.getBounds(), b.normalBounds);
 
     // Leaving while held keeps the pressed look; leaving without a button resets it.
-    b.mouseDown (mouse (b, { 5, 5 }));
-    b.mouseExit (mouse (b, { 90, 90 }, kLeft));
+    b.mouseDown (mouseAt (b, { 5, 5 }));
+    b.mouseExit (mouseAt (b, { 90, 90 }, kLeft));
     EXPECT_EQ (b.getBounds(), b.pressedBounds);
-    b.mouseExit (mouse (b, { 90, 90 }, kNone));
+    b.mouseExit (mouseAt (b, { 90, 90 }, kNone));
     EXPECT_FALSE (b.pressed);
     EXPECT_EQ (b.getBounds(), b.normalBounds);
 
     // The callback selects it: it stays pressed in.
     selectOnClick = true;
-    b.mouseDown (mouse (b, { 5, 5 }));
-    b.mouseUp (mouse (b, { 5, 5 }));
+    b.mouseDown (mouseAt (b, { 5, 5 }));
+    b.mouseUp (mouseAt (b, { 5, 5 }));
     EXPECT_EQ (b.getBounds(), b.pressedBounds);
 
     // Rectangles never set: the owner keeps control.
@@ -298,13 +292,13 @@ TEST (StickyAltClockButton, FlipsOnAClickInsideAndShowsItsStateByBounds)
     juce::Array<bool> toggles;
     b.onToggle = [&] (bool on) { toggles.add (on); };
 
-    b.mouseDown (mouse (b, { 5, 5 }));
+    b.mouseDown (mouseAt (b, { 5, 5 }));
     EXPECT_EQ (b.getBounds(), juce::Rectangle<int> (13, 13, 24, 24));
-    b.mouseUp (mouse (b, { 5, 5 }));
+    b.mouseUp (mouseAt (b, { 5, 5 }));
     EXPECT_TRUE (b.on);
     EXPECT_EQ (b.getBounds(), b.onBounds);
-    b.mouseDown (mouse (b, { 5, 5 }));
-    b.mouseUp (mouse (b, { 5, 5 }));
+    b.mouseDown (mouseAt (b, { 5, 5 }));
+    b.mouseUp (mouseAt (b, { 5, 5 }));
     EXPECT_FALSE (b.on);
     EXPECT_EQ (b.getBounds(), b.offBounds);
     EXPECT_EQ (toggles, juce::Array<bool> ({ true, false }));
@@ -312,7 +306,7 @@ TEST (StickyAltClockButton, FlipsOnAClickInsideAndShowsItsStateByBounds)
     StickyAltClockButton tiny;
     tiny.onBounds = { 0, 0, 4, 4 };
     tiny.setBounds (50, 50, 4, 4);
-    tiny.mouseDown (mouse (tiny, { 1, 1 }));
+    tiny.mouseDown (mouseAt (tiny, { 1, 1 }));
     EXPECT_EQ (tiny.getBounds(), juce::Rectangle<int> (50, 50, 4, 4)); // the reduced rectangle is empty
 }
 
@@ -323,7 +317,7 @@ TEST (QuenloToggle, SwingsInTwentyFourStepsAndReportsOncePerFlip)
     juce::Array<bool> changes;
     lever.onChange = [&] (bool on) { changes.add (on); };
 
-    lever.mouseUp (mouse (lever, { 17, 17 }));
+    lever.mouseUp (mouseAt (lever, { 17, 17 }));
     EXPECT_FLOAT_EQ (lever.target, 1.0f);
     for (int i = 0; i < 23; ++i)
         lever.timerCallback();
@@ -337,11 +331,11 @@ TEST (QuenloToggle, SwingsInTwentyFourStepsAndReportsOncePerFlip)
     changes.clear();
     lever.setOn (false);
     changes.clear();
-    lever.mouseUp (mouse (lever, { 17, 17 }));
+    lever.mouseUp (mouseAt (lever, { 17, 17 }));
     for (int i = 0; i < 5; ++i)
         lever.timerCallback();
     EXPECT_NEAR (lever.position, 0.63f, 0.01f);
-    lever.mouseUp (mouse (lever, { 17, 17 }));
+    lever.mouseUp (mouseAt (lever, { 17, 17 }));
     EXPECT_FLOAT_EQ (lever.target, 0.0f);
     for (int i = 0; i < 40 && lever.position != 0.0f; ++i)
         lever.timerCallback();
@@ -349,9 +343,9 @@ TEST (QuenloToggle, SwingsInTwentyFourStepsAndReportsOncePerFlip)
 
     // setOn jumps and reports at once; the running animation reports again when it stops.
     changes.clear();
-    lever.mouseUp (mouse (lever, { 17, 17 })); // towards 1
+    lever.mouseUp (mouseAt (lever, { 17, 17 })); // towards 1
     lever.timerCallback();
-    lever.mouseUp (mouse (lever, { 17, 17 })); // back towards 0
+    lever.mouseUp (mouseAt (lever, { 17, 17 })); // back towards 0
     lever.setOn (true);
     EXPECT_EQ (lever.position, 1.0f);
     lever.timerCallback();
@@ -364,7 +358,7 @@ TEST (BpmLabel, DoubleClickOnlyReports)
     label.setEditable (false, true, false);
     int doubles = 0;
     label.onDoubleClick = [&] { ++doubles; };
-    label.mouseDoubleClick (mouse (label, { 1, 1 }, kLeft, 2));
+    label.mouseDoubleClick (mouseAt (label, { 1, 1 }, kLeft, 2));
     EXPECT_EQ (doubles, 1);
     EXPECT_FALSE (label.isBeingEdited());
 }
@@ -383,11 +377,11 @@ TEST (PressEffects, ShrinkAboutTheCentreAndRestore)
         juce::Component c;
         c.setBounds (row.before);
         c.addMouseListener (&mainUI, false);
-        mainUI.mouseDown (mouse (c, { 1, 1 }));
+        mainUI.mouseDown (mouseAt (c, { 1, 1 }));
         EXPECT_EQ (c.getBounds(), row.pressed);
         EXPECT_NEAR (c.getAlpha(), 250.0f / 255.0f, 1e-6f); // transparency byte 5
         EXPECT_EQ (c.getProperties()[PressAnimMainUI::kOrigBoundsID].toString(), row.before.toString());
-        mainUI.mouseUp (mouse (c, { 1, 1 }));
+        mainUI.mouseUp (mouseAt (c, { 1, 1 }));
         EXPECT_EQ (c.getBounds(), row.before);
         EXPECT_FLOAT_EQ (c.getAlpha(), 1.0f);
         EXPECT_FALSE (c.getProperties().contains (PressAnimMainUI::kOrigBoundsID));
@@ -397,10 +391,10 @@ TEST (PressEffects, ShrinkAboutTheCentreAndRestore)
     // A second press before a restore, and a move while pressed: the first bounds come back.
     juce::Component c;
     c.setBounds (10, 10, 100, 40);
-    mainUI.mouseDown (mouse (c, { 1, 1 }));
-    mainUI.mouseDown (mouse (c, { 1, 1 }));
+    mainUI.mouseDown (mouseAt (c, { 1, 1 }));
+    mainUI.mouseDown (mouseAt (c, { 1, 1 }));
     c.setTopLeftPosition (300, 300);
-    mainUI.mouseUp (mouse (c, { 1, 1 }));
+    mainUI.mouseUp (mouseAt (c, { 1, 1 }));
     EXPECT_EQ (c.getBounds(), juce::Rectangle<int> (10, 10, 100, 40));
 }
 
@@ -415,8 +409,8 @@ TEST (PressEffects, ExitRulesPerListener)
     {
         juce::Component c;
         c.setBounds (start);
-        l.mouseDown (mouse (c, { 1, 1 }));
-        l.mouseExit (mouse (c, { 200, 1 }, kNone));
+        l.mouseDown (mouseAt (c, { 1, 1 }));
+        l.mouseExit (mouseAt (c, { 200, 1 }, kNone));
         return c.getBounds();
     };
     EXPECT_EQ (pressThenExit (mainUI), start);
@@ -433,7 +427,7 @@ TEST (PressEffects, TransformPressStoresNothingAndDropsOtherTransforms)
     juce::Component c;
     c.setBounds (100, 50, 75, 75);
     c.setTransform (juce::AffineTransform::rotation (0.3f));
-    noBounds.mouseDown (mouse (c, { 1, 1 }));
+    noBounds.mouseDown (mouseAt (c, { 1, 1 }));
     const auto t = c.getTransform(), expected = juce::AffineTransform::scale (0.965f, 0.965f, 137.5f, 87.5f);
     for (auto [a, b] : { std::pair<float, float> { t.mat00, expected.mat00 }, { t.mat02, expected.mat02 }, { t.mat11, expected.mat11 },
                          { t.mat12, expected.mat12 }, { t.mat01, 0.0f }, { t.mat10, 0.0f } })
@@ -441,7 +435,7 @@ TEST (PressEffects, TransformPressStoresNothingAndDropsOtherTransforms)
     EXPECT_EQ (c.getBounds(), juce::Rectangle<int> (100, 50, 75, 75));
     EXPECT_EQ (c.getProperties().size(), 0);
     EXPECT_NEAR (c.getAlpha(), 250.0f / 255.0f, 1e-6f); // transparency byte 5
-    noBounds.mouseUp (mouse (c, { 1, 1 }));
+    noBounds.mouseUp (mouseAt (c, { 1, 1 }));
     EXPECT_TRUE (c.getTransform().isIdentity());
     EXPECT_FLOAT_EQ (c.getAlpha(), 1.0f);
 }
@@ -645,17 +639,17 @@ TEST (SmallKnob, DragTableAndClick)
         k.setSize (39, 39);
         int clicks = 0;
         k.onClick = [&] { ++clicks; };
-        k.mouseDown (mouse (k, { 20, 20 }));
-        k.mouseDrag (mouse (k, { 20, 20 + row.dy }, row.mods));
-        k.mouseUp (mouse (k, { 20, 20 + row.dy }));
+        k.mouseDown (mouseAt (k, { 20, 20 }));
+        k.mouseDrag (mouseAt (k, { 20, 20 + row.dy }, row.mods));
+        k.mouseUp (mouseAt (k, { 20, 20 + row.dy }));
         EXPECT_NEAR (k.getValue(), row.expected, 1e-9) << row.dy;
         EXPECT_EQ (clicks, 0);
     }
     kvdui::SmallKnob k (kvdui::SmallKnob::Theme::gain, "k");
     int clicks = 0;
     k.onClick = [&] { ++clicks; };
-    k.mouseDown (mouse (k, { 20, 20 }));
-    k.mouseUp (mouse (k, { 20, 20 }));
+    k.mouseDown (mouseAt (k, { 20, 20 }));
+    k.mouseUp (mouseAt (k, { 20, 20 }));
     EXPECT_EQ (clicks, 1);
 }
 

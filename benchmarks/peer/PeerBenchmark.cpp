@@ -2,11 +2,10 @@
 // LV2 bundle and in Debian's LSP stereo slap-back delay (lsp-plugins-lv2) with 16 delay lines,
 // both loaded through the same JUCE LV2 host path, so both pay the same wrapper costs. Prints
 // each one's cost and ours over the peer's. Time is the thread's CPU time per block.
-//   --smoke        a few blocks only (CTest runs it so)
-//   --seconds S    seconds of audio per timed run of each plug-in (default 5)
-//   --runs N       timed runs, the one with the lowest mean shown (default 3)
-//   --lv2-dir DIR  our bundle from another folder (e.g. a copy built from an older commit)
+// Options as in BenchOptions.h (--only does not apply: there are two fixed contenders); here
+// --lv2-dir DIR takes our bundle from another folder (e.g. a copy built from an older commit).
 // A missing peer is reported and skipped, never an error.
+#include "../BenchOptions.h"
 #include "../BenchTiming.h"
 #include "host/PluginHost.h"
 #include <algorithm>
@@ -222,30 +221,14 @@ Contender prepare (const juce::String& uri, const juce::FileSearchPath& searchPa
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juceInit;
-    bool smoke = false;
-    double seconds = 5.0;
-    int runs = 3;
+    const auto options = bench::parseOptions (argc, argv);
+    const int runs = options.runs;
+    const int warmUpBlocks = options.warmUpBlocks (kRate, kBlockSize);
+    const int timedBlocks = options.timedBlocks (kRate, kBlockSize);
     juce::File ourBundle (VALDRIS_LV2_DIR);
 
-    for (int i = 1; i < argc; ++i)
-    {
-        const juce::String arg (argv[i]);
-
-        if (arg == "--smoke")
-            smoke = true;
-        else if (arg == "--seconds" && i + 1 < argc)
-            seconds = juce::jmax (0.1, juce::String (argv[++i]).getDoubleValue());
-        else if (arg == "--runs" && i + 1 < argc)
-            runs = juce::jlimit (1, 100, juce::String (argv[++i]).getIntValue());
-        else if (arg == "--lv2-dir" && i + 1 < argc)
-            ourBundle = juce::File::getCurrentWorkingDirectory().getChildFile (argv[++i]);
-    }
-
-    if (smoke)
-        runs = 1;
-
-    const int warmUpBlocks = smoke ? 1 : (int) std::ceil (1.0 * kRate / kBlockSize);
-    const int timedBlocks = smoke ? 4 : (int) std::ceil (seconds * kRate / kBlockSize);
+    if (! options.lv2Dir.empty())
+        ourBundle = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (options.lv2Dir));
 
     bench::printSection ("Peer, in one run through JUCE's LV2 host (stereo, 16 taps at 50 ms steps, delay only)");
 

@@ -2,15 +2,12 @@
 // highlight halos (colour ranking, switching off, closing the editor, calls from other threads)
 // and the glow itself on small fixtures.
 
-#include "editor/PluginEditor.h"
-#include "processor/PluginProcessor.h"
-#include "support/TestHelpers.h"
-#include "ui/ValdrisAssets.h"
+#include "editor/AutomationFixture.h"
+#include "support/Snapshots.h"
 #include <gtest/gtest.h>
 #include <set>
 #include <thread>
 
-using testing_support::makeProcessor;
 using testing_support::pumpMessages;
 using testing_support::setParam;
 
@@ -19,44 +16,14 @@ namespace
 using Editor = KorvaneDelayAudioProcessorEditor;
 using Info = juce::AudioProcessorEditor::ParameterControlHighlightInfo;
 
-struct AutomationFixture : ::testing::Test
+struct AutomationFixture : AutomationEditorFixture
 {
-    void SetUp() override
-    {
-        ValdrisAssets::chooseTheme (0);
-        processor = makeProcessor();
-        editor.reset (dynamic_cast<Editor*> (processor->createEditor()));
-        ASSERT_NE (editor, nullptr);
-    }
-    void TearDown() override
-    {
-        editor.reset();
-        processor.reset();
-    }
-
-    int index (const char* id) const { return editor->parameterIndexForId (id); }
-
-    const Editor::AutomationControlBinding* bindingOf (juce::Component& c) const
-    {
-        for (auto& b : editor->automationControlBindings)
-            if (b->component.get() == &c)
-                return b.get();
-        return nullptr;
-    }
-
-    Editor::AutomationHaloOverlay* haloOf (juce::Component& c) const
-    {
-        auto* b = bindingOf (c);
-        return b != nullptr ? b->halo.get() : nullptr;
-    }
+    void SetUp() override { openEditor(); }
 
     void highlight (const char* id, bool on, juce::Colour colour)
     {
         editor->setControlHighlight (Info { index (id), on, colour });
     }
-
-    std::unique_ptr<KorvaneDelayAudioProcessor> processor;
-    std::unique_ptr<Editor> editor;
 };
 
 int haloChildren (juce::Component& parent)
@@ -291,14 +258,7 @@ TEST_F (AutomationFixture, PictureOfARedHaloOnTheMixKnob)
     const auto before = editor->createComponentSnapshot (area, true, 1.0f);
     highlight ("MIX", true, juce::Colours::red);
     const auto image = editor->createComponentSnapshot (area, true, 1.0f);
-    const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory()
-                          .getChildFile ("editor-snapshots").getChildFile ("automation-halo-mix.png");
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    juce::PNGImageFormat png;
-    ASSERT_TRUE (png.writeImageToStream (image.rescaled (image.getWidth() * 3, image.getHeight() * 3), out));
+    ASSERT_TRUE (testing_support::writeSnapshotPng (image, "editor-snapshots/automation-halo-mix.png", 3));
 
     // The glow turns pixels around the knob's outline red, and nothing far from the knob changes.
     int reddened = 0;

@@ -1,15 +1,12 @@
 // The whole automation table of a real editor, the cloud LEDs' run-time IDs, the matrix panel's
 // controls under host highlighting, and the value read-out registry of the finished editor.
 
-#include "editor/PluginEditor.h"
-#include "processor/PluginProcessor.h"
-#include "support/TestHelpers.h"
-#include "ui/ValdrisAssets.h"
+#include "editor/AutomationFixture.h"
+#include "support/Snapshots.h"
 #include <gtest/gtest.h>
 #include <set>
 
 using testing_support::findParam;
-using testing_support::makeProcessor;
 using testing_support::pumpMessages;
 
 namespace
@@ -17,40 +14,11 @@ namespace
 using Editor = KorvaneDelayAudioProcessorEditor;
 using Info = juce::AudioProcessorEditor::ParameterControlHighlightInfo;
 
-struct AutomationTable : ::testing::Test
+struct AutomationTable : AutomationEditorFixture
 {
-    void open (juce::AudioChannelSet set = juce::AudioChannelSet::stereo())
-    {
-        ValdrisAssets::chooseTheme (0);
-        processor = makeProcessor();
-        setLayout (set);
-        editor.reset (dynamic_cast<Editor*> (processor->createEditor()));
-        ASSERT_NE (editor, nullptr);
-    }
+    void open (juce::AudioChannelSet set = juce::AudioChannelSet::stereo()) { openEditor (set); }
 
     void setLayout (juce::AudioChannelSet set) { ASSERT_TRUE (testing_support::setMainLayout (*processor, set)); }
-
-    void TearDown() override
-    {
-        editor.reset();
-        processor.reset();
-    }
-
-    int index (const juce::String& id) const { return editor->parameterIndexForId (id); }
-
-    const Editor::AutomationControlBinding* bindingOf (juce::Component& c) const
-    {
-        for (auto& b : editor->automationControlBindings)
-            if (b->component.get() == &c)
-                return b.get();
-        return nullptr;
-    }
-
-    AutomationHaloOverlay* haloOf (juce::Component& c) const
-    {
-        auto* b = bindingOf (c);
-        return b != nullptr ? b->halo.get() : nullptr;
-    }
 
     /** A host touching a parameter: it opens a gesture on the parameter object, lights the
         control with the parameter's own index, moves it and closes the gesture. */
@@ -68,23 +36,9 @@ struct AutomationTable : ::testing::Test
     void openDock()
     {
         editor->matrix.throwLever();
-        for (int i = 0; i < 100 && editor->matrix.isDockAnimating(); ++i)
-            pumpMessages (20);
+        testing_support::settleDock (*editor);
         ASSERT_TRUE (editor->matrix.matrixDock.isVisible());
         ASSERT_GT (editor->matrix.matrixDock.getHeight(), 0);
-    }
-
-    void writePng (const juce::Image& image, const char* name, int zoom)
-    {
-        const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory()
-                              .getChildFile ("editor-snapshots").getChildFile (name);
-        file.getParentDirectory().createDirectory();
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        juce::PNGImageFormat png;
-        ASSERT_TRUE (png.writeImageToStream (image.rescaled (image.getWidth() * zoom, image.getHeight() * zoom,
-                                                             juce::Graphics::lowResamplingQuality), out));
     }
 
     /** Pixels of `after` that turned clearly red compared with `before`. */
@@ -99,9 +53,6 @@ struct AutomationTable : ::testing::Test
             }
         return n;
     }
-
-    std::unique_ptr<KorvaneDelayAudioProcessor> processor;
-    std::unique_ptr<Editor> editor;
 };
 
 //==============================================================================
@@ -474,7 +425,7 @@ TEST_F (AutomationTable, PicturesOfACloudLedAndAMatrixKnobAlight)
     const auto ledBefore = editor->createComponentSnapshot (ledArea, true, 1.0f);
     editor->setControlHighlight (Info { index ("PGFD_CH_GROUP_01"), true, juce::Colours::red });
     const auto ledAfter = editor->createComponentSnapshot (ledArea, true, 1.0f);
-    writePng (ledAfter, "automation-halo-cloud-led.png", 6);
+    ASSERT_TRUE (testing_support::writeSnapshotPng (ledAfter, "editor-snapshots/automation-halo-cloud-led.png", 6));
     EXPECT_GT (reddened (ledBefore, ledAfter), 0);
     EXPECT_EQ (ledAfter.getPixelAt (1, 1), ledBefore.getPixelAt (1, 1));
 
@@ -483,7 +434,7 @@ TEST_F (AutomationTable, PicturesOfACloudLedAndAMatrixKnobAlight)
     const auto knobBefore = editor->createComponentSnapshot (knobArea, true, 1.0f);
     editor->setControlHighlight (Info { index ("TAP_GAIN_DB_0"), true, juce::Colours::red });
     const auto knobAfter = editor->createComponentSnapshot (knobArea, true, 1.0f);
-    writePng (knobAfter, "automation-halo-matrix-knob.png", 6);
+    ASSERT_TRUE (testing_support::writeSnapshotPng (knobAfter, "editor-snapshots/automation-halo-matrix-knob.png", 6));
     EXPECT_GT (reddened (knobBefore, knobAfter), 0);
 }
 } // namespace

@@ -1,15 +1,14 @@
 // The channel strip inside the editor: bound and synchronised while hidden, its knobs dragged as
 // one host gesture, and the 18 knob read-outs (bubble colours and widths, value texts, typed values).
 
-#include "editor/PluginEditor.h"
+#include "support/EditorFixture.h"
 #include "support/GestureRecorder.h"
-#include "support/TestHelpers.h"
-#include "ui/ValdrisAssets.h"
+#include "support/MouseEvents.h"
 #include <gtest/gtest.h>
 #include <cmath>
 
 using testing_support::GestureRecorder;
-using testing_support::makeProcessor;
+using testing_support::mouseAt;
 using testing_support::pumpMessages;
 using testing_support::setParam;
 
@@ -17,28 +16,9 @@ namespace
 {
 using Editor = KorvaneDelayAudioProcessorEditor;
 
-juce::MouseEvent mouse (juce::Component& c, juce::Point<float> pos)
+struct ChStripSectionTest : testing_support::OpenEditorFixture
 {
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (source, pos, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, pos, now, 1, false);
-}
-
-struct ChStripSectionTest : public ::testing::Test
-{
-    void SetUp() override
-    {
-        ValdrisAssets::chooseTheme (0);
-        processor = makeProcessor();
-        editor.reset (dynamic_cast<Editor*> (processor->createEditor()));
-    }
-
-    void TearDown() override
-    {
-        editor.reset();
-        processor.reset();
-    }
+    void SetUp() override { openEditor(); }
 
     ChStripPanel& panel() { return editor->chStrip.chStripPanel; }
     HoverOverlayManager& manager() { return *editor->hoverOverlayManager; }
@@ -60,9 +40,6 @@ struct ChStripSectionTest : public ::testing::Test
     }
 
     float real (const char* id) { return processor->apvts.getRawParameterValue (id)->load(); }
-
-    std::unique_ptr<KorvaneDelayAudioProcessor> processor;
-    std::unique_ptr<Editor> editor;
 };
 } // namespace
 
@@ -98,12 +75,12 @@ TEST_F (ChStripSectionTest, DraggingAKnobOfTheHiddenStripIsOneGesture)
     editor->timerCallback();
 
     GestureRecorder recorder (*processor);
-    knob.mouseDown (mouse (knob, { 10.0f, 10.0f }));
-    knob.mouseDrag (mouse (knob, { 10.0f, 10.0f + 25.0f })); // downwards: past the bottom, clamped
-    knob.mouseDrag (mouse (knob, { 10.0f, 10.0f - 5000.0f })); // far up: clamped to the top
+    knob.mouseDown (mouseAt (knob, { 10.0f, 10.0f }));
+    knob.mouseDrag (mouseAt (knob, { 10.0f, 10.0f + 25.0f })); // downwards: past the bottom, clamped
+    knob.mouseDrag (mouseAt (knob, { 10.0f, 10.0f - 5000.0f })); // far up: clamped to the top
     editor->timerCallback();                                   // a tick while held leaves it where it is
     EXPECT_DOUBLE_EQ (knob.angle, knob.maxAngle);
-    knob.mouseUp (mouse (knob, { 10.0f, 10.0f - 5000.0f }));
+    knob.mouseUp (mouseAt (knob, { 10.0f, 10.0f - 5000.0f }));
 
     EXPECT_EQ (recorder.text(), "GATE_THRESHOLD begin | GATE_THRESHOLD 0.0000 | GATE_THRESHOLD 1.0000 | GATE_THRESHOLD end");
     EXPECT_FLOAT_EQ (real ("GATE_THRESHOLD"), 25.0f);

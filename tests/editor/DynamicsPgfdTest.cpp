@@ -1,19 +1,22 @@
 // The Epoxy knobs and the PGFD cloud, knobs and palettes as a user meets them on a real editor,
 // with a recorder listing what the host receives; and pictures of the lit meters with a palette open.
 
-#include "editor/PluginEditor.h"
+#include "support/EditorFixture.h"
 #include "processor/PgfdCloudLabels.h"
 #include "processor/PluginProcessor.h"
 #include "support/GestureRecorder.h"
 #include "support/TestHelpers.h"
 #include "ui/ValdrisAssets.h"
 #include "support/MouseEvents.h"
+#include "support/Snapshots.h"
 #include <gtest/gtest.h>
 
 using testing_support::makeProcessor;
 using testing_support::pumpMessages;
 using testing_support::setParam;
+using testing_support::rawValue;
 using testing_support::GestureRecorder;
+using testing_support::writeSnapshotPng;
 
 using testing_support::mouseAt;
 using testing_support::kLeft;
@@ -51,16 +54,11 @@ juce::StringArray eventLogOf (const GestureRecorder& recorder, const juce::Strin
     return out;
 }
 
-float raw (KorvaneDelayAudioProcessor& p, const char* id) { return p.apvts.getRawParameterValue (id)->load(); }
-
-struct DynPgfdFixture : public ::testing::Test
+struct DynPgfdFixture : testing_support::OpenEditorFixture
 {
     void open (juce::AudioChannelSet set = juce::AudioChannelSet::stereo())
     {
-        ValdrisAssets::chooseTheme (0);
-        processor = makeProcessor();
-        setLayout (set);
-        editor.reset (dynamic_cast<Editor*> (processor->createEditor()));
+        openEditor (set);
         editor->timerCallback();
         recorder = std::make_unique<GestureRecorder> (*processor);
     }
@@ -70,8 +68,7 @@ struct DynPgfdFixture : public ::testing::Test
     void TearDown() override
     {
         recorder.reset();
-        editor.reset();
-        processor.reset();
+        OpenEditorFixture::TearDown();
     }
 
     void setGroup (int ch, int group)
@@ -80,8 +77,6 @@ struct DynPgfdFixture : public ::testing::Test
     }
     int groupOf (int ch) { return (int) std::lround (processor->apvts.getRawParameterValue (KorvaneDelayAudioProcessor::pgfdChannelGroupParamID (ch))->load()); }
 
-    std::unique_ptr<KorvaneDelayAudioProcessor> processor;
-    std::unique_ptr<Editor> editor;
     std::unique_ptr<GestureRecorder> recorder;
 };
 
@@ -92,18 +87,18 @@ TEST_F (EpoxyKnobs, ReleaseClickTogglesAutoReleaseOnlyAndADragDoesNot)
 {
     open();
     auto& release = editor->dynamics.epoxyKnobs[3];
-    const float before = raw (*processor, "EPOXY_RELEASE_MS");
-    const bool autoRel = raw (*processor, "EPOXY_AUTO_REL") > 0.5f;
+    const float before = rawValue (*processor, "EPOXY_RELEASE_MS");
+    const bool autoRel = rawValue (*processor, "EPOXY_AUTO_REL") > 0.5f;
 
     click (release);
     EXPECT_EQ (recorder->text(), "EPOXY_RELEASE_MS begin | EPOXY_AUTO_REL begin | EPOXY_AUTO_REL " + juce::String (autoRel ? 0.0f : 1.0f, 4)
                                      + " | EPOXY_AUTO_REL end | EPOXY_RELEASE_MS end");
-    EXPECT_EQ (raw (*processor, "EPOXY_RELEASE_MS"), before);
-    EXPECT_NE (raw (*processor, "EPOXY_AUTO_REL") > 0.5f, autoRel);
+    EXPECT_EQ (rawValue (*processor, "EPOXY_RELEASE_MS"), before);
+    EXPECT_NE (rawValue (*processor, "EPOXY_AUTO_REL") > 0.5f, autoRel);
 
     recorder->clear();
     drag (release, 60.0f);
-    EXPECT_GT (raw (*processor, "EPOXY_RELEASE_MS"), before);
+    EXPECT_GT (rawValue (*processor, "EPOXY_RELEASE_MS"), before);
     EXPECT_TRUE (eventLogOf (*recorder, "EPOXY_AUTO_REL").isEmpty());
 }
 
@@ -111,7 +106,7 @@ TEST_F (EpoxyKnobs, MakeupClickTogglesUmbrellaAndItsLedFollowsOnTheNextTick)
 {
     open();
     auto& makeup = editor->dynamics.epoxyKnobs[6];
-    ASSERT_FALSE (raw (*processor, "UMBRELLA_ENABLE") > 0.5f);
+    ASSERT_FALSE (rawValue (*processor, "UMBRELLA_ENABLE") > 0.5f);
     click (makeup);
     EXPECT_EQ (eventLogOf (*recorder, "UMBRELLA_ENABLE").joinIntoString ("|"), "begin|1.0000|end");
     EXPECT_EQ (eventLogOf (*recorder, "EPOXY_MAKEUP_DB").joinIntoString ("|"), "begin|end");
@@ -164,7 +159,7 @@ TEST_F (EpoxyKnobs, TypedThresholdIsOneGesture)
     for (auto& e : eventLogOf (*recorder, "EPOXY_THRESH_DB"))
         kinds.add (e == "begin" || e == "end" ? e : "set");
     EXPECT_EQ (kinds.joinIntoString ("|"), "begin|set|end");
-    EXPECT_NEAR (raw (*processor, "EPOXY_THRESH_DB"), -12.0f, 0.01f);
+    EXPECT_NEAR (rawValue (*processor, "EPOXY_THRESH_DB"), -12.0f, 0.01f);
 }
 
 //==============================================================================
@@ -363,7 +358,7 @@ TEST_F (PgfdCloud, ShiftClickOnGateCountResetsSixteenGroupsInSixteenGestures)
     open();
     for (int ch = 0; ch < 16; ++ch)
         setGroup (ch, ch % 5 + 1);
-    const float count = raw (*processor, "PGFD_GATE_COUNT");
+    const float count = rawValue (*processor, "PGFD_GATE_COUNT");
     recorder->clear();
 
     // A plain click changes nothing.
@@ -380,7 +375,7 @@ TEST_F (PgfdCloud, ShiftClickOnGateCountResetsSixteenGroupsInSixteenGestures)
         EXPECT_EQ (groupOf (ch), 0) << ch;
         EXPECT_EQ (eventLogOf (*recorder, KorvaneDelayAudioProcessor::pgfdChannelGroupParamID (ch)).joinIntoString ("|"), "begin|0.0000|end") << ch;
     }
-    EXPECT_EQ (raw (*processor, "PGFD_GATE_COUNT"), count);
+    EXPECT_EQ (rawValue (*processor, "PGFD_GATE_COUNT"), count);
     EXPECT_EQ (eventLogOf (*recorder, "PGFD_GATE_COUNT").joinIntoString ("|"), "begin|end|begin|end");
 }
 
@@ -397,23 +392,6 @@ TEST_F (PgfdCloud, GateCountDragSendsEachDetentOnce)
 }
 
 //==============================================================================
-juce::File snapshotFile (const juce::String& name)
-{
-    return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory()
-        .getChildFile ("editor-snapshots").getChildFile (name + ".png");
-}
-
-void writePng (const juce::Image& image, const juce::String& name)
-{
-    const auto file = snapshotFile (name);
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    juce::PNGImageFormat png;
-    ASSERT_TRUE (png.writeImageToStream (image, out));
-}
-
 TEST_F (MeterPictures, MetersLitAndPaletteOpen)
 {
     open (juce::AudioChannelSet::discreteChannels (16));
@@ -431,7 +409,8 @@ TEST_F (MeterPictures, MetersLitAndPaletteOpen)
     auto& palette = *editor->pgfd.pgfdCloudPalette;
     editor->pgfd.mouseDrag (mouseAt (led, led.getLocalPoint (&palette, juce::Point<int> (30, 20)).toFloat()));
     editor->timerCallback();
-    writePng (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f), "Meters_Level_PaletteOpen");
+    ASSERT_TRUE (writeSnapshotPng (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f),
+                                   "editor-snapshots/Meters_Level_PaletteOpen.png"));
     editor->pgfd.mouseUp (mouseAt (led, { 3.0f, 3.0f }, juce::ModifierKeys()));
 
     // Gain-reduction mode with the preset palette open.
@@ -443,7 +422,8 @@ TEST_F (MeterPictures, MetersLitAndPaletteOpen)
     pumpMessages (350);
     ASSERT_TRUE (editor->pgfd.pgfdPresetPalette->isVisible());
     editor->timerCallback();
-    writePng (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f), "Meters_GainReduction_PresetPalette");
+    ASSERT_TRUE (writeSnapshotPng (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f),
+                                   "editor-snapshots/Meters_GainReduction_PresetPalette.png"));
     editor->pgfd.mouseUp (mouseAt (editor->pgfd.pgfdPresetButton, { -50.0f, -50.0f }, juce::ModifierKeys()));
 }
 } // namespace

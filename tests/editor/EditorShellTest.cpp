@@ -2,7 +2,7 @@
 // order of its children, opening and closing the dock and the strip, theme switches, the
 // image-state visuals and teardown.
 
-#include "editor/PluginEditor.h"
+#include "support/EditorFixture.h"
 #include "editor/sections/SectionKit.h"
 #include "editor/BareXServer.h"
 #include "support/TestHelpers.h"
@@ -40,12 +40,7 @@ struct EditorFixture : public ::testing::Test
         return *editor;
     }
 
-    /** Runs the message loop until the dock's animation has settled (or a second passed). */
-    void settleDock()
-    {
-        for (int i = 0; i < 100 && editor->matrix.isDockAnimating(); ++i)
-            pumpMessages (20);
-    }
+    void settleDock() { testing_support::settleDock (*editor); }
 
     std::unique_ptr<KorvaneDelayAudioProcessor> processor;
     std::unique_ptr<Editor> editor;

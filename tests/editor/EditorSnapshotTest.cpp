@@ -2,7 +2,8 @@
 // person to look at: the three themes at 100 % with the dock and the strip open, and the light
 // theme at 50 % and 250 %.
 
-#include "editor/PluginEditor.h"
+#include "support/EditorFixture.h"
+#include "support/Snapshots.h"
 #include "support/TestHelpers.h"
 #include "ui/ValdrisAssets.h"
 #include <gtest/gtest.h>
@@ -11,24 +12,14 @@ namespace
 {
 using Editor = KorvaneDelayAudioProcessorEditor;
 
-juce::File snapshotFile (const juce::String& name)
-{
-    return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory()
-        .getChildFile ("editor-snapshots").getChildFile (name + ".png");
-}
+juce::String snapshotPath (const juce::String& name) { return "editor-snapshots/" + name + ".png"; }
 
 void writeSnapshot (Editor& e, const juce::String& name)
 {
     const auto image = e.createComponentSnapshot (e.getLocalBounds(), true, 1.0f);
     ASSERT_EQ (image.getWidth(), e.getWidth());
     ASSERT_EQ (image.getHeight(), e.getHeight());
-    const auto file = snapshotFile (name);
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    juce::PNGImageFormat png;
-    ASSERT_TRUE (png.writeImageToStream (image, out));
+    ASSERT_TRUE (testing_support::writeSnapshotPng (image, snapshotPath (name)));
 }
 
 /** Opens an editor at a GUI size with both panels open (settled) and the pedal as asked. */
@@ -40,8 +31,7 @@ std::unique_ptr<Editor> openEditor (KorvaneDelayAudioProcessor& p, double percen
     {
         e->chStrip.chStripToggleButton.triggerClick();
         e->matrix.throwLever();
-        for (int i = 0; i < 100 && e->matrix.isDockAnimating(); ++i)
-            testing_support::pumpMessages (20);
+        testing_support::settleDock (*e);
     }
     e->setChorusPedalVisible (pedal);
     testing_support::pumpMessages (20);
@@ -54,10 +44,7 @@ TEST (EditorSnapshots, ThreeThemesAndTwoSizes)
 {
     // A prepared 7.1 instance with twelve taps, as a host would show it.
     auto processor = testing_support::makeProcessor();
-    auto layout = processor->getBusesLayout();
-    layout.inputBuses.getReference (0) = juce::AudioChannelSet::create7point1();
-    layout.outputBuses.getReference (0) = juce::AudioChannelSet::create7point1();
-    ASSERT_TRUE (processor->setBusesLayout (layout));
+    ASSERT_TRUE (testing_support::setMainLayout (*processor, juce::AudioChannelSet::create7point1()));
     processor->prepareToPlay (48000.0, 512);
     testing_support::setParam (*processor, "NUM_TAPS", 12.0f);
     const struct { int theme; double percent; bool panels, pedal; const char* name; } shots[] = {
@@ -73,7 +60,7 @@ TEST (EditorSnapshots, ThreeThemesAndTwoSizes)
         ValdrisAssets::chooseTheme (s.theme);
         auto e = openEditor (*processor, s.percent, s.panels, s.pedal);
         writeSnapshot (*e, s.name);
-        EXPECT_TRUE (snapshotFile (s.name).existsAsFile()) << s.name;
+        EXPECT_TRUE (testing_support::snapshotFile (snapshotPath (s.name)).existsAsFile()) << s.name;
     }
     ValdrisAssets::chooseTheme (0);
 }

@@ -4,6 +4,7 @@
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
 #include "support/GestureRecorder.h"
+#include "support/Snapshots.h"
 #include "support/TestHelpers.h"
 #include "ui/ValdrisAssets.h"
 #include "support/MouseEvents.h"
@@ -13,6 +14,7 @@ using testing_support::GestureRecorder;
 using testing_support::makeProcessor;
 using testing_support::pumpMessages;
 using testing_support::setParam;
+using testing_support::rawValue;
 
 using testing_support::mouseAt;
 using testing_support::eventsOf;
@@ -49,8 +51,6 @@ float proportionOf (const RotatingImageLayer& knob)
 {
     return (float) ((knob.angle - knob.minAngle) / (knob.maxAngle - knob.minAngle));
 }
-
-float raw (KorvaneDelayAudioProcessor& p, const char* id) { return p.apvts.getRawParameterValue (id)->load(); }
 
 struct EffectsFixture : public ::testing::Test
 {
@@ -104,8 +104,8 @@ TEST_F (EffectsFixture, ModRateKnobFollowsFxSel1AtConstructionAndInTheDrag)
     drag (editor->effects.modRateKnob, -40.0f);
     EXPECT_EQ (eventsOf (*recorder, "CHORUS_RATE_HZ"), "begin|set|end");
     EXPECT_EQ (eventsOf (*recorder, "MOD_RATE_HZ"), "");
-    EXPECT_LT (raw (*processor, "CHORUS_RATE_HZ"), 0.8f);
-    EXPECT_FLOAT_EQ (raw (*processor, "MOD_RATE_HZ"), 0.2f);
+    EXPECT_LT (rawValue (*processor, "CHORUS_RATE_HZ"), 0.8f);
+    EXPECT_FLOAT_EQ (rawValue (*processor, "MOD_RATE_HZ"), 0.2f);
 }
 
 TEST_F (EffectsFixture, SelectorFlipsMidDragEndTheGesturesThatBegan)
@@ -187,7 +187,7 @@ TEST_F (EffectsFixture, TypedTremRateInDivisionModeChangesNothing)
     setParam (*processor, "TREM_ALT_CLOCK", 1.0f);
     EXPECT_EQ (readout ("TREM_RATE"), "10.0 Hz");
     bubbles().controls.at ("TREM_RATE").setter (0.5f);
-    EXPECT_FLOAT_EQ (raw (*processor, "TREM_RATE_HZ"), 0.5f);
+    EXPECT_FLOAT_EQ (rawValue (*processor, "TREM_RATE_HZ"), 0.5f);
 }
 
 TEST_F (EffectsFixture, ReadoutsFollowTheSelectors)
@@ -213,7 +213,7 @@ TEST_F (EffectsFixture, FilterDragSnapsToTheGridAndTicksLeaveItAlone)
     recorder->clear();
     drag (editor->filters.hpfKnob, 37.0f);
     EXPECT_EQ (eventsOf (*recorder, "HPF_HZ"), "begin|set|end");
-    const float hz = raw (*processor, "HPF_HZ");
+    const float hz = rawValue (*processor, "HPF_HZ");
     EXPECT_NEAR (hz * 100.0f, std::round (hz * 100.0f), 1.0e-2f);
     const double angle = editor->filters.hpfKnob.angle;
     editor->timerCallback();
@@ -287,11 +287,11 @@ TEST_F (EffectsFixture, TimeModeToggleTwiceIsTwoGesturesAndTheFirstValue)
 
     editor->toggleTimeMode();
     EXPECT_FALSE (editor->tempo.timeModeMusical);
-    EXPECT_FLOAT_EQ (raw (*processor, "TIME_MODE"), 0.0f);
+    EXPECT_FLOAT_EQ (rawValue (*processor, "TIME_MODE"), 0.0f);
     editor->toggleTimeMode();
     EXPECT_TRUE (editor->tempo.timeModeMusical);
     EXPECT_TRUE (editor->tempo.timeModeLedMusical);
-    EXPECT_FLOAT_EQ (raw (*processor, "TIME_MODE"), 1.0f);
+    EXPECT_FLOAT_EQ (rawValue (*processor, "TIME_MODE"), 1.0f);
     EXPECT_EQ (eventsOf (*recorder, "TIME_MODE"), "begin|set|end|begin|set|end");
 }
 
@@ -353,7 +353,7 @@ TEST_F (EffectsFixture, PedalWaveTogglesOnlyTheShownEffect)
     click (editor->pedal.pedalWaveButton);
     EXPECT_EQ (recorder->text(), "TREM_WAVE begin | TREM_WAVE 1.0000 | TREM_WAVE end");
     click (editor->pedal.pedalWaveButton);
-    EXPECT_FLOAT_EQ (raw (*processor, "TREM_WAVE"), 0.0f);
+    EXPECT_FLOAT_EQ (rawValue (*processor, "TREM_WAVE"), 0.0f);
     EXPECT_EQ (eventsOf (*recorder, "TREM_WAVE"), "begin|set|end|begin|set|end");
     for (const char* other : { "CHORUS_WAVE", "MOD_WAVE", "VIB_WAVE" })
         EXPECT_EQ (eventsOf (*recorder, other), "") << other;
@@ -428,16 +428,7 @@ TEST_F (EffectsFixture, PedalPicturesOfTheFourEffects)
             { editor->createComponentSnapshot (editor->pedal.pedalBackground.getBounds(), true, 2.0f), juce::String ("pedal-zoom-") + names[k] },
         };
         for (const auto& [image, name] : pictures)
-        {
-            const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory()
-                                  .getChildFile ("editor-snapshots").getChildFile (name + ".png");
-            file.getParentDirectory().createDirectory();
-            file.deleteFile();
-            juce::FileOutputStream out (file);
-            ASSERT_TRUE (out.openedOk());
-            juce::PNGImageFormat png;
-            ASSERT_TRUE (png.writeImageToStream (image, out));
-        }
+            ASSERT_TRUE (testing_support::writeSnapshotPng (image, "editor-snapshots/" + name + ".png"));
     }
 }
 
@@ -468,7 +459,7 @@ TEST_F (EffectsFixture, LegacySlidersAreHiddenAndClickThrough)
     lg.timeSlider.setRange (1.0, 4000.0, 0.1);
     lg.timeSlider.setValue (750.0, juce::sendNotificationSync);
     EXPECT_EQ (eventsOf (*recorder, "DELAY_MS"), "set");
-    EXPECT_NEAR (raw (*processor, "DELAY_MS"), 750.0f, 0.05f);
+    EXPECT_NEAR (rawValue (*processor, "DELAY_MS"), 750.0f, 0.05f);
 }
 
 TEST_F (EffectsFixture, TimeSliderAndTempoKnobSetUpByMode)

@@ -4,6 +4,7 @@
 
 #include "editor/PluginEditor.h"
 #include "editor/ValueTexts.h"
+#include "support/EditorFixture.h"
 #include "processor/PluginProcessor.h"
 #include "support/GestureRecorder.h"
 #include "support/TestHelpers.h"
@@ -14,6 +15,7 @@
 using testing_support::makeProcessor;
 using testing_support::pumpMessages;
 using testing_support::setParam;
+using testing_support::rawValue;
 using testing_support::GestureRecorder;
 
 using testing_support::mouseAt;
@@ -37,26 +39,18 @@ void drag (RotatingImageLayer& knob, float dy, juce::ModifierKeys mods = kLeft)
     knob.mouseUp (mouseAt (knob, centre.translated (0.0f, -dy), juce::ModifierKeys()));
 }
 
-float realValue (KorvaneDelayAudioProcessor& p, const char* id)
-{
-    return p.apvts.getRawParameterValue (id)->load();
-}
-
-struct MainKnobsFixture : public ::testing::Test
+struct MainKnobsFixture : testing_support::OpenEditorFixture
 {
     void SetUp() override
     {
-        ValdrisAssets::chooseTheme (0);
-        processor = makeProcessor();
-        editor.reset (dynamic_cast<Editor*> (processor->createEditor()));
+        openEditor();
         recorder = std::make_unique<GestureRecorder> (*processor);
     }
 
     void TearDown() override
     {
         recorder.reset();
-        editor.reset();
-        processor.reset();
+        OpenEditorFixture::TearDown();
     }
 
     HoverOverlayManager& bubbles() { return *editor->hoverOverlayManager; }
@@ -71,8 +65,6 @@ struct MainKnobsFixture : public ::testing::Test
         pumpMessages (30);
     }
 
-    std::unique_ptr<KorvaneDelayAudioProcessor> processor;
-    std::unique_ptr<Editor> editor;
     std::unique_ptr<GestureRecorder> recorder;
 };
 } // namespace
@@ -88,7 +80,7 @@ TEST_F (MainKnobsFixture, DelayKnobDragIsOneGestureOnBothTimeParameters)
 
     EXPECT_EQ (eventsOf (*recorder, "DELAY_MS"), "begin|set|end");
     EXPECT_EQ (eventsOf (*recorder, "NOTE_DIVISION"), "begin|end");
-    EXPECT_GT (realValue (*processor, "DELAY_MS"), 500.0f);
+    EXPECT_GT (rawValue (*processor, "DELAY_MS"), 500.0f);
     EXPECT_FALSE (processor->engine.delayTimeDragActive.load());
 }
 
@@ -119,13 +111,13 @@ TEST_F (MainKnobsFixture, TypedDelayTimeIsBeginSetEndAndCancelIsBeginEnd)
     ASSERT_TRUE (bubbles().editing);
     typeAndPress ("1.5 s", juce::KeyPress::returnKey);
     EXPECT_EQ (eventsOf (*recorder, "DELAY_MS"), "begin|set|end");
-    EXPECT_NEAR (realValue (*processor, "DELAY_MS"), 1500.0f, 0.01f);
+    EXPECT_NEAR (rawValue (*processor, "DELAY_MS"), 1500.0f, 0.01f);
 
     recorder->clear();
     knob.mouseDoubleClick (mouseAt (knob, { 10.0f, 10.0f }));
     typeAndPress ("20", juce::KeyPress::escapeKey);
     EXPECT_EQ (eventsOf (*recorder, "DELAY_MS"), "begin|end");
-    EXPECT_NEAR (realValue (*processor, "DELAY_MS"), 1500.0f, 0.01f);
+    EXPECT_NEAR (rawValue (*processor, "DELAY_MS"), 1500.0f, 0.01f);
 
     // In Musical mode the knob opens no edit.
     setParam (*processor, "TIME_MODE", 1.0f);
@@ -160,7 +152,7 @@ TEST_F (MainKnobsFixture, TimeAndPredelayBubblesFollowTheModes)
     pre.mouseDoubleClick (mouseAt (pre, { 5.0f, 5.0f }));
     EXPECT_TRUE (m.editing);
     typeAndPress ("0.5s", juce::KeyPress::returnKey);
-    EXPECT_NEAR (realValue (*processor, "PREDELAY_MS"), 500.0f, 0.01f);
+    EXPECT_NEAR (rawValue (*processor, "PREDELAY_MS"), 500.0f, 0.01f);
 }
 
 TEST_F (MainKnobsFixture, FeedbackBubbleShowsKnobTravel)
@@ -174,7 +166,7 @@ TEST_F (MainKnobsFixture, FeedbackBubbleShowsKnobTravel)
     knob.mouseDoubleClick (mouseAt (knob, { 5.0f, 5.0f }));
     typeAndPress ("50", juce::KeyPress::returnKey);
     EXPECT_EQ (eventsOf (*recorder, "FEEDBACK"), "begin|set|end");
-    EXPECT_NEAR (realValue (*processor, "FEEDBACK"), 0.412f, 0.0005f);
+    EXPECT_NEAR (rawValue (*processor, "FEEDBACK"), 0.412f, 0.0005f);
 }
 
 TEST_F (MainKnobsFixture, TimeSliderTextsAndDragFlag)
@@ -197,7 +189,7 @@ TEST_F (MainKnobsFixture, TimeSliderTextsAndDragFlag)
     EXPECT_TRUE (processor->engine.delayTimeDragActive.load());
     slider.onDragEnd();
     EXPECT_FALSE (processor->engine.delayTimeDragActive.load());
-    EXPECT_NEAR (realValue (*processor, "DELAY_MS"), 750.0f, 0.01f);
+    EXPECT_NEAR (rawValue (*processor, "DELAY_MS"), 750.0f, 0.01f);
     EXPECT_EQ (eventsOf (*recorder, "DELAY_MS"), "begin|set|end|begin|set|end");
 }
 
@@ -228,7 +220,7 @@ TEST_F (MainKnobsFixture, GainTypeInIsOneGesture)
     knob.mouseDoubleClick (mouseAt (knob, { 5.0f, 5.0f }));
     typeAndPress ("-6", juce::KeyPress::returnKey);
     EXPECT_EQ (eventsOf (*recorder, "OUT_GAIN_DB"), "begin|set|end");
-    EXPECT_NEAR (realValue (*processor, "OUT_GAIN_DB"), -6.0f, 0.01f);
+    EXPECT_NEAR (rawValue (*processor, "OUT_GAIN_DB"), -6.0f, 0.01f);
 }
 
 //==============================================================================
@@ -258,7 +250,7 @@ TEST_F (MainKnobsFixture, StackedKnobsTakeDragsThroughTheCap)
     mk.mixKnob.setAngle (0.0);
     drag (mk.mixKnob, 250.0f);
     EXPECT_NEAR (mk.mixKnob.angle, 5.0 * kPi / 6.0, 1.0e-6);
-    EXPECT_NEAR (realValue (*processor, "MIX"), 100.0f, 0.001f);
+    EXPECT_NEAR (rawValue (*processor, "MIX"), 100.0f, 0.001f);
 }
 
 TEST_F (MainKnobsFixture, CrossfeedAtFullAndMixAtZeroAfterConstruction)
@@ -301,7 +293,7 @@ TEST_F (MainKnobsFixture, DecayLabelAndBubble)
     ASSERT_TRUE (bubbles().editing);
     typeAndPress ("-inf", juce::KeyPress::returnKey);
     EXPECT_EQ (eventsOf (*recorder, "DECAY_END_DB"), "begin|set|end");
-    EXPECT_FLOAT_EQ (realValue (*processor, "DECAY_END_DB"), -80.0f);
+    EXPECT_FLOAT_EQ (rawValue (*processor, "DECAY_END_DB"), -80.0f);
 }
 
 //==============================================================================
@@ -320,14 +312,14 @@ TEST_F (MainKnobsFixture, TempoLabelTable)
 TEST_F (MainKnobsFixture, TempoKnobDragWhileSyncedWritesNothing)
 {
     setParam (*processor, "SYNC_TO_HOST", 1.0f);
-    const auto before = realValue (*processor, "BPM_MANUAL");
+    const auto before = rawValue (*processor, "BPM_MANUAL");
     const auto labelBefore = editor->tempo.bpmLabel.getText();
     recorder->clear();
 
     drag (editor->tempo.bpmKnob, 80.0f);
 
     EXPECT_TRUE (recorder->events.isEmpty()) << recorder->events.joinIntoString (", ");
-    EXPECT_FLOAT_EQ (realValue (*processor, "BPM_MANUAL"), before);
+    EXPECT_FLOAT_EQ (rawValue (*processor, "BPM_MANUAL"), before);
     EXPECT_EQ (editor->tempo.bpmLabel.getText(), labelBefore);
     EXPECT_FALSE (processor->engine.delayTimeDragActive.load());
 }
@@ -345,7 +337,7 @@ TEST_F (MainKnobsFixture, TempoKnobDragUnsyncedSetsTheFlagAndTheLabelAtOnce)
     EXPECT_TRUE (processor->engine.delayTimeDragActive.load());
     knob.mouseDrag (mouseAt (knob, centre.translated (0.0f, -200.0f)));
     EXPECT_EQ (editor->tempo.bpmLabel.getText(), "092.04");
-    EXPECT_NEAR (realValue (*processor, "BPM_MANUAL"), 92.04f, 0.001f);
+    EXPECT_NEAR (rawValue (*processor, "BPM_MANUAL"), 92.04f, 0.001f);
     knob.mouseUp (mouseAt (knob, centre, juce::ModifierKeys()));
     EXPECT_FALSE (processor->engine.delayTimeDragActive.load());
     EXPECT_EQ (eventsOf (*recorder, "BPM_MANUAL"), "begin|set|end");
@@ -361,9 +353,9 @@ TEST_F (MainKnobsFixture, SyncTurnedOnMidDragStillClosesTheGestureAndClearsTheFl
     knob.mouseDown (mouseAt (knob, centre));
     knob.mouseDrag (mouseAt (knob, centre.translated (0.0f, -20.0f)));
     setParam (*processor, "SYNC_TO_HOST", 1.0f);
-    const auto held = realValue (*processor, "BPM_MANUAL");
+    const auto held = rawValue (*processor, "BPM_MANUAL");
     knob.mouseDrag (mouseAt (knob, centre.translated (0.0f, -60.0f)));
-    EXPECT_FLOAT_EQ (realValue (*processor, "BPM_MANUAL"), held);   // synced: the drag writes nothing more
+    EXPECT_FLOAT_EQ (rawValue (*processor, "BPM_MANUAL"), held);   // synced: the drag writes nothing more
     knob.mouseUp (mouseAt (knob, centre, juce::ModifierKeys()));
 
     EXPECT_EQ (eventsOf (*recorder, "BPM_MANUAL"), "begin|set|end");
@@ -388,13 +380,13 @@ TEST_F (MainKnobsFixture, TempoTypeInFromKnobAndDisplay)
     EXPECT_EQ (field()->getText(), "120.00");
     typeAndPress ("-90", juce::KeyPress::returnKey);
     EXPECT_EQ (eventsOf (*recorder, "BPM_MANUAL"), "begin|set|end");
-    EXPECT_NEAR (realValue (*processor, "BPM_MANUAL"), 90.0f, 0.001f);
+    EXPECT_NEAR (rawValue (*processor, "BPM_MANUAL"), 90.0f, 0.001f);
 
     auto& knob = editor->tempo.bpmKnob;
     knob.mouseDoubleClick (mouseAt (knob, { 5.0f, 5.0f }));
     ASSERT_TRUE (bubbles().editing);
     typeAndPress ("12/8", juce::KeyPress::returnKey);
-    EXPECT_NEAR (realValue (*processor, "BPM_MANUAL"), 128.0f, 0.001f);
+    EXPECT_NEAR (rawValue (*processor, "BPM_MANUAL"), 128.0f, 0.001f);
 }
 
 //==============================================================================
@@ -464,5 +456,5 @@ TEST_F (MainKnobsFixture, GainDragIsTheAttachmentsGesture)
     knob.mouseUp (mouseAt (knob, centre, juce::ModifierKeys()));
 
     EXPECT_EQ (eventsOf (*recorder, "IN_GAIN_DB"), "begin|set|end");
-    EXPECT_NEAR (realValue (*processor, "IN_GAIN_DB"), -9.0f, 0.01f);
+    EXPECT_NEAR (rawValue (*processor, "IN_GAIN_DB"), -9.0f, 0.01f);
 }

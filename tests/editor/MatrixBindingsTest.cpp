@@ -308,11 +308,7 @@ struct SixChannelFixture : BindingsFixture
 
     void useLayout (const juce::AudioChannelSet& set)
     {
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (set);
-        layout.inputBuses.add (juce::AudioChannelSet::disabled());
-        layout.outputBuses.add (set);
-        ASSERT_TRUE (processor->setBusesLayout (layout));
+        ASSERT_TRUE (testing_support::setMainAndSidechain (*processor, set, juce::AudioChannelSet::disabled()));
     }
 
     juce::String stored() const
@@ -368,11 +364,8 @@ TEST_F (SixChannelFixture, OverridesBelongToTheirLayoutAndSurviveSaveAndRestore)
     juce::MemoryBlock blob;
     processor->getStateInformation (blob);
     auto restored = makeProcessor();
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (juce::AudioChannelSet::create5point1());
-    layout.inputBuses.add (juce::AudioChannelSet::disabled());
-    layout.outputBuses.add (juce::AudioChannelSet::create5point1());
-    ASSERT_TRUE (restored->setBusesLayout (layout));
+    ASSERT_TRUE (testing_support::setMainAndSidechain (*restored, juce::AudioChannelSet::create5point1(),
+                                                       juce::AudioChannelSet::disabled()));
     restored->setStateInformation (blob.getData(), (int) blob.getSize());
     EditorServices restoredServices { *restored };
     juce::uint32 stamp2 = 0;

@@ -3,7 +3,8 @@
 // (editor-snapshots/Editor_MatrixHookup_8ch.png next to the test binary), and the hidden gesture.
 
 #include "editor/EditorMatrix.h"
-#include "editor/PluginEditor.h"
+#include "support/EditorFixture.h"
+#include "support/Snapshots.h"
 #include "support/TestHelpers.h"
 #include "ui/ValdrisAssets.h"
 #include "ui/panels/MatrixDock.h"
@@ -11,6 +12,7 @@
 
 using testing_support::makeProcessor;
 using testing_support::pumpMessages;
+using testing_support::setMainAndSidechain;
 using testing_support::setParam;
 
 namespace
@@ -20,11 +22,7 @@ using Editor = KorvaneDelayAudioProcessorEditor;
 std::unique_ptr<KorvaneDelayAudioProcessor> eightChannelProcessor()
 {
     auto p = makeProcessor();
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (juce::AudioChannelSet::create7point1());
-    layout.inputBuses.add (juce::AudioChannelSet::disabled());
-    layout.outputBuses.add (juce::AudioChannelSet::create7point1());
-    EXPECT_TRUE (p->setBusesLayout (layout));
+    EXPECT_TRUE (setMainAndSidechain (*p, juce::AudioChannelSet::create7point1(), juce::AudioChannelSet::disabled()));
     EXPECT_EQ (p->getTotalNumOutputChannels(), 8);
     p->prepareToPlay (48000.0, 512);
     return p;
@@ -41,8 +39,7 @@ TEST (MatrixHookupEditor, PictureWithTheDockOpenOnEightChannels)
 
     std::unique_ptr<Editor> e (dynamic_cast<Editor*> (processor->createEditor()));
     e->matrix.throwLever();
-    for (int i = 0; i < 100 && e->matrix.matrixDock.isTimerRunning(); ++i)
-        pumpMessages (20);
+    testing_support::settleDock (*e);
 
     // The real dock in the stand-in's place, driven by the handlers.
     MatrixDock dock;
@@ -86,17 +83,8 @@ TEST (MatrixHookupEditor, PictureWithTheDockOpenOnEightChannels)
     EXPECT_EQ (bindings.padOffsetState (11, 7), 2);
 
     const auto image = e->createComponentSnapshot (e->getLocalBounds(), true, 1.0f);
-    const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory()
-                          .getChildFile ("editor-snapshots").getChildFile ("Editor_MatrixHookup_8ch.png");
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    {
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        juce::PNGImageFormat png;
-        ASSERT_TRUE (png.writeImageToStream (image, out));
-    }
-    EXPECT_TRUE (file.existsAsFile());
+    ASSERT_TRUE (testing_support::writeSnapshotPng (image, "editor-snapshots/Editor_MatrixHookup_8ch.png"));
+    EXPECT_TRUE (testing_support::snapshotFile ("editor-snapshots/Editor_MatrixHookup_8ch.png").existsAsFile());
     e->removeChildComponent (&dock);
 }
 

@@ -1,15 +1,11 @@
 // The LED meters as the editor tick draws them from what the audio thread publishes, and the
 // clear, source and dynamics-power buttons as a user clicks them on a real processor.
 
-#include "editor/PluginEditor.h"
 #include "presets/UndoHistoryManager.h"
-#include "processor/PluginProcessor.h"
+#include "support/EditorFixture.h"
 #include "support/GestureRecorder.h"
-#include "support/TestHelpers.h"
-#include "ui/ValdrisAssets.h"
 #include <gtest/gtest.h>
 
-using testing_support::makeProcessor;
 using testing_support::setParam;
 
 namespace
@@ -45,27 +41,20 @@ TEST (MeterTables, BarPicturePerModeAndSegment)
     }
 }
 
-struct MetersFixture : public ::testing::Test
+struct MetersFixture : testing_support::OpenEditorFixture
 {
     void open (int channels)
     {
-        ValdrisAssets::chooseTheme (0);
-        processor = makeProcessor();
-        if (channels != 2)
-            setChannels (channels);
-        editor.reset (dynamic_cast<Editor*> (processor->createEditor()));
+        if (channels == 2)
+            openEditor();
+        else
+            openEditor (juce::AudioChannelSet::discreteChannels (channels));
     }
 
     void setChannels (int channels)
     {
         const auto set = channels == 2 ? juce::AudioChannelSet::stereo() : juce::AudioChannelSet::discreteChannels (channels);
         ASSERT_TRUE (testing_support::setMainLayout (*processor, set));
-    }
-
-    void TearDown() override
-    {
-        editor.reset();
-        processor.reset();
     }
 
     void publish (int ch, float value) { processor->published.meterLevels[(size_t) ch].store (value); }
@@ -89,9 +78,6 @@ struct MetersFixture : public ::testing::Test
     }
 
     void tick() { editor->meters.tickTransportStop(); editor->meters.tickMeters(); }
-
-    std::unique_ptr<KorvaneDelayAudioProcessor> processor;
-    std::unique_ptr<Editor> editor;
 };
 
 TEST_F (MetersFixture, FullScaleLightsEverySegmentAndTheClipLatchesUntilTransportStop)

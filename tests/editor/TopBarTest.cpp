@@ -2,7 +2,10 @@
 // the two call-outs.
 
 #include "support/GestureRecorder.h"
+#include "support/MouseEvents.h"
 #include "support/PresetTestSupport.h"
+#include "support/UndoClock.h"
+#include "support/Snapshots.h"
 #include "editor/EditorTopBarHost.h"
 #include "presets/UndoHistoryManager.h"
 #include "processor/ChannelLayouts.h"
@@ -15,16 +18,6 @@ using namespace testing_support;
 
 namespace
 {
-juce::MouseEvent mouse (juce::Component& c, juce::Point<float> pos,
-                        juce::ModifierKeys mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-                        bool dragged = false)
-{
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (source, pos, mods, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
-                             &c, &c, now, pos, now, 1, dragged);
-}
-
 /** A click as the button delivers it, through the message loop. */
 void click (juce::Button& b)
 {
@@ -53,12 +46,6 @@ protected:
     }
 
     float real (const char* id) { return getReal (*p, id); }
-
-    static float getReal (KorvaneDelayAudioProcessor& proc, const char* id)
-    {
-        auto* param = proc.apvts.getParameter (id);
-        return param->convertFrom0to1 (param->getValue());
-    }
 
     ScopedTempHome home;
     RecordingSeams seams;
@@ -144,33 +131,24 @@ TEST_F (TopBarTest, PowerSwitchFollowsAndWritesBypass)
 // ---- undo and redo -------------------------------------------------------------------------------
 namespace
 {
-class TopBarUndoTest : public TopBarTest
+class TopBarUndoTest : public TopBarTest, protected ManualUndoClock
 {
 protected:
+    TopBarUndoTest() : ManualUndoClock (1000) {}
+
     void SetUp() override
     {
         TopBarTest::SetUp();
-        undo().setClock ([this] { return nowMs; });
+        attachClock (undo());
     }
 
     UndoHistoryManager& undo() { return *p->stateKeeping.undoHistory; }
-
-    void advance (int ms)
-    {
-        for (int t = 0; t < ms; t += 10)
-        {
-            nowMs += 10;
-            undo().timerCallback();
-        }
-    }
 
     void commitDelay (float ms)
     {
         setParam (*p, "DELAY_MS", ms);
         advance (300);
     }
-
-    juce::uint32 nowMs = 1000;
 };
 } // namespace
 
@@ -267,15 +245,15 @@ TEST_F (TopBarTest, NameFitsAtWidthMinusFourAndScrollsOnePixelBeyond)
     // The display's width decides; its height (and so the font) stays.
     d.setSize (fitting, d.getHeight());
     EXPECT_TRUE (d.nameFits());
-    d.mouseEnter (mouse (d, { 5, 5 }));
+    d.mouseEnter (mouseAt (d, { 5, 5 }));
     EXPECT_FALSE (d.isScrolling());
-    d.mouseExit (mouse (d, { -5, 5 }));
+    d.mouseExit (mouseAt (d, { -5, 5 }));
 
     d.setSize (fitting - 1, d.getHeight());
     EXPECT_FALSE (d.nameFits());
-    d.mouseEnter (mouse (d, { 5, 5 }));
+    d.mouseEnter (mouseAt (d, { 5, 5 }));
     EXPECT_TRUE (d.isScrolling());
-    d.mouseExit (mouse (d, { -5, 5 }));
+    d.mouseExit (mouseAt (d, { -5, 5 }));
     EXPECT_FALSE (d.isScrolling());
 }
 
@@ -294,7 +272,7 @@ TEST_F (TopBarTest, TickerWrapsAndLeavingResets)
     bar->setCurrentPresetName (juce::String::repeatedString ("An Extremely Long Preset Name That Cannot Possibly Fit ", 3));
     ASSERT_FALSE (d.nameFits());
 
-    d.mouseEnter (mouse (d, { 5, 5 }));
+    d.mouseEnter (mouseAt (d, { 5, 5 }));
     ASSERT_TRUE (d.isScrolling());
     EXPECT_EQ (d.getTimerInterval(), 25);
 
@@ -321,18 +299,18 @@ TEST_F (TopBarTest, TickerWrapsAndLeavingResets)
         d.timerCallback();
     EXPECT_FLOAT_EQ (d.scrollOffset, 20.0f);
 
-    d.mouseExit (mouse (d, { -5, 5 }));
+    d.mouseExit (mouseAt (d, { -5, 5 }));
     EXPECT_EQ (d.scrollOffset, 0.0f);
     EXPECT_FALSE (d.hovering);
     EXPECT_FALSE (d.isScrolling());
 
     // A new name starts from the beginning but leaves the timer alone.
-    d.mouseEnter (mouse (d, { 5, 5 }));
+    d.mouseEnter (mouseAt (d, { 5, 5 }));
     d.timerCallback();
     bar->setCurrentPresetName (juce::String::repeatedString ("Another Extremely Long Preset Name ", 4));
     EXPECT_EQ (d.scrollOffset, 0.0f);
     EXPECT_TRUE (d.isScrolling());
-    d.mouseExit (mouse (d, { -5, 5 }));
+    d.mouseExit (mouseAt (d, { -5, 5 }));
 }
 
 TEST_F (TopBarTest, DragReleaseIsNoClickRightClickIs)
@@ -341,11 +319,11 @@ TEST_F (TopBarTest, DragReleaseIsNoClickRightClickIs)
     std::vector<juce::Point<int>> clicks;
     d.onClick = [&] (juce::Point<int> pt) { clicks.push_back (pt); };
 
-    d.mouseUp (mouse (d, { 10, 5 }, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), true));
+    d.mouseUp (mouseAt (d, { 10, 5 }, kLeft, 1, true));
     EXPECT_TRUE (clicks.empty());
 
-    d.mouseUp (mouse (d, { 10, 5 }));
-    d.mouseUp (mouse (d, { 12, 6 }, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
+    d.mouseUp (mouseAt (d, { 10, 5 }));
+    d.mouseUp (mouseAt (d, { 12, 6 }, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
     ASSERT_EQ (clicks.size(), 2u);
     EXPECT_EQ (clicks[0], d.localPointToGlobal (juce::Point<int> (10, 5)));
 }
@@ -644,8 +622,6 @@ TEST_F (TopBarTest, PictureOfTheBarWithALongNameScrolling)
         GTEST_SKIP() << "needs an X display (run under xvfb-run)";
 
     const auto bg = ValdrisAssets::get ("MainUI_BG.png");
-    const auto dir = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile ("gallery");
-    dir.createDirectory();
 
     for (int width : { 1100, 2750 })
     {
@@ -661,7 +637,7 @@ TEST_F (TopBarTest, PictureOfTheBarWithALongNameScrolling)
         for (int row = 0; row < 3; ++row)
         {
             if (row == 1)
-                d.mouseEnter (mouse (d, { 5, 5 }));
+                d.mouseEnter (mouseAt (d, { 5, 5 }));
             if (row == 2)
                 for (int i = 0; i < 60; ++i)
                     d.timerCallback();
@@ -676,13 +652,9 @@ TEST_F (TopBarTest, PictureOfTheBarWithALongNameScrolling)
             g.restoreState();
             juce::ignoreUnused (states);
         }
-        d.mouseExit (mouse (d, { -5, 5 }));
+        d.mouseExit (mouseAt (d, { -5, 5 }));
 
-        const auto file = dir.getChildFile ("TopBar_" + juce::String (width) + ".png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (sheet, out));
+        ASSERT_TRUE (testing_support::writeSnapshotPng (sheet, "gallery/TopBar_" + juce::String (width) + ".png"));
     }
 }
 

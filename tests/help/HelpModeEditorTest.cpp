@@ -2,7 +2,8 @@
 // and explains controls, the button itself stays clickable, and leaving restores the panels.
 // Pictures of the editor in HELP! Mode go to help/ next to the test binary.
 
-#include "editor/PluginEditor.h"
+#include "support/EditorFixture.h"
+#include "support/Snapshots.h"
 #include "support/TestHelpers.h"
 #include "ui/ValdrisAssets.h"
 #include "support/MouseEvents.h"
@@ -27,13 +28,7 @@ const HelpModeOverlay::Target* find (const HelpModeOverlay& o, const char* key)
 
 void savePicture (juce::Component& c, const char* name)
 {
-    auto dir = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory()
-                   .getChildFile ("help");
-    dir.createDirectory();
-    auto file = dir.getChildFile (name);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (c.createComponentSnapshot (c.getLocalBounds()), out);
+    EXPECT_TRUE (testing_support::writeSnapshotPng (c.createComponentSnapshot (c.getLocalBounds()), juce::String ("help/") + name));
 }
 }
 
@@ -43,11 +38,7 @@ TEST (HelpModeEditor, HelpButtonOpensExplainsAndRestores)
     auto processor = makeProcessor();
     std::unique_ptr<Editor> e (dynamic_cast<Editor*> (processor->createEditor()));
     ASSERT_NE (e, nullptr);
-    auto settle = [&]
-    {
-        for (int i = 0; i < 100 && e->matrix.matrixDock.isTimerRunning(); ++i)
-            pumpMessages (20);
-    };
+    auto settle = [&] { testing_support::settleDock (*e); };
 
     e->setVisible (true);   // hit testing walks visible components only
     auto& overlay = e->helpOverlay;

@@ -6,6 +6,7 @@
 #include "help/HelpCatalogue.h"
 #include "help/HelpModeOverlay.h"
 #include "support/MouseEvents.h"
+#include "support/Snapshots.h"
 #include <gtest/gtest.h>
 
 using testing_support::mouseAt;
@@ -44,15 +45,9 @@ protected:
         return img;
     }
 
-    void save (const juce::Image& img, const char* name)
+    static void save (const juce::Image& img, const char* name)
     {
-        auto dir = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory()
-                       .getChildFile ("help");
-        dir.createDirectory();
-        auto file = dir.getChildFile (name);
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (img, out));
+        ASSERT_TRUE (testing_support::writeSnapshotPng (img, juce::String ("help/") + name));
     }
 
     HelpModeOverlay overlay;

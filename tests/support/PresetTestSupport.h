@@ -138,12 +138,7 @@ protected:
 
     float cell (int channel, int tap) const { return matrixRows().at ((size_t) channel).at ((size_t) tap); }
 
-    juce::MemoryBlock stateBytes() const
-    {
-        juce::MemoryBlock blob;
-        p->getStateInformation (blob);
-        return blob;
-    }
+    juce::MemoryBlock stateBytes() const { return saveState (*p); }
 
     juce::File presetsFolder() const { return home.productFolder().getChildFile ("Presets"); }
 

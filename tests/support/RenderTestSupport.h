@@ -1,8 +1,10 @@
 #pragma once
 
+#include "support/AllocationCounter.h"
 #include "support/TestHelpers.h"
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 namespace testing_support
@@ -47,9 +49,11 @@ inline std::unique_ptr<KorvaneDelayAudioProcessor> makeRenderProcessor (int chan
     return p;
 }
 
-/** Renders `input` (one vector per channel, all the same length) in blocks and returns the output. */
-inline std::vector<std::vector<float>> render (KorvaneDelayAudioProcessor& p, const std::vector<std::vector<float>>& input,
-                                               int blockSize = 256)
+/** Renders `input` (one vector per channel, all the same length) in blocks and returns the output;
+    `beforeBlock (start)` runs before each block, `start` its first sample's index in `input`. */
+template <typename BeforeBlock>
+std::vector<std::vector<float>> render (KorvaneDelayAudioProcessor& p, const std::vector<std::vector<float>>& input,
+                                        int blockSize, BeforeBlock&& beforeBlock)
 {
     const int channels = (int) input.size();
     const int total = (int) input[0].size();
@@ -65,6 +69,7 @@ inline std::vector<std::vector<float>> render (KorvaneDelayAudioProcessor& p, co
         for (int ch = 0; ch < channels; ++ch)
             buffer.copyFrom (ch, 0, input[(size_t) ch].data() + start, n);
 
+        beforeBlock (start);
         p.processBlock (buffer, midi);
 
         for (int ch = 0; ch < channels; ++ch)
@@ -72,6 +77,45 @@ inline std::vector<std::vector<float>> render (KorvaneDelayAudioProcessor& p, co
     }
 
     return out;
+}
+
+inline std::vector<std::vector<float>> render (KorvaneDelayAudioProcessor& p, const std::vector<std::vector<float>>& input,
+                                               int blockSize = 256)
+{
+    return render (p, input, blockSize, [] (int) {});
+}
+
+/** renderHostBlocks' default check: render every block. */
+struct RenderEveryBlock
+{
+    bool operator() (int) const noexcept { return true; }
+};
+
+/** Renders host blocks in place through one buffer, as a host's audio thread does, numbering
+    them `first` to `first + count - 1`. Before each block `prepare (block)` writes its input into
+    `buffer` (and may move parameters); after it `check (block)` may read the output, and stops
+    the render by returning false. Returns the allocations made inside processBlock alone. */
+template <typename Prepare, typename Check = RenderEveryBlock>
+std::size_t renderHostBlocks (juce::AudioProcessor& p, juce::AudioBuffer<float>& buffer, int first, int count,
+                              Prepare&& prepare, Check&& check = {})
+{
+    juce::MidiBuffer midi;
+    std::size_t allocations = 0;
+
+    for (int block = first; block < first + count; ++block)
+    {
+        prepare (block);
+        {
+            ScopedAllocationCounter counter;
+            p.processBlock (buffer, midi);
+            allocations += counter.count();
+        }
+
+        if (! check (block))
+            break;
+    }
+
+    return allocations;
 }
 
 inline std::vector<std::vector<float>> impulse (int channels, int length, int onChannel = 0, float value = 1.0f)

@@ -32,11 +32,36 @@ inline juce::RangedAudioParameter* findParam (KorvaneDelayAudioProcessor& p, con
     return param;
 }
 
+/** A parameter's real value as the processor reads it (its raw value); a misspelt ID fails the
+    running test and gives NaN. */
+inline float rawValue (KorvaneDelayAudioProcessor& p, const juce::String& id)
+{
+    if (auto* value = p.apvts.getRawParameterValue (id))
+        return value->load();
+
+    ADD_FAILURE() << "no parameter with ID \"" << id << "\"";
+    return std::numeric_limits<float>::quiet_NaN();
+}
+
 /** Sets a parameter by real value as a host would. */
 inline void setParam (KorvaneDelayAudioProcessor& p, const juce::String& id, float realValue)
 {
     if (auto* param = findParam (p, id))
         param->setValueNotifyingHost (param->convertTo0to1 (realValue));
+}
+
+/** The processor's state as a host saves it. */
+inline juce::MemoryBlock saveState (juce::AudioProcessor& p)
+{
+    juce::MemoryBlock blob;
+    p.getStateInformation (blob);
+    return blob;
+}
+
+/** Hands `blob` to the processor as a host restores a saved state. */
+inline void restoreState (juce::AudioProcessor& p, const juce::MemoryBlock& blob)
+{
+    p.setStateInformation (blob.getData(), (int) blob.getSize());
 }
 
 /** The main input and output buses both set to `set`, as a host asks; true when accepted. */
@@ -45,6 +70,18 @@ inline bool setMainLayout (juce::AudioProcessor& p, const juce::AudioChannelSet&
     auto layout = p.getBusesLayout();
     layout.inputBuses.getReference (0) = set;
     layout.outputBuses.getReference (0) = set;
+    return p.setBusesLayout (layout);
+}
+
+/** The main input and output buses set to `main` and the sidechain input to `sidechain`
+    (disabled() for none), as a host asks; true when accepted. */
+inline bool setMainAndSidechain (juce::AudioProcessor& p, const juce::AudioChannelSet& main,
+                                 const juce::AudioChannelSet& sidechain)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (main);
+    layout.inputBuses.add (sidechain);
+    layout.outputBuses.add (main);
     return p.setBusesLayout (layout);
 }
 } // namespace testing_support
