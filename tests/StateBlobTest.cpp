@@ -166,7 +166,7 @@ TEST (StateBlob, EachListedValueIsWrittenAsItsOwnNumber)
         p->setPadOffsetMs (i % 24, i / 24, offsets[i]);
 
     juce::StringArray tokens;
-    tokens.addTokens (parse (save (*p)).getProperty ("mx_padOffsetsMs").toString(), ",", "");
+    tokens.addTokens (parse (saveState (*p)).getProperty ("mx_padOffsetsMs").toString(), ",", "");
     ASSERT_EQ (tokens.size(), 16 * 24);
 
     for (int i = 0; i < n; ++i)
