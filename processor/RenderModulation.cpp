@@ -195,3 +195,27 @@ float KorvaneDelayAudioProcessor::tremoloGain (int channel, int numOutputChannel
 {
     return modulation.tremLfo.gain (channel, numOutputChannels);
 }
+
+int KorvaneDelayAudioProcessor::chorusWaveOfSample() const noexcept
+{
+    return indexOr (params.modulationParams.chorusWave, 1, 0);
+}
+
+double KorvaneDelayAudioProcessor::chorusOscillator (int channel, int numOutputChannels, int wave) const noexcept
+{
+    return modulation.chorusLfo.oscillator (channel, numOutputChannels, wave);
+}
+
+float KorvaneDelayAudioProcessor::processChorusAt (int channel, float y, double oscillatorValue) noexcept
+{
+    if (! modulation.chorusLfo.isActive() || channel < 0 || channel >= (int) modulation.chorusLines.size())
+        return y;
+
+    auto& ring = modulation.chorusLines[(size_t) channel];
+
+    if (ring.getNumSamples() < 4)
+        return y;
+
+    return modulation.chorusLfo.processAt (ring.getWritePointer (0), ring.getNumSamples(),
+                                           modulation.chorusLineWritePos[(size_t) channel], y, oscillatorValue);
+}
