@@ -247,6 +247,9 @@ public:
     void updateModulationBlock (double tempo);
     /** Per sample, before the channels. */
     void advanceModulation() noexcept;
+    /** numSamples of advanceModulation() while tremolo and chorus are off and nothing reads
+        the oscillators in between. */
+    void advanceModulationBy (int numSamples) noexcept;
     /** MOD and VIB swings plus both centres: how far a tap read moves toward the write index. */
     double modulationReadOffset (int channel, int numOutputChannels) const noexcept;
     /** MOD stage, channel pitch stage and VIB stage of the delay-bypass path. */
@@ -650,9 +653,10 @@ private:
         std::array<std::array<double, kMaxSpan>, kMaxChannels> spanModOffset {}; // read offset of per-sample taps
         std::array<float, kMaxSpan> spanCrossTerm {}, spanGateGain {}, spanWetLevel {}, spanFadeT {};
         std::array<float, kMaxSpan> spanFeedback {}, spanLine {};                // the plain channel loop's rows
-        std::array<bool, kMaxSpan> spanWetActive {}, spanWarpFading {};
+        std::array<bool, kMaxSpan> spanWetActive {};
         std::array<bool, kMaxChannels> needsModOffset {};
-        bool tremRuns = false, chorusRuns = false, anyWarpFading = false, wetSteady = true;
+        bool tremRuns = false, chorusRuns = false, wetSteady = true;
+        bool anyWarpFading = false;    // the sub-block lies in the warp-safe crossfade
 
         // The current sample (the per-sample frame of delay-bypass sub-blocks).
         int phase = 0;                 // render position mod I

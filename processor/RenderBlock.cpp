@@ -677,6 +677,15 @@ int KorvaneDelayAudioProcessor::renderSharedSamples (int n0, int length)
     const int outCh = frame.render.outCh;
     const bool wetKill = frame.render.wetKill;
 
+    // The delay-bypass switch is read for every sample, as a switch in the middle of a block
+    // takes effect at once: the first sample that finds it on starts the next sub-block.
+    for (int j = 1; j < length; ++j)
+        if (loadOr (params.frameParams.delayBypass, 0.0f) > 0.5f)
+        {
+            length = j;
+            break;
+        }
+
     // The channels whose taps read sample by sample need the modulation's read offset of each
     // sample (a pure function of the oscillators, so worked out only for them).
     bool anyModOffset = false;
@@ -689,15 +698,27 @@ int KorvaneDelayAudioProcessor::renderSharedSamples (int n0, int length)
         anyModOffset = anyModOffset || loop.needsModOffset[c];
     }
 
+    // The sub-block is cut at the warp fade's end, so it fades throughout or not at all.
     loop.wetSteady = engine.wetKillFade.isSteady();
-    loop.anyWarpFading = false;
+    loop.anyWarpFading = frame.warpFadeRemaining >= 1 && frame.warpFadeFromSamples >= 1;
+
+    const bool perSample = ! loop.wetSteady || loop.anyWarpFading || loop.tremRuns || loop.chorusRuns || loop.gateOn
+                           || anyModOffset;
+
+    if (! perSample)
+    {
+        // Nothing reads the oscillators, the gate or the fades sample by sample: a steady fade
+        // step leaves everything as it is, and the two delay-time oscillators step at once.
+        engine.wetKillFade.step (wetKill);
+        std::fill (loop.spanWetActive.begin(), loop.spanWetActive.begin() + length, engine.wetKillFade.isWetActive (wetKill));
+        std::fill (loop.spanWetLevel.begin(), loop.spanWetLevel.begin() + length, engine.wetKillFade.getWetLevel());
+        advanceModulationBy (length);
+        frame.warpFadeRemaining = juce::jmax (0, frame.warpFadeRemaining - length);
+        return length;
+    }
 
     for (int j = 0; j < length; ++j)
     {
-        // Read again for every sample, as a switch in the middle of a block takes effect at once.
-        if (j > 0 && loadOr (params.frameParams.delayBypass, 0.0f) > 0.5f)
-            return j;
-
         // Wet-kill fade step; when it empties the lines, that happens before its sample, which
         // then starts a sub-block of its own.
         if (loop.wetSteady)
@@ -745,13 +766,11 @@ int KorvaneDelayAudioProcessor::renderSharedSamples (int n0, int length)
                     loop.spanModOffset[(size_t) ch][(size_t) j] = modulationReadOffset (ch, outCh);
 
         // The warp-safe crossfade of this sample.
-        const bool fading = frame.warpFadeRemaining >= 1 && frame.warpFadeFromSamples >= 1;
-        loop.spanWarpFading[(size_t) j] = fading;
-        loop.spanFadeT[(size_t) j] = ! fading || frame.warpFadeLength < 1
-                                         ? 1.0f
-                                         : juce::jlimit (0.0f, 1.0f, (float) (frame.warpFadeLength - frame.warpFadeRemaining)
-                                                                         / (float) frame.warpFadeLength);
-        loop.anyWarpFading = loop.anyWarpFading || fading;
+        if (loop.anyWarpFading)
+            loop.spanFadeT[(size_t) j] = frame.warpFadeLength < 1
+                                           ? 1.0f
+                                           : juce::jlimit (0.0f, 1.0f, (float) (frame.warpFadeLength - frame.warpFadeRemaining)
+                                                                           / (float) frame.warpFadeLength);
 
         if (frame.warpFadeRemaining >= 1)
             --frame.warpFadeRemaining;
@@ -891,8 +910,8 @@ void KorvaneDelayAudioProcessor::renderChannelSpan (int ch, int n0, int length)
     {
         const auto s = (size_t) j;
         const int w = engine.delayCore.getWritePos (ch);
-        const bool fading = loop.spanWarpFading[s];
-        const float fadeT = loop.spanFadeT[s];
+        const bool fading = loop.anyWarpFading;
+        const float fadeT = fading ? loop.spanFadeT[s] : 1.0f;
 
         // Feedback, crossfaded from the old interval while the interval changes.
         float fbIn = engine.delayCore.readBack (ch, w, I);

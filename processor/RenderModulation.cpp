@@ -151,6 +151,15 @@ void KorvaneDelayAudioProcessor::advanceModulation() noexcept
     modulation.chorusLfo.advance();
 }
 
+void KorvaneDelayAudioProcessor::advanceModulationBy (int numSamples) noexcept
+{
+    // Tremolo and chorus stand still while they are off; the callers step them per sample
+    // while they run.
+    jassert (! modulation.tremLfo.isRunning() && ! modulation.chorusLfo.isActive());
+    modulation.modLfo.advanceBy (numSamples);
+    modulation.vibLfo.advanceBy (numSamples);
+}
+
 double KorvaneDelayAudioProcessor::modulationReadOffset (int channel, int numOutputChannels) const noexcept
 {
     return modulation.modLfo.tapOffset (channel, numOutputChannels) + modulation.vibLfo.tapOffset (channel, numOutputChannels)
