@@ -356,8 +356,11 @@ TEST (ChannelFrame, RenderIsTheSameInAnyBlockCutting)
 TEST (ChannelFrame, FeedbackShorterThanTheHostBlockCirculatesWithinIt)
 {
     // A 48-sample interval at 0.9 feedback: the echoes written early in a host block are read
-    // back later in the same block, each one 0.9 x the one before.
-    constexpr int kI = 48, kLength = 2000;
+    // back later in the same block, each one 0.9 x the one before. Only the second tap sounds,
+    // at 96 samples, beyond the interval, so the feedback alone bounds the sub-blocks. The
+    // impulse comes after the first interval's warp-safe crossfade (50 ms), when the channel
+    // takes its plain loops.
+    constexpr int kI = 48, kTap = 96, kStart = 2600, kLength = 5000;
     constexpr float kFeedback = 0.9f;
 
     for (const int blockSize : { 7, 333, 1024, 2000 })
@@ -366,15 +369,18 @@ TEST (ChannelFrame, FeedbackShorterThanTheHostBlockCirculatesWithinIt)
         auto p = makeRenderProcessor (2, 48000.0, 1024);
         setParam (*p, "DELAY_MS", 1.0f);
         setParam (*p, "FEEDBACK", kFeedback);
-        setPad (*p, 0, 0, 2);
+        setParam (*p, "NUM_TAPS", 2.0f);
+        setPad (*p, 1, 0, 2);
 
-        const auto out = render (*p, impulse (2, kLength), blockSize);
+        auto input = impulse (2, kLength);
+        std::swap (input[0][0], input[0][(size_t) kStart]);
+        const auto out = render (*p, input, blockSize);
         ASSERT_EQ (p->published.publishedDelaySamples.load(), kI);
 
         double expected = 1.0;
         for (int n = 0; n < kLength; ++n)
         {
-            if (n > 0 && n % kI == 0)
+            if (n >= kStart + kTap && (n - kStart - kTap) % kI == 0)
             {
                 ASSERT_NEAR (out[0][(size_t) n], expected, 1.0e-5 * expected) << "echo at " << n;
                 expected *= kFeedback;
