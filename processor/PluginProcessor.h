@@ -715,7 +715,7 @@ private:
     void readSpans (int length);
     void renderSample (int n, int j);
     float renderChannelSample (int ch, int j);
-    int renderSharedSamples (int n0, int length);
+    int renderSharedSamples (int length);   // returns the sub-block's length, which it may shorten
     void renderSharedSpans (int n0, int length);
     void renderChannelSpan (int ch, int n0, int length);
     void renderPlainChannelSpan (int ch, int n0, int length);

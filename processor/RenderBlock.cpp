@@ -656,7 +656,7 @@ void KorvaneDelayAudioProcessor::renderSamples()
         {
             // 1. What the channels share, sample by sample; a delay-bypass switch or the
             //    emptying of the lines ends the sub-block before its sample.
-            length = renderSharedSamples (n0, length);
+            length = renderSharedSamples (length);
             renderSharedSpans (n0, length);
 
             // 2. Each channel through the sub-block.
@@ -670,9 +670,8 @@ void KorvaneDelayAudioProcessor::renderSamples()
     }
 }
 
-int KorvaneDelayAudioProcessor::renderSharedSamples (int n0, int length)
+int KorvaneDelayAudioProcessor::renderSharedSamples (int length)
 {
-    juce::ignoreUnused (n0);
     auto& loop = frame.sampleLoop;
     const int outCh = frame.render.outCh;
     const bool wetKill = frame.render.wetKill;
