@@ -226,15 +226,30 @@ void PhaseVocoderPitchShifter::processFrame (RealFft& fft, PhaseVocoderPitchStat
     const float threshold = std::max (1.0e-5f * peak, 1.0e-7f);
     double flux = 0.0, energy = 0.0;
 
-    // In double and in bin order, as the transient decision was tuned with. Without a branch:
-    // a falling bin adds +0, which leaves the (non-negative) sum as it is.
-    for (int k = 0; k < bins; ++k)
+    // Only the transient decision (HiQ) uses the spectral flux and the energy. In double, in four
+    // interleaved partial sums (their order changes only the last bits), without a branch: a
+    // falling bin adds +0, which leaves its (non-negative) sum as it is.
+    if (hiQ)
     {
-        const float m = s.magnitude[k];
-        const float old = s.prevMagnitude[k];
+        double fluxLanes[4] = {}, energyLanes[4] = {};
+
+        for (int k = 0; k < vectorBins; k += 4)
+        {
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                const float m = s.magnitude[k + lane];
+                const float old = s.prevMagnitude[k + lane];
+                const double rise = m > old ? (double) (m - old) : 0.0;
+                fluxLanes[lane] += rise * rise;
+                energyLanes[lane] += (double) m * (double) m;
+            }
+        }
+
+        const float m = s.magnitude[vectorBins];
+        const float old = s.prevMagnitude[vectorBins];
         const double rise = m > old ? (double) (m - old) : 0.0;
-        flux += rise * rise;
-        energy += (double) m * (double) m;
+        flux = ((fluxLanes[0] + fluxLanes[1]) + (fluxLanes[2] + fluxLanes[3])) + rise * rise;
+        energy = ((energyLanes[0] + energyLanes[1]) + (energyLanes[2] + energyLanes[3])) + (double) m * (double) m;
     }
 
     // Phase deviation from the bin's own advance gives the true frequency. Dividing by N and by
