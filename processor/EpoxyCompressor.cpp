@@ -7,7 +7,8 @@ namespace
 {
 constexpr float kRatios[4] = { 1.5f, 3.0f, 4.0f, 10.0f };
 constexpr float kGainSmoothing = 0.15f;   // per sample, independent of the sample rate
-// Samples whose detector input is taken at once: 16 channels of them are 4 kB on the stack.
+// Samples whose detector input and target gains are taken at once: 16 channels of them are
+// 4 kB on the stack each.
 constexpr int kDetectorChunk = 64;
 
 float decibelsToGain (float dB) noexcept
@@ -147,6 +148,14 @@ void EpoxyCompressor::process (float* const* output, int numChannels, int numSam
     // sample's input, so the detector samples of a whole chunk are taken (and, with the internal
     // detector, filtered for all channels at once) before the chunk's gains.
     float detector[kMaxChannels][kDetectorChunk];
+    float targets[kDetectorChunk][kMaxChannels];
+    float gains[kMaxChannels], lowest[kMaxChannels];
+
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        gains[ch] = gain[(size_t) ch];
+        lowest[ch] = minGain[(size_t) ch];
+    }
     std::array<float*, kMaxChannels> detectorRows {};
 
     for (int ch = 0; ch < channels; ++ch)
@@ -187,9 +196,7 @@ void EpoxyCompressor::process (float* const* output, int numChannels, int numSam
 
         for (int i = 0; i < length; ++i)
         {
-            const int n = n0 + i;
-
-            // Detection for every channel before any gain is applied.
+            // Detection for every channel, then its target gain.
             std::array<float, kNumLinked> sums {};
 
             for (int ch = 0; ch < channels; ++ch)
@@ -213,16 +220,37 @@ void EpoxyCompressor::process (float* const* output, int numChannels, int numSam
 
             for (int ch = 0; ch < channels; ++ch)
             {
-                const auto c = (size_t) ch;
-                const int linked = linkedLevel[c];
-                const float target = linked >= 0 ? linkedTarget[(size_t) linked] : targetFor (envelope[c]);
-
-                float& g = gain[c];
-                g += kGainSmoothing * (target - g);
-                output[ch][n] *= g * makeupLinear;
-                minGain[c] = juce::jmin (minGain[c], g);
+                const int linked = linkedLevel[(size_t) ch];
+                targets[i][ch] = linked >= 0 ? linkedTarget[(size_t) linked] : targetFor (envelope[(size_t) ch]);
             }
         }
+
+        // The gains follow their targets, all channels side by side (each channel's recursion
+        // waits on its previous sample; the channels do not wait on each other).
+        const float makeup = makeupLinear;
+
+        for (int i = 0; i < length; ++i)
+        {
+            float applied[kMaxChannels];
+
+            for (int ch = 0; ch < channels; ++ch)
+            {
+                float g = gains[ch];
+                g += kGainSmoothing * (targets[i][ch] - g);
+                gains[ch] = g;
+                lowest[ch] = juce::jmin (lowest[ch], g);
+                applied[ch] = g * makeup;
+            }
+
+            for (int ch = 0; ch < channels; ++ch)
+                output[ch][n0 + i] *= applied[ch];
+        }
+    }
+
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        gain[(size_t) ch] = gains[ch];
+        minGain[(size_t) ch] = lowest[ch];
     }
 
     resetNonFiniteState (detectorHighPass, detectorLowPass, channels);
