@@ -442,9 +442,12 @@ void PhaseVocoderPitchShifter::processFrame (RealFft& fft, PhaseVocoderPitchStat
             const float left = s.synthMagnitude[j - 1];
             const float right = s.synthMagnitude[j + 1];
 
-            if (m > peakFloor && m > right && m >= left
-                && (m > 0.03f * maxSynth || m > 1.006f * std::max (left, right)))
-                peaks[numPeaks++] = j;
+            // Without branches (noise makes them unpredictable): the index is always written and
+            // kept only when it is a peak.
+            const bool isPeak = (m > peakFloor) & (m > right) & (m >= left)
+                              & ((m > 0.03f * maxSynth) | (m > 1.006f * std::max (left, right)));
+            peaks[numPeaks] = j;
+            numPeaks += isPeak ? 1 : 0;
         }
 
         if (numPeaks > 0)
