@@ -35,11 +35,7 @@ void ChorusLfo::advance() noexcept
     if (! (phaseInc > 0.0))
         return;
 
-    phase += phaseInc;
-
-    if (phase > twoPi)
-        phase -= twoPi;
-
+    phase = stepPhase (phase, phaseInc);
     shared.set (phase);   // the wave is only known per call; the triangle does without it
 }
 

@@ -171,6 +171,23 @@ struct SharedPhase
     double phase = -1.0, s = 0.0, c = 1.0;
 };
 
+/** One sample's phase step, wrapped as the MOD, VIB and chorus oscillators wrap it (a phase of
+    exactly 2 pi stays). */
+inline double stepPhase (double phase, double increment) noexcept
+{
+    phase += increment;
+    return phase > twoPi ? phase - twoPi : phase;
+}
+
+/** `numSamples` single steps, so a jump lands where stepping sample by sample would. */
+inline double stepPhaseBy (double phase, double increment, int numSamples) noexcept
+{
+    for (int j = 0; j < numSamples; ++j)
+        phase = stepPhase (phase, increment);
+
+    return phase;
+}
+
 inline double clamp01 (double x) noexcept
 {
     return std::isnan (x) ? 0.0 : std::clamp (x, 0.0, 1.0);

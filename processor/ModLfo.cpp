@@ -33,10 +33,7 @@ void ModLfo::beginBlock (const Settings& s, double sampleRate) noexcept
 void ModLfo::step (double& smoothedDepth, double& ph) const noexcept
 {
     smoothedDepth = clamp01 (smoothedDepth + smoothing * (targetDepth - smoothedDepth));
-    ph += phaseInc;
-
-    if (ph > twoPi)
-        ph -= twoPi;
+    ph = stepPhase (ph, phaseInc);
 }
 
 void ModLfo::advance() noexcept
@@ -49,17 +46,7 @@ void ModLfo::advanceBy (int numSamples) noexcept
     // A settled depth stays where it is (d + s x 0 is d, already inside 0..1): only the phase moves.
     if (depthSmoothed == targetDepth)
     {
-        double ph = phase;
-
-        for (int j = 0; j < numSamples; ++j)
-        {
-            ph += phaseInc;
-
-            if (ph > twoPi)
-                ph -= twoPi;
-        }
-
-        phase = ph;
+        phase = stepPhaseBy (phase, phaseInc, numSamples);
         return;
     }
 

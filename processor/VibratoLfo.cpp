@@ -29,25 +29,12 @@ void VibratoLfo::beginBlock (const Settings& s, double sampleRate) noexcept
 
 void VibratoLfo::advance() noexcept
 {
-    phase += phaseInc;
-
-    if (phase > twoPi)
-        phase -= twoPi;
+    phase = stepPhase (phase, phaseInc);
 }
 
 void VibratoLfo::advanceBy (int numSamples) noexcept
 {
-    double ph = phase;
-
-    for (int j = 0; j < numSamples; ++j)
-    {
-        ph += phaseInc;
-
-        if (ph > twoPi)
-            ph -= twoPi;
-    }
-
-    phase = ph;
+    phase = stepPhaseBy (phase, phaseInc, numSamples);
 }
 
 void VibratoLfo::addTapOffsets (int numChannels, int numSamples, double* dest, size_t stride) const noexcept
@@ -65,11 +52,7 @@ void VibratoLfo::addTapOffsets (int numChannels, int numSamples, double* dest, s
 
         for (int j = 0; j < n; ++j)
         {
-            ph += phaseInc;   // as advance() steps it
-
-            if (ph > twoPi)
-                ph -= twoPi;
-
+            ph = stepPhase (ph, phaseInc);   // as advance() steps it
             phases[j] = ph;
         }
 

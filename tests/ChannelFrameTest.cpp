@@ -6,6 +6,7 @@
 // the middle of a host block.
 #include "processor/DelayCore.h"
 #include "processor/PreDelayStage.h"
+#include "support/DelayCoreRamp.h"
 #include "support/RenderTestSupport.h"
 #include "support/Signals.h"
 #include <gtest/gtest.h>
@@ -22,24 +23,6 @@ using namespace testing_support;
 namespace
 {
 constexpr int kLine = 64;
-
-/** One channel pair of a 64-sample core with `before` samples written (a ramp), cleared after
-    the first `clearAfter` of them when that is not -1. */
-void fillCore (DelayCore& core, int before, int clearAfter)
-{
-    core.prepare (1, kLine);
-
-    for (int n = 0; n < before; ++n)
-    {
-        if (n == clearAfter)
-            core.clearAll();
-
-        const int w = core.getWritePos (0);
-        core.write (0, w, 1.0f + (float) n);
-        core.writeRepeat (0, w, 0.5f - (float) n);
-        core.advance (0);
-    }
-}
 
 struct LineSpanCase
 {
@@ -67,8 +50,8 @@ TEST (ChannelFrameSpans, LineSpanWritesAndReadsEqualThoseOfEachSample)
     {
         SCOPED_TRACE (c.name);
         DelayCore bySpan, bySample;
-        fillCore (bySpan, c.before, c.clearAfter);
-        fillCore (bySample, c.before, c.clearAfter);
+        writeRampIntoCore (bySpan, kLine, c.before, c.clearAfter);
+        writeRampIntoCore (bySample, kLine, c.before, c.clearAfter);
 
         // Values to store, a non-finite one among them (stored as 0 either way).
         std::vector<float> values ((size_t) c.length), repeats ((size_t) c.length);
@@ -108,8 +91,8 @@ TEST (ChannelFrameSpans, LineSpanWritesAndReadsEqualThoseOfEachSample)
 TEST (ChannelFrameSpans, SilentSpanWritesEqualWritingZeros)
 {
     DelayCore bySpan, bySample;
-    fillCore (bySpan, 90, -1);
-    fillCore (bySample, 90, -1);
+    writeRampIntoCore (bySpan, kLine, 90, -1);
+    writeRampIntoCore (bySample, kLine, 90, -1);
 
     const int w0 = bySpan.getWritePos (0);
     bySpan.writeSpan (0, w0, nullptr, 40);

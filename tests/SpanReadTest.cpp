@@ -2,6 +2,7 @@
 // reads made sample by sample give, across the ring's wrap, after a clear, and in the rendered
 // output whatever the block size.
 #include "processor/DelayCore.h"
+#include "support/DelayCoreRamp.h"
 #include "support/RenderTestSupport.h"
 #include <gtest/gtest.h>
 #include <cmath>
@@ -12,27 +13,6 @@ using namespace testing_support;
 namespace
 {
 constexpr int kLine = 64;
-
-/** A one-channel core with `before` samples (a ramp) written, optionally cleared after the
-    first `clearAfter` of them. */
-DelayCore makeCore (int before, int clearAfter)
-{
-    DelayCore core;
-    core.prepare (1, kLine);
-
-    for (int n = 0; n < before; ++n)
-    {
-        if (n == clearAfter)
-            core.clearAll();
-
-        const int w = core.getWritePos (0);
-        core.write (0, w, 1.0f + (float) n);
-        core.writeRepeat (0, w, 0.5f - (float) n);
-        core.advance (0);
-    }
-
-    return core;
-}
 
 struct SpanCase
 {
@@ -57,7 +37,8 @@ TEST (SpanReads, TapAndRepeatSpansEqualTheReadsOfEachSample)
     for (const auto& c : kSpanCases)
     {
         SCOPED_TRACE (c.name);
-        auto core = makeCore (c.before, c.clearAfter);
+        DelayCore core;
+        writeRampIntoCore (core, kLine, c.before, c.clearAfter);
         const int w0 = core.getWritePos (0);
 
         // Modulated reads swing 3.7 samples either way, moved so that they reach neither the
