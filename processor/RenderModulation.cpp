@@ -188,16 +188,10 @@ float KorvaneDelayAudioProcessor::processDelayBypassEffects (int channel, int nu
 
 float KorvaneDelayAudioProcessor::processChorus (int channel, int numOutputChannels, float y) noexcept
 {
-    if (! modulation.chorusLfo.isActive() || channel < 0 || channel >= (int) modulation.chorusLines.size())
+    if (! modulation.chorusLfo.isActive())
         return y;
 
-    auto& ring = modulation.chorusLines[(size_t) channel];
-
-    if (ring.getNumSamples() < 4)
-        return y;
-
-    return modulation.chorusLfo.process (ring.getWritePointer (0), ring.getNumSamples(), modulation.chorusLineWritePos[(size_t) channel],
-                              channel, numOutputChannels, y, indexOr (params.modulationParams.chorusWave, 1, 0));
+    return processChorusAt (channel, y, chorusOscillator (channel, numOutputChannels, chorusWaveOfSample()));
 }
 
 float KorvaneDelayAudioProcessor::tremoloGain (int channel, int numOutputChannels) const noexcept
