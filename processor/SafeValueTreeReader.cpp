@@ -23,7 +23,8 @@ public:
     // A state repeats a handful of names hundreds of times ("PARAM", "id", "value"); going
     // through JUCE's global string pool for each would dominate the reading time. The root
     // and its lock and slot trees bring a few dozen other names first, so the list is long
-    // enough to keep the repeated ones.
+    // enough to keep the repeated ones. A name found moves to the front, so the three that
+    // take turns in every parameter child are found among the first three.
     bool readIdentifier (juce::Identifier& out)
     {
         const auto* start = data + pos;
@@ -34,11 +35,12 @@ public:
 
         const auto length = (size_t) (end - start);
 
-        for (auto& recent : recentNames)
-            if (recent.first.size() == length && std::memcmp (recent.first.data(), start, length) == 0)
+        for (auto recent = recentNames.begin(); recent != recentNames.end(); ++recent)
+            if (recent->first.size() == length && std::memcmp (recent->first.data(), start, length) == 0)
             {
                 pos += length + 1;
-                out = recent.second;
+                out = recent->second;
+                std::rotate (recentNames.begin(), recent, recent + 1);
                 return true;
             }
 
@@ -311,13 +313,29 @@ KnownTexts::KnownTexts (juce::StringArray textsToKeep)
 {
     byBytes.reserve (texts.size());
 
-    // The texts never change after this, so their bytes stay where the views point.
-    for (const auto& text : texts)
+    byStorage.reserve (texts.size());
+
+    // The texts never change after this, so their bytes stay where the views point, and no
+    // other text can be given their storage while they hold it.
+    for (size_t i = 0; i < texts.size(); ++i)
     {
+        const auto& text = texts[i];
         const std::string_view bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
         byBytes.emplace (bytes, &text);
         longest = std::max (longest, bytes.size());
+
+        if (text.isNotEmpty())
+            byStorage.emplace (text.getCharPointer().getAddress(), (int) i);
     }
+}
+
+int KnownTexts::indexOf (const juce::String& text) const noexcept
+{
+    if (const auto shared = byStorage.find (text.getCharPointer().getAddress()); shared != byStorage.end())
+        return shared->second;
+
+    const auto* kept = find (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    return kept != nullptr ? (int) (kept - texts.data()) : -1;
 }
 
 const juce::String* KnownTexts::find (const char* bytes, size_t length) const noexcept
