@@ -39,12 +39,12 @@ void restore (KorvaneDelayAudioProcessor& p, const juce::MemoryBlock& blob)
 
 /** Everything a restore may change outside the live tree, as plain numbers: the parameter
     values, the matrix, the pad arrays, the cached gains and pitches and the mapping choice.
-    Comparing it costs far less than a save, which matters for the many refused inputs. */
-std::vector<float> fingerprint (KorvaneDelayAudioProcessor& p)
+    Comparing it costs far less than a save, which matters for the many refused inputs. Written
+    into `out`, which keeps its storage from one input to the next. */
+const std::vector<float>& fingerprint (KorvaneDelayAudioProcessor& p, std::vector<float>& out)
 {
     using P = KorvaneDelayAudioProcessor;
-    std::vector<float> out;
-    out.reserve (4096);
+    out.clear();
 
     for (auto* param : p.getParameters())
         out.push_back (param->getValue());
@@ -115,7 +115,8 @@ struct Harness
         baseline = save (*processor);
         baselineTree = readValueTreeSafely (baseline.getData(), baseline.getSize());
         baselineRows = processor->routing.matrix.size();
-        baselineFingerprint = fingerprint (*processor);
+        baselineFingerprint = fingerprint (*processor, scratch);
+        scratch.reserve (baselineFingerprint.size() * 2);
         processor->apvts.state.addListener (&watch);
     }
 
@@ -150,7 +151,7 @@ struct Harness
     std::unique_ptr<KorvaneDelayAudioProcessor> processor { std::make_unique<KorvaneDelayAudioProcessor>() };
     juce::MemoryBlock baseline;
     juce::ValueTree baselineTree;
-    std::vector<float> baselineFingerprint;
+    std::vector<float> baselineFingerprint, scratch;
     TreeWatch watch;
     size_t baselineRows = 0;
 };
@@ -217,7 +218,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     {
         // Unchanged: the live tree untouched and everything else as in the baseline. Checked
         // without a save, which would cost more than the rest of the input.
-        if (h.watch.changed || fingerprint (p) != h.baselineFingerprint)
+        if (h.watch.changed || fingerprint (p, h.scratch) != h.baselineFingerprint)
         {
             const auto after = save (p);
             fault ("a refused state changed the instance", h.baseline, after);
@@ -246,7 +247,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     // quiet. A refused input changes nothing (checked above), so it needs no reset.
     h.reset();
 
-    if (fingerprint (p) != h.baselineFingerprint)
+    if (fingerprint (p, h.scratch) != h.baselineFingerprint)
         fault ("restoring the baseline state did not bring it back", h.baseline, save (p));
 
     Harness::dropUnusedNames();
