@@ -528,6 +528,20 @@ TEST_F (StateBlobBadInput, WellFormedBlobsReadAsJuceReadsThem)
     child.appendChild (parse (valid), nullptr);
     tree.appendChild (child, nullptr);
 
+    // Names in a changing order, so the reader's guess of the next name is sometimes wrong.
+    for (int i = 0; i < 12; ++i)
+    {
+        juce::ValueTree odd (i % 3 == 0 ? "PARAM" : "item");
+        if (i % 2 == 0)
+            odd.setProperty ("id", "x" + juce::String (i), nullptr);
+        odd.setProperty ("value", i, nullptr);
+        if (i % 2 != 0)
+            odd.setProperty ("id", "y" + juce::String (i), nullptr);
+        if (i % 4 == 1)
+            odd.setProperty ("PARAM", "name used as a property", nullptr);
+        tree.appendChild (odd, nullptr);
+    }
+
     auto blob = toBlob (tree);
     blob.append ("trailing", 8);
     const auto safe = readValueTreeSafely (blob.getData(), blob.getSize());
