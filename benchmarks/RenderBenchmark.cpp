@@ -71,7 +71,7 @@ void fullChain (Processor& p, int channels)
     setParam (p, "LPF_HZ", 12000.0f);
     setParam (p, "LPF_SLOPE", 4.0f);
     setParam (p, "DYN_POWER", 1.0f);
-    setParam (p, "EPOXY_SC_MODE", 1.0f);     // the compressor hears the filtered output
+    setParam (p, "EPOXY_SC_MODE", 1.0f);     // "Off": the compressor hears its own input (after the 96 dB/oct filters)
     setParam (p, "EPOXY_LINK_MODE", 0.0f);   // group link
     setParam (p, "EPOXY_THRESH_DB", -24.0f);
     for (int ch = 0; ch < channels; ++ch)

@@ -68,6 +68,8 @@ void AnalogStage::beginBlock (const Settings& s) noexcept
     knee = juce::jlimit (0.0f, 1.0f, s.knee);
     trim = 0.98f / (1.0f + 0.12f * knee);
     biasOffset = shape (bias);
+    inputScale = trim / std::max (drive, 1.0f);
+    feedbackScale = trim / std::max (feedbackDrive, 1.0f);
 
     if (s.bumpHz != analogCachedBumpHz || s.bumpDb != analogCachedBumpDb
         || s.xfmrDb != analogCachedXfmrDb || s.lpfHz != analogCachedLpfHz)
@@ -102,7 +104,7 @@ void AnalogStage::saturateInputs (float* samples, int count) const noexcept
 
     // No branches: the channels run side by side in vector registers.
     for (int i = 0; i < count; ++i)
-        samples[i] = clip (samples[i], drive);
+        samples[i] = clip (samples[i], drive, inputScale);
 }
 
 float AnalogStage::colourOutput (int channel, float x, float gateGainOfSample) noexcept

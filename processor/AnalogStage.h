@@ -64,7 +64,7 @@ public:
     /** Biased soft clipper on a delay-input sample. */
     float saturateInput (float x) const noexcept
     {
-        return active ? clip (x, drive) : x;
+        return active ? clip (x, drive, inputScale) : x;
     }
 
     /** saturateInput on samples[0 .. count) in place (one channel row of a sample). */
@@ -73,7 +73,7 @@ public:
     /** The same clipper with the feedback drive on a feedback sample. */
     float saturateFeedback (float x) const noexcept
     {
-        return feedbackSaturationOn ? clip (x, feedbackDrive) : x;
+        return feedbackSaturationOn ? clip (x, feedbackDrive, feedbackScale) : x;
     }
 
     /** Bump, transformer and low-pass, then hiss scaled by the gate gain of the sample (1 when
@@ -89,10 +89,11 @@ public:
     static float lowPassCutoffFor (float lpfHz, double sampleRate) noexcept;
 
 private:
-    float clip (float x, float driveGain) const noexcept
+    /** `scale` is trim / max(driveGain, 1), a block value: one division per sample less. */
+    float clip (float x, float driveGain, float scale) const noexcept
     {
         const float u = driveGain * x + bias;
-        return (shape (u) - biasOffset) * trim / std::max (driveGain, 1.0f);
+        return (shape (u) - biasOffset) * scale;
     }
 
     float shape (float u) const noexcept
@@ -113,4 +114,5 @@ private:
     bool active = false, hissOn = false, feedbackSaturationOn = false;
     float drive = 1.0f, feedbackDrive = 1.0f, hissLevel = 0.0f;
     float bias = 0.0f, knee = 0.0f, trim = 0.98f, biasOffset = 0.0f;
+    float inputScale = 0.98f, feedbackScale = 0.98f;   // trim over the drive (when above 1)
 };

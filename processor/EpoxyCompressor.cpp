@@ -1,11 +1,15 @@
 #include "processor/EpoxyCompressor.h"
 #include "processor/FastMath.h"
+#include <algorithm>
 #include <cmath>
 
 namespace
 {
 constexpr float kRatios[4] = { 1.5f, 3.0f, 4.0f, 10.0f };
 constexpr float kGainSmoothing = 0.15f;   // per sample, independent of the sample rate
+// Samples whose detector input and target gains are taken at once: 16 channels of them are
+// 4 kB on the stack each.
+constexpr int kDetectorChunk = 64;
 
 float decibelsToGain (float dB) noexcept
 {
@@ -140,64 +144,113 @@ void EpoxyCompressor::process (float* const* output, int numChannels, int numSam
 
     std::array<float, kNumLinked> linkedTarget {};
 
-    for (int n = 0; n < numSamples; ++n)
+    // The detector hears each sample before its gain is applied, and a gain never reaches a later
+    // sample's input, so the detector samples of a whole chunk are taken (and, with the internal
+    // detector, filtered for all channels at once) before the chunk's gains.
+    float detector[kMaxChannels][kDetectorChunk];
+    float targets[kDetectorChunk][kMaxChannels];
+    float gains[kMaxChannels], lowest[kMaxChannels];
+
+    for (int ch = 0; ch < channels; ++ch)
     {
-        // Detection for every channel before any gain is applied.
-        std::array<float, kNumLinked> sums {};
+        gains[ch] = gain[(size_t) ch];
+        lowest[ch] = minGain[(size_t) ch];
+    }
+    std::array<float*, kMaxChannels> detectorRows {};
+
+    for (int ch = 0; ch < channels; ++ch)
+        detectorRows[(size_t) ch] = detector[ch];
+
+    for (int n0 = 0; n0 < numSamples; n0 += kDetectorChunk)
+    {
+        const int length = juce::jmin (kDetectorChunk, numSamples - n0);
 
         for (int ch = 0; ch < channels; ++ch)
         {
-            float d = 0.0f;
+            const float* source = current.sidechainMode != SidechainMode::external ? output[ch] + n0
+                                : externalUsable && ch < sidechainChannels ? sidechain[ch] + n0
+                                                                           : nullptr;
+            if (source != nullptr)
+                std::copy (source, source + length, detector[ch]);
+            else
+                std::fill (detector[ch], detector[ch] + length, 0.0f);
+        }
 
-            switch (current.sidechainMode)
+        if (current.sidechainMode == SidechainMode::internalFiltered)
+        {
+            if (current.detectorHighPassOn && detectorHighPass != nullptr)
+                MultiSlopeFilter::processBlock (detectorHighPass, detectorRows.data(), channels, length);
+            if (current.detectorLowPassOn && detectorLowPass != nullptr)
+                MultiSlopeFilter::processBlock (detectorLowPass, detectorRows.data(), channels, length);
+        }
+
+        // A non-finite detector sample is heard as silence, so no envelope ever takes it in.
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            for (int i = 0; i < length; ++i)
             {
-                case SidechainMode::external:
-                    d = externalUsable && ch < sidechainChannels ? sidechain[ch][n] : 0.0f;
-                    break;
-                case SidechainMode::off:
-                    d = output[ch][n];
-                    break;
-                case SidechainMode::internalFiltered:
-                    d = output[ch][n];
-                    if (current.detectorHighPassOn && detectorHighPass != nullptr)
-                        d = detectorHighPass[juce::jmin (ch, 15)].processSample (d);
-                    if (current.detectorLowPassOn && detectorLowPass != nullptr)
-                        d = detectorLowPass[juce::jmin (ch, 15)].processSample (d);
-                    break;
+                const float a = std::abs (detector[ch][i]);
+                detector[ch][i] = std::isfinite (a) ? a : 0.0f;
+            }
+        }
+
+        for (int i = 0; i < length; ++i)
+        {
+            // Detection for every channel, then its target gain.
+            std::array<float, kNumLinked> sums {};
+
+            for (int ch = 0; ch < channels; ++ch)
+            {
+                const float a = detector[ch][i];
+                follow (envelope[(size_t) ch], a);
+                sums[0] += a;
+
+                if (const int g = group[(size_t) ch]; g >= 1)
+                    sums[(size_t) g] += a;
             }
 
-            // A non-finite detector sample is heard as silence, so no envelope ever takes it in.
-            float a = std::abs (d);
-            if (! std::isfinite (a))
-                a = 0.0f;
+            // Linked levels are sums of magnitudes, not averages.
+            for (int k = 0; k < kNumLinked; ++k)
+            {
+                follow (groupEnvelope[(size_t) k], sums[(size_t) k]);
 
-            follow (envelope[(size_t) ch], a);
-            sums[0] += a;
+                if (linkedUsed[(size_t) k])
+                    linkedTarget[(size_t) k] = targetFor (groupEnvelope[(size_t) k]);
+            }
 
-            if (const int g = group[(size_t) ch]; g >= 1)
-                sums[(size_t) g] += a;
+            for (int ch = 0; ch < channels; ++ch)
+            {
+                const int linked = linkedLevel[(size_t) ch];
+                targets[i][ch] = linked >= 0 ? linkedTarget[(size_t) linked] : targetFor (envelope[(size_t) ch]);
+            }
         }
 
-        // Linked levels are sums of magnitudes, not averages.
-        for (int i = 0; i < kNumLinked; ++i)
+        // The gains follow their targets, all channels side by side (each channel's recursion
+        // waits on its previous sample; the channels do not wait on each other).
+        const float makeup = makeupLinear;
+
+        for (int i = 0; i < length; ++i)
         {
-            follow (groupEnvelope[(size_t) i], sums[(size_t) i]);
+            float applied[kMaxChannels];
 
-            if (linkedUsed[(size_t) i])
-                linkedTarget[(size_t) i] = targetFor (groupEnvelope[(size_t) i]);
+            for (int ch = 0; ch < channels; ++ch)
+            {
+                float g = gains[ch];
+                g += kGainSmoothing * (targets[i][ch] - g);
+                gains[ch] = g;
+                lowest[ch] = juce::jmin (lowest[ch], g);
+                applied[ch] = g * makeup;
+            }
+
+            for (int ch = 0; ch < channels; ++ch)
+                output[ch][n0 + i] *= applied[ch];
         }
+    }
 
-        for (int ch = 0; ch < channels; ++ch)
-        {
-            const auto c = (size_t) ch;
-            const int linked = linkedLevel[c];
-            const float target = linked >= 0 ? linkedTarget[(size_t) linked] : targetFor (envelope[c]);
-
-            float& g = gain[c];
-            g += kGainSmoothing * (target - g);
-            output[ch][n] *= g * makeupLinear;
-            minGain[c] = juce::jmin (minGain[c], g);
-        }
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        gain[(size_t) ch] = gains[ch];
+        minGain[(size_t) ch] = lowest[ch];
     }
 
     resetNonFiniteState (detectorHighPass, detectorLowPass, channels);

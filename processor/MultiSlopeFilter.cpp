@@ -1,5 +1,6 @@
 #include "processor/MultiSlopeFilter.h"
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -11,6 +12,12 @@ constexpr double kPiDouble = 3.141592653589793;
 constexpr int kChunk = 64;
 } // namespace
 
+// The sections' lanes are independent multiplies and adds: on x86-64 processors with AVX a clone
+// of this function runs four lanes per instruction instead of two. AVX has no fused multiply-add,
+// so the clone rounds every step exactly as the plain one does: the same bits.
+#if defined (__x86_64__) && defined (__GNUC__) && ! defined (__clang__) && defined (__linux__)
+__attribute__ ((target_clones ("avx", "default")))
+#endif
 void MultiSlopeFilter::processBlock (MultiSlopeFilter* filters, float* const* channels, int numChannels,
                                      int numSamples) noexcept
 {
@@ -67,18 +74,62 @@ void MultiSlopeFilter::processBlock (MultiSlopeFilter* filters, float* const* ch
                 s2[c] = section.s2;
             }
 
-            // Section::processSample, lane by lane.
-            for (int n = 0; n < length; ++n)
-            {
-                double* v = chunk[n];
+            // Section::processSample, lane by lane; with all sixteen lanes in use, four lanes at a
+            // time with the states held in registers.
+            const int groupedLanes = (lanes / 4) * 4;
 
-                for (int c = 0; c < lanes; ++c)
+            if (groupedLanes == kMaxBlockChannels)
+            {
+                using Double4 = double __attribute__ ((vector_size (32)));
+                constexpr int groups = kMaxBlockChannels / 4;
+                Double4 gb0[groups], gb1[groups], gb2[groups], ga1[groups], ga2[groups], gs1[groups], gs2[groups];
+
+                for (int g = 0; g < groups; ++g)
                 {
-                    const double x = v[c];
-                    const double y = b0[c] * x + s1[c];
-                    s1[c] = b1[c] * x - a1[c] * y + s2[c];
-                    s2[c] = b2[c] * x - a2[c] * y;
-                    v[c] = y;
+                    std::memcpy (&gb0[g], b0 + 4 * g, sizeof (Double4));
+                    std::memcpy (&gb1[g], b1 + 4 * g, sizeof (Double4));
+                    std::memcpy (&gb2[g], b2 + 4 * g, sizeof (Double4));
+                    std::memcpy (&ga1[g], a1 + 4 * g, sizeof (Double4));
+                    std::memcpy (&ga2[g], a2 + 4 * g, sizeof (Double4));
+                    std::memcpy (&gs1[g], s1 + 4 * g, sizeof (Double4));
+                    std::memcpy (&gs2[g], s2 + 4 * g, sizeof (Double4));
+                }
+
+                for (int n = 0; n < length; ++n)
+                {
+                    double* v = chunk[n];
+
+                    for (int g = 0; g < groups; ++g)
+                    {
+                        Double4 x;
+                        std::memcpy (&x, v + 4 * g, sizeof (x));
+                        const Double4 y = gb0[g] * x + gs1[g];
+                        gs1[g] = gb1[g] * x - ga1[g] * y + gs2[g];
+                        gs2[g] = gb2[g] * x - ga2[g] * y;
+                        std::memcpy (v + 4 * g, &y, sizeof (y));
+                    }
+                }
+
+                for (int g = 0; g < groups; ++g)
+                {
+                    std::memcpy (s1 + 4 * g, &gs1[g], sizeof (Double4));
+                    std::memcpy (s2 + 4 * g, &gs2[g], sizeof (Double4));
+                }
+            }
+            else
+            {
+                for (int n = 0; n < length; ++n)
+                {
+                    double* v = chunk[n];
+
+                    for (int c = 0; c < lanes; ++c)
+                    {
+                        const double x = v[c];
+                        const double y = b0[c] * x + s1[c];
+                        s1[c] = b1[c] * x - a1[c] * y + s2[c];
+                        s2[c] = b2[c] * x - a2[c] * y;
+                        v[c] = y;
+                    }
                 }
             }
 

@@ -1,36 +1,33 @@
 #include "processor/PhaseVocoderPitchShifter.h"
+#include "processor/VocoderMath.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
 namespace
 {
-constexpr float kTwoPi = 6.28318530717958647692f;
+using VocoderMath::Float4;
+using VocoderMath::Int4;
+using VocoderMath::splat;
+using VocoderMath::kTwoPi;
+using VocoderMath::wrapPhase;
 
-// Brings a phase into -pi..pi.
-inline float kvd_wrapPhase (float x) noexcept
+inline float kvd_atan2 (float y, float x) noexcept { return VocoderMath::atan2 (y, x); }
+inline float kvd_wrapPhase (float x) noexcept { return wrapPhase (x); }
+
+inline Float4 kvd_load (const float* p) noexcept
 {
-    return x - kTwoPi * std::floor (x / kTwoPi + 0.5f);
+    Float4 v;
+    std::memcpy (&v, p, sizeof (v));
+    return v;
 }
 
-// atan2 to within 3.2e-7 rad (about a float's step at pi), two to three times as fast as the
-// library's: a frame takes up to two angles per bin, and the library call was most of its cost.
-// Odd polynomial for atan on 0..1 (Abramowitz and Stegun 4.4.49), then the octant; signs of zero
-// follow std::atan2.
-inline float kvd_atan2 (float y, float x) noexcept
+inline void kvd_store (float* p, Float4 v) noexcept
 {
-    const float ax = std::abs (x), ay = std::abs (y);
-    const bool steep = ay > ax;
-    const float larger = steep ? ay : ax, smaller = steep ? ax : ay;
-    const float a = larger > 0.0f ? smaller / larger : 0.0f;
-    const float z = a * a;
-    float r = a * (0.9999993329f + z * (-0.3332985605f + z * (0.1994653599f + z * (-0.1390853351f
-                  + z * (0.0964200441f + z * (-0.0559098861f + z * (0.0218612288f + z * -0.0040540580f)))))));
-    r = steep ? 1.57079632679489662f - r : r;
-    r = std::signbit (x) ? 3.14159265358979324f - r : r;
-    return std::copysign (r, y);
+    std::memcpy (p, &v, sizeof (v));
 }
 
 template <typename T, size_t N>
@@ -190,37 +187,114 @@ void PhaseVocoderPitchShifter::processFrame (RealFft& fft, PhaseVocoderPitchStat
 
     fft.forward();
 
+    // Four bins at a time; the last bin (Nyquist) on its own by the same arithmetic.
+    constexpr int vectorBins = (bins / 4) * 4; // 512
+    static_assert (bins == vectorBins + 1, "one bin left over after the vector loops");
+    const auto* spectrumFloats = reinterpret_cast<const float*> (spectrum);
+    auto binsAt = [spectrumFloats] (int k, Float4& re, Float4& im)
+    {
+        const float* p = spectrumFloats + 2 * k;
+        re = Float4 { p[0], p[2], p[4], p[6] };
+        im = Float4 { p[1], p[3], p[5], p[7] };
+    };
+
+    Float4 lanePeaks = splat (0.0f);
+
+    for (int k = 0; k < vectorBins; k += 4)
+    {
+        Float4 re, im;
+        binsAt (k, re, im);
+        const Float4 m = VocoderMath::squareRoot (re * re + im * im);
+        kvd_store (s.magnitude + k, m);
+        lanePeaks = VocoderMath::select (lanePeaks < m, m, lanePeaks);
+    }
+
+    {
+        const auto& x = spectrum[vectorBins];
+        s.magnitude[vectorBins] = std::sqrt (x.real() * x.real() + x.imag() * x.imag());
+    }
+
+    // The largest of the lanes is the largest of all bins in any order (no magnitude is NaN-
+    // compared into it: a NaN never wins a comparison).
     float peak = 0.0f;
 
-    for (int k = 0; k < bins; ++k)
-    {
-        const auto& x = spectrum[k];
-        s.magnitude[k] = std::sqrt (x.real() * x.real() + x.imag() * x.imag());
-        peak = std::max (peak, s.magnitude[k]);
-    }
+    for (int lane = 0; lane < 4; ++lane)
+        peak = std::max (peak, lanePeaks[lane]);
+
+    peak = std::max (peak, s.magnitude[vectorBins]);
 
     const float threshold = std::max (1.0e-5f * peak, 1.0e-7f);
     double flux = 0.0, energy = 0.0;
 
-    for (int k = 0; k < bins; ++k)
+    // Only the transient decision (HiQ) uses the spectral flux and the energy. In double, in four
+    // interleaved partial sums (their order changes only the last bits), without a branch: a
+    // falling bin adds +0, which leaves its (non-negative) sum as it is.
+    if (hiQ)
     {
-        const auto& x = spectrum[k];
-        const float phase = kvd_atan2 (x.imag(), x.real());
-        const float m = s.magnitude[k];
-        const float old = s.prevMagnitude[k];
+        double fluxLanes[4] = {}, energyLanes[4] = {};
 
-        if (m > old)
-            flux += (double) (m - old) * (double) (m - old);
+        for (int k = 0; k < vectorBins; k += 4)
+        {
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                const float m = s.magnitude[k + lane];
+                const float old = s.prevMagnitude[k + lane];
+                const double rise = m > old ? (double) (m - old) : 0.0;
+                fluxLanes[lane] += rise * rise;
+                energyLanes[lane] += (double) m * (double) m;
+            }
+        }
 
-        energy += (double) m * (double) m;
+        const float m = s.magnitude[vectorBins];
+        const float old = s.prevMagnitude[vectorBins];
+        const double rise = m > old ? (double) (m - old) : 0.0;
+        flux = ((fluxLanes[0] + fluxLanes[1]) + (fluxLanes[2] + fluxLanes[3])) + rise * rise;
+        energy = ((energyLanes[0] + energyLanes[1]) + (energyLanes[2] + energyLanes[3])) + (double) m * (double) m;
+    }
 
-        const float binOmega = kTwoPi * (float) k / (float) N;
-        const float dev = phase - s.lastPhase[k] - (float) hop * binOmega;
-        s.lastPhase[k] = phase;
-        s.prevMagnitude[k] = m;
+    // Phase deviation from the bin's own advance gives the true frequency. Dividing by N and by
+    // the hop (powers of two) is multiplying by their exact reciprocals: the same bits.
+    {
+        const Float4 thresholds = splat (threshold);
+        const Float4 hopOmegaScale = splat ((float) hop);
+        const Float4 perBin = splat (1.0f / (float) N);
+        const Float4 perHop = splat (1.0f / (float) hop);
+        const Float4 toHz = splat (fsf);
 
-        const float deviation = (m > threshold && old > threshold) ? kvd_wrapPhase (dev) / (float) hop : 0.0f;
-        s.trueFrequency[k] = (binOmega + deviation) * fsf / kTwoPi;
+        auto analyse = [&] (int k, Float4 re, Float4 im)
+        {
+            const Float4 phase = VocoderMath::atan2_4 (im, re);
+            const Float4 m = kvd_load (s.magnitude + k);
+            const Float4 old = kvd_load (s.prevMagnitude + k);
+            const Float4 index = Float4 { (float) k, (float) (k + 1), (float) (k + 2), (float) (k + 3) };
+            const Float4 binOmega = splat (kTwoPi) * index * perBin;
+            const Float4 dev = phase - kvd_load (s.lastPhase + k) - hopOmegaScale * binOmega;
+            const Int4 tracked = (m > thresholds) & (old > thresholds);
+            const Float4 deviation = VocoderMath::select (tracked, VocoderMath::wrapPhase4 (dev) * perHop, splat (0.0f));
+            return std::array<Float4, 3> { phase, m, (binOmega + deviation) * toHz / splat (kTwoPi) };
+        };
+
+        for (int k = 0; k < vectorBins; k += 4)
+        {
+            Float4 re, im;
+            binsAt (k, re, im);
+            const auto r = analyse (k, re, im);
+            kvd_store (s.lastPhase + k, r[0]);
+            kvd_store (s.prevMagnitude + k, r[1]);
+            kvd_store (s.trueFrequency + k, r[2]);
+        }
+
+        // The Nyquist bin on its own, by the same arithmetic.
+        const auto& nyquist = spectrum[vectorBins];
+        const float phase = kvd_atan2 (nyquist.imag(), nyquist.real());
+        const float m = s.magnitude[vectorBins];
+        const float old = s.prevMagnitude[vectorBins];
+        const float binOmega = kTwoPi * (float) vectorBins * (1.0f / (float) N);
+        const float dev = phase - s.lastPhase[vectorBins] - (float) hop * binOmega;
+        s.lastPhase[vectorBins] = phase;
+        s.prevMagnitude[vectorBins] = m;
+        const float deviation = (m > threshold && old > threshold) ? kvd_wrapPhase (dev) * (1.0f / (float) hop) : 0.0f;
+        s.trueFrequency[vectorBins] = (binOmega + deviation) * fsf / kTwoPi;
     }
 
     // Transient decision (HiQ only).
@@ -281,7 +355,8 @@ void PhaseVocoderPitchShifter::processFrame (RealFft& fft, PhaseVocoderPitchStat
         if (! (position >= 1.0f && position < 512.0f))
             continue;
 
-        const int j = std::clamp ((int) std::floor (position + 0.5f), 1, bins - 2);
+        // position + 0.5 is positive here: truncation is its floor.
+        const int j = std::clamp ((int) (position + 0.5f), 1, bins - 2);
         s.synthMagnitude[j] += m;
         s.synthFreqSum[j] += d * m;
         s.synthWeight[j] += m;
@@ -294,40 +369,64 @@ void PhaseVocoderPitchShifter::processFrame (RealFft& fft, PhaseVocoderPitchStat
         }
     }
 
-    std::fill (spectrum, spectrum + bins, std::complex<float> {});
-
     float maxSynth = 0.0f;
 
     if (hiQ)
         for (int j = 1; j < bins; ++j)
             maxSynth = std::max (maxSynth, s.synthMagnitude[j]);
 
-    // Synthesis phases.
-    for (int j = 0; j < bins; ++j)
+    // Synthesis phases: each sounding bin advances by its frequency, four bins at a time (silent
+    // bins keep their phases).
     {
-        if (s.synthMagnitude[j] <= 1.0e-7f)
+        const Float4 hopf = splat ((float) hop), fsv = splat (fsf), binHzv = splat (binHz);
+
+        for (int j = 0; j < vectorBins; j += 4)
         {
-            s.outMagnitude[j] = 0.0f;
-            continue;
+            const Float4 magnitude = kvd_load (s.synthMagnitude + j);
+            const Int4 sounding = ~(magnitude <= splat (1.0e-7f));
+            const Float4 weight = kvd_load (s.synthWeight + j);
+            const Float4 index = Float4 { (float) j, (float) (j + 1), (float) (j + 2), (float) (j + 3) };
+            const Float4 f = VocoderMath::select (weight > splat (1.0e-9f), kvd_load (s.synthFreqSum + j) / weight, index * binHzv);
+            Float4 advance = f * splat (kTwoPi) * hopf / fsv;
+            const Int4 finite = VocoderMath::absolute (advance) <= splat (std::numeric_limits<float>::max());
+            advance = VocoderMath::select (finite, advance, index * splat (kTwoPi) * hopf / splat ((float) N));
+
+            const Float4 previous = kvd_load (s.sumPhase + j);
+            const Float4 sum = VocoderMath::select (sounding, VocoderMath::wrapPhase4 (previous + advance), previous);
+            kvd_store (s.sumPhase + j, sum);
+            kvd_store (s.outPhase + j, VocoderMath::select (sounding, sum, kvd_load (s.outPhase + j)));
         }
 
-        const float f = s.synthWeight[j] > 1.0e-9f ? s.synthFreqSum[j] / s.synthWeight[j] : (float) j * binHz;
-        float advance = f * kTwoPi * (float) hop / fsf;
-
-        if (! std::isfinite (advance))
-            advance = (float) j * kTwoPi * (float) hop / (float) N;
-
-        s.sumPhase[j] = kvd_wrapPhase (s.sumPhase[j] + advance);
-
-        if (transient && hiQ && maxSynth > 1.0e-7f
-            && s.synthMagnitude[j] > std::max (1.0e-4f * maxSynth, 1.0e-7f)
-            && std::sqrt (s.synthRe[j] * s.synthRe[j] + s.synthIm[j] * s.synthIm[j]) > 1.0e-7f)
+        for (int j = vectorBins; j < bins; ++j)
         {
-            // Phase reset: a transient takes the input's own phase.
-            s.sumPhase[j] = kvd_wrapPhase (kvd_atan2 (s.synthIm[j], s.synthRe[j]));
-        }
+            if (s.synthMagnitude[j] <= 1.0e-7f)
+                continue;
 
-        s.outPhase[j] = s.sumPhase[j];
+            const float f = s.synthWeight[j] > 1.0e-9f ? s.synthFreqSum[j] / s.synthWeight[j] : (float) j * binHz;
+            float advance = f * kTwoPi * (float) hop / fsf;
+
+            if (! std::isfinite (advance))
+                advance = (float) j * kTwoPi * (float) hop / (float) N;
+
+            s.sumPhase[j] = kvd_wrapPhase (s.sumPhase[j] + advance);
+            s.outPhase[j] = s.sumPhase[j];
+        }
+    }
+
+    // Phase reset: on a transient, strong bins take the input's own phase.
+    if (transient && hiQ && maxSynth > 1.0e-7f)
+    {
+        const float resetFloor = std::max (1.0e-4f * maxSynth, 1.0e-7f);
+
+        for (int j = 0; j < bins; ++j)
+        {
+            if (s.synthMagnitude[j] > resetFloor
+                && std::sqrt (s.synthRe[j] * s.synthRe[j] + s.synthIm[j] * s.synthIm[j]) > 1.0e-7f)
+            {
+                s.sumPhase[j] = kvd_wrapPhase (kvd_atan2 (s.synthIm[j], s.synthRe[j]));
+                s.outPhase[j] = s.sumPhase[j];
+            }
+        }
     }
 
     // Peak phase locking: bins near a spectral peak keep their phase relation to it.
@@ -343,9 +442,12 @@ void PhaseVocoderPitchShifter::processFrame (RealFft& fft, PhaseVocoderPitchStat
             const float left = s.synthMagnitude[j - 1];
             const float right = s.synthMagnitude[j + 1];
 
-            if (m > peakFloor && m > right && m >= left
-                && (m > 0.03f * maxSynth || m > 1.006f * std::max (left, right)))
-                peaks[numPeaks++] = j;
+            // Without branches (noise makes them unpredictable): the index is always written and
+            // kept only when it is a peak.
+            const bool isPeak = (m > peakFloor) & (m > right) & (m >= left)
+                              & ((m > 0.03f * maxSynth) | (m > 1.006f * std::max (left, right)));
+            peaks[numPeaks] = j;
+            numPeaks += isPeak ? 1 : 0;
         }
 
         if (numPeaks > 0)
@@ -378,18 +480,37 @@ void PhaseVocoderPitchShifter::processFrame (RealFft& fft, PhaseVocoderPitchStat
         }
     }
 
-    // Synthesis spectrum: the lower half of a Hermitian spectrum, so the inverse is real.
-    for (int j = 0; j < bins; ++j)
+    // Synthesis spectrum: the lower half of a Hermitian spectrum, so the inverse is real. Every
+    // bin is written (silent ones as zero), four at a time.
     {
-        const float m = s.synthMagnitude[j];
+        auto* spectrumOut = reinterpret_cast<float*> (spectrum);
 
-        if (m <= 1.0e-7f)
-            continue;
+        auto synthesise = [] (Float4 m, Float4 phase)
+        {
+            Float4 sine, cosine;
+            VocoderMath::sinCos4 (phase, sine, cosine);
+            const Int4 sounding = ~(m <= splat (1.0e-7f));
+            const Float4 re = VocoderMath::select (sounding, m * cosine, splat (0.0f));
+            const Float4 im = VocoderMath::select (sounding, m * sine, splat (0.0f));
+            return std::array<Float4, 3> { re, im, VocoderMath::select (sounding, m, splat (0.0f)) };
+        };
 
-        const float re = m * std::cos (s.outPhase[j]);
-        const float im = m * std::sin (s.outPhase[j]);
-        spectrum[j] = { re, (j == 0 || j == bins - 1) ? 0.0f : im };
-        s.outMagnitude[j] = m;
+        for (int j = 0; j < vectorBins; j += 4)
+        {
+            const auto r = synthesise (kvd_load (s.synthMagnitude + j), kvd_load (s.outPhase + j));
+            kvd_store (s.outMagnitude + j, r[2]);
+
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                spectrumOut[2 * (j + lane)] = r[0][lane];
+                spectrumOut[2 * (j + lane) + 1] = r[1][lane];
+            }
+        }
+
+        const auto r = synthesise (splat (s.synthMagnitude[vectorBins]), splat (s.outPhase[vectorBins]));
+        s.outMagnitude[vectorBins] = r[2][0];
+        spectrum[vectorBins] = { r[0][0], 0.0f };
+        spectrum[0].imag (0.0f);
     }
 
     fft.inverse();

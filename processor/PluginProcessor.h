@@ -236,10 +236,14 @@ public:
 
     static bool isUnshiftedRatio (double ratio) noexcept { return std::abs (ratio - 1.0) < 1.0e-6; }
 
+    /** Block set-up of the grain shifters of the block's pitched Normal pads (their clamped ratio,
+        window and jitter), once the block's tap reads are known. */
+    void beginTapPitchBlock() noexcept;
+
     /** Shifted Normal pad read at `position` (inside 0..L) of a line of L samples read through
-        `sampleAt (index)`, for a tap delay of D samples and a ratio that is not 1. */
+        `sampleAt (index)`, with the tap's grain values of this block (beginTapPitchBlock). */
     template <typename SampleAt>
-    float readShiftedTap (int channel, int tap, SampleAt&& sampleAt, int L, double position, double D, double ratio);
+    float readShiftedTap (int channel, int tap, SampleAt&& sampleAt, int L, double position);
     /** A reversed pad's faded sample through the vocoder (bank B for "HiQ", else bank A). */
     float shiftReversedTap (int channel, int tap, float sample, double ratio);
     /** Channel pitch stage of the delay-bypass path. */
@@ -837,15 +841,13 @@ private:
 
 template <typename SampleAt>
 float KorvaneDelayAudioProcessor::readShiftedTap (int channel, int tap, SampleAt&& sampleAt, int L,
-                                                  double position, double D, double ratio)
+                                                  double position)
 {
     if (channel < 0 || channel >= kMaxChannels)
         return GrainPitchShifter::readCubicWith (sampleAt, L, position);
 
-    // The clamped ratio and the grain window are block values, worked out again only when the
-    // tap's ratio or delay changes.
+    // The clamped ratio and the grain window are the block's (beginTapPitchBlock).
     auto& grain = pitch.tapGrainStates[channel][tap];
-    GrainPitchShifter::beginBlock (grain, ratio, D, pitch.pitchVocoder.getSampleRate());
 
     if (pitch.pitchQuality != 0)
         return shiftTapWithVocoder (channel, tap, GrainPitchShifter::readCubicWith (sampleAt, L, position), grain.block.rc);

@@ -250,8 +250,9 @@ void KorvaneDelayAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, 
     //         filter design, warp-safe crossfade, gate host lock, channel pitch bypass state.
     startCrossfades();
 
-    // The pads of the block, with their times and gains.
+    // The pads of the block, with their times and gains, and the set-up of their pitch shifters.
     buildTapReads();
+    beginTapPitchBlock();
 
     // 31. The samples.
     renderSamples();

@@ -223,10 +223,32 @@ float KorvaneDelayAudioProcessor::processChannelPitch (int channel, float x)
     return out;
 }
 
-float KorvaneDelayAudioProcessor::pitchShiftTapRead (int ch, int tap, double position, int delay, double ratio)
+void KorvaneDelayAudioProcessor::beginTapPitchBlock() noexcept
 {
+    // A pad's ratio and delay hold for the whole block: its grain values are worked out here,
+    // not at each sample it reads (the state repeats no work when they did not change).
+    const double fs = pitch.pitchVocoder.getSampleRate();
+
+    for (int ch = 0, channels = juce::jmin (frame.render.outCh, kMaxChannels); ch < channels; ++ch)
+    {
+        for (int i = 0, n = frame.tapReadCount[(size_t) ch]; i < n; ++i)
+        {
+            const auto& r = frame.tapReads[(size_t) ch][(size_t) i];
+
+            if (r.sounds && r.shifted && ! r.reversed)
+                GrainPitchShifter::beginBlock (pitch.tapGrainStates[ch][r.tap], r.ratio, (double) r.delay, fs);
+        }
+    }
+}
+
+float KorvaneDelayAudioProcessor::pitchShiftTapRead (int ch, int tap, double position, [[maybe_unused]] int delay,
+                                                     [[maybe_unused]] double ratio)
+{
+    jassert (ch < 0 || ch >= kMaxChannels
+             || (pitch.tapGrainStates[ch][tap].block.ratio == ratio && pitch.tapGrainStates[ch][tap].block.delay == delay));
+
     // The delay core forgets cleared memory lazily, so the shifters read it through sampleAt.
     const int w = engine.delayCore.getWritePos (ch);
     return readShiftedTap (ch, tap, [this, ch, w] (int index) { return engine.delayCore.sampleAt (ch, w, index); },
-                           engine.delayCore.getLineLength(), position, (double) delay, ratio);
+                           engine.delayCore.getLineLength(), position);
 }

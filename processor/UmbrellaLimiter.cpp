@@ -1,5 +1,7 @@
 #include "processor/UmbrellaLimiter.h"
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 int UmbrellaLimiter::holdSamples (double sampleRate) noexcept
 {
@@ -25,8 +27,14 @@ void UmbrellaLimiter::process (float* const* channels, int numChannels, int numS
     const float r = releaseStep (sampleRate);
     const int count = juce::jlimit (0, kMaxChannels, numChannels);
 
-    // Channels are independent, so each runs through the whole block in turn.
-    for (int ch = 0; ch < count; ++ch)
+    // Channels are independent: four at a time side by side (the same steps as one channel's,
+    // as selects instead of branches), the rest each through the whole block in turn.
+    const int grouped = (count / 4) * 4;
+
+    for (int first = 0; first < grouped; first += 4)
+        processFour (channels + first, first, numSamples, hold, r);
+
+    for (int ch = grouped; ch < count; ++ch)
     {
         float* x = channels[ch];
         float g = gain[(size_t) ch];
@@ -74,4 +82,55 @@ void UmbrellaLimiter::process (float* const* channels, int numChannels, int numS
         holdCount[(size_t) ch] = left;
         blockReductionDb[(size_t) ch] = reductionDbForGain (lowest);
     }
+}
+
+void UmbrellaLimiter::processFour (float* const* channels, int first, int numSamples, int hold, float r) noexcept
+{
+    using Float4 = float __attribute__ ((vector_size (16)));
+    using Int4 = std::int32_t __attribute__ ((vector_size (16)));
+
+    auto splat = [] (float v) { return Float4 { v, v, v, v }; };
+    auto select = [] (Int4 mask, Float4 a, Float4 b) { return (Float4) (((Int4) a & mask) | ((Int4) b & ~mask)); };
+    auto selectInt = [] (Int4 mask, Int4 a, Int4 b) { return (a & mask) | (b & ~mask); };
+
+    float* x[4] = { channels[0], channels[1], channels[2], channels[3] };
+    Float4 g, held, lowest = splat (1.0f);
+    Int4 left;
+    std::memcpy (&g, gain.data() + first, sizeof (g));
+    std::memcpy (&held, holdGain.data() + first, sizeof (held));
+    std::memcpy (&left, holdCount.data() + first, sizeof (left));
+
+    const Float4 ceilings = splat (ceiling), ones = splat (1.0f), step = splat (r);
+    const Int4 holds = Int4 { hold, hold, hold, hold }, zeros = Int4 { 0, 0, 0, 0 };
+    const Int4 absMask = Int4 { 0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff };
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        const Float4 in { x[0][n], x[1][n], x[2][n], x[3][n] };
+        const Float4 a = (Float4) ((Int4) in & absMask);
+        const Float4 t = select ((a > splat (1.0e-9f)) & (a > ceilings), ceilings / a, ones);
+
+        // A new peak holds its gain; else a running hold counts down; else the hold lets go.
+        const Int4 peak = held > t;
+        const Int4 holding = left > zeros;
+        held = select (peak, t, select (holding, held, ones));
+        left = selectInt (peak, holds, selectInt (holding, left - 1, left));
+
+        const Float4 wanted = select (t < held, t, held);
+        g = select (g > wanted, wanted, g);
+        g += (ones - g) * step;
+
+        const Float4 out = in * g;
+        lowest = select (g < lowest, g, lowest);
+
+        for (int lane = 0; lane < 4; ++lane)
+            x[lane][n] = out[lane];
+    }
+
+    std::memcpy (gain.data() + first, &g, sizeof (g));
+    std::memcpy (holdGain.data() + first, &held, sizeof (held));
+    std::memcpy (holdCount.data() + first, &left, sizeof (left));
+
+    for (int lane = 0; lane < 4; ++lane)
+        blockReductionDb[(size_t) (first + lane)] = reductionDbForGain (lowest[lane]);
 }

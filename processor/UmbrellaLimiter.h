@@ -25,6 +25,11 @@ public:
         block maximum reduction (0..20 dB) into blockReductionDb. */
     void process (float* const* channels, int numChannels, int numSamples, double sampleRate) noexcept;
 
+private:
+    /** process() for the four channels from `first` side by side. */
+    void processFour (float* const* channels, int first, int numSamples, int hold, float releasePerSample) noexcept;
+
+public:
     // State. The gain starts at 0, so the first limited block fades in along the release.
     std::array<float, kMaxChannels> gain {};
     std::array<float, kMaxChannels> holdGain { 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,

@@ -19,6 +19,9 @@ struct Case
     EpoxyCompressor::LinkMode link;
     int ratioIndex;
     float thresholdDb;
+    // "Internal (HPF)": the detector hears each channel through a high- and a low-pass, sample
+    // by sample in the reference; the audio itself stays unfiltered.
+    bool internalDetector = false;
 };
 
 void PrintTo (const Case& c, std::ostream* os) { *os << c.name; }
@@ -39,8 +42,20 @@ TEST_P (EpoxyAgainstReference, OutputFollowsTheDirectAlgorithm)
     settings.autoRelease = false;
     settings.ratioIndex = c.ratioIndex;
     settings.linkMode = c.link;
-    settings.sidechainMode = EpoxyCompressor::SidechainMode::off;
+    settings.sidechainMode = c.internalDetector ? EpoxyCompressor::SidechainMode::internalFiltered
+                                               : EpoxyCompressor::SidechainMode::off;
+    settings.detectorHighPassOn = settings.detectorLowPassOn = c.internalDetector;
     settings.groups = { 1, 1, 2, 2, 0, 0, 3, 3 };
+
+    // The compressor's detector filters and the reference's own, designed alike (96 and 24 dB
+    // per octave, so both the section-parallel and the steep paths run).
+    std::array<MultiSlopeFilter, 16> highPass, lowPass, referenceHighPass, referenceLowPass;
+    for (auto* list : { &highPass, &referenceHighPass })
+        for (auto& f : *list)
+            f.design (kFs, 0.49f * (float) kFs, 900.0f, 4, true);
+    for (auto* list : { &lowPass, &referenceLowPass })
+        for (auto& f : *list)
+            f.design (kFs, 0.49f * (float) kFs, 6000.0f, 2, false);
 
     EpoxyCompressor comp;
     juce::AudioBuffer<float> dry (kChannels, 512);
@@ -80,7 +95,10 @@ TEST_P (EpoxyAgainstReference, OutputFollowsTheDirectAlgorithm)
 
             for (int ch = 0; ch < kChannels; ++ch)
             {
-                const float a = std::abs (expected[(size_t) ch][(size_t) n]);
+                float d = expected[(size_t) ch][(size_t) n];
+                if (c.internalDetector)
+                    d = referenceLowPass[(size_t) ch].processSample (referenceHighPass[(size_t) ch].processSample (d));
+                const float a = std::abs (d);
                 follow (envelope[(size_t) ch], a);
                 sums[0] += a;
                 if (const int g = settings.groups[(size_t) ch]; g >= 1)
@@ -107,7 +125,8 @@ TEST_P (EpoxyAgainstReference, OutputFollowsTheDirectAlgorithm)
             pointers.push_back (ch.data());
 
         comp.beginBlock (settings, kFs);
-        comp.process (pointers.data(), kChannels, 512, nullptr, 0, dry, nullptr, nullptr);
+        comp.process (pointers.data(), kChannels, 512, nullptr, 0, dry,
+                      c.internalDetector ? highPass.data() : nullptr, c.internalDetector ? lowPass.data() : nullptr);
 
         for (size_t ch = 0; ch < block.size(); ++ch)
             for (size_t n = 0; n < 512; ++n)
@@ -126,5 +145,7 @@ INSTANTIATE_TEST_SUITE_P (EpoxyCompressor, EpoxyAgainstReference, ::testing::Val
     Case { "link_all_4to1", EpoxyCompressor::LinkMode::linkAll, 2, -6.0f },
     Case { "group_link_10to1", EpoxyCompressor::LinkMode::groupLink, 3, -12.0f },
     Case { "multi_mono_1_5to1", EpoxyCompressor::LinkMode::multiMono, 0, -24.0f },
-    Case { "group_link_3to1", EpoxyCompressor::LinkMode::groupLink, 1, -18.0f }),
+    Case { "group_link_3to1", EpoxyCompressor::LinkMode::groupLink, 1, -18.0f },
+    Case { "internal_detector_group_link_4to1", EpoxyCompressor::LinkMode::groupLink, 2, -20.0f, true },
+    Case { "internal_detector_multi_mono_10to1", EpoxyCompressor::LinkMode::multiMono, 3, -24.0f, true }),
     [] (const auto& testCase) { return std::string (testCase.param.name); });

@@ -2,7 +2,9 @@
 #include "processor/MainBypass.h"
 #include "processor/OutputMeters.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace
@@ -115,6 +117,75 @@ TEST (UmbrellaLimiter, FreshLimiterFadesInAlongTheRelease)
 }
 
 //==============================================================================
+// Channels limited side by side (four at a time) must come out to the bit as each channel
+// limited on its own: bursts above the ceiling at different levels, holds that run out and are
+// renewed, silence and a NaN sample, over blocks of uneven lengths.
+TEST (UmbrellaLimiter, ChannelsSideBySideLimitExactlyAsEachChannelAlone)
+{
+    for (const int channels : { 4, 7, 16 })
+    {
+        SCOPED_TRACE (channels);
+        UmbrellaLimiter together;
+        std::vector<UmbrellaLimiter> alone ((size_t) channels);
+        std::vector<std::vector<float>> a ((size_t) channels), b;
+        std::uint32_t noise = 5u;
+
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            auto& x = a[(size_t) ch];
+            x.resize (6000);
+
+            for (size_t n = 0; n < x.size(); ++n)
+            {
+                noise = noise * 1664525u + 1013904223u;
+                const float level = ((n / (97 + 31 * (size_t) ch)) % 3 == 0) ? 0.3f + 0.35f * (float) (ch % 5) : 0.2f;
+                x[n] = level * ((float) (noise >> 8) / 8388608.0f - 1.0f);
+            }
+
+            if (ch == 2)
+                std::fill (x.begin() + 1000, x.begin() + 3000, 0.0f);
+            if (ch == 3)
+                x[2500] = std::nanf ("");
+        }
+
+        b = a;
+        int start = 0;
+
+        for (const int length : { 480, 1, 2047, 3472 })
+        {
+            std::vector<float*> pointers;
+            for (auto& x : a)
+                pointers.push_back (x.data() + start);
+
+            together.process (pointers.data(), channels, length, kFs);
+
+            for (int ch = 0; ch < channels; ++ch)
+            {
+                float* single = b[(size_t) ch].data() + start;
+                alone[(size_t) ch].process (&single, 1, length, kFs);
+                EXPECT_EQ (together.blockReductionDb[(size_t) ch], alone[(size_t) ch].blockReductionDb[0]) << ch;
+            }
+
+            start += length;
+        }
+
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            for (size_t n = 0; n < a[(size_t) ch].size(); ++n)
+            {
+                if (std::isnan (b[(size_t) ch][n]))
+                    ASSERT_TRUE (std::isnan (a[(size_t) ch][n])) << ch << " " << n;
+                else
+                    ASSERT_EQ (a[(size_t) ch][n], b[(size_t) ch][n]) << "channel " << ch << ", sample " << n;
+            }
+
+            EXPECT_EQ (together.gain[(size_t) ch], alone[(size_t) ch].gain[0]);
+            EXPECT_EQ (together.holdGain[(size_t) ch], alone[(size_t) ch].holdGain[0]);
+            EXPECT_EQ (together.holdCount[(size_t) ch], alone[(size_t) ch].holdCount[0]);
+        }
+    }
+}
+
 TEST (MainBypass, ReachesTheRawInputWithin46msAndReturnsWithin92ms)
 {
     MainBypass bypass;
