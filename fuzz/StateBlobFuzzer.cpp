@@ -183,11 +183,11 @@ void writeSeeds (const juce::File& folder)
 } // namespace
 
 // AddressSanitizer's settings for this program (ASAN_OPTIONS still overrides them). Every input
-// builds and frees a few thousand tree nodes, and by default each allocation and free records a
-// 30-frame stack and freed memory is held back in a 256 MB quarantine, which kept the working
-// set far beyond the caches and cost most of the time. A report still names the 8 innermost
-// frames of where a block was made and freed, and a block freed within the last input or two is
-// still held back; the report of the faulting access itself keeps its whole stack.
+// builds and frees a few thousand tree nodes; by default each allocation and free records a
+// 30-frame stack and freed memory is held back in a 256 MB quarantine, far beyond the caches.
+// A report still names the 8 innermost frames of where a block was made and freed, and the
+// blocks freed during the current input (a few megabytes) are still held back; the report of
+// the faulting access itself keeps its whole stack.
 extern "C" const char* __asan_default_options()
 {
     return "malloc_context_size=8:quarantine_size_mb=32";
