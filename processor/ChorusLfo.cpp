@@ -48,8 +48,20 @@ float ChorusLfo::process (float* ring, int length, int& writePos, int channel, i
     if (! (mix > 0.0) || length < 4)
         return y;
 
+    return processAt (ring, length, writePos, y, oscillator (channel, numChannels, wave));
+}
+
+double ChorusLfo::oscillator (int channel, int numChannels, int wave) const noexcept
+{
+    return shared.osc (phase, rotations, channel, numChannels, spreadPhase, wave);
+}
+
+float ChorusLfo::processAt (float* ring, int length, int& writePos, float y, double s) const noexcept
+{
+    if (! (mix > 0.0) || length < 4)
+        return y;
+
     const int w = writePos < length ? std::max (writePos, 0) : 0;
-    const double s = shared.osc (phase, rotations, channel, numChannels, spreadPhase, wave);
     const double d = std::clamp (centre + s * excursion, 1.0, (double) length - 2.0);
 
     double pos = (double) w - d;

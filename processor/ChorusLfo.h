@@ -29,6 +29,11 @@ public:
     /** The chorus of one sample y of channel ch; `wave` is read per sample by the caller. */
     float process (float* ring, int length, int& writePos, int channel, int numChannels, float y, int wave) const noexcept;
 
+    /** The two halves of process(): the oscillator value of channel ch at the current phase
+        (what the channels of one sample share), and the chorus of y at that value. */
+    double oscillator (int channel, int numChannels, int wave) const noexcept;
+    float processAt (float* ring, int length, int& writePos, float y, double oscillatorValue) const noexcept;
+
     double phase = 0.0, phaseInc = 0.0;
 
 private:

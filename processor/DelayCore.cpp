@@ -124,6 +124,59 @@ void DelayCore::addSpan (const Channel& c, const float* line, int w, int distanc
     }
 }
 
+void DelayCore::readBackSpan (int ch, int w, int distance, float* dest, int numSamples) const noexcept
+{
+    const auto& c = lines[(size_t) ch];
+
+    // As in addSpan: sample j reads what was written when distance <= freshCount + j.
+    int first = 0;
+
+    if (c.freshCount < lineLength)
+        first = juce::jlimit (0, numSamples, distance - c.freshCount);
+
+    std::fill (dest, dest + first, 0.0f);
+
+    int index = w + first - distance;
+    if (index < 0)
+        index += lineLength;
+
+    for (int j = first; j < numSamples;)
+    {
+        const int run = juce::jmin (numSamples - j, lineLength - index);
+        std::copy (c.delay + index, c.delay + index + run, dest + j);
+        j += run;
+        index = 0;
+    }
+}
+
+void DelayCore::writeLineSpan (float* line, int w, const float* values, int numSamples) noexcept
+{
+    for (int j = 0; j < numSamples;)
+    {
+        const int run = juce::jmin (numSamples - j, lineLength - w);
+        float* to = line + w;
+
+        if (values == nullptr)
+            std::fill (to, to + run, 0.0f);
+        else
+            for (int k = 0; k < run; ++k)
+                to[k] = NonFiniteGuard::orZero (values[j + k]);
+
+        j += run;
+        w = 0;
+    }
+}
+
+void DelayCore::writeSpan (int ch, int w, const float* values, int numSamples) noexcept
+{
+    writeLineSpan (lines[(size_t) ch].delay, w, values, numSamples);
+}
+
+void DelayCore::writeRepeatSpan (int ch, int w, const float* values, int numSamples) noexcept
+{
+    writeLineSpan (lines[(size_t) ch].repeat, w, values, numSamples);
+}
+
 void DelayCore::addTapSpan (int ch, int w, int distance, float gain, float* dest, int numSamples) const noexcept
 {
     const auto& c = lines[(size_t) ch];

@@ -101,6 +101,26 @@ public:
             ++c.freshCount;
     }
 
+    /** Span form of readBack for the numSamples consecutive samples whose write indices start
+        at w: dest[j] = the line `distance` samples behind write index w + j (0 where that was
+        written before the last clear). Nothing the span itself writes may be read: distance is
+        at least numSamples (and below the line length). */
+    void readBackSpan (int ch, int w, int distance, float* dest, int numSamples) const noexcept;
+
+    /** Span forms of write, writeRepeat and advance for numSamples samples from write index w:
+        values[j] (non-finite stored as 0) goes to index w + j, wrapping at the line's end. A null
+        `values` writes silence. advanceBy moves the write index past them. */
+    void writeSpan (int ch, int w, const float* values, int numSamples) noexcept;
+    void writeRepeatSpan (int ch, int w, const float* values, int numSamples) noexcept;
+    void advanceBy (int ch, int numSamples) noexcept
+    {
+        auto& c = lines[(size_t) ch];
+        c.writePos += numSamples;
+        while (c.writePos >= lineLength)
+            c.writePos -= lineLength;
+        c.freshCount = (int) std::min<long long> ((long long) c.freshCount + numSamples, lineLength);
+    }
+
     /** Span reads: for the numSamples consecutive samples whose write indices start at w,
         dest[j] += gain x the line `distance` samples behind write index w + j, exactly as
         numSamples integer reads would give them. Every index read must have been written
@@ -194,6 +214,7 @@ private:
     }
 
     void allocateChannel (Channel& c);
+    void writeLineSpan (float* line, int w, const float* values, int numSamples) noexcept;
 
     std::vector<Channel> lines;
     int lineLength = 1;

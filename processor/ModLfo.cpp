@@ -44,6 +44,29 @@ void ModLfo::advance() noexcept
     step (depthSmoothed, phase);
 }
 
+void ModLfo::advanceBy (int numSamples) noexcept
+{
+    // A settled depth stays where it is (d + s x 0 is d, already inside 0..1): only the phase moves.
+    if (depthSmoothed == targetDepth)
+    {
+        double ph = phase;
+
+        for (int j = 0; j < numSamples; ++j)
+        {
+            ph += phaseInc;
+
+            if (ph > twoPi)
+                ph -= twoPi;
+        }
+
+        phase = ph;
+        return;
+    }
+
+    for (int j = 0; j < numSamples; ++j)
+        step (depthSmoothed, phase);
+}
+
 void ModLfo::addTapOffsets (int numChannels, int numSamples, double* dest, size_t stride) const noexcept
 {
     constexpr int kChunk = 64;

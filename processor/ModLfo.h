@@ -28,6 +28,9 @@ public:
     /** Per sample, before the channels: depth smoothing (10 ms) and phase advance. */
     void advance() noexcept;
 
+    /** numSamples advance() calls, for samples where nothing reads the oscillator in between. */
+    void advanceBy (int numSamples) noexcept;
+
     /** The swing of the tap read position for channel ch (without the centre). */
     double tapOffset (int channel, int numChannels) const noexcept;
 

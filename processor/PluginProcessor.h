@@ -255,11 +255,19 @@ public:
     void updateModulationBlock (double tempo);
     /** Per sample, before the channels. */
     void advanceModulation() noexcept;
+    /** numSamples of advanceModulation() while tremolo and chorus are off and nothing reads
+        the oscillators in between. */
+    void advanceModulationBy (int numSamples) noexcept;
     /** MOD and VIB swings plus both centres: how far a tap read moves toward the write index. */
     double modulationReadOffset (int channel, int numOutputChannels) const noexcept;
     /** MOD stage, channel pitch stage and VIB stage of the delay-bypass path. */
     float processDelayBypassEffects (int channel, int numOutputChannels, float x);
     float processChorus (int channel, int numOutputChannels, float y) noexcept;
+    /** processChorus in two halves, for frames that step the oscillator before the channels:
+        the wave of the sample, the oscillator value of a channel, the chorus at that value. */
+    int chorusWaveOfSample() const noexcept;
+    double chorusOscillator (int channel, int numOutputChannels, int wave) const noexcept;
+    float processChorusAt (int channel, float y, double oscillatorValue) noexcept;
     float tremoloGain (int channel, int numOutputChannels) const noexcept;
 
     /** Length of a "TREM_DIV" / "VIB_DIV" choice in seconds at a tempo. */
@@ -642,7 +650,23 @@ private:
         std::array<std::array<float, kMaxSpan>, kMaxChannels> spanRepeats {};
         std::array<std::array<double, kMaxSpan>, kMaxChannels> spanOffsets {};   // modulation of each sample
 
-        // The current sample.
+        // What the channels of each sample of the sub-block share (index j within it), filled
+        // sample by sample before the channels run through the sub-block one after another.
+        std::array<std::array<float, kMaxSpan>, kMaxChannels> spanGained {};     // per input: pre-delayed x input gain
+        std::array<std::array<float, kMaxSpan>, kMaxChannels> spanDry {};        // per channel: dry input
+        std::array<std::array<float, kMaxSpan>, kMaxChannels> spanDelayIn {};    // per channel: delay input
+        std::array<std::array<float, kMaxSpan>, kMaxChannels> spanTrem {};       // tremolo gain
+        std::array<std::array<float, kMaxSpan>, kMaxChannels> spanGateValue {};  // feedback gate value
+        std::array<std::array<double, kMaxSpan>, kMaxChannels> spanChorusOsc {}; // chorus oscillator
+        std::array<std::array<double, kMaxSpan>, kMaxChannels> spanModOffset {}; // read offset of per-sample taps
+        std::array<float, kMaxSpan> spanCrossTerm {}, spanGateGain {}, spanWetLevel {}, spanFadeT {};
+        std::array<float, kMaxSpan> spanFeedback {}, spanLine {};                // the plain channel loop's rows
+        std::array<bool, kMaxSpan> spanWetActive {};
+        std::array<bool, kMaxChannels> needsModOffset {};
+        bool tremRuns = false, chorusRuns = false, wetSteady = true;
+        bool anyWarpFading = false;    // the sub-block lies in the warp-safe crossfade
+
+        // The current sample (the per-sample frame of delay-bypass sub-blocks).
         int phase = 0;                 // render position mod I
         bool wetActive = true, delayBypass = false, warpFading = false;
         float fadeT = 1.0f, gateGain = 1.0f;
@@ -678,6 +702,7 @@ private:
         std::array<std::array<TapRead, kMaxTaps>, kMaxChannels> tapReads {};
         std::array<int, kMaxChannels> tapReadCount {};
         std::array<int, kMaxChannels> sampleTapCount {};   // sounding taps not read by span
+        std::array<int, kMaxChannels> soundingTapCount {};
         SampleLoop sampleLoop;
     };
 
@@ -698,13 +723,17 @@ private:
     void readSpans (int length);
     void renderSample (int n, int j);
     float renderChannelSample (int ch, int j);
+    int renderSharedSamples (int length);   // returns the sub-block's length, which it may shorten
+    void renderSharedSpans (int n0, int length);
+    void renderChannelSpan (int ch, int n0, int length);
+    void renderPlainChannelSpan (int ch, int n0, int length);
     void endBlock();
     void ensureChannelStores (int outCh);
     int computeDelayInterval (float tempo);
     int computePreDelaySamples (float tempo);
     bool modulationLeavesTapsInPlace() const noexcept;
     int modulationReach() const noexcept;
-    float renderTaps (int ch, int w, bool skipSpanReads);
+    float renderTaps (int ch, int w, bool skipSpanReads, int phase, const double* modOffset);
     float renderTapsCrossfade (int ch, int w, float t);
 
     //------------------------------------------------------------------------------

@@ -101,7 +101,48 @@ float PreDelayStage::process (int i, float x, bool bypassAmount) noexcept
     if (ringLength < 2 || i < 0 || i >= (int) rings.size())
         return x;
 
+    return processOne (rings[(size_t) i], x, bypassAmount, fadeRemaining);
+}
+
+void PreDelayStage::processSpan (int i, const float* x, float* out, int numSamples, bool bypassAmount) noexcept
+{
+    if (ringLength < 2 || i < 0 || i >= (int) rings.size())
+    {
+        std::copy (x, x + numSamples, out);
+        return;
+    }
+
     auto& r = rings[(size_t) i];
+    const bool fading = fadeRemaining >= 1 && fadeLength >= 1 && fadeFrom >= 0 && fadeFrom != juce::jmax (applied, 0);
+
+    if (! fading && (bypassAmount || applied < 1))
+    {
+        // Nothing delayed: the input passes and the ring is written in (at most) two runs.
+        std::copy (x, x + numSamples, out);
+
+        if (r.writePos >= ringLength || r.writePos < 0)
+            r.writePos = 0;
+
+        for (int j = 0; j < numSamples;)
+        {
+            const int run = juce::jmin (numSamples - j, ringLength - r.writePos);
+            std::copy (x + j, x + j + run, r.data + r.writePos);
+            j += run;
+            r.writePos += run;
+            if (r.writePos >= ringLength)
+                r.writePos = 0;
+        }
+
+        r.freshCount = juce::jmin (ringLength, r.freshCount + numSamples);
+        return;
+    }
+
+    for (int j = 0; j < numSamples; ++j)
+        out[j] = processOne (r, x[j], bypassAmount, juce::jmax (fadeRemaining - j, 0));
+}
+
+float PreDelayStage::processOne (Ring& r, float x, bool bypassAmount, int fadeLeft) noexcept
+{
     if (r.writePos >= ringLength || r.writePos < 0)
         r.writePos = 0;
 
@@ -114,10 +155,10 @@ float PreDelayStage::process (int i, float x, bool bypassAmount) noexcept
         if (p >= 1)
             out = readBack (r, w, juce::jmin (ringLength - 1, p));
 
-        if (fadeRemaining >= 1 && fadeLength >= 1 && fadeFrom >= 0 && fadeFrom != p)
+        if (fadeLeft >= 1 && fadeLength >= 1 && fadeFrom >= 0 && fadeFrom != p)
         {
             const float old = fadeFrom >= 1 ? readBack (r, w, juce::jmin (ringLength - 1, fadeFrom)) : x;
-            const float t = juce::jlimit (0.0f, 1.0f, (float) (fadeLength - fadeRemaining) / (float) fadeLength);
+            const float t = juce::jlimit (0.0f, 1.0f, (float) (fadeLength - fadeLeft) / (float) fadeLength);
             out = old + t * (out - old);
         }
     }

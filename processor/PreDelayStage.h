@@ -36,6 +36,17 @@ public:
         A ring that does not exist passes the sample through. */
     float process (int i, float x, bool bypassAmount) noexcept;
 
+    /** process() for numSamples consecutive samples of ring i, out[j] for x[j], as that many
+        calls with endSample() between them would give (the crossfade position is read, not
+        moved: call endSamples once every ring of the span is done). */
+    void processSpan (int i, const float* x, float* out, int numSamples, bool bypassAmount) noexcept;
+
+    /** After all input channels of numSamples samples. */
+    void endSamples (int numSamples) noexcept
+    {
+        fadeRemaining = fadeRemaining > numSamples ? fadeRemaining - numSamples : 0;
+    }
+
     /** After all input channels of a sample: the crossfade advances. */
     void endSample() noexcept
     {
@@ -57,6 +68,7 @@ private:
     };
 
     float readBack (const Ring& r, int w, int distance) const noexcept;
+    float processOne (Ring& r, float x, bool bypassAmount, int fadeLeft) noexcept;
     void allocateRing (Ring& r);
 
     std::vector<Ring> rings;

@@ -1,8 +1,7 @@
-// The block frame: the fixed order of every stage of one audio block, and the delay core's
-// sample loop. Stages of other concerns are single calls at their places (see the slot methods
-// in the header).
+// The block frame: the fixed order of every stage of one audio block; the delay core's sample
+// loop is in RenderSamples.cpp. Stages of other concerns are single calls at their places (see
+// the slot methods in the header).
 #include "processor/PluginProcessor.h"
-#include "processor/CrossfeedStage.h"
 #include "processor/NonFiniteGuard.h"
 #include "processor/ParameterReads.h"
 #include <cmath>
@@ -494,7 +493,7 @@ void KorvaneDelayAudioProcessor::buildTapReads()
 
     for (int ch = 0; ch < frame.render.outCh; ++ch)
     {
-        int count = 0, bySample = 0;
+        int count = 0, bySample = 0, sounding = 0;
 
         if (ch < frame.matrixCopyRows)
         {
@@ -540,6 +539,9 @@ void KorvaneDelayAudioProcessor::buildTapReads()
                 r.bySpan = r.sounds && ! r.reversed && ! r.shifted && r.delay - modReach >= kMinSpanDelay
                            && r.delay + modReach < L - 1;   // a read pushed past the oldest sample wraps to the newest
 
+                if (r.sounds)
+                    ++sounding;
+
                 if (r.bySpan)
                 {
                     spanLimit = juce::jmin (spanLimit, r.delay - modReach);
@@ -554,6 +556,7 @@ void KorvaneDelayAudioProcessor::buildTapReads()
 
         frame.tapReadCount[(size_t) ch] = count;
         frame.sampleTapCount[(size_t) ch] = bySample;
+        frame.soundingTapCount[(size_t) ch] = sounding;
     }
 
     // The repeats read stored tap sums one whole pattern (I x T samples) or more back.
@@ -579,370 +582,6 @@ int KorvaneDelayAudioProcessor::modulationReach() const noexcept
     // (both swings at full depth plus both centres), and the interpolation's next sample.
     const double reach = modulation.modLfo.maxDepthSamples + modulation.modLfo.centreSamples() + modulation.vibLfo.depthSamples + modulation.vibLfo.centreSamples();
     return std::isfinite (reach) && reach < 1.0e6 ? (int) std::ceil (std::abs (reach)) + 2 : 1 << 28;
-}
-
-//==============================================================================
-// The samples (stage 31), in sub-blocks. A sub-block never reaches a tap or a repeat that it
-// writes itself (it is no longer than the shortest span-read delay), so the span reads made
-// before its samples give what reads between them would; the stages of each sample still run
-// in their order, sample by sample.
-void KorvaneDelayAudioProcessor::renderSamples()
-{
-    auto& loop = frame.sampleLoop;
-    auto& buffer = *frame.render.buffer;
-    const int N = frame.render.numSamples;
-    const int outCh = frame.render.outCh;
-
-    loop.inputs = juce::jmin (frame.render.inCh, kMaxChannels);
-    loop.lineLength = engine.delayCore.getLineLength();
-    loop.gateOn = feedbackGateActive();
-    loop.reverseEdge = juce::jmax (frame.render.sampleRate * 0.002, 1.0);
-
-    for (int i = 0; i < loop.inputs; ++i)
-        loop.in[i] = buffer.getReadPointer (i);
-    for (int ch = 0; ch < outCh; ++ch)
-        loop.out[ch] = buffer.getWritePointer (ch);
-
-    // Position within the interval of the first sample (reversed pads).
-    const int I = frame.render.interval;
-    long long phase = frame.render.renderPositionBase % I;
-    if (phase < 0)
-        phase += I;
-    loop.phase = (int) phase;
-
-    for (int n0 = 0; n0 < N;)
-    {
-        int length = juce::jmin (N - n0, loop.spanLimit);
-        bool spans = loop.tapsBySpan || loop.repeatsBySpan;
-
-        // While the interval crossfades, or the wet-kill fade runs (it may empty the lines
-        // mid-block), every read stays per sample; the sub-block ends where that changes.
-        if (frame.warpFadeRemaining >= 1 && frame.warpFadeFromSamples >= 1)
-        {
-            spans = false;
-            length = juce::jmin (length, frame.warpFadeRemaining);
-        }
-
-        if (! engine.wetKillFade.isSteady())
-        {
-            spans = false;
-            length = juce::jmin (length, juce::jmax (1, engine.wetKillFade.getFadeRemaining()));
-        }
-
-        spans = spans && engine.wetKillFade.isWetActive (frame.render.wetKill);
-
-        if (spans)
-            readSpans (length);
-        else
-            loop.spanReady.fill (false);
-
-        for (int j = 0; j < length; ++j)
-            renderSample (n0 + j, j);
-
-        n0 += length;
-    }
-}
-
-void KorvaneDelayAudioProcessor::readSpans (int length)
-{
-    auto& loop = frame.sampleLoop;
-    const int outCh = frame.render.outCh;
-
-    // The modulation offsets of the coming samples, as the sample loop will step the two
-    // oscillators (which stay where they are here).
-    if (loop.modulatedSpans)
-    {
-        constexpr size_t stride = kMaxSpan;
-        double* offsets = loop.spanOffsets[0].data();
-
-        for (int ch = 0; ch < outCh; ++ch)
-            std::fill (offsets + (size_t) ch * stride, offsets + (size_t) ch * stride + length, 0.0);
-
-        modulation.modLfo.addTapOffsets (outCh, length, offsets, stride);
-        modulation.vibLfo.addTapOffsets (outCh, length, offsets, stride);
-    }
-
-    // One split of the offsets per channel serves all its taps (on the stack: a few kB).
-    static_assert (kMaxSpan <= DelayCore::SpanModulation::kMaxSamples);
-    DelayCore::SpanModulation split;
-    int distances[kMaxTaps];
-    float gains[kMaxTaps];
-
-    for (int ch = 0; ch < outCh; ++ch)
-    {
-        const bool ready = frame.channelActive[(size_t) ch];
-        loop.spanReady[(size_t) ch] = ready;
-
-        if (! ready)
-            continue;
-
-        const int w = engine.delayCore.getWritePos (ch);
-        float* taps = loop.spanTaps[(size_t) ch].data();
-        std::fill (taps, taps + length, 0.0f);
-
-        if (loop.tapsBySpan && loop.modulatedSpans)
-        {
-            int count = 0;
-
-            for (int i = 0, n = frame.tapReadCount[(size_t) ch]; i < n; ++i)
-                if (const auto& r = frame.tapReads[(size_t) ch][(size_t) i]; r.bySpan)
-                {
-                    distances[count] = r.delay;
-                    gains[count] = r.gain;
-                    ++count;
-                }
-
-            if (count > 0)
-            {
-                split.split (loop.spanOffsets[(size_t) ch].data(), length);
-                engine.delayCore.addModulatedTapSpans (ch, w, distances, gains, count, split, taps);
-            }
-        }
-        else if (loop.tapsBySpan)
-        {
-            for (int i = 0, n = frame.tapReadCount[(size_t) ch]; i < n; ++i)
-                if (const auto& r = frame.tapReads[(size_t) ch][(size_t) i]; r.bySpan)
-                    engine.delayCore.addTapSpan (ch, w, r.delay, r.gain, taps, length);
-        }
-
-        if (loop.repeatsBySpan)
-            engine.delayCore.repeatSpan (ch, w, frame.render.repeats, loop.span, frame.tapPattern.repeatGain,
-                                  loop.spanRepeats[(size_t) ch].data(), length);
-    }
-}
-
-void KorvaneDelayAudioProcessor::renderSample (int n, int j)
-{
-    auto& loop = frame.sampleLoop;
-    const int outCh = frame.render.outCh;
-    const bool wetKill = frame.render.wetKill;
-    const bool dryKill = frame.render.dryKill;
-    const float inGain = frame.render.inGain;
-    const float cf = frame.render.crossfeed;
-
-    if (engine.wetKillFade.step (wetKill))
-        clearDelayBuffers();
-
-    loop.wetActive = engine.wetKillFade.isWetActive (wetKill);
-
-    advanceModulation();
-    advanceFeedbackGate();
-
-    // Read again for every sample, as a switch in the middle of a block takes effect at once.
-    loop.delayBypass = loadOr (params.frameParams.delayBypass, 0.0f) > 0.5f;
-
-    // Pre-delay of the input channels (the dry signal is taken before it).
-    for (int i = 0; i < loop.inputs; ++i)
-    {
-        loop.raw[i] = loop.in[i][n];
-        loop.pre[i] = engine.preDelay.process (i, loop.raw[i], frame.render.constTimeOff);
-        loop.gained[i] = loop.pre[i] * inGain;
-    }
-    engine.preDelay.endSample();
-
-    // Crossfeed shared signal (not worked out at all while the crossfeed is off).
-    const float crossTerm = cf > 0.0f ? CrossfeedStage::sharedSignal (loop.gained, loop.inputs) * cf : 0.0f;
-
-    for (int ch = 0; ch < outCh; ++ch)
-    {
-        const int i = juce::jmin (ch % frame.render.inCh, kMaxChannels - 1);
-        loop.dryIn[ch] = inGain * loop.raw[i];
-        loop.delayIn[ch] = dryKill ? 0.0f : (1.0f - cf) * loop.gained[i] + crossTerm;
-    }
-
-    // Linked gate detector, then each channel's delay input through gate gain, EQ, de-esser
-    // and the analog input saturation (nothing new enters while the delay is bypassed).
-    loop.gateGain = channelStripGateStep (loop.delayIn, outCh);
-    channelStripChannels (loop.delayIn, outCh, loop.gateGain, loop.delayBypass);
-
-    // The warp-safe crossfade of this sample.
-    loop.warpFading = frame.warpFadeRemaining >= 1 && frame.warpFadeFromSamples >= 1;
-    loop.fadeT = 1.0f;
-    if (loop.warpFading)
-        loop.fadeT = frame.warpFadeLength < 1 ? 1.0f
-                                        : juce::jlimit (0.0f, 1.0f, (float) (frame.warpFadeLength - frame.warpFadeRemaining)
-                                                                        / (float) frame.warpFadeLength);
-
-    for (int ch = 0; ch < outCh; ++ch)
-        loop.out[ch][n] = renderChannelSample (ch, j);
-
-    if (frame.warpFadeRemaining >= 1)
-        --frame.warpFadeRemaining;
-
-    if (++loop.phase >= frame.render.interval)
-        loop.phase = 0;
-}
-
-float KorvaneDelayAudioProcessor::renderChannelSample (int ch, int j)
-{
-    const auto& loop = frame.sampleLoop;
-    const bool delayBp = loop.delayBypass;
-    const float mix = frame.render.mix;
-    const float dry = frame.render.dryKill ? 0.0f : loop.dryIn[ch];
-    const int L = loop.lineLength;
-    const int I = frame.render.interval;
-
-    // Delay input, through the strip and the input saturation (0 while the delay is bypassed).
-    const float x = loop.delayIn[ch];
-
-    const int w = engine.delayCore.getWritePos (ch);
-
-    // A channel without pads gives only the dry and keeps its line silent.
-    if (! delayBp && ! frame.channelActive[(size_t) ch])
-    {
-        engine.delayCore.write (ch, w, 0.0f);
-        engine.delayCore.writeRepeat (ch, w, 0.0f);
-        engine.delayCore.advance (ch);
-        return (1.0f - mix) * dry;
-    }
-
-    // Feedback, crossfaded from the old interval while the interval changes.
-    float fbIn = engine.delayCore.readBack (ch, w, I);
-
-    if (loop.warpFading)
-    {
-        const float old = engine.delayCore.readBack (ch, w, juce::jmin (L - 1, frame.warpFadeFromSamples));
-        fbIn = old + loop.fadeT * (fbIn - old);
-    }
-
-    const float feedback = analogFeedbackSaturation (ch, fbIn * frame.render.feedback);
-    const float gate = loop.gateOn ? feedbackGateValue (ch) : 1.0f;
-    engine.delayCore.write (ch, w, feedback + gate * x);
-
-    float wet = 0.0f;
-
-    if (loop.wetActive)
-    {
-        const bool spans = loop.spanReady[(size_t) ch];
-        float tapSum = 0.0f;
-
-        if (loop.warpFading && ! frame.render.constTimeOff)
-            tapSum = renderTapsCrossfade (ch, w, loop.fadeT);
-        else if (spans)
-            tapSum = frame.sampleTapCount[(size_t) ch] == 0 ? loop.spanTaps[(size_t) ch][(size_t) j]
-                                                      : loop.spanTaps[(size_t) ch][(size_t) j] + renderTaps (ch, w, true);
-        else
-            tapSum = renderTaps (ch, w, false);
-
-        engine.delayCore.writeRepeat (ch, w, tapSum);
-        wet = tapSum + (spans && loop.repeatsBySpan ? loop.spanRepeats[(size_t) ch][(size_t) j]
-                                                    : engine.delayCore.repeats (ch, w, frame.render.repeats, loop.span,
-                                                                         frame.tapPattern.repeatGain));
-
-        if (delayBp)
-        {
-            float d = frame.render.dryKill ? 0.0f : loop.gained[juce::jmin (ch % frame.render.inCh, kMaxChannels - 1)];
-            d = channelStripBypassPath (ch, d, loop.gateGain);
-            d = processDelayBypassEffects (ch, frame.render.outCh, d);
-            wet += frame.chGain[(size_t) ch] * d;
-        }
-
-        wet = processChorus (ch, frame.render.outCh, wet);
-    }
-    else
-    {
-        engine.delayCore.writeRepeat (ch, w, 0.0f);
-    }
-
-    wet = analogOutputColour (ch, wet, loop.gateGain);
-    const float trem = tremoloGain (ch, frame.render.outCh);
-
-    engine.delayCore.advance (ch);
-    return trem * wet * engine.wetKillFade.getWetLevel() * mix + (1.0f - mix) * dry;
-}
-
-float KorvaneDelayAudioProcessor::renderTaps (int ch, int w, bool skipSpanReads)
-{
-    const auto& loop = frame.sampleLoop;
-    const int L = loop.lineLength;
-    const int I = frame.render.interval;
-    const int P = frame.render.preDelaySamples;
-    const int phase = loop.phase;
-    float sum = 0.0f;
-    double modOffset = 0.0;
-    bool modOffsetKnown = false;
-
-    for (int i = 0, n = frame.tapReadCount[(size_t) ch]; i < n; ++i)
-    {
-        const auto& r = frame.tapReads[(size_t) ch][(size_t) i];
-
-        if (! r.sounds || (skipSpanReads && r.bySpan))
-            continue;
-
-        // One offset per channel and sample, computed only when a read needs it.
-        if (! modOffsetKnown)
-        {
-            modOffset = modulationReadOffset (ch, frame.render.outCh);
-            modOffsetKnown = true;
-        }
-
-        float s = 0.0f;
-
-        if (r.reversed)
-        {
-            // Each interval of the render position plays one recorded interval backwards.
-            const double lo = (double) r.tap * I + P;
-            const double hi = (double) (r.tap + 2) * I + P;
-            const double d = juce::jlimit (lo, hi, lo + 2.0 * phase - modOffset);
-
-            if (d < L - 2)
-            {
-                // w + L - d lies in (w + 2, w + L + d]: one subtraction puts it into the line.
-                double position = (double) (w + L) - d;
-                if (position >= L)
-                    position -= L;
-
-                s = engine.delayCore.readCubic (ch, w, position);
-
-                const double e = loop.reverseEdge;
-                const double fade = juce::jmin (juce::jlimit (0.0, 1.0, phase / e),
-                                                juce::jlimit (0.0, 1.0, (I - phase) / e));
-                s *= (float) fade;
-
-                if (r.shifted)
-                    s = shiftReversedTap (ch, r.tap, s, r.ratio);
-            }
-        }
-        else
-        {
-            double position = (double) (w + L) - r.delay + modOffset;
-            if (position < 0.0)
-                position += L;
-            else if (position >= L)
-                position -= L;
-
-            s = r.shifted ? pitchShiftTapRead (ch, r.tap, position, r.delay, r.ratio)
-                          : engine.delayCore.readLinear (ch, w, position);
-        }
-
-        sum += s * r.gain;
-    }
-
-    return sum;
-}
-
-float KorvaneDelayAudioProcessor::renderTapsCrossfade (int ch, int w, float t)
-{
-    // While the interval changes, every tap is read at the old and at the new interval and the
-    // two sums are crossfaded (no interpolation, modulation or pitch on this short path).
-    const int L = engine.delayCore.getLineLength();
-    const long long from = juce::jmin (L - 1, frame.warpFadeFromSamples);
-    const long long oldSpan = from * frame.render.taps;
-    float oldSum = 0.0f, newSum = 0.0f;
-
-    for (int i = 0, n = frame.tapReadCount[(size_t) ch]; i < n; ++i)
-    {
-        const auto& r = frame.tapReads[(size_t) ch][(size_t) i];
-        const long long dOld = std::max<long long> ((long long) (r.tap + 1) * from + r.offset, 1);
-
-        if (dOld < L - 1 && dOld <= oldSpan)
-            oldSum += engine.delayCore.readBack (ch, w, (int) dOld) * r.gain;
-
-        if (r.sounds)
-            newSum += engine.delayCore.readBack (ch, w, r.delay) * r.gain;
-    }
-
-    return t * newSum + (1.0f - t) * oldSum;
 }
 
 void KorvaneDelayAudioProcessor::endBlock()

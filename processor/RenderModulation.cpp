@@ -151,6 +151,15 @@ void KorvaneDelayAudioProcessor::advanceModulation() noexcept
     modulation.chorusLfo.advance();
 }
 
+void KorvaneDelayAudioProcessor::advanceModulationBy (int numSamples) noexcept
+{
+    // Tremolo and chorus stand still while they are off; the callers step them per sample
+    // while they run.
+    jassert (! modulation.tremLfo.isRunning() && ! modulation.chorusLfo.isActive());
+    modulation.modLfo.advanceBy (numSamples);
+    modulation.vibLfo.advanceBy (numSamples);
+}
+
 double KorvaneDelayAudioProcessor::modulationReadOffset (int channel, int numOutputChannels) const noexcept
 {
     return modulation.modLfo.tapOffset (channel, numOutputChannels) + modulation.vibLfo.tapOffset (channel, numOutputChannels)
@@ -194,4 +203,28 @@ float KorvaneDelayAudioProcessor::processChorus (int channel, int numOutputChann
 float KorvaneDelayAudioProcessor::tremoloGain (int channel, int numOutputChannels) const noexcept
 {
     return modulation.tremLfo.gain (channel, numOutputChannels);
+}
+
+int KorvaneDelayAudioProcessor::chorusWaveOfSample() const noexcept
+{
+    return indexOr (params.modulationParams.chorusWave, 1, 0);
+}
+
+double KorvaneDelayAudioProcessor::chorusOscillator (int channel, int numOutputChannels, int wave) const noexcept
+{
+    return modulation.chorusLfo.oscillator (channel, numOutputChannels, wave);
+}
+
+float KorvaneDelayAudioProcessor::processChorusAt (int channel, float y, double oscillatorValue) noexcept
+{
+    if (! modulation.chorusLfo.isActive() || channel < 0 || channel >= (int) modulation.chorusLines.size())
+        return y;
+
+    auto& ring = modulation.chorusLines[(size_t) channel];
+
+    if (ring.getNumSamples() < 4)
+        return y;
+
+    return modulation.chorusLfo.processAt (ring.getWritePointer (0), ring.getNumSamples(),
+                                           modulation.chorusLineWritePos[(size_t) channel], y, oscillatorValue);
 }

@@ -35,6 +35,21 @@ void VibratoLfo::advance() noexcept
         phase -= twoPi;
 }
 
+void VibratoLfo::advanceBy (int numSamples) noexcept
+{
+    double ph = phase;
+
+    for (int j = 0; j < numSamples; ++j)
+    {
+        ph += phaseInc;
+
+        if (ph > twoPi)
+            ph -= twoPi;
+    }
+
+    phase = ph;
+}
+
 void VibratoLfo::addTapOffsets (int numChannels, int numSamples, double* dest, size_t stride) const noexcept
 {
     constexpr int kChunk = 64;

@@ -28,6 +28,9 @@ public:
     void beginBlock (const Settings&, double sampleRate) noexcept;
     void advance() noexcept;
 
+    /** numSamples advance() calls, for samples where nothing reads the oscillator in between. */
+    void advanceBy (int numSamples) noexcept;
+
     double tapOffset (int channel, int numChannels) const noexcept;
     double centreSamples() const noexcept { return centre; }
 

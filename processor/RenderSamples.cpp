@@ -1,0 +1,735 @@
+// The delay core's sample loop: sub-blocks, the span reads made before each, what the channels
+// of a sample share, then each channel through the sub-block (the hot path; kept in one file so
+// its helpers inline into each other).
+#include "processor/PluginProcessor.h"
+#include "processor/CrossfeedStage.h"
+#include "processor/ParameterReads.h"
+#include <cmath>
+
+using ParameterReads::loadOr;
+
+//==============================================================================
+// The samples (stage 31), in sub-blocks. A sub-block never reaches a tap, a repeat or a
+// feedback sample that it writes itself (it is no longer than the shortest span-read delay nor
+// than the interval), so reads made before its samples give what reads between them would.
+// Within a sub-block the frame runs in two steps: first what the channels of each sample share
+// (the wet-kill fade, the oscillators, the feedback gate, pre-delay, crossfeed and the strip),
+// sample by sample into per-sample rows; then each channel through all its samples, taking the
+// shared values from those rows. Channels keep no state that another channel reads, so the
+// order of the two loops cannot change a result.
+void KorvaneDelayAudioProcessor::renderSamples()
+{
+    auto& loop = frame.sampleLoop;
+    auto& buffer = *frame.render.buffer;
+    const int N = frame.render.numSamples;
+    const int outCh = frame.render.outCh;
+
+    loop.inputs = juce::jmin (frame.render.inCh, kMaxChannels);
+    loop.lineLength = engine.delayCore.getLineLength();
+    loop.gateOn = feedbackGateActive();
+    loop.reverseEdge = juce::jmax (frame.render.sampleRate * 0.002, 1.0);
+    loop.tremRuns = modulation.tremLfo.isRunning();
+    loop.chorusRuns = modulation.chorusLfo.isActive();
+
+    for (int i = 0; i < loop.inputs; ++i)
+        loop.in[i] = buffer.getReadPointer (i);
+    for (int ch = 0; ch < outCh; ++ch)
+        loop.out[ch] = buffer.getWritePointer (ch);
+
+    // Position within the interval of the first sample (reversed pads).
+    const int I = frame.render.interval;
+    long long phase = frame.render.renderPositionBase % I;
+    if (phase < 0)
+        phase += I;
+    loop.phase = (int) phase;
+
+    for (int n0 = 0; n0 < N;)
+    {
+        int length = juce::jmin (N - n0, loop.spanLimit, I);
+        bool spans = loop.tapsBySpan || loop.repeatsBySpan;
+
+        // While the interval crossfades, or the wet-kill fade runs (it may empty the lines
+        // mid-block), every read stays per sample; the sub-block ends where that changes.
+        if (frame.warpFadeRemaining >= 1 && frame.warpFadeFromSamples >= 1)
+        {
+            spans = false;
+            length = juce::jmin (length, frame.warpFadeRemaining);
+        }
+
+        if (! engine.wetKillFade.isSteady())
+        {
+            spans = false;
+            length = juce::jmin (length, juce::jmax (1, engine.wetKillFade.getFadeRemaining()));
+        }
+
+        spans = spans && engine.wetKillFade.isWetActive (frame.render.wetKill);
+
+        if (spans)
+            readSpans (length);
+        else
+            loop.spanReady.fill (false);
+
+        if (loadOr (params.frameParams.delayBypass, 0.0f) > 0.5f)
+        {
+            // The delay-bypass path stays sample by sample: its MOD, VIB and pitch stages and
+            // the strip read the shared oscillators and filters as each sample reaches them.
+            for (int j = 0; j < length; ++j)
+                renderSample (n0 + j, j);
+        }
+        else
+        {
+            // 1. What the channels share, sample by sample; a delay-bypass switch or the
+            //    emptying of the lines ends the sub-block before its sample.
+            length = renderSharedSamples (length);
+            renderSharedSpans (n0, length);
+
+            // 2. Each channel through the sub-block.
+            for (int ch = 0; ch < outCh; ++ch)
+                renderChannelSpan (ch, n0, length);
+
+            loop.phase = (int) (((long long) loop.phase + length) % I);
+        }
+
+        n0 += length;
+    }
+}
+
+int KorvaneDelayAudioProcessor::renderSharedSamples (int length)
+{
+    auto& loop = frame.sampleLoop;
+    const int outCh = frame.render.outCh;
+    const bool wetKill = frame.render.wetKill;
+
+    // The delay-bypass switch is read for every sample, as a switch in the middle of a block
+    // takes effect at once: the first sample that finds it on starts the next sub-block.
+    for (int j = 1; j < length; ++j)
+        if (loadOr (params.frameParams.delayBypass, 0.0f) > 0.5f)
+        {
+            length = j;
+            break;
+        }
+
+    // The channels whose taps read sample by sample need the modulation's read offset of each
+    // sample (a pure function of the oscillators, so worked out only for them).
+    bool anyModOffset = false;
+
+    for (int ch = 0; ch < outCh; ++ch)
+    {
+        const auto c = (size_t) ch;
+        loop.needsModOffset[c] = frame.channelActive[c]
+                                 && (loop.spanReady[c] ? frame.sampleTapCount[c] > 0 : frame.soundingTapCount[c] > 0);
+        anyModOffset = anyModOffset || loop.needsModOffset[c];
+    }
+
+    // The sub-block is cut at the warp fade's end, so it fades throughout or not at all.
+    loop.wetSteady = engine.wetKillFade.isSteady();
+    loop.anyWarpFading = frame.warpFadeRemaining >= 1 && frame.warpFadeFromSamples >= 1;
+
+    const bool perSample = ! loop.wetSteady || loop.anyWarpFading || loop.tremRuns || loop.chorusRuns || loop.gateOn
+                           || anyModOffset;
+
+    if (! perSample)
+    {
+        // Nothing reads the oscillators, the gate or the fades sample by sample: a steady fade
+        // step leaves everything as it is, and the two delay-time oscillators step at once.
+        engine.wetKillFade.step (wetKill);
+        std::fill (loop.spanWetActive.begin(), loop.spanWetActive.begin() + length, engine.wetKillFade.isWetActive (wetKill));
+        std::fill (loop.spanWetLevel.begin(), loop.spanWetLevel.begin() + length, engine.wetKillFade.getWetLevel());
+        advanceModulationBy (length);
+        frame.warpFadeRemaining = juce::jmax (0, frame.warpFadeRemaining - length);
+        return length;
+    }
+
+    for (int j = 0; j < length; ++j)
+    {
+        // Wet-kill fade step; when it empties the lines, that happens before its sample, which
+        // then starts a sub-block of its own.
+        if (loop.wetSteady)
+        {
+            engine.wetKillFade.step (wetKill);
+        }
+        else
+        {
+            auto next = engine.wetKillFade;
+            const bool emptied = next.step (wetKill);
+
+            if (emptied && j > 0)
+                return j;
+
+            engine.wetKillFade = next;
+
+            if (emptied)
+                clearDelayBuffers();
+        }
+
+        loop.spanWetActive[(size_t) j] = engine.wetKillFade.isWetActive (wetKill);
+        loop.spanWetLevel[(size_t) j] = engine.wetKillFade.getWetLevel();
+
+        advanceModulation();
+        advanceFeedbackGate();
+
+        if (loop.tremRuns)
+            for (int ch = 0; ch < outCh; ++ch)
+                loop.spanTrem[(size_t) ch][(size_t) j] = tremoloGain (ch, outCh);
+
+        if (loop.gateOn)
+            for (int ch = 0; ch < outCh; ++ch)
+                loop.spanGateValue[(size_t) ch][(size_t) j] = feedbackGateValue (ch);
+
+        if (loop.chorusRuns)
+        {
+            const int wave = chorusWaveOfSample();
+            for (int ch = 0; ch < outCh; ++ch)
+                loop.spanChorusOsc[(size_t) ch][(size_t) j] = chorusOscillator (ch, outCh, wave);
+        }
+
+        if (anyModOffset)
+            for (int ch = 0; ch < outCh; ++ch)
+                if (loop.needsModOffset[(size_t) ch])
+                    loop.spanModOffset[(size_t) ch][(size_t) j] = modulationReadOffset (ch, outCh);
+
+        // The warp-safe crossfade of this sample.
+        if (loop.anyWarpFading)
+            loop.spanFadeT[(size_t) j] = frame.warpFadeLength < 1
+                                           ? 1.0f
+                                           : juce::jlimit (0.0f, 1.0f, (float) (frame.warpFadeLength - frame.warpFadeRemaining)
+                                                                           / (float) frame.warpFadeLength);
+
+        if (frame.warpFadeRemaining >= 1)
+            --frame.warpFadeRemaining;
+    }
+
+    return length;
+}
+
+void KorvaneDelayAudioProcessor::renderSharedSpans (int n0, int length)
+{
+    auto& loop = frame.sampleLoop;
+    const int outCh = frame.render.outCh;
+    const int inputs = loop.inputs;
+    const float inGain = frame.render.inGain;
+    const float cf = frame.render.crossfeed;
+    const bool dryKill = frame.render.dryKill;
+
+    // Pre-delay of the input channels (the dry signal is taken before it), then the input gain.
+    for (int i = 0; i < inputs; ++i)
+    {
+        float* gained = loop.spanGained[(size_t) i].data();
+        engine.preDelay.processSpan (i, loop.in[i] + n0, gained, length, frame.render.constTimeOff);
+
+        for (int j = 0; j < length; ++j)
+            gained[j] = gained[j] * inGain;
+    }
+    engine.preDelay.endSamples (length);
+
+    // Crossfeed shared signal (not worked out at all while the crossfeed is off).
+    float* crossTerm = loop.spanCrossTerm.data();
+
+    if (cf > 0.0f)
+    {
+        float column[kMaxChannels];
+
+        for (int j = 0; j < length; ++j)
+        {
+            for (int i = 0; i < inputs; ++i)
+                column[i] = loop.spanGained[(size_t) i][(size_t) j];
+            crossTerm[j] = CrossfeedStage::sharedSignal (column, inputs) * cf;
+        }
+    }
+    else
+    {
+        std::fill (crossTerm, crossTerm + length, 0.0f);
+    }
+
+    for (int ch = 0; ch < outCh; ++ch)
+    {
+        const int i = juce::jmin (ch % frame.render.inCh, kMaxChannels - 1);
+        const float* raw = loop.in[i] + n0;
+        const float* gained = loop.spanGained[(size_t) i].data();
+        float* dry = loop.spanDry[(size_t) ch].data();
+        float* delayIn = loop.spanDelayIn[(size_t) ch].data();
+
+        for (int j = 0; j < length; ++j)
+            dry[j] = inGain * raw[j];
+
+        if (dryKill)
+            std::fill (delayIn, delayIn + length, 0.0f);
+        else
+            for (int j = 0; j < length; ++j)
+                delayIn[j] = (1.0f - cf) * gained[j] + crossTerm[j];
+    }
+
+    // Linked gate detector, then each channel's delay input through gate gain, EQ, de-esser
+    // and the analog input saturation, sample by sample (the detector links the channels).
+    float* gateGain = loop.spanGateGain.data();
+    const bool stripRuns = strip.channelStrip.gateRuns() || strip.channelStrip.eqRuns()
+                           || strip.channelStrip.deEssRuns() || strip.analogStage.isActive();
+
+    if (! stripRuns)
+    {
+        std::fill (gateGain, gateGain + length, 1.0f);
+        return;
+    }
+
+    float column[kMaxChannels];
+
+    for (int j = 0; j < length; ++j)
+    {
+        for (int ch = 0; ch < outCh; ++ch)
+            column[ch] = loop.spanDelayIn[(size_t) ch][(size_t) j];
+
+        gateGain[j] = channelStripGateStep (column, outCh);
+        channelStripChannels (column, outCh, gateGain[j], false);
+
+        for (int ch = 0; ch < outCh; ++ch)
+            loop.spanDelayIn[(size_t) ch][(size_t) j] = column[ch];
+    }
+}
+
+void KorvaneDelayAudioProcessor::renderChannelSpan (int ch, int n0, int length)
+{
+    auto& loop = frame.sampleLoop;
+    const auto c = (size_t) ch;
+    const float mix = frame.render.mix;
+    const bool dryKill = frame.render.dryKill;
+    const float* dryIn = loop.spanDry[c].data();
+    float* out = loop.out[ch] + n0;
+
+    // A channel without pads gives only the dry and keeps its line silent.
+    if (! frame.channelActive[c])
+    {
+        const int w = engine.delayCore.getWritePos (ch);
+        engine.delayCore.writeSpan (ch, w, nullptr, length);
+        engine.delayCore.writeRepeatSpan (ch, w, nullptr, length);
+        engine.delayCore.advanceBy (ch, length);
+
+        for (int j = 0; j < length; ++j)
+            out[j] = (1.0f - mix) * (dryKill ? 0.0f : dryIn[j]);
+        return;
+    }
+
+    const auto& analog = strip.analogStage;
+    const bool plain = loop.wetSteady && loop.spanWetActive[0] && loop.spanReady[c] && frame.sampleTapCount[c] == 0
+                       && ! loop.anyWarpFading && ! loop.gateOn && ! loop.tremRuns && ! loop.chorusRuns
+                       && ! analog.isActive() && ! analog.isFeedbackSaturationOn()
+                       && (frame.render.repeats < 2 || loop.repeatsBySpan) && length <= frame.render.interval;
+
+    if (plain)
+    {
+        renderPlainChannelSpan (ch, n0, length);
+        return;
+    }
+
+    const int L = loop.lineLength;
+    const int I = frame.render.interval;
+    const float fbGain = frame.render.feedback;
+    const bool spans = loop.spanReady[c];
+    const bool bySampleToo = frame.sampleTapCount[c] != 0;
+    const bool modOffsets = loop.needsModOffset[c];
+    const float* x = loop.spanDelayIn[c].data();
+    int phase = loop.phase;
+
+    for (int j = 0; j < length; ++j)
+    {
+        const auto s = (size_t) j;
+        const int w = engine.delayCore.getWritePos (ch);
+        const bool fading = loop.anyWarpFading;
+        const float fadeT = fading ? loop.spanFadeT[s] : 1.0f;
+
+        // Feedback, crossfaded from the old interval while the interval changes.
+        float fbIn = engine.delayCore.readBack (ch, w, I);
+
+        if (fading)
+        {
+            const float old = engine.delayCore.readBack (ch, w, juce::jmin (L - 1, frame.warpFadeFromSamples));
+            fbIn = old + fadeT * (fbIn - old);
+        }
+
+        const float feedback = analogFeedbackSaturation (ch, fbIn * fbGain);
+        const float gate = loop.gateOn ? loop.spanGateValue[c][s] : 1.0f;
+        engine.delayCore.write (ch, w, feedback + gate * x[j]);
+
+        float wet = 0.0f;
+
+        if (loop.spanWetActive[s])
+        {
+            const double* modOffset = modOffsets ? &loop.spanModOffset[c][s] : nullptr;
+            float tapSum = 0.0f;
+
+            if (fading && ! frame.render.constTimeOff)
+                tapSum = renderTapsCrossfade (ch, w, fadeT);
+            else if (spans)
+                tapSum = ! bySampleToo ? loop.spanTaps[c][s] : loop.spanTaps[c][s] + renderTaps (ch, w, true, phase, modOffset);
+            else
+                tapSum = renderTaps (ch, w, false, phase, modOffset);
+
+            engine.delayCore.writeRepeat (ch, w, tapSum);
+            wet = tapSum + (spans && loop.repeatsBySpan ? loop.spanRepeats[c][s]
+                                                        : engine.delayCore.repeats (ch, w, frame.render.repeats, loop.span,
+                                                                                    frame.tapPattern.repeatGain));
+
+            if (loop.chorusRuns)
+                wet = processChorusAt (ch, wet, loop.spanChorusOsc[c][s]);
+        }
+        else
+        {
+            engine.delayCore.writeRepeat (ch, w, 0.0f);
+        }
+
+        wet = analogOutputColour (ch, wet, loop.spanGateGain[s]);
+        const float trem = loop.tremRuns ? loop.spanTrem[c][s] : 1.0f;
+
+        engine.delayCore.advance (ch);
+        out[j] = trem * wet * loop.spanWetLevel[s] * mix + (1.0f - mix) * (dryKill ? 0.0f : dryIn[j]);
+
+        if (++phase >= I)
+            phase = 0;
+    }
+}
+
+void KorvaneDelayAudioProcessor::renderPlainChannelSpan (int ch, int n0, int length)
+{
+    // Every stage between the line and the mix is off: the channel's sub-block is a few plain
+    // loops over the line (two runs around its wrap) and the span rows.
+    auto& loop = frame.sampleLoop;
+    const auto c = (size_t) ch;
+    const float mix = frame.render.mix;
+    const float dryGain = 1.0f - mix;
+    const float fbGain = frame.render.feedback;
+    const float level = loop.spanWetLevel[0];
+    const float* x = loop.spanDelayIn[c].data();
+    const float* taps = loop.spanTaps[c].data();
+    float* __restrict fb = loop.spanFeedback.data();
+    float* __restrict line = loop.spanLine.data();
+    float* out = loop.out[ch] + n0;
+    const int w = engine.delayCore.getWritePos (ch);
+
+    // Feedback and the delay input into the line (the interval is at least the sub-block).
+    engine.delayCore.readBackSpan (ch, w, frame.render.interval, fb, length);
+
+    for (int j = 0; j < length; ++j)
+        line[j] = fb[j] * fbGain + x[j];
+
+    engine.delayCore.writeSpan (ch, w, line, length);
+    engine.delayCore.writeRepeatSpan (ch, w, taps, length);
+    engine.delayCore.advanceBy (ch, length);
+
+    // The dry is 0 under the dry kill, as the per-sample frame has it.
+    if (frame.render.dryKill)
+        std::fill (line, line + length, 0.0f);
+    else
+        std::copy (loop.spanDry[c].data(), loop.spanDry[c].data() + length, line);
+
+    if (loop.repeatsBySpan)
+    {
+        const float* repeats = loop.spanRepeats[c].data();
+        for (int j = 0; j < length; ++j)
+            out[j] = (taps[j] + repeats[j]) * level * mix + dryGain * line[j];
+    }
+    else
+    {
+        for (int j = 0; j < length; ++j)
+            out[j] = (taps[j] + 0.0f) * level * mix + dryGain * line[j];
+    }
+}
+
+void KorvaneDelayAudioProcessor::readSpans (int length)
+{
+    auto& loop = frame.sampleLoop;
+    const int outCh = frame.render.outCh;
+
+    // The modulation offsets of the coming samples, as the sample loop will step the two
+    // oscillators (which stay where they are here).
+    if (loop.modulatedSpans)
+    {
+        constexpr size_t stride = kMaxSpan;
+        double* offsets = loop.spanOffsets[0].data();
+
+        for (int ch = 0; ch < outCh; ++ch)
+            std::fill (offsets + (size_t) ch * stride, offsets + (size_t) ch * stride + length, 0.0);
+
+        modulation.modLfo.addTapOffsets (outCh, length, offsets, stride);
+        modulation.vibLfo.addTapOffsets (outCh, length, offsets, stride);
+    }
+
+    // One split of the offsets per channel serves all its taps (on the stack: a few kB).
+    static_assert (kMaxSpan <= DelayCore::SpanModulation::kMaxSamples);
+    DelayCore::SpanModulation split;
+    int distances[kMaxTaps];
+    float gains[kMaxTaps];
+
+    for (int ch = 0; ch < outCh; ++ch)
+    {
+        const bool ready = frame.channelActive[(size_t) ch];
+        loop.spanReady[(size_t) ch] = ready;
+
+        if (! ready)
+            continue;
+
+        const int w = engine.delayCore.getWritePos (ch);
+        float* taps = loop.spanTaps[(size_t) ch].data();
+        std::fill (taps, taps + length, 0.0f);
+
+        if (loop.tapsBySpan && loop.modulatedSpans)
+        {
+            int count = 0;
+
+            for (int i = 0, n = frame.tapReadCount[(size_t) ch]; i < n; ++i)
+                if (const auto& r = frame.tapReads[(size_t) ch][(size_t) i]; r.bySpan)
+                {
+                    distances[count] = r.delay;
+                    gains[count] = r.gain;
+                    ++count;
+                }
+
+            if (count > 0)
+            {
+                split.split (loop.spanOffsets[(size_t) ch].data(), length);
+                engine.delayCore.addModulatedTapSpans (ch, w, distances, gains, count, split, taps);
+            }
+        }
+        else if (loop.tapsBySpan)
+        {
+            for (int i = 0, n = frame.tapReadCount[(size_t) ch]; i < n; ++i)
+                if (const auto& r = frame.tapReads[(size_t) ch][(size_t) i]; r.bySpan)
+                    engine.delayCore.addTapSpan (ch, w, r.delay, r.gain, taps, length);
+        }
+
+        if (loop.repeatsBySpan)
+            engine.delayCore.repeatSpan (ch, w, frame.render.repeats, loop.span, frame.tapPattern.repeatGain,
+                                  loop.spanRepeats[(size_t) ch].data(), length);
+    }
+}
+
+void KorvaneDelayAudioProcessor::renderSample (int n, int j)
+{
+    auto& loop = frame.sampleLoop;
+    const int outCh = frame.render.outCh;
+    const bool wetKill = frame.render.wetKill;
+    const bool dryKill = frame.render.dryKill;
+    const float inGain = frame.render.inGain;
+    const float cf = frame.render.crossfeed;
+
+    if (engine.wetKillFade.step (wetKill))
+        clearDelayBuffers();
+
+    loop.wetActive = engine.wetKillFade.isWetActive (wetKill);
+
+    advanceModulation();
+    advanceFeedbackGate();
+
+    // Read again for every sample, as a switch in the middle of a block takes effect at once.
+    loop.delayBypass = loadOr (params.frameParams.delayBypass, 0.0f) > 0.5f;
+
+    // Pre-delay of the input channels (the dry signal is taken before it).
+    for (int i = 0; i < loop.inputs; ++i)
+    {
+        loop.raw[i] = loop.in[i][n];
+        loop.pre[i] = engine.preDelay.process (i, loop.raw[i], frame.render.constTimeOff);
+        loop.gained[i] = loop.pre[i] * inGain;
+    }
+    engine.preDelay.endSample();
+
+    // Crossfeed shared signal (not worked out at all while the crossfeed is off).
+    const float crossTerm = cf > 0.0f ? CrossfeedStage::sharedSignal (loop.gained, loop.inputs) * cf : 0.0f;
+
+    for (int ch = 0; ch < outCh; ++ch)
+    {
+        const int i = juce::jmin (ch % frame.render.inCh, kMaxChannels - 1);
+        loop.dryIn[ch] = inGain * loop.raw[i];
+        loop.delayIn[ch] = dryKill ? 0.0f : (1.0f - cf) * loop.gained[i] + crossTerm;
+    }
+
+    // Linked gate detector, then each channel's delay input through gate gain, EQ, de-esser
+    // and the analog input saturation (nothing new enters while the delay is bypassed).
+    loop.gateGain = channelStripGateStep (loop.delayIn, outCh);
+    channelStripChannels (loop.delayIn, outCh, loop.gateGain, loop.delayBypass);
+
+    // The warp-safe crossfade of this sample.
+    loop.warpFading = frame.warpFadeRemaining >= 1 && frame.warpFadeFromSamples >= 1;
+    loop.fadeT = 1.0f;
+    if (loop.warpFading)
+        loop.fadeT = frame.warpFadeLength < 1 ? 1.0f
+                                        : juce::jlimit (0.0f, 1.0f, (float) (frame.warpFadeLength - frame.warpFadeRemaining)
+                                                                        / (float) frame.warpFadeLength);
+
+    for (int ch = 0; ch < outCh; ++ch)
+        loop.out[ch][n] = renderChannelSample (ch, j);
+
+    if (frame.warpFadeRemaining >= 1)
+        --frame.warpFadeRemaining;
+
+    if (++loop.phase >= frame.render.interval)
+        loop.phase = 0;
+}
+
+float KorvaneDelayAudioProcessor::renderChannelSample (int ch, int j)
+{
+    const auto& loop = frame.sampleLoop;
+    const bool delayBp = loop.delayBypass;
+    const float mix = frame.render.mix;
+    const float dry = frame.render.dryKill ? 0.0f : loop.dryIn[ch];
+    const int L = loop.lineLength;
+    const int I = frame.render.interval;
+
+    // Delay input, through the strip and the input saturation (0 while the delay is bypassed).
+    const float x = loop.delayIn[ch];
+
+    const int w = engine.delayCore.getWritePos (ch);
+
+    // A channel without pads gives only the dry and keeps its line silent.
+    if (! delayBp && ! frame.channelActive[(size_t) ch])
+    {
+        engine.delayCore.write (ch, w, 0.0f);
+        engine.delayCore.writeRepeat (ch, w, 0.0f);
+        engine.delayCore.advance (ch);
+        return (1.0f - mix) * dry;
+    }
+
+    // Feedback, crossfaded from the old interval while the interval changes.
+    float fbIn = engine.delayCore.readBack (ch, w, I);
+
+    if (loop.warpFading)
+    {
+        const float old = engine.delayCore.readBack (ch, w, juce::jmin (L - 1, frame.warpFadeFromSamples));
+        fbIn = old + loop.fadeT * (fbIn - old);
+    }
+
+    const float feedback = analogFeedbackSaturation (ch, fbIn * frame.render.feedback);
+    const float gate = loop.gateOn ? feedbackGateValue (ch) : 1.0f;
+    engine.delayCore.write (ch, w, feedback + gate * x);
+
+    float wet = 0.0f;
+
+    if (loop.wetActive)
+    {
+        const bool spans = loop.spanReady[(size_t) ch];
+        float tapSum = 0.0f;
+
+        if (loop.warpFading && ! frame.render.constTimeOff)
+            tapSum = renderTapsCrossfade (ch, w, loop.fadeT);
+        else if (spans)
+            tapSum = frame.sampleTapCount[(size_t) ch] == 0 ? loop.spanTaps[(size_t) ch][(size_t) j]
+                                                      : loop.spanTaps[(size_t) ch][(size_t) j] + renderTaps (ch, w, true, loop.phase, nullptr);
+        else
+            tapSum = renderTaps (ch, w, false, loop.phase, nullptr);
+
+        engine.delayCore.writeRepeat (ch, w, tapSum);
+        wet = tapSum + (spans && loop.repeatsBySpan ? loop.spanRepeats[(size_t) ch][(size_t) j]
+                                                    : engine.delayCore.repeats (ch, w, frame.render.repeats, loop.span,
+                                                                         frame.tapPattern.repeatGain));
+
+        if (delayBp)
+        {
+            float d = frame.render.dryKill ? 0.0f : loop.gained[juce::jmin (ch % frame.render.inCh, kMaxChannels - 1)];
+            d = channelStripBypassPath (ch, d, loop.gateGain);
+            d = processDelayBypassEffects (ch, frame.render.outCh, d);
+            wet += frame.chGain[(size_t) ch] * d;
+        }
+
+        wet = processChorus (ch, frame.render.outCh, wet);
+    }
+    else
+    {
+        engine.delayCore.writeRepeat (ch, w, 0.0f);
+    }
+
+    wet = analogOutputColour (ch, wet, loop.gateGain);
+    const float trem = tremoloGain (ch, frame.render.outCh);
+
+    engine.delayCore.advance (ch);
+    return trem * wet * engine.wetKillFade.getWetLevel() * mix + (1.0f - mix) * dry;
+}
+
+float KorvaneDelayAudioProcessor::renderTaps (int ch, int w, bool skipSpanReads, int phase, const double* knownModOffset)
+{
+    const auto& loop = frame.sampleLoop;
+    const int L = loop.lineLength;
+    const int I = frame.render.interval;
+    const int P = frame.render.preDelaySamples;
+    float sum = 0.0f;
+    double modOffset = knownModOffset != nullptr ? *knownModOffset : 0.0;
+    bool modOffsetKnown = knownModOffset != nullptr;
+
+    for (int i = 0, n = frame.tapReadCount[(size_t) ch]; i < n; ++i)
+    {
+        const auto& r = frame.tapReads[(size_t) ch][(size_t) i];
+
+        if (! r.sounds || (skipSpanReads && r.bySpan))
+            continue;
+
+        // One offset per channel and sample, computed only when a read needs it.
+        if (! modOffsetKnown)
+        {
+            modOffset = modulationReadOffset (ch, frame.render.outCh);
+            modOffsetKnown = true;
+        }
+
+        float s = 0.0f;
+
+        if (r.reversed)
+        {
+            // Each interval of the render position plays one recorded interval backwards.
+            const double lo = (double) r.tap * I + P;
+            const double hi = (double) (r.tap + 2) * I + P;
+            const double d = juce::jlimit (lo, hi, lo + 2.0 * phase - modOffset);
+
+            if (d < L - 2)
+            {
+                // w + L - d lies in (w + 2, w + L + d]: one subtraction puts it into the line.
+                double position = (double) (w + L) - d;
+                if (position >= L)
+                    position -= L;
+
+                s = engine.delayCore.readCubic (ch, w, position);
+
+                const double e = loop.reverseEdge;
+                const double fade = juce::jmin (juce::jlimit (0.0, 1.0, phase / e),
+                                                juce::jlimit (0.0, 1.0, (I - phase) / e));
+                s *= (float) fade;
+
+                if (r.shifted)
+                    s = shiftReversedTap (ch, r.tap, s, r.ratio);
+            }
+        }
+        else
+        {
+            double position = (double) (w + L) - r.delay + modOffset;
+            if (position < 0.0)
+                position += L;
+            else if (position >= L)
+                position -= L;
+
+            s = r.shifted ? pitchShiftTapRead (ch, r.tap, position, r.delay, r.ratio)
+                          : engine.delayCore.readLinear (ch, w, position);
+        }
+
+        sum += s * r.gain;
+    }
+
+    return sum;
+}
+
+float KorvaneDelayAudioProcessor::renderTapsCrossfade (int ch, int w, float t)
+{
+    // While the interval changes, every tap is read at the old and at the new interval and the
+    // two sums are crossfaded (no interpolation, modulation or pitch on this short path).
+    const int L = engine.delayCore.getLineLength();
+    const long long from = juce::jmin (L - 1, frame.warpFadeFromSamples);
+    const long long oldSpan = from * frame.render.taps;
+    float oldSum = 0.0f, newSum = 0.0f;
+
+    for (int i = 0, n = frame.tapReadCount[(size_t) ch]; i < n; ++i)
+    {
+        const auto& r = frame.tapReads[(size_t) ch][(size_t) i];
+        const long long dOld = std::max<long long> ((long long) (r.tap + 1) * from + r.offset, 1);
+
+        if (dOld < L - 1 && dOld <= oldSpan)
+            oldSum += engine.delayCore.readBack (ch, w, (int) dOld) * r.gain;
+
+        if (r.sounds)
+            newSum += engine.delayCore.readBack (ch, w, r.delay) * r.gain;
+    }
+
+    return t * newSum + (1.0f - t) * oldSum;
+}
