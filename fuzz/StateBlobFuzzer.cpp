@@ -11,6 +11,7 @@
 // With VALDRIS_FUZZ_SEED_DIR set, the first run writes two valid states (a fresh instance and
 // one with a filled matrix) into that folder to seed the corpus.
 #include "processor/PluginProcessor.h"
+#include "processor/SafeValueTreeReader.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 // libFuzzer's entry points, called by name from its own main.
 extern "C" int LLVMFuzzerInitialize (int*, char***);
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
+extern "C" const char* __asan_default_options();
 
 namespace
 {
@@ -37,12 +39,12 @@ void restore (KorvaneDelayAudioProcessor& p, const juce::MemoryBlock& blob)
 
 /** Everything a restore may change outside the live tree, as plain numbers: the parameter
     values, the matrix, the pad arrays, the cached gains and pitches and the mapping choice.
-    Comparing it costs far less than a save, which matters for the many refused inputs. */
-std::vector<float> fingerprint (KorvaneDelayAudioProcessor& p)
+    Comparing it costs far less than a save, which matters for the many refused inputs. Written
+    into `out`, which keeps its storage from one input to the next. */
+const std::vector<float>& fingerprint (KorvaneDelayAudioProcessor& p, std::vector<float>& out)
 {
     using P = KorvaneDelayAudioProcessor;
-    std::vector<float> out;
-    out.reserve (4096);
+    out.clear();
 
     for (auto* param : p.getParameters())
         out.push_back (param->getValue());
@@ -111,13 +113,20 @@ struct Harness
         // every later save of that state takes.
         restore (*processor, save (*processor));
         baseline = save (*processor);
+        baselineTree = readValueTreeSafely (baseline.getData(), baseline.getSize());
         baselineRows = processor->routing.matrix.size();
-        baselineFingerprint = fingerprint (*processor);
+        baselineFingerprint = fingerprint (*processor, scratch);
+        scratch.reserve (baselineFingerprint.size() * 2);
         processor->apvts.state.addListener (&watch);
     }
 
     /** The instance as it was before the first input. A restore never shrinks the matrix, so
-        rows that an input added are dropped here first. */
+        rows that an input added are dropped here first. The baseline is applied from the tree
+        read once at the start, as a restore of its bytes applies it after reading them (reading
+        or copying it for every input cost as much as the rest of the reset). That tree itself
+        becomes the live one: applying it writes only the values it already holds, and nothing
+        else writes the live tree before the next accepted input replaces it (a refused input is
+        checked to leave it untouched). */
     void reset()
     {
         {
@@ -125,14 +134,24 @@ struct Harness
             processor->routing.matrix.resize (baselineRows);
         }
 
-        restore (*processor, baseline);
+        processor->applyStateTree (baselineTree);
         watch.changed = false;
+    }
+
+    /** Names an input brought (a property or type the instance never had) stay in JUCE's
+        global string pool after the trees holding them are gone. Dropped before returning, so
+        that the input frees every block it made: libFuzzer runs any input that ends with more
+        blocks than it began with a second time to look for a leak. */
+    static void dropUnusedNames()
+    {
+        juce::StringPool::getGlobalPool().garbageCollect();
     }
 
     juce::ScopedJuceInitialiser_GUI juceInit;
     std::unique_ptr<KorvaneDelayAudioProcessor> processor { std::make_unique<KorvaneDelayAudioProcessor>() };
     juce::MemoryBlock baseline;
-    std::vector<float> baselineFingerprint;
+    juce::ValueTree baselineTree;
+    std::vector<float> baselineFingerprint, scratch;
     TreeWatch watch;
     size_t baselineRows = 0;
 };
@@ -163,6 +182,17 @@ void writeSeeds (const juce::File& folder)
 }
 } // namespace
 
+// AddressSanitizer's settings for this program (ASAN_OPTIONS still overrides them). Every input
+// builds and frees a few thousand tree nodes; by default each allocation and free records a
+// 30-frame stack and freed memory is held back in a 256 MB quarantine, far beyond the caches.
+// A report still names the 8 innermost frames of where a block was made and freed, and the
+// blocks freed during the current input (a few megabytes) are still held back; the report of
+// the faulting access itself keeps its whole stack.
+extern "C" const char* __asan_default_options()
+{
+    return "malloc_context_size=8:quarantine_size_mb=32";
+}
+
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     if (const char* seedDir = std::getenv ("VALDRIS_FUZZ_SEED_DIR"))
@@ -188,12 +218,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     {
         // Unchanged: the live tree untouched and everything else as in the baseline. Checked
         // without a save, which would cost more than the rest of the input.
-        if (h.watch.changed || fingerprint (p) != h.baselineFingerprint)
+        if (h.watch.changed || fingerprint (p, h.scratch) != h.baselineFingerprint)
         {
             const auto after = save (p);
             fault ("a refused state changed the instance", h.baseline, after);
         }
 
+        Harness::dropUnusedNames();
         return 0;
     }
 
@@ -216,8 +247,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     // quiet. A refused input changes nothing (checked above), so it needs no reset.
     h.reset();
 
-    if (fingerprint (p) != h.baselineFingerprint)
+    if (fingerprint (p, h.scratch) != h.baselineFingerprint)
         fault ("restoring the baseline state did not bring it back", h.baseline, save (p));
 
+    Harness::dropUnusedNames();
     return 0;
 }

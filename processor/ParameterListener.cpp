@@ -43,7 +43,6 @@ void KorvaneDelayAudioProcessor::buildListenerRoutes()
         {
             const int index = (int) listening.parametersInOrder.size();
             listening.parametersInOrder.push_back ({ ranged, apvts.getRawParameterValue (ranged->getParameterID()), index });
-            listening.parameterLookup[ranged->getParameterID()] = index;
         }
 
     {

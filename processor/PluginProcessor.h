@@ -66,6 +66,10 @@ public:
     void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+    /** What setStateInformation does once it has read the blob into a tree: applies that tree
+        as the state. The tree is edited and becomes the live one, so pass one that nothing else
+        holds (a copy). A tree that is not a "PARAMS" tree changes nothing. */
+    void applyStateTree (juce::ValueTree tree);
     bool isBusesLayoutSupported (const BusesLayout&) const override;
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
@@ -831,11 +835,10 @@ private:
 
         std::unordered_map<juce::String, ListenedRoute> listenerRoutes;
 
-        // Every parameter in host order, and its index by ID, for restoring states without
-        // repeated lookups.
+        // Every parameter in host order, and their IDs in the same order (an ID's position
+        // there is the parameter's index here), shared by the trees a restore reads.
         std::vector<ParameterInfo> parametersInOrder;
-        std::unordered_map<juce::String, int> parameterLookup;
-        std::unique_ptr<KnownTexts> parameterIdTexts;   // the IDs, shared by the trees a restore reads
+        std::unique_ptr<KnownTexts> parameterIdTexts;
 
         std::shared_ptr<AnalogProfilePostGuard> analogPostGuard;
         std::atomic<int> stateRestoreDepth { 0 };

@@ -23,7 +23,9 @@ public:
     // A state repeats a handful of names hundreds of times ("PARAM", "id", "value"); going
     // through JUCE's global string pool for each would dominate the reading time. The root
     // and its lock and slot trees bring a few dozen other names first, so the list is long
-    // enough to keep the repeated ones.
+    // enough to keep the repeated ones. Names come in a steady order (type, "id", "value",
+    // the next child's type), so each entry remembers the one that followed it last time and
+    // that one is tried first.
     bool readIdentifier (juce::Identifier& out)
     {
         const auto* start = data + pos;
@@ -33,24 +35,48 @@ public:
             return false;
 
         const auto length = (size_t) (end - start);
+        auto matches = [&] (const RecentName& recent)
+        {
+            return recent.bytes.size() == length && std::memcmp (recent.bytes.data(), start, length) == 0;
+        };
 
-        for (auto& recent : recentNames)
-            if (recent.first.size() == length && std::memcmp (recent.first.data(), start, length) == 0)
+        int found = -1;
+
+        if (previousName >= 0)
+            if (const int guess = recentNames[(size_t) previousName].next; guess >= 0 && matches (recentNames[(size_t) guess]))
+                found = guess;
+
+        for (int i = 0; found < 0 && i < (int) recentNames.size(); ++i)
+            if (matches (recentNames[(size_t) i]))
+                found = i;
+
+        if (found >= 0)
+        {
+            pos += length + 1;
+            out = recentNames[(size_t) found].name;
+        }
+        else
+        {
+            juce::String text;
+            if (! readString (text))
+                return false;
+
+            out = juce::Identifier (text);
+
+            if (recentNames.size() >= 64)
             {
-                pos += length + 1;
-                out = recent.second;
+                previousName = -1;
                 return true;
             }
 
-        juce::String text;
-        if (! readString (text))
-            return false;
+            recentNames.push_back ({ std::string (reinterpret_cast<const char*> (start), length), out });
+            found = (int) recentNames.size() - 1;
+        }
 
-        out = juce::Identifier (text);
+        if (previousName >= 0)
+            recentNames[(size_t) previousName].next = found;
 
-        if (recentNames.size() < 64)
-            recentNames.emplace_back (std::string (reinterpret_cast<const char*> (start), length), out);
-
+        previousName = found;
         return true;
     }
 
@@ -302,7 +328,15 @@ private:
     size_t size;
     const KnownTexts* known;
     size_t pos = 0;
-    std::vector<std::pair<std::string, juce::Identifier>> recentNames;
+    struct RecentName
+    {
+        std::string bytes;
+        juce::Identifier name;
+        int next = -1;   // the entry read after this one last time
+    };
+
+    std::vector<RecentName> recentNames;
+    int previousName = -1;   // the entry of the name read last, -1 when it has none
 };
 } // namespace
 
@@ -311,13 +345,29 @@ KnownTexts::KnownTexts (juce::StringArray textsToKeep)
 {
     byBytes.reserve (texts.size());
 
-    // The texts never change after this, so their bytes stay where the views point.
-    for (const auto& text : texts)
+    byStorage.reserve (texts.size());
+
+    // The texts never change after this, so their bytes stay where the views point, and no
+    // other text can be given their storage while they hold it.
+    for (size_t i = 0; i < texts.size(); ++i)
     {
+        const auto& text = texts[i];
         const std::string_view bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
         byBytes.emplace (bytes, &text);
         longest = std::max (longest, bytes.size());
+
+        if (text.isNotEmpty())
+            byStorage.emplace (text.getCharPointer().getAddress(), (int) i);
     }
+}
+
+int KnownTexts::indexOf (const juce::String& text) const noexcept
+{
+    if (const auto shared = byStorage.find (text.getCharPointer().getAddress()); shared != byStorage.end())
+        return shared->second;
+
+    const auto* kept = find (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    return kept != nullptr ? (int) (kept - texts.data()) : -1;
 }
 
 const juce::String* KnownTexts::find (const char* bytes, size_t length) const noexcept

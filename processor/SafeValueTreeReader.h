@@ -24,9 +24,15 @@ public:
     /** The kept text equal to these bytes, or nullptr. */
     const juce::String* find (const char* bytes, size_t length) const noexcept;
 
+    /** The position of the text equal to this one in the list these were made from, or -1.
+        A text read by readValueTreeSafely with this table (or copied from one) shares the
+        kept text's storage and is found by its address alone, without hashing its bytes. */
+    int indexOf (const juce::String& text) const noexcept;
+
 private:
     std::vector<juce::String> texts;
     std::unordered_map<std::string_view, const juce::String*> byBytes;   // views into `texts`
+    std::unordered_map<const void*, int> byStorage;                       // each kept text's storage
     size_t longest = 0;
 };
 

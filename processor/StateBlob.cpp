@@ -171,6 +171,14 @@ private:
     bool more;
 };
 
+// A parameter's index by its ID, -1 for none; before the parameters are listed (while the
+// instance is being built) there are none.
+template <typename Listening>
+int parameterIndexOf (const Listening& listening, const juce::String& id)
+{
+    return listening.parameterIdTexts != nullptr ? listening.parameterIdTexts->indexOf (id) : -1;
+}
+
 const juce::Identifier kMxRows ("mx_rows"), kMxCols ("mx_cols"), kMxData ("mx_data"),
     kMxChGain ("mx_chGainDb"), kMxTapGain ("mx_tapGainDb"), kMxChPitch ("mx_chPitchSemis"),
     kMxTapPitch ("mx_tapPitchSemis"), kMxOffsets ("mx_padOffsetsMs"), kMxModes ("mx_padOffsetModes"),
@@ -202,12 +210,12 @@ void KorvaneDelayAudioProcessor::sanitiseParameterValues (juce::ValueTree& tree,
 
     for (auto child : tree)
     {
-        const auto found = listening.parameterLookup.find (child.getProperty (idKey).toString());
+        const int found = parameterIndexOf (listening, child.getProperty (idKey).toString());
 
-        if (found == listening.parameterLookup.end())
+        if (found < 0)
             continue;
 
-        const auto& info = listening.parametersInOrder[(size_t) found->second];
+        const auto& info = listening.parametersInOrder[(size_t) found];
 
         if (named != nullptr)
             (*named)[(size_t) info.index] = true;
@@ -257,12 +265,12 @@ void KorvaneDelayAudioProcessor::flushParameterValues (juce::ValueTree& tree)
         if (! child.hasType (paramType))
             continue;
 
-        const auto found = listening.parameterLookup.find (child.getProperty (idKey).toString());
+        const int found = parameterIndexOf (listening, child.getProperty (idKey).toString());
 
-        if (found == listening.parameterLookup.end())
+        if (found < 0)
             continue;
 
-        const float current = listening.parametersInOrder[(size_t) found->second].rawValue->load();
+        const float current = listening.parametersInOrder[(size_t) found].rawValue->load();
         const auto* stored = child.getPropertyPointer (valueKey);
 
         if (stored == nullptr || (float) *stored != current)
@@ -337,8 +345,11 @@ void KorvaneDelayAudioProcessor::setStateInformation (const void* data, int size
         return;
 
     // A blob that is not a well-formed "PARAMS" tree changes nothing.
-    auto tree = readValueTreeSafely (data, (size_t) sizeInBytes, listening.parameterIdTexts.get());
+    applyStateTree (readValueTreeSafely (data, (size_t) sizeInBytes, listening.parameterIdTexts.get()));
+}
 
+void KorvaneDelayAudioProcessor::applyStateTree (juce::ValueTree tree)
+{
     if (! tree.isValid() || ! tree.hasType ("PARAMS"))
         return;
 

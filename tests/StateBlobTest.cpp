@@ -528,11 +528,61 @@ TEST_F (StateBlobBadInput, WellFormedBlobsReadAsJuceReadsThem)
     child.appendChild (parse (valid), nullptr);
     tree.appendChild (child, nullptr);
 
+    // Names in a changing order, so the reader's guess of the next name is sometimes wrong.
+    for (int i = 0; i < 12; ++i)
+    {
+        juce::ValueTree odd (i % 3 == 0 ? "PARAM" : "item");
+        if (i % 2 == 0)
+            odd.setProperty ("id", "x" + juce::String (i), nullptr);
+        odd.setProperty ("value", i, nullptr);
+        if (i % 2 != 0)
+            odd.setProperty ("id", "y" + juce::String (i), nullptr);
+        if (i % 4 == 1)
+            odd.setProperty ("PARAM", "name used as a property", nullptr);
+        tree.appendChild (odd, nullptr);
+    }
+
     auto blob = toBlob (tree);
     blob.append ("trailing", 8);
     const auto safe = readValueTreeSafely (blob.getData(), blob.getSize());
     ASSERT_TRUE (safe.isValid());
     EXPECT_TRUE (safe.isEquivalentTo (juce::ValueTree::readFromData (blob.getData(), blob.getSize())));
+}
+
+TEST (StateBlob, KnownTextsGiveTheSamePositionWhereverTheTextIsHeld)
+{
+    // A restore finds each parameter by its ID's position in this table. IDs read with the
+    // table share its storage; equal IDs held elsewhere (a tree built by hand or read by
+    // another reader) must give the same position, and near misses none.
+    const juce::StringArray ids { "DELAY_MS", "DELAY", "TAP_GAIN_DB_2", "TAP_GAIN_DB_23" };
+    const KnownTexts known (ids);
+
+    struct Case { const char* text; int expected; };
+    const Case cases[] = {
+        { "DELAY_MS", 0 }, { "DELAY", 1 }, { "TAP_GAIN_DB_2", 2 }, { "TAP_GAIN_DB_23", 3 },
+        { "TAP_GAIN_DB_", -1 }, { "TAP_GAIN_DB_233", -1 }, { "DELAY_MS ", -1 }, { "delay_ms", -1 },
+        { "", -1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        // Own storage, built from separate bytes.
+        const std::string bytes (c.text);
+        EXPECT_EQ (known.indexOf (juce::String::fromUTF8 (bytes.data(), (int) bytes.size())), c.expected);
+
+        // Read through the table, as a restore reads the blob.
+        juce::ValueTree tree ("PARAM");
+        tree.setProperty ("id", juce::String (c.text), nullptr);
+        const auto blob = toBlob (tree);
+        const auto read = readValueTreeSafely (blob.getData(), blob.getSize(), &known);
+        ASSERT_TRUE (read.isValid());
+        EXPECT_EQ (known.indexOf (read.getProperty ("id").toString()), c.expected);
+    }
+
+    // The table's own texts, and copies sharing their storage.
+    for (int i = 0; i < ids.size(); ++i)
+        EXPECT_EQ (known.indexOf (juce::String (ids[i])), i);
 }
 
 TEST_F (StateBlobBadInput, RandomAndMutatedBytesNeverCrashOrHang)
