@@ -4,6 +4,7 @@
 # the fuzzer found a fault (a crash, a sanitizer report, a failed round-trip check, a hang or
 # runaway memory); the input that caused it is left in the build folder.
 # Extra arguments go to the fuzzer, e.g. scripts/fuzz.sh 600 -runs=1000000.
+# VALDRIS_FUZZ_WORKERS sets the number of worker processes (default: the cores, at most four).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -42,6 +43,16 @@ VALDRIS_FUZZ_SEED_DIR="$corpus" "$builddir/fuzz/ValdrisStateFuzzer" -runs=0 "$co
 
 # One process owns the corpus folder: -reload=0 stops it re-reading (and re-running) the units
 # it wrote there itself.
+# Worker processes side by side (up to four, one per core), their inputs adding up; a crash,
+# a hang or runaway memory in any of them still ends the run with an error (libFuzzer's fork
+# mode would pass over the last two by default). VALDRIS_FUZZ_WORKERS=1 runs one process.
+cores="$(nproc)"
+workers="${VALDRIS_FUZZ_WORKERS:-$(( cores < 4 ? cores : 4 ))}"
+parallel=()
+if [ "$workers" -gt 1 ]; then
+    parallel=(-fork="$workers" -ignore_crashes=0 -ignore_ooms=0 -ignore_timeouts=0)
+fi
+
 "$builddir/fuzz/ValdrisStateFuzzer" "$corpus" \
     -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 -reload=0 \
-    -artifact_prefix="$artifacts/" -print_final_stats=1 "$@"
+    -artifact_prefix="$artifacts/" -print_final_stats=1 "${parallel[@]}" "$@"
