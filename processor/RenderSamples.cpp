@@ -428,6 +428,8 @@ void KorvaneDelayAudioProcessor::renderPlainChannelSpan (int ch, int n0, int len
     }
     else
     {
+        // The general frame adds a repeat sum of 0 here, which turns a -0 tap sum into +0:
+        // kept, so both paths give the same bits.
         for (int j = 0; j < length; ++j)
             out[j] = (taps[j] + 0.0f) * level * mix + dryGain * line[j];
     }
