@@ -121,6 +121,27 @@ inline void addChannelWaves (const double* phase, const double* amplitude, int n
     }
 }
 
+/** addChannelWaves for an oscillator stepped sample by sample: `nextSample (phase, amplitude)`
+    steps a copy of the oscillator and gives the phase and amplitude of the coming sample, so the
+    offsets of the next numSamples samples are added without moving the oscillator itself. */
+template <typename NextSample>
+void addSteppedChannelWaves (int numSamples, int wave, double spreadPhase, int numChannels, double constant,
+                             double* dest, size_t stride, NextSample&& nextSample) noexcept
+{
+    constexpr int kChunk = 64;
+    double phases[kChunk], amplitudes[kChunk];
+
+    for (int j0 = 0; j0 < numSamples; j0 += kChunk)
+    {
+        const int n = std::min (kChunk, numSamples - j0);
+
+        for (int j = 0; j < n; ++j)
+            nextSample (phases[j], amplitudes[j]);
+
+        addChannelWaves (phases, amplitudes, n, wave, spreadPhase, numChannels, constant, dest + j0, stride);
+    }
+}
+
 /** sin and cos of every channel's phase offset for one channel count, so that one sine and
     cosine of the shared phase per sample serve all channels (angle addition). */
 struct ChannelRotations

@@ -56,23 +56,15 @@ void ModLfo::advanceBy (int numSamples) noexcept
 
 void ModLfo::addTapOffsets (int numChannels, int numSamples, double* dest, size_t stride) const noexcept
 {
-    constexpr int kChunk = 64;
-    double phases[kChunk], amplitudes[kChunk];
     double depth = depthSmoothed, ph = phase;
 
-    for (int j0 = 0; j0 < numSamples; j0 += kChunk)
-    {
-        const int n = std::min (kChunk, numSamples - j0);
-
-        for (int j = 0; j < n; ++j)
-        {
-            step (depth, ph);
-            phases[j] = ph;
-            amplitudes[j] = maxDepthSamples * depth;
-        }
-
-        addChannelWaves (phases, amplitudes, n, wave, spreadPhase, numChannels, centre, dest + j0, stride);
-    }
+    addSteppedChannelWaves (numSamples, wave, spreadPhase, numChannels, centre, dest, stride,
+                            [&] (double& p, double& amplitude)
+                            {
+                                step (depth, ph);
+                                p = ph;
+                                amplitude = maxDepthSamples * depth;
+                            });
 }
 
 double ModLfo::tapOffset (int channel, int numChannels) const noexcept

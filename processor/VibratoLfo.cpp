@@ -39,25 +39,15 @@ void VibratoLfo::advanceBy (int numSamples) noexcept
 
 void VibratoLfo::addTapOffsets (int numChannels, int numSamples, double* dest, size_t stride) const noexcept
 {
-    constexpr int kChunk = 64;
-    double phases[kChunk], amplitudes[kChunk];
     double ph = phase;
 
-    for (int j = 0; j < kChunk; ++j)
-        amplitudes[j] = depthSamples;
-
-    for (int j0 = 0; j0 < numSamples; j0 += kChunk)
-    {
-        const int n = std::min (kChunk, numSamples - j0);
-
-        for (int j = 0; j < n; ++j)
-        {
-            ph = stepPhase (ph, phaseInc);   // as advance() steps it
-            phases[j] = ph;
-        }
-
-        addChannelWaves (phases, amplitudes, n, wave, spreadPhase, numChannels, centre, dest + j0, stride);
-    }
+    addSteppedChannelWaves (numSamples, wave, spreadPhase, numChannels, centre, dest, stride,
+                            [&] (double& p, double& amplitude)
+                            {
+                                ph = stepPhase (ph, phaseInc);   // as advance() steps it
+                                p = ph;
+                                amplitude = depthSamples;
+                            });
 }
 
 double VibratoLfo::tapOffset (int channel, int numChannels) const noexcept
