@@ -1,24 +1,35 @@
 #include "processor/TapSpanSum.h"
 
-#if defined (__GNUC__)
 namespace
 {
-// Eight floats; element-wise arithmetic, so each lane rounds as a scalar would.
-typedef float Lanes __attribute__ ((vector_size (32)));
-} // namespace
-
-// x86-64 machines with AVX2 run eight lanes per instruction instead of four. AVX2 has no fused
-// multiply-add (that is the FMA extension, not asked for here), so every product and sum is
-// rounded as in the plain code: the same bits.
-#if defined (__x86_64__) && ! defined (__clang__) && defined (__linux__)
-__attribute__ ((target_clones ("avx2", "default")))
-#endif
-void TapSpanSum::sum (const float* const* taps, const float* gains, int numTaps, float* dest, int numSamples) noexcept
+/** The samples the vector loop leaves over, and the whole sum where there is no vector loop. */
+inline void sumTail (const float* const* taps, const float* gains, int numTaps, float* dest, int from,
+                     int numSamples) noexcept
 {
+    for (int j = from; j < numSamples; ++j)
+    {
+        float a = 0.0f;
+
+        for (int t = 0; t < numTaps; ++t)
+            a += gains[t] * taps[t][j];
+
+        dest[j] = a;
+    }
+}
+
+#if defined (__GNUC__)
+/** Element-wise arithmetic on W floats, so each lane rounds as the scalar sum would; the four
+    running sums of a group of 4 x W samples stay in registers while every tap adds to them.
+    Loads and stores are copies, so any float address will do. Always inlined, so it takes the
+    instruction set of the function it is written into. */
+template <int W>
+__attribute__ ((always_inline)) inline void sumLanes (const float* const* taps, const float* gains, int numTaps,
+                                                      float* dest, int numSamples) noexcept
+{
+    typedef float Lanes __attribute__ ((vector_size (W * 4)));
     int j0 = 0;
 
-    // 32 samples at a time: their four running sums stay in registers while every tap adds.
-    for (; j0 + 32 <= numSamples; j0 += 32)
+    for (; j0 + 4 * W <= numSamples; j0 += 4 * W)
     {
         Lanes a0 = {}, a1 = {}, a2 = {}, a3 = {};
 
@@ -26,11 +37,11 @@ void TapSpanSum::sum (const float* const* taps, const float* gains, int numTaps,
         {
             const float g = gains[t];
             const float* x = taps[t] + j0;
-            Lanes x0, x1, x2, x3;   // any float address: copied, not cast
+            Lanes x0, x1, x2, x3;
             __builtin_memcpy (&x0, x, sizeof (Lanes));
-            __builtin_memcpy (&x1, x + 8, sizeof (Lanes));
-            __builtin_memcpy (&x2, x + 16, sizeof (Lanes));
-            __builtin_memcpy (&x3, x + 24, sizeof (Lanes));
+            __builtin_memcpy (&x1, x + W, sizeof (Lanes));
+            __builtin_memcpy (&x2, x + 2 * W, sizeof (Lanes));
+            __builtin_memcpy (&x3, x + 3 * W, sizeof (Lanes));
             a0 += g * x0;
             a1 += g * x1;
             a2 += g * x2;
@@ -38,32 +49,53 @@ void TapSpanSum::sum (const float* const* taps, const float* gains, int numTaps,
         }
 
         __builtin_memcpy (dest + j0, &a0, sizeof (Lanes));
-        __builtin_memcpy (dest + j0 + 8, &a1, sizeof (Lanes));
-        __builtin_memcpy (dest + j0 + 16, &a2, sizeof (Lanes));
-        __builtin_memcpy (dest + j0 + 24, &a3, sizeof (Lanes));
+        __builtin_memcpy (dest + j0 + W, &a1, sizeof (Lanes));
+        __builtin_memcpy (dest + j0 + 2 * W, &a2, sizeof (Lanes));
+        __builtin_memcpy (dest + j0 + 3 * W, &a3, sizeof (Lanes));
     }
 
-    for (int j = j0; j < numSamples; ++j)
-    {
-        float a = 0.0f;
-
-        for (int t = 0; t < numTaps; ++t)
-            a += gains[t] * taps[t][j];
-
-        dest[j] = a;
-    }
+    sumTail (taps, gains, numTaps, dest, j0, numSamples);
 }
-#else
+
+void sumFourWide (const float* const* taps, const float* gains, int numTaps, float* dest, int numSamples) noexcept
+{
+    sumLanes<4> (taps, gains, numTaps, dest, numSamples);
+}
+
+ #if defined (__x86_64__)
+// Eight lanes per instruction where the processor has AVX2. AVX2 brings no fused multiply-add
+// (that is the FMA extension, not asked for here), so every product and sum rounds as in the
+// four-wide code: the same bits.
+__attribute__ ((target ("avx2")))
+void sumEightWide (const float* const* taps, const float* gains, int numTaps, float* dest, int numSamples) noexcept
+{
+    sumLanes<8> (taps, gains, numTaps, dest, numSamples);
+}
+
+bool detectAvx2() noexcept
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2");
+}
+
+// Asked once when the library loads, never on the audio thread.
+const bool hasAvx2 = detectAvx2();
+ #endif
+#endif
+} // namespace
+
 void TapSpanSum::sum (const float* const* taps, const float* gains, int numTaps, float* dest, int numSamples) noexcept
 {
-    for (int j = 0; j < numSamples; ++j)
+#if defined (__GNUC__)
+ #if defined (__x86_64__)
+    if (hasAvx2)
     {
-        float a = 0.0f;
-
-        for (int t = 0; t < numTaps; ++t)
-            a += gains[t] * taps[t][j];
-
-        dest[j] = a;
+        sumEightWide (taps, gains, numTaps, dest, numSamples);
+        return;
     }
-}
+ #endif
+    sumFourWide (taps, gains, numTaps, dest, numSamples);
+#else
+    sumTail (taps, gains, numTaps, dest, 0, numSamples);
 #endif
+}
