@@ -2,7 +2,7 @@
 // parameter objects as a host drives it. For each scenario: CPU seconds per second of audio
 // (thread CPU time, warm-up blocks excluded, the best of a few runs), the worst block against the
 // block period and the worst block over the mean block; then how the cost grows with taps and
-// channels.
+// channels; last the resident memory of one instance after preparation.
 // Options as in BenchOptions.h; here --smoke also leaves out the scaling table, and --only the
 // pitch-shifter rows.
 #include "BenchOptions.h"
