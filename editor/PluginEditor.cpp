@@ -53,6 +53,10 @@ KorvaneDelayAudioProcessorEditor::KorvaneDelayAudioProcessorEditor (KorvaneDelay
 
 KorvaneDelayAudioProcessorEditor::~KorvaneDelayAudioProcessorEditor()
 {
+    // A type-in left open holds a gesture on its parameter: close it while everything its end
+    // closure reaches is still alive, or a host in touch automation keeps the parameter held.
+    if (hoverOverlayManager != nullptr)
+        hoverOverlayManager->cancelEdit();
     editorAliveToken->store (false);
     stopTimer();
     for (auto& b : automationControlBindings)
