@@ -315,9 +315,10 @@ TEST_F (HelpModeOverlayTest, ScrollingCardWrapsToTheWidthItDrawsAt)
 
     // The same card with the real font at 50 %, for a person to look at.
     overlay.setTextMeasurer ({});
-    overlay.setBounds (0, 0, 550, 210);
+    overlay.setBounds (0, 0, 550, 400);
     overlay.addTarget ("DELAY_TIME", "Delay Time", { 0, 0, 40, 40 }, Zone::wholeRect);
     click ({ 10, 10 });
-    auto card = paint();
-    save (card, "HelpMode_Card_Scrolling.png");
+    paint();
+    ASSERT_GT (overlay.getMaxScroll(), 0);
+    save (paint(), "HelpMode_Card_Scrolling.png");
 }
