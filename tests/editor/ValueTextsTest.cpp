@@ -3,6 +3,7 @@
 
 #include "editor/ValueTexts.h"
 #include <gtest/gtest.h>
+#include <functional>
 #include <vector>
 
 using namespace ValueTexts;
@@ -607,4 +608,38 @@ TEST (ValueTextsRange, MatchesJuceRangeAndClamps)
     EXPECT_FLOAT_EQ (copy.toNormalised (std::numeric_limits<float>::quiet_NaN()), 0.0f);
     EXPECT_FLOAT_EQ (copy.snap (250.3749f), 250.37f);
     EXPECT_FLOAT_EQ (clamp01 (std::numeric_limits<float>::quiet_NaN()), 0.0f);
+}
+
+//==============================================================================
+TEST (ValueTextsSwitchPoints, AValueAtASwitchPointReadsInTheFormThatStartsThere)
+{
+    // The parameter holds exactly the switch value (a typed 100 is snapped to 100.00); the getter
+    // hands the formatter its normalised float, which converts back a hair below the switch.
+    using Format = std::function<juce::String (const ValueRange&, float)>;
+    const Format frequency = [] (const ValueRange& r, float v) { return filterFrequencyText (r, v); };
+    const Format time = [] (const ValueRange& r, float v) { return delayTimeText (r, v); };
+    const Format gateTime = [] (const ValueRange& r, float v) { return gateTimeText (r, v); };
+    const Format band = [] (const ValueRange& r, float v) { return stripBandText (r, v, stripFrequency); };
+    const Format gain = [] (const ValueRange& r, float v) { return gainText (r, v); };
+
+    struct Case { const char* name; const Format* format; const ValueRange* range; float value; const char* text; };
+    const Case cases[] = {
+        { "LPF", &frequency, &kLpf, 100.0f, "100 Hz" },          { "LPF", &frequency, &kLpf, 1000.0f, "1.00 kHz" },
+        { "HPF", &frequency, &kHpf, 10.0f, "10.0 Hz" },          { "HPF", &frequency, &kHpf, 100.0f, "100 Hz" },
+        { "HPF", &frequency, &kHpf, 1000.0f, "1.00 kHz" },
+        { "delay", &time, &kDelayMs, 10.0f, "10.0 ms" },         { "delay", &time, &kDelayMs, 100.0f, "100 ms" },
+        { "delay", &time, &kDelayMs, 1000.0f, "1.00 s" },        { "delay", &time, &kDelayMs, 99.5f, "99.5 ms" },
+        { "pre-delay", &time, &kPredelayMs, 10.0f, "10.0 ms" },  { "pre-delay", &time, &kPredelayMs, 100.0f, "100 ms" },
+        { "gate release", &gateTime, &kGateRelease, 10.0f, "10.0 ms" },
+        { "gate release", &gateTime, &kGateRelease, 100.0f, "100 ms" },
+        { "gate release", &gateTime, &kGateRelease, 1000.0f, "1.00 s" },
+        { "gate release", &gateTime, &kGateRelease, 9.99f, "9.99 ms" },
+        { "de-esser", &band, &kDeessFreq, 100.0f, "100 Hz" },    { "de-esser", &band, &kDeessFreq, 1000.0f, "1.00 kHz" },
+        { "EQ band 1", &band, &kEqB1Freq, 100.0f, "100 Hz" },
+        { "gain", &gain, &kGain, 10.0f, "10 dB" },               { "gain", &gain, &kGain, -10.0f, "-10 dB" },
+        { "gain", &gain, &kGain, 9.9f, "9.9 dB" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ ((*c.format) (*c.range, norm (*c.range, c.value)), juce::String (c.text)) << c.name << " at " << c.value;
 }
