@@ -57,6 +57,17 @@ KorvaneDelayAudioProcessorEditor::~KorvaneDelayAudioProcessorEditor()
     // closure reaches is still alive, or a host in touch automation keeps the parameter held.
     if (hoverOverlayManager != nullptr)
         hoverOverlayManager->cancelEdit();
+    // The same for a knob still held down: its release will never arrive.
+    std::function<void (juce::Component&)> endDrags = [&endDrags] (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* knob = dynamic_cast<RotatingImageLayer*> (child))
+                knob->endOpenDrag();
+            endDrags (*child);
+        }
+    };
+    endDrags (*this);
     editorAliveToken->store (false);
     stopTimer();
     for (auto& b : automationControlBindings)

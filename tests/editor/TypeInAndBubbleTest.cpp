@@ -152,6 +152,34 @@ TEST_F (TypeInFixture, ClosingTheEditorOverAnOpenTypeInEndsItsGesture)
     }
 }
 
+TEST_F (TypeInFixture, ClosingTheEditorDuringAKnobDragEndsItsGesture)
+{
+    setParam (*processor, "TIME_MODE", 0.0f);
+    struct Case { const char* name; const char* paramID; RotatingImageLayer* (*knob) (KorvaneDelayAudioProcessorEditor&); };
+    const Case cases[] = {
+        { "delay time", "DELAY_MS", [] (KorvaneDelayAudioProcessorEditor& e) { return &e.mainKnobs.delayTimeKnob; } },
+        { "feedback", "FEEDBACK", [] (KorvaneDelayAudioProcessorEditor& e) { return &e.mainKnobs.feedbackKnob; } },
+        { "LPF", "LPF_HZ", [] (KorvaneDelayAudioProcessorEditor& e) { return &e.filters.lpfKnob; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        recorder->clear();
+        auto& knob = *c.knob (*editor);
+        const auto centre = knob.getLocalBounds().getCentre().toFloat();
+        knob.mouseDown (mouseAt (knob, centre));
+        knob.mouseDrag (mouseAt (knob, centre.translated (0.0f, -30.0f)));
+
+        editor.reset();   // the host closes the window before the button comes up
+        pumpMessages (30);
+        EXPECT_EQ (eventsOf (*recorder, c.paramID), "begin|set|end");
+
+        editor.reset (dynamic_cast<KorvaneDelayAudioProcessorEditor*> (processor->createEditor()));
+        editor->setSize (1100, editor->getHeight());
+    }
+}
+
 //==============================================================================
 // Typed infinities go to the ends of the range; NaN leaves the value alone.
 
