@@ -64,6 +64,8 @@ KorvaneDelayAudioProcessorEditor::~KorvaneDelayAudioProcessorEditor()
         {
             if (auto* knob = dynamic_cast<RotatingImageLayer*> (child))
                 knob->endOpenDrag();
+            else if (auto* slider = dynamic_cast<ImageKnobSlider*> (child))
+                slider->endOpenDrag();
             endDrags (*child);
         }
     };

@@ -178,6 +178,17 @@ TEST_F (TypeInFixture, ClosingTheEditorDuringAKnobDragEndsItsGesture)
         editor.reset (dynamic_cast<KorvaneDelayAudioProcessorEditor*> (processor->createEditor()));
         editor->setSize (1100, editor->getHeight());
     }
+
+    // A gain knob: a slider whose attachment began the gesture.
+    recorder->clear();
+    auto& gainKnob = editor->gain.inputGainKnob;
+    const auto centre = gainKnob.getLocalBounds().getCentre().toFloat();
+    gainKnob.mouseDown (mouseAt (gainKnob, centre));
+    gainKnob.mouseDrag (mouseAt (gainKnob, centre.translated (0.0f, 40.0f)));
+    pumpMessages (30);   // the slider tells its listeners asynchronously
+    editor.reset();
+    pumpMessages (30);
+    EXPECT_EQ (eventsOf (*recorder, "IN_GAIN_DB"), "begin|set|end");
 }
 
 //==============================================================================
