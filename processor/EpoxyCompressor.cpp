@@ -7,9 +7,6 @@ namespace
 {
 constexpr float kRatios[4] = { 1.5f, 3.0f, 4.0f, 10.0f };
 constexpr float kGainSmoothing = 0.15f;   // per sample, independent of the sample rate
-// Samples whose detector input and target gains are taken at once: 16 channels of them are
-// 4 kB on the stack each.
-constexpr int kDetectorChunk = 64;
 
 float decibelsToGain (float dB) noexcept
 {
@@ -95,37 +92,117 @@ void EpoxyCompressor::process (float* const* output, int numChannels, int numSam
         return;
 
     resetNonFiniteState (detectorHighPass, detectorLowPass, channels);
+    keepDryCopy (output, channels, numSamples, dryCopy);
 
+    const auto links = planLinks (channels);
+    const bool externalUsable = sidechain != nullptr && sidechainChannels == numChannels;
+    const Detector detector { sidechain, externalUsable ? sidechainChannels : 0, detectorHighPass, detectorLowPass };
+    float gains[kMaxChannels], lowest[kMaxChannels];
+
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        gains[ch] = gain[(size_t) ch];
+        lowest[ch] = 1.0f;
+    }
+
+    // The detector hears each sample before its gain is applied, and a gain never reaches a later
+    // sample's input, so the detector samples of a whole chunk are taken (and, with the internal
+    // detector, filtered for all channels at once) before the chunk's gains.
+    float levels[kMaxChannels][kDetectorChunk];
+    float targets[kDetectorChunk][kMaxChannels];
+
+    for (int n0 = 0; n0 < numSamples; n0 += kDetectorChunk)
+    {
+        const int length = juce::jmin (kDetectorChunk, numSamples - n0);
+        takeDetectorLevels (output, n0, length, channels, detector, levels);
+        followLevels (levels, length, channels, links, targets);
+        applyGains (output, n0, length, channels, targets, gains, lowest);
+    }
+
+    for (int ch = 0; ch < channels; ++ch)
+        gain[(size_t) ch] = gains[ch];
+
+    resetNonFiniteState (detectorHighPass, detectorLowPass, channels);
+
+    // The reduction display falls with the gain, so the block maximum is that of the lowest gain.
+    for (int ch = 0; ch < channels; ++ch)
+        blockReductionDb[(size_t) ch] = reductionDbForGain (lowest[ch]);
+
+    crossfadeWithDry (output, channels, numSamples, dryCopy);
+}
+
+void EpoxyCompressor::keepDryCopy (const float* const* output, int channels, int numSamples,
+                                   juce::AudioBuffer<float>& dryCopy) noexcept
+{
     // Keeps the untouched signal for the power crossfade; never grows on this thread.
     dryCopy.setSize (channels, numSamples, false, false, true);
 
     for (int ch = 0; ch < channels; ++ch)
         dryCopy.copyFrom (ch, 0, output[ch], numSamples);
+}
 
-    const bool externalUsable = sidechain != nullptr && sidechainChannels == numChannels;
-    const float thr = thresholdLinear;
-    std::array<int, kMaxChannels> group {};
-    std::array<float, kMaxChannels> minGain;
-    minGain.fill (1.0f);
-
-    for (int ch = 0; ch < channels; ++ch)
-        group[(size_t) ch] = juce::jlimit (0, 16, current.groups[(size_t) ch]);
-
+EpoxyCompressor::LinkPlan EpoxyCompressor::planLinks (int channels) const noexcept
+{
     // Where each channel's level comes from: a linked envelope (0..16) or its own (-1). Linked
     // channels share a level, so their target gain is computed once per sample for all of them.
-    std::array<int, kMaxChannels> linkedLevel {};
-    std::array<bool, kNumLinked> linkedUsed {};
+    LinkPlan links;
 
     for (int ch = 0; ch < channels; ++ch)
     {
         const auto c = (size_t) ch;
-        linkedLevel[c] = current.linkMode == LinkMode::linkAll ? 0
-                       : (current.linkMode == LinkMode::groupLink && group[c] >= 1 ? group[c] : -1);
+        links.group[c] = juce::jlimit (0, 16, current.groups[c]);
+        links.level[c] = current.linkMode == LinkMode::linkAll ? 0
+                       : (current.linkMode == LinkMode::groupLink && links.group[c] >= 1 ? links.group[c] : -1);
 
-        if (linkedLevel[c] >= 0)
-            linkedUsed[(size_t) linkedLevel[c]] = true;
+        if (links.level[c] >= 0)
+            links.used[(size_t) links.level[c]] = true;
     }
 
+    return links;
+}
+
+void EpoxyCompressor::takeDetectorLevels (const float* const* output, int n0, int length, int channels,
+                                          const Detector& detector, float (&levels)[kMaxChannels][kDetectorChunk]) const noexcept
+{
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        const float* source = current.sidechainMode != SidechainMode::external ? output[ch] + n0
+                            : ch < detector.sidechainChannels ? detector.sidechain[ch] + n0
+                                                              : nullptr;
+        if (source != nullptr)
+            std::copy (source, source + length, levels[ch]);
+        else
+            std::fill (levels[ch], levels[ch] + length, 0.0f);
+    }
+
+    if (current.sidechainMode == SidechainMode::internalFiltered)
+    {
+        std::array<float*, kMaxChannels> rows {};
+
+        for (int ch = 0; ch < channels; ++ch)
+            rows[(size_t) ch] = levels[ch];
+
+        if (current.detectorHighPassOn && detector.highPass != nullptr)
+            MultiSlopeFilter::processBlock (detector.highPass, rows.data(), channels, length);
+        if (current.detectorLowPassOn && detector.lowPass != nullptr)
+            MultiSlopeFilter::processBlock (detector.lowPass, rows.data(), channels, length);
+    }
+
+    // A non-finite detector sample is heard as silence, so no envelope ever takes it in.
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        for (int i = 0; i < length; ++i)
+        {
+            const float a = std::abs (levels[ch][i]);
+            levels[ch][i] = std::isfinite (a) ? a : 0.0f;
+        }
+    }
+}
+
+void EpoxyCompressor::followLevels (const float (&levels)[kMaxChannels][kDetectorChunk], int length, int channels,
+                                    const LinkPlan& links, float (&targets)[kDetectorChunk][kMaxChannels]) noexcept
+{
+    const float thr = thresholdLinear;
     const float thresholdFloor = juce::jmax (thr, 1.0e-9f);
     const float exponent = gainExponent;
 
@@ -144,130 +221,78 @@ void EpoxyCompressor::process (float* const* output, int numChannels, int numSam
 
     std::array<float, kNumLinked> linkedTarget {};
 
-    // The detector hears each sample before its gain is applied, and a gain never reaches a later
-    // sample's input, so the detector samples of a whole chunk are taken (and, with the internal
-    // detector, filtered for all channels at once) before the chunk's gains.
-    float detector[kMaxChannels][kDetectorChunk];
-    float targets[kDetectorChunk][kMaxChannels];
-    float gains[kMaxChannels], lowest[kMaxChannels];
-
-    for (int ch = 0; ch < channels; ++ch)
+    for (int i = 0; i < length; ++i)
     {
-        gains[ch] = gain[(size_t) ch];
-        lowest[ch] = minGain[(size_t) ch];
-    }
-    std::array<float*, kMaxChannels> detectorRows {};
-
-    for (int ch = 0; ch < channels; ++ch)
-        detectorRows[(size_t) ch] = detector[ch];
-
-    for (int n0 = 0; n0 < numSamples; n0 += kDetectorChunk)
-    {
-        const int length = juce::jmin (kDetectorChunk, numSamples - n0);
+        // Detection for every channel, then its target gain.
+        std::array<float, kNumLinked> sums {};
 
         for (int ch = 0; ch < channels; ++ch)
         {
-            const float* source = current.sidechainMode != SidechainMode::external ? output[ch] + n0
-                                : externalUsable && ch < sidechainChannels ? sidechain[ch] + n0
-                                                                           : nullptr;
-            if (source != nullptr)
-                std::copy (source, source + length, detector[ch]);
-            else
-                std::fill (detector[ch], detector[ch] + length, 0.0f);
+            const float a = levels[ch][i];
+            follow (envelope[(size_t) ch], a);
+            sums[0] += a;
+
+            if (const int g = links.group[(size_t) ch]; g >= 1)
+                sums[(size_t) g] += a;
         }
 
-        if (current.sidechainMode == SidechainMode::internalFiltered)
+        // Linked levels are sums of magnitudes, not averages.
+        for (int k = 0; k < kNumLinked; ++k)
         {
-            if (current.detectorHighPassOn && detectorHighPass != nullptr)
-                MultiSlopeFilter::processBlock (detectorHighPass, detectorRows.data(), channels, length);
-            if (current.detectorLowPassOn && detectorLowPass != nullptr)
-                MultiSlopeFilter::processBlock (detectorLowPass, detectorRows.data(), channels, length);
+            follow (groupEnvelope[(size_t) k], sums[(size_t) k]);
+
+            if (links.used[(size_t) k])
+                linkedTarget[(size_t) k] = targetFor (groupEnvelope[(size_t) k]);
         }
 
-        // A non-finite detector sample is heard as silence, so no envelope ever takes it in.
         for (int ch = 0; ch < channels; ++ch)
         {
-            for (int i = 0; i < length; ++i)
-            {
-                const float a = std::abs (detector[ch][i]);
-                detector[ch][i] = std::isfinite (a) ? a : 0.0f;
-            }
-        }
-
-        for (int i = 0; i < length; ++i)
-        {
-            // Detection for every channel, then its target gain.
-            std::array<float, kNumLinked> sums {};
-
-            for (int ch = 0; ch < channels; ++ch)
-            {
-                const float a = detector[ch][i];
-                follow (envelope[(size_t) ch], a);
-                sums[0] += a;
-
-                if (const int g = group[(size_t) ch]; g >= 1)
-                    sums[(size_t) g] += a;
-            }
-
-            // Linked levels are sums of magnitudes, not averages.
-            for (int k = 0; k < kNumLinked; ++k)
-            {
-                follow (groupEnvelope[(size_t) k], sums[(size_t) k]);
-
-                if (linkedUsed[(size_t) k])
-                    linkedTarget[(size_t) k] = targetFor (groupEnvelope[(size_t) k]);
-            }
-
-            for (int ch = 0; ch < channels; ++ch)
-            {
-                const int linked = linkedLevel[(size_t) ch];
-                targets[i][ch] = linked >= 0 ? linkedTarget[(size_t) linked] : targetFor (envelope[(size_t) ch]);
-            }
-        }
-
-        // The gains follow their targets, all channels side by side (each channel's recursion
-        // waits on its previous sample; the channels do not wait on each other).
-        const float makeup = makeupLinear;
-
-        for (int i = 0; i < length; ++i)
-        {
-            float applied[kMaxChannels];
-
-            for (int ch = 0; ch < channels; ++ch)
-            {
-                float g = gains[ch];
-                g += kGainSmoothing * (targets[i][ch] - g);
-                gains[ch] = g;
-                lowest[ch] = juce::jmin (lowest[ch], g);
-                applied[ch] = g * makeup;
-            }
-
-            for (int ch = 0; ch < channels; ++ch)
-                output[ch][n0 + i] *= applied[ch];
+            const int linked = links.level[(size_t) ch];
+            targets[i][ch] = linked >= 0 ? linkedTarget[(size_t) linked] : targetFor (envelope[(size_t) ch]);
         }
     }
+}
 
-    for (int ch = 0; ch < channels; ++ch)
+void EpoxyCompressor::applyGains (float* const* output, int n0, int length, int channels,
+                                  const float (&targets)[kDetectorChunk][kMaxChannels],
+                                  float (&gains)[kMaxChannels], float (&lowest)[kMaxChannels]) const noexcept
+{
+    // The gains follow their targets, all channels side by side (each channel's recursion waits
+    // on its previous sample; the channels do not wait on each other).
+    const float makeup = makeupLinear;
+
+    for (int i = 0; i < length; ++i)
     {
-        gain[(size_t) ch] = gains[ch];
-        minGain[(size_t) ch] = lowest[ch];
+        float applied[kMaxChannels];
+
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            float g = gains[ch];
+            g += kGainSmoothing * (targets[i][ch] - g);
+            gains[ch] = g;
+            lowest[ch] = juce::jmin (lowest[ch], g);
+            applied[ch] = g * makeup;
+        }
+
+        for (int ch = 0; ch < channels; ++ch)
+            output[ch][n0 + i] *= applied[ch];
     }
+}
 
-    resetNonFiniteState (detectorHighPass, detectorLowPass, channels);
-
-    // The reduction display falls with the gain, so the block maximum is that of the lowest gain.
-    for (int ch = 0; ch < channels; ++ch)
-        blockReductionDb[(size_t) ch] = reductionDbForGain (minGain[(size_t) ch]);
-
+void EpoxyCompressor::crossfadeWithDry (float* const* output, int channels, int numSamples,
+                                        const juce::AudioBuffer<float>& dryCopy) const noexcept
+{
     const float f = juce::jlimit (0.0f, 1.0f, powerFade);
 
-    if (f > 1.0e-4f)
-        for (int ch = 0; ch < channels; ++ch)
-        {
-            auto* out = output[ch];
-            const auto* dry = dryCopy.getReadPointer (ch);
+    if (! (f > 1.0e-4f))
+        return;
 
-            for (int n = 0; n < numSamples; ++n)
-                out[n] = out[n] * (1.0f - f) + dry[n] * f;
-        }
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        auto* out = output[ch];
+        const auto* dry = dryCopy.getReadPointer (ch);
+
+        for (int n = 0; n < numSamples; ++n)
+            out[n] = out[n] * (1.0f - f) + dry[n] * f;
+    }
 }

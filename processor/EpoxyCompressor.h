@@ -78,6 +78,45 @@ public:
     std::array<float, kMaxChannels> blockReductionDb {}; // this block's maximum reduction
 
 private:
+    // Samples whose detector levels and target gains are taken at once: 16 channels of them are
+    // 4 kB on the stack each.
+    static constexpr int kDetectorChunk = 64;
+
+    /** Where each channel's level comes from this block. */
+    struct LinkPlan
+    {
+        std::array<int, kMaxChannels> group {};   // 0: none, 1..16
+        std::array<int, kMaxChannels> level {};   // linked envelope 0..16, or -1: its own
+        std::array<bool, kNumLinked> used {};     // linked envelopes some channel listens to
+    };
+
+    /** What the detector listens to besides the output. */
+    struct Detector
+    {
+        const float* const* sidechain;
+        int sidechainChannels;                    // 0 when the external sidechain is not usable
+        MultiSlopeFilter* highPass;
+        MultiSlopeFilter* lowPass;
+    };
+
+    // The steps of one block, in order.
+    static void keepDryCopy (const float* const* output, int channels, int numSamples,
+                             juce::AudioBuffer<float>& dryCopy) noexcept;
+    LinkPlan planLinks (int channels) const noexcept;
+    /** The magnitudes the detector hears for one chunk (silence for a non-finite sample). */
+    void takeDetectorLevels (const float* const* output, int n0, int length, int channels,
+                             const Detector& detector, float (&levels)[kMaxChannels][kDetectorChunk]) const noexcept;
+    /** Channel and linked envelopes follow the levels; each channel's target gain per sample. */
+    void followLevels (const float (&levels)[kMaxChannels][kDetectorChunk], int length, int channels,
+                       const LinkPlan& links, float (&targets)[kDetectorChunk][kMaxChannels]) noexcept;
+    /** Smooths the gains towards their targets and applies them with the make-up gain. */
+    void applyGains (float* const* output, int n0, int length, int channels,
+                     const float (&targets)[kDetectorChunk][kMaxChannels],
+                     float (&gains)[kMaxChannels], float (&lowest)[kMaxChannels]) const noexcept;
+    /** Mixes the dry copy back in by the power fade. */
+    void crossfadeWithDry (float* const* output, int channels, int numSamples,
+                           const juce::AudioBuffer<float>& dryCopy) const noexcept;
+
     Settings current;
     float attackCoeff = 0.0f;
     float releaseCoeff = 0.0f;

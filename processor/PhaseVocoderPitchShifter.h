@@ -91,6 +91,31 @@ public:
 
 private:
     void processFrame (RealFft& fft, PhaseVocoderPitchState& state, bool hiQ) const noexcept;
+
+    // The steps of one frame, in order.
+    /** Windows the input FIFO, transforms it and fills `magnitude`; returns the largest. */
+    static float analyseMagnitudes (RealFft& fft, PhaseVocoderPitchState& state) noexcept;
+    /** Spectral flux (rises only) and energy against the previous frame's magnitudes (HiQ). */
+    static void measureFluxAndEnergy (const PhaseVocoderPitchState& state, double& flux, double& energy) noexcept;
+    /** Phases, the previous frame's magnitudes and each bin's true frequency. */
+    void estimateTrueFrequencies (const std::complex<float>* spectrum, PhaseVocoderPitchState& state,
+                                  float threshold) const noexcept;
+    /** The HiQ transient decision with its hold count; true on a transient. */
+    static bool detectTransient (PhaseVocoderPitchState& state, double energy, double flux, float peak) noexcept;
+    /** Collects every analysis bin into the synthesis bin of its shifted frequency. */
+    void shiftBins (const std::complex<float>* spectrum, PhaseVocoderPitchState& state,
+                    float threshold, float ratio, bool hiQ) const noexcept;
+    static float largestSynthMagnitude (const PhaseVocoderPitchState& state) noexcept;
+    /** Advances each sounding synthesis bin's running phase by its frequency. */
+    void advanceSynthesisPhases (PhaseVocoderPitchState& state) const noexcept;
+    /** On a transient, strong bins take the input's phase (HiQ). */
+    static void resetPhasesToInput (PhaseVocoderPitchState& state, float maxSynth) noexcept;
+    /** Bins near a spectral peak keep their phase relation to it (HiQ). */
+    static void lockPhasesToPeaks (PhaseVocoderPitchState& state, float maxSynth) noexcept;
+    /** Magnitudes and phases into the spectrum the inverse transform reads. */
+    static void writeSynthesisSpectrum (std::complex<float>* spectrum, PhaseVocoderPitchState& state) noexcept;
+    /** Adds the windowed frame to the output and moves both FIFOs on by one hop. */
+    static void overlapAdd (const float* timeData, PhaseVocoderPitchState& state) noexcept;
     void retarget (PhaseVocoderPitchState& state, double ratio) const noexcept;
     void applyPendingSmoothing (PhaseVocoderPitchState& state) const noexcept;
 
