@@ -29,10 +29,10 @@ float EpoxyCompressor::reductionDbForGain (float g) noexcept
     return juce::jlimit (0.0f, 20.0f, -20.0f * std::log10 (juce::jlimit (0.1f, 1.0f, g)));
 }
 
-void EpoxyCompressor::beginBlock (const Settings& settings, double sampleRate) noexcept
+void EpoxyCompressor::beginBlock (const Settings& settings) noexcept
 {
     current = settings;
-    const double fs = juce::jmax (1.0, sampleRate);
+    const double fs = juce::jmax (1.0, settings.sampleRate);
     const double release = effectiveReleaseMs (settings.attackMs, settings.releaseMs, settings.autoRelease);
 
     attackCoeff  = (float) std::exp (-1.0 / (juce::jmax ((double) settings.attackMs, 0.1) * 0.001 * fs));
@@ -40,20 +40,28 @@ void EpoxyCompressor::beginBlock (const Settings& settings, double sampleRate) n
     gainExponent = 1.0f / ratioForIndex (settings.ratioIndex) - 1.0f;
     thresholdLinear = decibelsToGain (settings.thresholdDb);
     makeupLinear = decibelsToGain (settings.makeupDb);
-}
 
-void EpoxyCompressor::advancePowerFade (bool powerOn, int numSamples, double sampleRate) noexcept
-{
-    const float target = powerOn ? 0.0f : 1.0f;
-    const double tau = 0.005 * juce::jmax (sampleRate, 48000.0);
-    const float step = (float) (1.0 - std::exp (-(double) juce::jmax (0, numSamples) / tau));
+    // Switching on fades the compressor in; switching off takes effect at once (process skips).
+    const float target = settings.powerOn ? 0.0f : 1.0f;
+    const double tau = 0.005 * juce::jmax (settings.sampleRate, 48000.0);
+    const float step = (float) (1.0 - std::exp (-(double) juce::jmax (0, settings.numSamples) / tau));
     powerFade = juce::jlimit (0.0f, 1.0f, powerFade + step * (target - powerFade));
 }
 
 void EpoxyCompressor::prepare() noexcept
 {
     groupEnvelope.fill (0.0f);
+    powerFade = 0.0f;
     resetNonFiniteState (nullptr, nullptr, 0);
+}
+
+void EpoxyCompressor::reset() noexcept
+{
+    powerFade = 0.0f;
+    envelope.fill (0.0f);
+    groupEnvelope.fill (0.0f);
+    gain.fill (0.0f);
+    blockReductionDb.fill (0.0f);
 }
 
 void EpoxyCompressor::resetNonFiniteState (MultiSlopeFilter* detectorHighPass, MultiSlopeFilter* detectorLowPass,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/MultiSlopeFilter.h"
+#include "processor/StageLifecycle.h"
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <array>
 
@@ -8,7 +9,8 @@
     output channel, run once per block on the whole output buffer.
 
     The object holds the compressor's state (detector envelopes, linked envelopes, smoothed gains
-    and the power crossfade); the processor owns one and names its fields. Nothing here allocates. */
+    and the power crossfade) privately; the processor drives it through prepare, reset, beginBlock
+    and process and reads the published reductions. Nothing here allocates. */
 class EpoxyCompressor
 {
 public:
@@ -18,7 +20,7 @@ public:
     enum class LinkMode { groupLink = 0, linkAll = 1, multiMono = 2 };
     enum class SidechainMode { external = 0, off = 1, internalFiltered = 2 };
 
-    /** The parameter values of one block, already decoded. */
+    /** The parameter values of one block, already decoded, with the block's rate and length. */
     struct Settings
     {
         bool powerOn = true;
@@ -33,6 +35,8 @@ public:
         std::array<int, kMaxChannels> groups {}; // 0: no group, 1..16: group number
         bool detectorHighPassOn = false;          // "Internal (HPF)": run the detector high-pass
         bool detectorLowPassOn = false;          // "Internal (HPF)": run the detector low-pass
+        double sampleRate = 44100.0;
+        int numSamples = 0;                      // the block's length: how far the power fade moves
     };
 
     /** Ratio of a "EPOXY_RATIO" index (clamped to the list). */
@@ -44,11 +48,16 @@ public:
     /** Reduction shown for a gain: -20 log10 of the gain within 0.1..1, so 0..20 dB. */
     static float reductionDbForGain (float gain) noexcept;
 
-    /** Block set-up: decodes the settings into coefficients for this block. */
-    void beginBlock (const Settings& settings, double sampleRate) noexcept;
+    /** Preparation: clears the linked envelopes and the power fade; channel envelopes and gains
+        persist, except that a non-finite one is put back to rest. */
+    void prepare() noexcept;
 
-    /** Moves the power crossfade one block towards "on" (0) or "off" (1). */
-    void advancePowerFade (bool powerOn, int numSamples, double sampleRate) noexcept;
+    /** Back to the state of a new compressor (every envelope, gain and fade 0). */
+    void reset() noexcept;
+
+    /** Block set-up: decodes the settings into coefficients for this block and moves the power
+        crossfade one block (settings.numSamples) towards "on" (0) or "off" (1). */
+    void beginBlock (const Settings& settings) noexcept;
 
     /** Compresses the first numChannels channels of `output` in place. `sidechain` holds
         sidechainChannels channels (may be null with 0). `dryCopy` receives a copy of the input
@@ -60,9 +69,11 @@ public:
                   juce::AudioBuffer<float>& dryCopy,
                   MultiSlopeFilter* detectorHighPass, MultiSlopeFilter* detectorLowPass) noexcept;
 
-    /** Clears the linked envelopes; channel envelopes, gains and the power fade persist, except
-        that a non-finite one is reset. */
-    void prepare() noexcept;
+    /** Each channel's maximum reduction in the last block, dB (0 when the power was off). */
+    const std::array<float, kMaxChannels>& reductionDb() const noexcept { return blockReductionDb; }
+
+private:
+    friend struct StageProbe;   // tests plant and read states through it
 
     /** Puts every envelope or gain that is not finite (NaN or infinity) back to rest (envelopes
         0, gains 1), and clears the states of the first numChannels detector filters (either list
@@ -77,7 +88,6 @@ public:
     std::array<float, kMaxChannels> gain {};             // smoothed gain per channel
     std::array<float, kMaxChannels> blockReductionDb {}; // this block's maximum reduction
 
-private:
     // Samples whose detector levels and target gains are taken at once: 16 channels of them are
     // 4 kB on the stack each.
     static constexpr int kDetectorChunk = 64;
@@ -124,3 +134,5 @@ private:
     float thresholdLinear = 1.0f;
     float makeupLinear = 1.0f;
 };
+
+static_assert (StageLifecycle::isStageWithBlockSetUp<EpoxyCompressor>);

@@ -52,7 +52,6 @@ void KorvaneDelayAudioProcessor::prepareEpoxy()
 void KorvaneDelayAudioProcessor::prepareOutputStage()
 {
     outputStages.mainBypass.reset();
-    outputStages.epoxy.powerFade = 0.0f;
 
     // The dry copy of the compressor holds any channel count up to 16 for the prepared block.
     outputStages.scratchBufferB.setSize (kMaxChannels, juce::jmax (1, frame.preparedBlockSize), false, false, true);
@@ -90,7 +89,8 @@ void KorvaneDelayAudioProcessor::beginDynamicsBlock()
     for (int ch = 0; ch < juce::jmin (frame.render.outCh, kMaxChannels); ++ch)
         s.groups[(size_t) ch] = indexOf (loadOr (params.pgfdChannelGroupParams[(size_t) ch], 0.0f), 16);
 
-    outputStages.epoxy.advancePowerFade (s.powerOn, frame.render.numSamples, frame.render.sampleRate);
+    s.sampleRate = frame.render.sampleRate;
+    s.numSamples = frame.render.numSamples;
 
     // With the internal detector the high- and low-pass shape only what the compressor hears.
     outputStages.outputStageBlock.audibleFilters = ! (s.powerOn && s.sidechainMode == EpoxyCompressor::SidechainMode::internalFiltered);
@@ -143,6 +143,9 @@ void KorvaneDelayAudioProcessor::applyOutputFilters()
 
 void KorvaneDelayAudioProcessor::applyEpoxyCompressor()
 {
+    // Every block moves the power fade, rendered or not.
+    outputStages.epoxy.beginBlock (outputStages.epoxySettings);
+
     if (frame.render.buffer == nullptr)
         return;
 
@@ -159,7 +162,6 @@ void KorvaneDelayAudioProcessor::applyEpoxyCompressor()
     for (int i = 0; i < scChannels; ++i)
         sidechain[(size_t) i] = buffer.getReadPointer (frame.render.sidechainStart + i);
 
-    outputStages.epoxy.beginBlock (outputStages.epoxySettings, frame.render.sampleRate);
     outputStages.epoxy.process (out.data(), outCh, frame.render.numSamples, scChannels > 0 ? sidechain.data() : nullptr, scChannels,
                    outputStages.scratchBufferB, outputStages.sidechainHpfFilters.data(), outputStages.sidechainLpfFilters.data());
 }
@@ -179,10 +181,8 @@ void KorvaneDelayAudioProcessor::applyUmbrellaOutputAndMeters()
         out[(size_t) ch] = buffer.getWritePointer (ch);
 
     // 1. Umbrella limiter, whatever the compressor does.
-    if (isUmbrellaEnabled())
-        outputStages.umbrella.process (out.data(), outCh, N, fs);
-    else
-        outputStages.umbrella.blockReductionDb.fill (0.0f);
+    outputStages.umbrella.beginBlock ({ isUmbrellaEnabled(), fs });
+    outputStages.umbrella.process (out.data(), outCh, N);
 
     // 2. Output gain, after the limiter: a positive gain can lift the output past the ceiling.
     if (frame.render.outGain != 1.0f)
@@ -192,8 +192,8 @@ void KorvaneDelayAudioProcessor::applyUmbrellaOutputAndMeters()
     // 3. Reductions of this block.
     for (int ch = 0; ch < outCh; ++ch)
     {
-        published.epoxyGainReductionDb[(size_t) ch].store (outputStages.epoxy.blockReductionDb[(size_t) ch], std::memory_order_relaxed);
-        published.umbrellaGainReductionDb[(size_t) ch].store (outputStages.umbrella.blockReductionDb[(size_t) ch], std::memory_order_relaxed);
+        published.epoxyGainReductionDb[(size_t) ch].store (outputStages.epoxy.reductionDb()[(size_t) ch], std::memory_order_relaxed);
+        published.umbrellaGainReductionDb[(size_t) ch].store (outputStages.umbrella.reductionDb()[(size_t) ch], std::memory_order_relaxed);
     }
 
     // 4. Main bypass towards the raw input (no input or output gain).
@@ -215,7 +215,7 @@ void KorvaneDelayAudioProcessor::applyUmbrellaOutputAndMeters()
     values.numChannels = outCh;
     values.numSamples = N;
     values.inputPeaks = frame.render.inputPeaks.data();
-    values.epoxyReductionDb = outputStages.epoxy.blockReductionDb.data();
-    values.umbrellaReductionDb = outputStages.umbrella.blockReductionDb.data();
+    values.epoxyReductionDb = outputStages.epoxy.reductionDb().data();
+    values.umbrellaReductionDb = outputStages.umbrella.reductionDb().data();
     OutputMeters::publish (OutputMeters::sourceFromValue (loadOr (params.meterSrcParam, 0.0f)), values, published.meterLevels, published.meterClipFlags);
 }

@@ -20,11 +20,35 @@ float UmbrellaLimiter::reductionDbForGain (float g) noexcept
     return juce::jlimit (0.0f, 20.0f, -20.0f * std::log10 (juce::jlimit (0.1f, 1.0f, g)));
 }
 
-void UmbrellaLimiter::process (float* const* channels, int numChannels, int numSamples, double sampleRate) noexcept
+void UmbrellaLimiter::prepare (double sampleRate) noexcept
+{
+    holdLength = holdSamples (sampleRate);
+    releasePerSample = releaseStep (sampleRate);
+}
+
+void UmbrellaLimiter::reset() noexcept
+{
+    gain.fill (0.0f);
+    holdGain.fill (1.0f);
+    holdCount.fill (0);
+    blockReductionDb.fill (0.0f);
+}
+
+void UmbrellaLimiter::beginBlock (const Settings& settings) noexcept
+{
+    enabled = settings.enabled;
+    prepare (settings.sampleRate);
+}
+
+void UmbrellaLimiter::process (float* const* channels, int numChannels, int numSamples) noexcept
 {
     blockReductionDb.fill (0.0f);
-    const int hold = holdSamples (sampleRate);
-    const float r = releaseStep (sampleRate);
+
+    if (! enabled)
+        return;
+
+    const int hold = holdLength;
+    const float r = releasePerSample;
     const int count = juce::jlimit (0, kMaxChannels, numChannels);
 
     // Channels are independent: four at a time side by side (the same steps as one channel's,

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "processor/StageLifecycle.h"
 #include <juce_core/juce_core.h>
 #include <array>
 
 /** The "Umbrella" limiter: a per-channel peak limiter at a fixed -1 dBFS ceiling with an
-    instant attack, a 3 ms hold and a 90 ms release, and no look-ahead. Holds its own state;
-    the processor owns one and names its fields. */
+    instant attack, a 3 ms hold and a 90 ms release, and no look-ahead. Holds its own state
+    privately; the processor drives it through prepare, reset, beginBlock and process. */
 class UmbrellaLimiter
 {
 public:
@@ -21,15 +22,39 @@ public:
     /** Reduction shown for a gain: -20 log10 of the gain within 0.1..1, so 0..20 dB. */
     static float reductionDbForGain (float gain) noexcept;
 
-    /** Limits the first numChannels (at most 16) channels in place and writes each channel's
-        block maximum reduction (0..20 dB) into blockReductionDb. */
-    void process (float* const* channels, int numChannels, int numSamples, double sampleRate) noexcept;
+    /** One block's set-up. */
+    struct Settings
+    {
+        bool enabled = true;          // "UMBRELLA_ENABLE"
+        double sampleRate = 44100.0;
+    };
+
+    /** The hold and release for a sample rate; the limiter's gains persist across preparations. */
+    void prepare (double sampleRate) noexcept;
+
+    /** Back to the state of a new limiter. */
+    void reset() noexcept;
+
+    void beginBlock (const Settings& settings) noexcept;
+
+    /** Limits the first numChannels (at most 16) channels in place and keeps each channel's
+        block maximum reduction (0..20 dB); while disabled, the audio passes and the reductions
+        are 0. */
+    void process (float* const* channels, int numChannels, int numSamples) noexcept;
+
+    /** Each channel's maximum reduction in the last block, dB. */
+    const std::array<float, kMaxChannels>& reductionDb() const noexcept { return blockReductionDb; }
 
 private:
+    friend struct StageProbe;   // tests plant and read states through it
+
     /** process() for the four channels from `first` side by side. */
     void processFour (float* const* channels, int first, int numSamples, int hold, float releasePerSample) noexcept;
 
-public:
+    bool enabled = true;
+    int holdLength = 1;
+    float releasePerSample = 0.0f;
+
     // State. The gain starts at 0, so the first limited block fades in along the release.
     std::array<float, kMaxChannels> gain {};
     std::array<float, kMaxChannels> holdGain { 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
@@ -37,3 +62,5 @@ public:
     std::array<int, kMaxChannels> holdCount {};
     std::array<float, kMaxChannels> blockReductionDb {};
 };
+
+static_assert (StageLifecycle::isStageWithBlockSetUp<UmbrellaLimiter>);

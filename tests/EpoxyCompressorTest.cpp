@@ -1,4 +1,5 @@
 #include "processor/EpoxyCompressor.h"
+#include "support/StageProbe.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>
@@ -28,7 +29,7 @@ struct Rig
         settings.autoRelease = false;
         settings.linkMode = EpoxyCompressor::LinkMode::multiMono;
         settings.sidechainMode = EpoxyCompressor::SidechainMode::off;
-        comp.gain.fill (1.0f);   // a compressor that has been running, not a fresh one
+        StageProbe::gain (comp).fill (1.0f);   // a compressor that has been running, not a fresh one
     }
 
     /** Renders one block of constant levels per channel and returns the last output samples. */
@@ -49,7 +50,8 @@ struct Rig
             for (auto& s : sidechain)
                 sc.push_back (s.data());
 
-            comp.beginBlock (settings, kFs);
+            settings.sampleRate = kFs;
+            comp.beginBlock (settings);
             comp.process (ptrs.data(), (int) ptrs.size(), 512, sc.empty() ? nullptr : sc.data(), (int) sc.size(), dry, nullptr, nullptr);
         }
 
@@ -85,7 +87,7 @@ TEST (EpoxyCompressor, StaticCurveTable)
         const auto out = rig.runDc ({ level });
 
         EXPECT_NEAR (gainToDb (out[0] / level), -c.expectedReductionDb, 0.02f);
-        EXPECT_NEAR (rig.comp.blockReductionDb[0], c.expectedReductionDb, 0.02f);
+        EXPECT_NEAR (rig.comp.reductionDb()[0], c.expectedReductionDb, 0.02f);
     }
 }
 
@@ -97,7 +99,7 @@ TEST (EpoxyCompressor, MakeUpIsAppliedAfterTheGainAndTheReportedReductionStopsAt
     rig.settings.makeupDb = 6.0f;
     auto out = rig.runDc ({ dbToGain (-8.0f) });
     EXPECT_NEAR (gainToDb (out[0] / dbToGain (-8.0f)), -9.0f + 6.0f, 0.02f);
-    EXPECT_NEAR (rig.comp.blockReductionDb[0], 9.0f, 0.02f);   // make-up is not reduction
+    EXPECT_NEAR (rig.comp.reductionDb()[0], 9.0f, 0.02f);   // make-up is not reduction
 
     // 10:1 at -40 dB with a full-scale input: 36 dB of gain reduction, reported as 20.
     Rig deep (1);
@@ -105,7 +107,7 @@ TEST (EpoxyCompressor, MakeUpIsAppliedAfterTheGainAndTheReportedReductionStopsAt
     deep.settings.ratioIndex = 3;
     out = deep.runDc ({ 1.0f });
     EXPECT_NEAR (gainToDb (out[0]), -36.0f, 0.05f);
-    EXPECT_FLOAT_EQ (deep.comp.blockReductionDb[0], 20.0f);
+    EXPECT_FLOAT_EQ (deep.comp.reductionDb()[0], 20.0f);
 }
 
 TEST (EpoxyCompressor, LinkAllHearsTwoIdenticalChannels6dBLouder)
@@ -123,7 +125,7 @@ TEST (EpoxyCompressor, LinkAllHearsTwoIdenticalChannels6dBLouder)
 
     EXPECT_NEAR (gainToDb (out[0] / level), gainToDb (ref[0] / (2.0f * level)), 0.01f);
     EXPECT_NEAR (out[0], out[1], 1.0e-6f);
-    EXPECT_NEAR (linked.comp.blockReductionDb[0], (20.0f - 8.0f + 6.0206f) * 0.75f, 0.02f);
+    EXPECT_NEAR (linked.comp.reductionDb()[0], (20.0f - 8.0f + 6.0206f) * 0.75f, 0.02f);
 }
 
 TEST (EpoxyCompressor, GroupLinkSumsWithinAGroupAndLeavesUngroupedChannelsOnTheirOwn)
@@ -135,9 +137,9 @@ TEST (EpoxyCompressor, GroupLinkSumsWithinAGroupAndLeavesUngroupedChannelsOnThei
     rig.settings.groups = { 3, 3, 0 };
     const auto out = rig.runDc ({ level, level, level });
 
-    EXPECT_NEAR (rig.comp.blockReductionDb[0], (12.0f + 6.0206f) * 0.75f, 0.02f);
-    EXPECT_NEAR (rig.comp.blockReductionDb[1], (12.0f + 6.0206f) * 0.75f, 0.02f);
-    EXPECT_NEAR (rig.comp.blockReductionDb[2], 9.0f, 0.02f);
+    EXPECT_NEAR (rig.comp.reductionDb()[0], (12.0f + 6.0206f) * 0.75f, 0.02f);
+    EXPECT_NEAR (rig.comp.reductionDb()[1], (12.0f + 6.0206f) * 0.75f, 0.02f);
+    EXPECT_NEAR (rig.comp.reductionDb()[2], 9.0f, 0.02f);
     EXPECT_NEAR (gainToDb (out[2] / level), -9.0f, 0.02f);
 
     // Multi-mono ignores the groups.
@@ -146,7 +148,7 @@ TEST (EpoxyCompressor, GroupLinkSumsWithinAGroupAndLeavesUngroupedChannelsOnThei
     mono.settings.groups = { 3, 3, 0 };
     mono.runDc ({ level, level, level });
     for (int ch = 0; ch < 3; ++ch)
-        EXPECT_NEAR (mono.comp.blockReductionDb[(size_t) ch], 9.0f, 0.02f);
+        EXPECT_NEAR (mono.comp.reductionDb()[(size_t) ch], 9.0f, 0.02f);
 }
 
 TEST (EpoxyCompressor, ExternalSidechainDrivesTheDetectorOnlyWithAMatchingChannelCount)
@@ -173,7 +175,7 @@ TEST (EpoxyCompressor, ExternalSidechainDrivesTheDetectorOnlyWithAMatchingChanne
         out = other.runDc ({ loud, loud });
         EXPECT_FLOAT_EQ (out[0], loud);
         EXPECT_FLOAT_EQ (out[1], loud);
-        EXPECT_EQ (other.comp.blockReductionDb[0], 0.0f);
+        EXPECT_EQ (other.comp.reductionDb()[0], 0.0f);
     }
 }
 
@@ -186,7 +188,7 @@ TEST (EpoxyCompressor, InternalModeListensThroughTheDetectorFiltersOnly)
     auto reductionFor = [&] (double hz, std::vector<float>* lastBlockOut)
     {
         EpoxyCompressor comp;
-        comp.gain.fill (1.0f);
+        StageProbe::gain (comp).fill (1.0f);
         EpoxyCompressor::Settings s;
         s.thresholdDb = -20.0f;
         s.attackMs = 0.1f;
@@ -208,7 +210,8 @@ TEST (EpoxyCompressor, InternalModeListensThroughTheDetectorFiltersOnly)
                 input[(size_t) n] = block[(size_t) n] = 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * hz * (b * 512 + n) / kFs);
 
             float* ptr = block.data();
-            comp.beginBlock (s, kFs);
+            s.sampleRate = kFs;
+            comp.beginBlock (s);
             comp.process (&ptr, 1, 512, nullptr, 0, dry, hpf.data(), nullptr);
         }
 
@@ -220,7 +223,7 @@ TEST (EpoxyCompressor, InternalModeListensThroughTheDetectorFiltersOnly)
                     lastBlockOut->push_back (block[(size_t) n] / input[(size_t) n]);
         }
 
-        return comp.blockReductionDb[0];
+        return comp.reductionDb()[0];
     };
 
     std::vector<float> ratios;
@@ -240,33 +243,42 @@ TEST (EpoxyCompressor, PowerOffLeavesTheSignalAndReportsNothing)
     const auto out = rig.runDc ({ 0.9f, -0.7f });
     EXPECT_EQ (out[0], 0.9f);
     EXPECT_EQ (out[1], -0.7f);
-    EXPECT_EQ (rig.comp.blockReductionDb[0], 0.0f);
-    EXPECT_EQ (rig.comp.blockReductionDb[1], 0.0f);
+    EXPECT_EQ (rig.comp.reductionDb()[0], 0.0f);
+    EXPECT_EQ (rig.comp.reductionDb()[1], 0.0f);
 }
 
 TEST (EpoxyCompressor, PowerFadeCrossfadesTowardsTheDryCopy)
 {
+    // The fade moves once per block set-up, by the block's length.
     EpoxyCompressor comp;
-    comp.powerFade = 1.0f;
-    comp.advancePowerFade (true, 240, 48000.0);    // one time constant at 48 kHz
-    EXPECT_NEAR (comp.powerFade, std::exp (-1.0f), 1.0e-5f);
-    comp.powerFade = 1.0f;
-    comp.advancePowerFade (true, 240, 44100.0);    // the time constant never drops below 240 samples
-    EXPECT_NEAR (comp.powerFade, std::exp (-1.0f), 1.0e-5f);
-    comp.advancePowerFade (false, 1 << 20, 48000.0);
-    EXPECT_FLOAT_EQ (comp.powerFade, 1.0f);
+    auto beginBlock = [&comp] (bool powerOn, int numSamples, double rate)
+    {
+        EpoxyCompressor::Settings s;
+        s.powerOn = powerOn;
+        s.numSamples = numSamples;
+        s.sampleRate = rate;
+        comp.beginBlock (s);
+    };
+    StageProbe::powerFade (comp) = 1.0f;
+    beginBlock (true, 240, 48000.0);    // one time constant at 48 kHz
+    EXPECT_NEAR (StageProbe::powerFade (comp), std::exp (-1.0f), 1.0e-5f);
+    StageProbe::powerFade (comp) = 1.0f;
+    beginBlock (true, 240, 44100.0);    // the time constant never drops below 240 samples
+    EXPECT_NEAR (StageProbe::powerFade (comp), std::exp (-1.0f), 1.0e-5f);
+    beginBlock (false, 1 << 20, 48000.0);
+    EXPECT_FLOAT_EQ (StageProbe::powerFade (comp), 1.0f);
 
     // Fully faded: the compressed block is replaced by the dry copy.
     Rig rig (1);
     rig.settings.thresholdDb = -40.0f;
-    rig.comp.powerFade = 1.0f;
+    StageProbe::powerFade (rig.comp) = 1.0f;
     auto out = rig.runDc ({ 0.8f }, 1);
     EXPECT_FLOAT_EQ (out[0], 0.8f);
-    EXPECT_GT (rig.comp.blockReductionDb[0], 10.0f);   // it still compressed underneath
+    EXPECT_GT (rig.comp.reductionDb()[0], 10.0f);   // it still compressed underneath
 
-    rig.comp.powerFade = 0.5f;
+    StageProbe::powerFade (rig.comp) = 0.5f;
     out = rig.runDc ({ 0.8f }, 1);
-    EXPECT_NEAR (out[0], 0.4f + 0.4f * rig.comp.gain[0], 1.0e-5f);
+    EXPECT_NEAR (out[0], 0.4f + 0.4f * StageProbe::gain (rig.comp)[0], 1.0e-5f);
 }
 
 TEST (EpoxyCompressor, AutoReleaseAndRatioTables)
@@ -296,14 +308,15 @@ TEST (EpoxyCompressor, FreshCompressorRisesFromSilenceByTheFixedSmoothing)
     juce::AudioBuffer<float> dry (1, 64);
     std::vector<float> x (64, 0.1f);
     float* ptr = x.data();
-    comp.beginBlock (s, kFs);
+    s.sampleRate = kFs;
+    comp.beginBlock (s);
     comp.process (&ptr, 1, 64, nullptr, 0, dry, nullptr, nullptr);
 
     EXPECT_FLOAT_EQ (x[0], 0.1f * 0.15f);
     EXPECT_FLOAT_EQ (x[1], 0.1f * (0.15f + 0.85f * 0.15f));
     EXPECT_NEAR (x[28] / 0.1f, 1.0f - std::pow (0.85f, 29.0f), 1.0e-5f);
     EXPECT_GT (x[28], 0.099f);   // about 28 samples to 99 %
-    EXPECT_NEAR (comp.blockReductionDb[0], EpoxyCompressor::reductionDbForGain (0.15f), 1.0e-4f);
+    EXPECT_NEAR (comp.reductionDb()[0], EpoxyCompressor::reductionDbForGain (0.15f), 1.0e-4f);
 }
 
 TEST (EpoxyCompressor, NonFiniteStateIsResetNotKept)
@@ -320,7 +333,7 @@ TEST (EpoxyCompressor, NonFiniteStateIsResetNotKept)
         auto run = [mode, nan, inf] (bool corrupt)
         {
             EpoxyCompressor comp;
-            comp.gain.fill (1.0f);
+            StageProbe::gain (comp).fill (1.0f);
             std::array<MultiSlopeFilter, 16> hpf;
             for (auto& f : hpf)
                 f.design (kFs, 0.49f * (float) kFs, 100.0f, 4, true);
@@ -336,10 +349,10 @@ TEST (EpoxyCompressor, NonFiniteStateIsResetNotKept)
 
             if (corrupt)
             {
-                comp.envelope[0] = nan;
-                comp.envelope[1] = inf;
-                comp.groupEnvelope[0] = inf;
-                comp.gain[0] = nan;
+                StageProbe::envelope (comp)[0] = nan;
+                StageProbe::envelope (comp)[1] = inf;
+                StageProbe::groupEnvelope (comp)[0] = inf;
+                StageProbe::gain (comp)[0] = nan;
                 hpf[1].processSample (inf);
             }
 
@@ -354,17 +367,18 @@ TEST (EpoxyCompressor, NonFiniteStateIsResetNotKept)
                         ch[(size_t) n] = 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * (b * 512 + n) / kFs);
 
                 float* ptrs[] = { x[0].data(), x[1].data() };
-                comp.beginBlock (s, kFs);
+                s.sampleRate = kFs;
+                comp.beginBlock (s);
                 comp.process (ptrs, 2, 512, nullptr, 0, dry, hpf.data(), nullptr);
                 for (auto& ch : x)
                     out.insert (out.end(), ch.begin(), ch.end());
             }
 
-            for (float e : comp.envelope)
+            for (float e : StageProbe::envelope (comp))
                 EXPECT_TRUE (std::isfinite (e));
-            for (float e : comp.groupEnvelope)
+            for (float e : StageProbe::groupEnvelope (comp))
                 EXPECT_TRUE (std::isfinite (e));
-            for (float g : comp.gain)
+            for (float g : StageProbe::gain (comp))
                 EXPECT_TRUE (std::isfinite (g));
 
             return out;
@@ -383,11 +397,11 @@ TEST (EpoxyCompressor, NonFiniteStateIsResetNotKept)
 
     // A preparation keeps finite channel envelopes and gains but never a non-finite one.
     EpoxyCompressor comp;
-    comp.envelope[0] = 0.3f;
-    comp.envelope[1] = nan;
-    comp.gain[2] = inf;
+    StageProbe::envelope (comp)[0] = 0.3f;
+    StageProbe::envelope (comp)[1] = nan;
+    StageProbe::gain (comp)[2] = inf;
     comp.prepare();
-    EXPECT_EQ (comp.envelope[0], 0.3f);
-    EXPECT_TRUE (std::isfinite (comp.envelope[1]));
-    EXPECT_TRUE (std::isfinite (comp.gain[2]));
+    EXPECT_EQ (StageProbe::envelope (comp)[0], 0.3f);
+    EXPECT_TRUE (std::isfinite (StageProbe::envelope (comp)[1]));
+    EXPECT_TRUE (std::isfinite (StageProbe::gain (comp)[2]));
 }

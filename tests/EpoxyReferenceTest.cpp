@@ -124,7 +124,8 @@ TEST_P (EpoxyAgainstReference, OutputFollowsTheDirectAlgorithm)
         for (auto& ch : block)
             pointers.push_back (ch.data());
 
-        comp.beginBlock (settings, kFs);
+        settings.sampleRate = kFs;
+        comp.beginBlock (settings);
         comp.process (pointers.data(), kChannels, 512, nullptr, 0, dry,
                       c.internalDetector ? highPass.data() : nullptr, c.internalDetector ? lowPass.data() : nullptr);
 
@@ -134,7 +135,7 @@ TEST_P (EpoxyAgainstReference, OutputFollowsTheDirectAlgorithm)
 
         if (b == 59)
         {
-            EXPECT_GT (*std::max_element (comp.blockReductionDb.begin(), comp.blockReductionDb.end()), 3.0f) << c.name;
+            EXPECT_GT (*std::max_element (comp.reductionDb().begin(), comp.reductionDb().end()), 3.0f) << c.name;
         }
     }
 

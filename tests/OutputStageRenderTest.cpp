@@ -1,6 +1,7 @@
 // The output stages rendered through the processor: the dry path (MIX 0, no pads) carries the
 // input straight to them, so what comes out is what they did.
 #include "support/RenderTestSupport.h"
+#include "support/StageProbe.h"
 #include <gtest/gtest.h>
 #include <cmath>
 
@@ -190,15 +191,15 @@ TEST (OutputStageRender, PreparationSizesAndRestsTheOutputStages)
     render (*p, constant (4, 2048, 0.5f));
     EXPECT_GT (p->outputStages.mainBypass.mix, 0.5f);
     EXPECT_NE (p->outputStages.lastHpfSlope, -1);
-    const float envelope = p->outputStages.epoxy.envelope[0];
+    const float envelope = StageProbe::envelope (p->outputStages.epoxy)[0];
     ASSERT_GT (envelope, 0.1f);
 
     p->prepareToPlay (48000.0, 256);
     EXPECT_EQ (p->outputStages.mainBypass.mix, 0.0f);
-    EXPECT_EQ (p->outputStages.epoxy.powerFade, 0.0f);
+    EXPECT_EQ (StageProbe::powerFade (p->outputStages.epoxy), 0.0f);
     EXPECT_EQ (p->outputStages.lastHpfHz, -1.0f);
-    EXPECT_EQ (p->outputStages.epoxy.groupEnvelope[0], 0.0f);
-    EXPECT_EQ (p->outputStages.epoxy.envelope[0], envelope);   // channel envelopes survive a preparation
+    EXPECT_EQ (StageProbe::groupEnvelope (p->outputStages.epoxy)[0], 0.0f);
+    EXPECT_EQ (StageProbe::envelope (p->outputStages.epoxy)[0], envelope);   // channel envelopes survive a preparation
 }
 
 TEST (OutputStageRender, EveryOutputStageRunsWithoutAllocating)

@@ -1,6 +1,7 @@
 #include "processor/UmbrellaLimiter.h"
 #include "processor/MainBypass.h"
 #include "processor/OutputMeters.h"
+#include "support/StageProbe.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
@@ -15,7 +16,7 @@ constexpr double kFs = 48000.0;
 UmbrellaLimiter settledLimiter()
 {
     UmbrellaLimiter lim;
-    lim.gain.fill (1.0f);
+    StageProbe::gain (lim).fill (1.0f);
     return lim;
 }
 } // namespace
@@ -28,7 +29,8 @@ TEST (UmbrellaLimiter, FullScaleSquareIsHeldAtTheCeilingFromTheFirstSample)
         x[n] = (n / 24) % 2 == 0 ? 1.0f : -1.0f;
 
     float* ptr = x.data();
-    lim.process (&ptr, 1, (int) x.size(), kFs);
+    lim.beginBlock ({ true, kFs });
+    lim.process (&ptr, 1, (int) x.size());
 
     const float r = UmbrellaLimiter::releaseStep (kFs);
     const float w = UmbrellaLimiter::ceiling;
@@ -54,7 +56,8 @@ TEST (UmbrellaLimiter, SpikeIsHeldForTheHoldTimeThenReleasedOver90ms)
     const auto input = x;
 
     float* ptr = x.data();
-    lim.process (&ptr, 1, (int) x.size(), kFs);
+    lim.beginBlock ({ true, kFs });
+    lim.process (&ptr, 1, (int) x.size());
 
     auto gainAt = [&] (int n) { return x[(size_t) n] / input[(size_t) n]; };
     const float r = UmbrellaLimiter::releaseStep (kFs);
@@ -91,15 +94,17 @@ TEST (UmbrellaLimiter, ReportedReductionStaysWithin20dB)
     std::vector<float> x (256, 0.1f);
     x[10] = 100.0f;   // 41 dB over the ceiling
     float* ptr = x.data();
-    lim.process (&ptr, 1, 256, kFs);
-    EXPECT_FLOAT_EQ (lim.blockReductionDb[0], 20.0f);
+    lim.beginBlock ({ true, kFs });
+    lim.process (&ptr, 1, 256);
+    EXPECT_FLOAT_EQ (lim.reductionDb()[0], 20.0f);
 
     // A quiet block afterwards: still held and releasing, never negative.
     std::vector<float> y (256, 0.1f);
     ptr = y.data();
-    lim.process (&ptr, 1, 256, kFs);
-    EXPECT_GE (lim.blockReductionDb[0], 0.0f);
-    EXPECT_LE (lim.blockReductionDb[0], 20.0f);
+    lim.beginBlock ({ true, kFs });
+    lim.process (&ptr, 1, 256);
+    EXPECT_GE (lim.reductionDb()[0], 0.0f);
+    EXPECT_LE (lim.reductionDb()[0], 20.0f);
 
     struct Case { float gain, db; };
     for (auto c : { Case { 1.0f, 0.0f }, Case { 0.5f, 6.0206f }, Case { 0.1f, 20.0f }, Case { 0.01f, 20.0f }, Case { 1.5f, 0.0f } })
@@ -111,7 +116,8 @@ TEST (UmbrellaLimiter, FreshLimiterFadesInAlongTheRelease)
     UmbrellaLimiter lim;   // gain starts at 0
     std::vector<float> x (4320, 0.5f);
     float* ptr = x.data();
-    lim.process (&ptr, 1, (int) x.size(), kFs);
+    lim.beginBlock ({ true, kFs });
+    lim.process (&ptr, 1, (int) x.size());
     EXPECT_NEAR (x[0], 0.5f * UmbrellaLimiter::releaseStep (kFs), 1.0e-7f);
     EXPECT_NEAR (x.back() / 0.5f, 1.0f - std::exp (-1.0f), 2.0e-3f);
 }
@@ -157,13 +163,15 @@ TEST (UmbrellaLimiter, ChannelsSideBySideLimitExactlyAsEachChannelAlone)
             for (auto& x : a)
                 pointers.push_back (x.data() + start);
 
-            together.process (pointers.data(), channels, length, kFs);
+            together.beginBlock ({ true, kFs });
+            together.process (pointers.data(), channels, length);
 
             for (int ch = 0; ch < channels; ++ch)
             {
                 float* single = b[(size_t) ch].data() + start;
-                alone[(size_t) ch].process (&single, 1, length, kFs);
-                EXPECT_EQ (together.blockReductionDb[(size_t) ch], alone[(size_t) ch].blockReductionDb[0]) << ch;
+                alone[(size_t) ch].beginBlock ({ true, kFs });
+                alone[(size_t) ch].process (&single, 1, length);
+                EXPECT_EQ (together.reductionDb()[(size_t) ch], alone[(size_t) ch].reductionDb()[0]) << ch;
             }
 
             start += length;
@@ -179,9 +187,9 @@ TEST (UmbrellaLimiter, ChannelsSideBySideLimitExactlyAsEachChannelAlone)
                     ASSERT_EQ (a[(size_t) ch][n], b[(size_t) ch][n]) << "channel " << ch << ", sample " << n;
             }
 
-            EXPECT_EQ (together.gain[(size_t) ch], alone[(size_t) ch].gain[0]);
-            EXPECT_EQ (together.holdGain[(size_t) ch], alone[(size_t) ch].holdGain[0]);
-            EXPECT_EQ (together.holdCount[(size_t) ch], alone[(size_t) ch].holdCount[0]);
+            EXPECT_EQ (StageProbe::gain (together)[(size_t) ch], StageProbe::gain (alone[(size_t) ch])[0]);
+            EXPECT_EQ (StageProbe::holdGain (together)[(size_t) ch], StageProbe::holdGain (alone[(size_t) ch])[0]);
+            EXPECT_EQ (StageProbe::holdCount (together)[(size_t) ch], StageProbe::holdCount (alone[(size_t) ch])[0]);
         }
     }
 }

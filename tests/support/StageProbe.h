@@ -1,0 +1,18 @@
+#pragma once
+
+#include "processor/EpoxyCompressor.h"
+#include "processor/UmbrellaLimiter.h"
+
+/** Plants and reads the private states of the render stages, for tests that start a stage from a
+    given state (a compressor that has been running, a broken envelope) or look at one. */
+struct StageProbe
+{
+    static auto& gain (EpoxyCompressor& c) { return c.gain; }
+    static auto& envelope (EpoxyCompressor& c) { return c.envelope; }
+    static auto& groupEnvelope (EpoxyCompressor& c) { return c.groupEnvelope; }
+    static auto& powerFade (EpoxyCompressor& c) { return c.powerFade; }
+
+    static auto& gain (UmbrellaLimiter& l) { return l.gain; }
+    static auto& holdGain (UmbrellaLimiter& l) { return l.holdGain; }
+    static auto& holdCount (UmbrellaLimiter& l) { return l.holdCount; }
+};
