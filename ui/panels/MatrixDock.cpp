@@ -32,6 +32,7 @@ void MatrixDock::resized()
     // The panel keeps the aspect of the design canvas; a lower dock clips its lower part.
     const float w = (float) getWidth();
     panel.setBounds (0, 0, getWidth(), (int) std::lround (w / kCanvasWidth * kCanvasHeight));
+    background(); // prepared here, once per width and theme, not while painting
 }
 
 void MatrixDock::timerCallback()
@@ -70,10 +71,14 @@ void MatrixDock::paint (juce::Graphics& g)
     if (g.getClipBounds().isEmpty())
         return;
 
+    g.drawImageAt (background(), 0, 0);
+}
+
+const juce::Image& MatrixDock::background()
+{
+    // The picture spans the panel's full design height whatever the dock's own height.
     const float iw = (float) backgroundImage.getWidth(), ih = (float) backgroundImage.getHeight();
-    const float w = (float) getWidth();
-    const auto t = (iw > 0.0f && ih > 0.0f) ? juce::AffineTransform::scale (w / iw, (w / kCanvasWidth * kCanvasHeight) / ih)
-                                            : juce::AffineTransform();
-    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    g.drawImageTransformed (backgroundImage, t);
+    const float w = (float) getWidth(), h = w / kCanvasWidth * kCanvasHeight;
+    const auto t = (iw > 0.0f && ih > 0.0f) ? juce::AffineTransform::scale (w / iw, h / ih) : juce::AffineTransform();
+    return preparedBackground.get (backgroundImage, getWidth(), (int) std::ceil (h), t);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MatrixPanel.h"
+#include "ui/PreparedPicture.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
 
@@ -8,9 +9,11 @@
     matrix background, keeps the panel at its full design height whatever its own height (the
     lower part is simply clipped) and eases its own height towards targetHeight, reporting every
     step. The owner sets the bounds, both heights and the target, and starts the timer (16 ms);
-    the dock stops it when the target is reached. */
+    the dock stops it when the target is reached. The background is prepared at the dock's width
+    and painting copies it. */
 class MatrixDock : public juce::Component,
-                   public juce::Timer
+                   public juce::Timer,
+                   public PreparedPictureHolder
 {
 public:
     MatrixDock();
@@ -19,6 +22,7 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void timerCallback() override;
+    juce::int64 preparedPictureBytes() const override { return preparedBackground.bytes(); }
 
     int closedHeight = 0;       // height when closed, device pixels
     int openHeight = 0;         // height when open; the picture's height until the owner sets it
@@ -31,6 +35,9 @@ public:
 
 private:
     void loadBackground();
+    const juce::Image& background();
+
+    PreparedPicture preparedBackground;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MatrixDock)
 };
