@@ -74,7 +74,14 @@ public:
     bool isFocused() const override { return false; }
     void grabFocus() override {}
     void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}
-    void repaint (const juce::Rectangle<int>& area) override { pending.add (area.getIntersection (bounds.withZeroOrigin())); }
+    void repaint (const juce::Rectangle<int>& area) override
+    {
+        pending.add (area.getIntersection (bounds.withZeroOrigin()));
+        if (trace)
+            if (auto* c = getComponent().getComponentAt (area.getCentre()))
+                std::printf ("repaint %s %s (%s)\n", area.toString().toRawUTF8(), typeid (*c).name(), c->getName().toRawUTF8());
+    }
+    bool trace = std::getenv ("EDITOR_BENCH_TRACE") != nullptr;
     void performAnyPendingRepaintsNow() override { flush(); }
     void setAlpha (float) override {}
     juce::StringArray getAvailableRenderingEngines() override { return { "Software Renderer" }; }
@@ -150,6 +157,7 @@ Figures measure (Window& w, double seconds)
     auto* peer = w.peer();
     peer->flush();
     const auto paintedBefore = peer->painted;
+    if (peer->trace) std::printf ("-- measure %d x %d\n", w.getWidth(), w.getHeight());
     const double c0 = threadCpuSeconds(), t0 = wallSeconds();
     juce::MessageManager::getInstance()->runDispatchLoopUntil ((int) (seconds * 1000.0));
     peer->flush();
@@ -219,9 +227,11 @@ int main (int argc, char** argv)
                 editor->matrix.throwLever();
                 testing_support::settleDock (*editor);
             }
+            // Silence, and the meters' peak holds cleared as the meter-clear button does.
             for (auto& level : processor->published.meterLevels)
                 level.store (0.0f);
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (options.smoke ? 50 : 1500); // meters fall, things settle
+            editor->meters.clearMetersImmediate();
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (options.smoke ? 50 : 1500);
             const auto idle = measure (window, seconds);
             mover.startTimerHz (30);
             const auto moving = measure (window, seconds);

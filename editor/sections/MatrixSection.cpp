@@ -146,8 +146,7 @@ void MatrixSection::tickConstTimePitch()
     const bool wasAllowed = panel.constTimeOff;
     panel.constTimeOff = ! on;
     editorkit::setCentred (panel.constTimeLed, panel.constTimeOff ? panel.constTimeLedOnImage : panel.constTimeLedOffImage);
-    panel.constTimeLed.toFront (false);
-    panel.constTimeLed.repaint();
+    panel.constTimeLed.toFront (false); // setCentred repaints the LED when its picture changes
     if (wasAllowed != panel.constTimeOff)
     {
         panel.resyncAllMatrixVisuals();
