@@ -44,8 +44,7 @@ void MatrixSection::onLeverChanged (bool on)
 
 void MatrixSection::animateDock()
 {
-    if (! matrixDock.isTimerRunning())
-        matrixDock.startTimer (16);
+    matrixDock.startMoving();
 }
 
 void MatrixSection::reloadDockThemeImages()

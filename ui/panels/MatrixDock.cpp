@@ -35,13 +35,29 @@ void MatrixDock::resized()
     background(); // prepared here, once per width and theme, not while painting
 }
 
+void MatrixDock::startMoving()
+{
+    if (isTimerRunning())
+        return;
+    lastStepMs = clock ? clock() : juce::Time::getMillisecondCounterHiRes();
+    startTimer (16);
+}
+
 void MatrixDock::timerCallback()
 {
-    currentHeight += (targetHeight - currentHeight) * 0.2f;
+    // Each 16 ms leaves 80 % of the distance. A late callback (a slow paint, a busy machine)
+    // takes the steps it missed at once, so the move lasts the same time at any size; a callback
+    // counts as at least one step, so quick successive calls still move.
+    const double now = clock ? clock() : juce::Time::getMillisecondCounterHiRes();
+    const double steps = lastStepMs < 0.0 ? 1.0 : juce::jlimit (1.0, 64.0, (now - lastStepMs) / 16.0);
+    lastStepMs = now;
+    const float fraction = steps == 1.0 ? 0.2f : 1.0f - (float) std::pow (0.8, steps);
+    currentHeight += (targetHeight - currentHeight) * fraction;
     if (std::abs (targetHeight - currentHeight) < 0.8f)
     {
         currentHeight = targetHeight;
         stopTimer();
+        lastStepMs = -1.0;
     }
     const int h = (int) std::lround (currentHeight);
     setBounds (getX(), getY(), getWidth(), h);

@@ -7,8 +7,8 @@
 
 /** The container that slides the matrix panel open and shut below the main surface. It paints the
     matrix background, keeps the panel at its full design height whatever its own height (the
-    lower part is simply clipped) and eases its own height towards targetHeight, reporting every
-    step. The owner sets the bounds, both heights and the target, and starts the timer (16 ms);
+    lower part is simply clipped) and eases its own height towards targetHeight by the clock,
+    reporting every step. The owner sets the bounds, both heights and the target, and starts the timer (16 ms);
     the dock stops it when the target is reached. The background is prepared at the dock's width
     and painting copies it. */
 class MatrixDock : public juce::Component,
@@ -22,6 +22,10 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void timerCallback() override;
+
+    /** Starts the 16 ms steps towards targetHeight from now, unless already moving (then the
+        move simply runs on to the new target). */
+    void startMoving();
     juce::int64 preparedPictureBytes() const override { return preparedBackground.bytes(); }
 
     int closedHeight = 0;       // height when closed, device pixels
@@ -32,12 +36,14 @@ public:
     juce::Image backgroundImage;
     int lastThemeGeneration = 0;
     std::function<void (int height)> onHeightChanged;
+    std::function<double()> clock; // milliseconds; empty: the system's high-resolution counter
 
 private:
     void loadBackground();
     const juce::Image& background();
 
     PreparedPicture preparedBackground;
+    double lastStepMs = -1.0; // clock time of the last step; negative when at rest
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MatrixDock)
 };
