@@ -91,9 +91,9 @@ TEST (MatrixDock, ReversingMidMoveContinuesFromTheCurrentHeight)
 
 TEST (MatrixDock, MovesInTheSameTimeWhenItsStepsComeLate)
 {
-    // A slow paint delays the timer: steps that come 16, 50 or 120 ms apart all open and close
-    // the dock in about half a second of clock time.
-    for (double periodMs : { 16.0, 50.0, 120.0 })
+    // A slow paint delays the timer, a busy machine bunches its calls: steps that come 8, 16, 50
+    // or 120 ms apart all open and close the dock in about half a second of clock time.
+    for (double periodMs : { 8.0, 16.0, 50.0, 120.0 })
         for (float from : { 0.0f, 978.0f })
         {
             MatrixDock dock;
