@@ -209,6 +209,7 @@ int main (int argc, char** argv)
     ValdrisAssets::chooseTheme (0);
 
     std::vector<std::string> dockLines;
+    std::vector<double> tickMicroseconds;
     for (double percent : { 50.0, 100.0, 250.0 })
     {
         std::unique_ptr<Editor> editor (dynamic_cast<Editor*> (processor->createEditor()));
@@ -240,6 +241,16 @@ int main (int argc, char** argv)
                          100.0 * idle.cpuPerSecond, idle.pixelsPerTick, 100.0 * moving.cpuPerSecond, moving.pixelsPerTick);
         }
 
+        // The tick alone, called by hand with nothing changing (dock and strip open).
+        {
+            const int n = std::getenv ("EDITOR_BENCH_TICKS_ONLY") != nullptr ? 20000 : (options.smoke ? 10 : 300);
+            const double c0 = threadCpuSeconds();
+            for (int i = 0; i < n; ++i)
+                editor->timerCallback();
+            tickMicroseconds.push_back (1.0e6 * (threadCpuSeconds() - c0) / n);
+            window.peer()->flush();
+        }
+
         for (auto& level : processor->published.meterLevels)
             level.store (0.0f);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (options.smoke ? 50 : 1000);
@@ -256,5 +267,7 @@ int main (int argc, char** argv)
     }
     for (auto& l : dockLines)
         std::printf ("%s\n", l.c_str());
+    std::printf ("the editor tick alone, nothing changing, dock and strip open: %.0f / %.0f / %.0f us at 50 / 100 / 250 %%\n",
+                 tickMicroseconds[0], tickMicroseconds[1], tickMicroseconds[2]);
     return 0;
 }
