@@ -32,6 +32,10 @@ public:
 
     juce::int64 preparedPictureBytes() const override { return prepared.bytes(); }
 
+    /** Ends a drag whose release will never come (the owner is going away): onDragEnd runs, so
+        the gesture onDragStart opened is closed. Nothing happens outside a drag. */
+    void endOpenDrag();
+
     juce::Image image;
     juce::Image hitImage;
     juce::Point<int> mouseDownPosition;
@@ -49,6 +53,7 @@ public:
     std::function<void()> onClick;
     bool moved = false;
     bool doubleClicked = false;
+    bool dragOpen = false;   // from mouse down to mouse up
     bool horizontalDrag = false;
     float dragPixelsPerTurn = 500.0f;
     float fineDragPixelsPerTurn = 1000.0f;
