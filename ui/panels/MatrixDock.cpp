@@ -47,13 +47,13 @@ void MatrixDock::timerCallback()
 {
     // Each 16 ms leaves 80 % of the distance. Started by startMoving, the steps follow the clock:
     // a late callback (a slow paint, a busy machine) takes the steps it missed at once and an
-    // early one a part of a step, so the move lasts the same time at any size. Driven by hand
-    // (the timer started directly), each callback is one step.
+    // early one a part of a step (a quarter at least), so the move lasts the same time at any
+    // size. Driven by hand (the timer started directly), each callback is one step.
     double steps = 1.0;
     if (lastStepMs >= 0.0)
     {
         const double now = clock ? clock() : juce::Time::getMillisecondCounterHiRes();
-        steps = juce::jlimit (0.0, 64.0, (now - lastStepMs) / 16.0);
+        steps = juce::jlimit (0.25, 64.0, (now - lastStepMs) / 16.0); // calls in a tight loop still move
         lastStepMs = now;
     }
     const float fraction = steps == 1.0 ? 0.2f : 1.0f - (float) std::pow (0.8, steps);
