@@ -42,18 +42,28 @@ void KorvaneDelayAudioProcessor::startWarpFade (int interval)
         for (int e = 0; e < f.warpEarlierCount; ++e)
             add (f.warpEarlierSamples[(size_t) e], f.warpEarlierWeights[(size_t) e] * (1.0f - t));
 
-        // Past the limit, the lightest earlier interval hands its weight to the one just left
-        // (a step of that weight's share, after several changes within one fade).
+        // Past the limit (several changes within one fade, as under automation) one earlier
+        // interval hands its weight to the nearest other one: that steps the output by its
+        // weight times the difference of the two reads, smallest for a light entry whose
+        // interval is close (the neighbours of a ramp).
         while (n > kMaxEntries)
         {
-            int lightest = 1;
-            for (int e = 2; e < n; ++e)
-                if (weights[e] < weights[lightest])
-                    lightest = e;
+            int from = 1, to = 0;
+            double lowest = std::numeric_limits<double>::max();
 
-            weights[0] += weights[lightest];
-            samples[lightest] = samples[n - 1];
-            weights[lightest] = weights[n - 1];
+            for (int e = 1; e < n; ++e)
+                for (int k = 0; k < n; ++k)
+                    if (k != e)
+                        if (const double cost = weights[e] * std::abs ((double) samples[e] - samples[k]); cost < lowest)
+                        {
+                            lowest = cost;
+                            from = e;
+                            to = k;
+                        }
+
+            weights[to] += weights[from];
+            samples[from] = samples[n - 1];
+            weights[from] = weights[n - 1];
             --n;
         }
 
