@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds and runs the whole suite:
-#   1. build/      plain Release build: the plug-in formats, the tests and the benchmarks;
-#   2. build-asan/ AddressSanitizer + UndefinedBehaviorSanitizer build of the test program only
-#                  (no format wrappers, no benchmarks, the artwork taken from build/), whose run
-#                  leaves out the few tests that load the built bundles. Any report fails its test.
-#
-#   3. build-fuzz/ the state fuzzer (clang, libFuzzer, ASan + UBSan) runs for 60 seconds
-#                  (scripts/fuzz.sh); a fault it finds fails the run.
+#   1. build/      plain Release build (GCC): the plug-in formats, the tests and the benchmarks;
+#   2. build-san/  one clang tree with AddressSanitizer + UndefinedBehaviorSanitizer
+#                  (scripts/sanitizer-tree.sh; no format wrappers, no benchmarks, the artwork
+#                  taken from build/) for the test program, whose run leaves out the few tests
+#                  that load the built bundles; any report fails its test;
+#   3. the state fuzzer (libFuzzer) from that same tree runs for 60 seconds (scripts/fuzz.sh);
+#                  a fault it finds fails the run.
+#   JUCE compiles once per tree: the sanitizer run and the fuzzer share build-san/.
 #
 #   scripts/test.sh               the three runs in that order (what CI runs)
 #   scripts/test.sh --all         the same
@@ -43,9 +44,15 @@ run_ctest() {
 
 stamp() { date +%s; }
 
+# ccache when it is installed (a warm cache speeds up a second run; CI's fresh machine has none).
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
 plain_build() {
     local dir="$1"; shift
-    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DVALDRIS_TESTS=ON "$@"
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DVALDRIS_TESTS=ON "${launcher[@]}" "$@"
     cmake --build "$dir" -j"$jobs"
 }
 
@@ -67,19 +74,16 @@ for run in $runs; do
         asan)
             echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests =="
             if [ ! -f build/artwork/Arcade_Font.ttf ] || [ ! -f build/CMakeCache.txt ]; then
-                cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVALDRIS_TESTS=ON
+                cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVALDRIS_TESTS=ON "${launcher[@]}"
+                cmake --build build --target ValdrisArtwork -j"$jobs"
             fi
-            cmake --build build --target ValdrisArtwork -j"$jobs"
-            cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Release -DVALDRIS_TESTS=ON \
-                  -DVALDRIS_SANITIZE=address -DVALDRIS_BENCHMARKS=OFF -DVALDRIS_TEST_BUNDLES=OFF \
-                  -DVALDRIS_ARTWORK_FROM="$PWD/build/artwork" "${custom_args[@]}"
-            cmake --build build-asan --target ValdrisTests -j"$jobs"
+            VALDRIS_JOBS="$jobs" scripts/sanitizer-tree.sh ValdrisTests "${custom_args[@]}"
             built=$(stamp)
             # Any report fails the test that caused it (the build also passes
             # -fno-sanitize-recover=undefined). Leak checking stays off: JUCE keeps
             # process-wide singletons (fonts, the message manager) alive until exit.
             ASAN_OPTIONS="detect_leaks=0" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-                run_ctest build-asan
+                run_ctest build-san
             ;;
         fuzz)
             echo "== state fuzzer: build and a 60 s run =="
