@@ -24,11 +24,6 @@ for arg in "$@"; do
     esac
 done
 
-launcher=()
-if command -v ccache >/dev/null 2>&1; then
-    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
-
 artwork=""
 if [ -f build/artwork/Arcade_Font.ttf ] && [ -f build/CMakeCache.txt ]; then
     cmake --build build --target ValdrisArtwork -j"$jobs"
@@ -38,7 +33,7 @@ fi
 CC=clang CXX=clang++ cmake -S . -B "$builddir" -DCMAKE_BUILD_TYPE=Release \
     -DVALDRIS_SANITIZE=address -DVALDRIS_FUZZ=ON -DVALDRIS_TESTS=ON \
     -DVALDRIS_BENCHMARKS=OFF -DVALDRIS_TEST_BUNDLES=OFF -DVALDRIS_WERROR=ON \
-    -DVALDRIS_ARTWORK_FROM="$artwork" "${launcher[@]}" "${cmake_args[@]}"
+    -DVALDRIS_ARTWORK_FROM="$artwork" "${cmake_args[@]}"
 if [ "${#targets[@]}" -gt 0 ]; then
     cmake --build "$builddir" --target "${targets[@]}" -j"$jobs"
 fi

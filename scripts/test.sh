@@ -44,15 +44,9 @@ run_ctest() {
 
 stamp() { date +%s; }
 
-# ccache when it is installed (a warm cache speeds up a second run; CI's fresh machine has none).
-launcher=()
-if command -v ccache >/dev/null 2>&1; then
-    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
-
 plain_build() {
     local dir="$1"; shift
-    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DVALDRIS_TESTS=ON "${launcher[@]}" "$@"
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DVALDRIS_TESTS=ON "$@"
     cmake --build "$dir" -j"$jobs"
 }
 
@@ -74,7 +68,7 @@ for run in $runs; do
         asan)
             echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests =="
             if [ ! -f build/artwork/Arcade_Font.ttf ] || [ ! -f build/CMakeCache.txt ]; then
-                cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVALDRIS_TESTS=ON "${launcher[@]}"
+                cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVALDRIS_TESTS=ON
                 cmake --build build --target ValdrisArtwork -j"$jobs"
             fi
             VALDRIS_JOBS="$jobs" scripts/sanitizer-tree.sh ValdrisTests "${custom_args[@]}"
