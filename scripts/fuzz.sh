@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
-# Builds the state fuzzer (clang, libFuzzer, ASan + UBSan) in build-san/, the tree the sanitizer
-# run of scripts/test.sh uses too (scripts/sanitizer-tree.sh), and runs it for the given number
-# of seconds (default 60) on a fresh corpus seeded with two valid states. Exits non-zero only when
+# Builds the state fuzzer with clang (libFuzzer, ASan, UBSan) and runs it for the given number of
+# seconds (default 60) on a fresh corpus seeded with two valid states. Exits non-zero only when
 # the fuzzer found a fault (a crash, a sanitizer report, a failed round-trip check, a hang or
-# runaway memory); the input that caused it is left in build-san/fuzz-artifacts/.
+# runaway memory); the input that caused it is left in the build folder.
 # Extra arguments go to the fuzzer, e.g. scripts/fuzz.sh 600 -runs=1000000.
 # VALDRIS_FUZZ_WORKERS sets the number of worker processes (default: the cores, at most four).
 set -euo pipefail
@@ -11,17 +10,28 @@ cd "$(dirname "$0")/.."
 
 seconds="${1:-60}"
 shift || true
-builddir="build-san"
+builddir="build-fuzz"
 
-scripts/sanitizer-tree.sh ValdrisStateFuzzer
+# Lean: only the fuzzer and the shared code it links; the pictures come from build/ when that
+# tree has drawn them (no sanitized artwork generator). The system's own sources compile with
+# clang's warning set as errors, as the plain build does with its compiler's.
+artwork=""
+if [ -f build/artwork/Arcade_Font.ttf ] && [ -f build/CMakeCache.txt ]; then
+    cmake --build build --target ValdrisArtwork -j"${VALDRIS_JOBS:-$(nproc)}"
+    artwork="$PWD/build/artwork"
+fi
 
-corpus="$builddir/fuzz-corpus"
-artifacts="$builddir/fuzz-artifacts"
+CC=clang CXX=clang++ cmake -S . -B "$builddir" -DCMAKE_BUILD_TYPE=Release -DVALDRIS_FUZZ=ON -DVALDRIS_TESTS=OFF \
+    -DVALDRIS_WERROR=ON -DVALDRIS_ARTWORK_FROM="$artwork"
+cmake --build "$builddir" --target ValdrisStateFuzzer -j"${VALDRIS_JOBS:-$(nproc)}"
+
+corpus="$builddir/corpus"
+artifacts="$builddir/artifacts"
 rm -rf "$corpus"
 mkdir -p "$corpus" "$artifacts"
 
 # JUCE writes nothing outside this home while the fuzzer runs.
-export HOME="$PWD/$builddir/fuzz-home"
+export HOME="$PWD/$builddir/home"
 mkdir -p "$HOME"
 
 VALDRIS_FUZZ_SEED_DIR="$corpus" "$builddir/fuzz/ValdrisStateFuzzer" -runs=0 "$corpus"

@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
 # Builds and runs the whole suite:
-#   1. build/      plain Release build (GCC): the plug-in formats, the tests and the benchmarks;
-#   2. build-san/  one clang tree with AddressSanitizer + UndefinedBehaviorSanitizer
-#                  (scripts/sanitizer-tree.sh; no format wrappers, no benchmarks, the artwork
-#                  taken from build/) for the test program, whose run leaves out the few tests
-#                  that load the built bundles; any report fails its test;
-#   3. the state fuzzer (libFuzzer) from that same tree runs for 60 seconds (scripts/fuzz.sh);
-#                  a fault it finds fails the run.
-#   JUCE compiles once per tree: the sanitizer run and the fuzzer share build-san/.
+#   1. build/      plain Release build: the plug-in formats, the tests and the benchmarks;
+#   2. build-asan/ AddressSanitizer + UndefinedBehaviorSanitizer build of the test program only
+#                  (no format wrappers, no benchmarks, the artwork taken from build/), whose run
+#                  leaves out the few tests that load the built bundles. Any report fails its test.
+#
+#   3. build-fuzz/ the state fuzzer (clang, libFuzzer, ASan + UBSan) runs for 60 seconds
+#                  (scripts/fuzz.sh); a fault it finds fails the run.
 #
 #   scripts/test.sh               the three runs in that order (what CI runs)
 #   scripts/test.sh --all         the same
@@ -69,15 +68,18 @@ for run in $runs; do
             echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests =="
             if [ ! -f build/artwork/Arcade_Font.ttf ] || [ ! -f build/CMakeCache.txt ]; then
                 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVALDRIS_TESTS=ON
-                cmake --build build --target ValdrisArtwork -j"$jobs"
             fi
-            VALDRIS_JOBS="$jobs" scripts/sanitizer-tree.sh ValdrisTests "${custom_args[@]}"
+            cmake --build build --target ValdrisArtwork -j"$jobs"
+            cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Release -DVALDRIS_TESTS=ON \
+                  -DVALDRIS_SANITIZE=address -DVALDRIS_BENCHMARKS=OFF -DVALDRIS_TEST_BUNDLES=OFF \
+                  -DVALDRIS_ARTWORK_FROM="$PWD/build/artwork" "${custom_args[@]}"
+            cmake --build build-asan --target ValdrisTests -j"$jobs"
             built=$(stamp)
             # Any report fails the test that caused it (the build also passes
             # -fno-sanitize-recover=undefined). Leak checking stays off: JUCE keeps
             # process-wide singletons (fonts, the message manager) alive until exit.
             ASAN_OPTIONS="detect_leaks=0" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-                run_ctest build-san
+                run_ctest build-asan
             ;;
         fuzz)
             echo "== state fuzzer: build and a 60 s run =="
