@@ -1,6 +1,6 @@
 // The routing matrix (under matrixLock) and the pad offsets (relaxed atomics, no lock).
 #include "processor/PluginProcessor.h"
-#include "presets/UndoHistoryManager.h"
+#include "processor/UndoHistoryManager.h"
 #include <cmath>
 
 namespace

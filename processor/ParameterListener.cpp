@@ -7,7 +7,6 @@
 // no allocation), the only lock is matrixLock (inside setMatrixCell), and arming the undo
 // history only stores atomics.
 #include "processor/PluginProcessor.h"
-#include "presets/UndoHistoryManager.h"
 #include <cmath>
 
 namespace

@@ -3,7 +3,7 @@
 // the tap-tempo pad and the tick's edit guard.
 
 #include "editor/EditorMatrix.h"
-#include "presets/UndoHistoryManager.h"
+#include "processor/UndoHistoryManager.h"
 #include "processor/ChannelLayouts.h"
 #include "support/GestureRecorder.h"
 #include "support/MatrixTestSupport.h"

@@ -1,4 +1,4 @@
-#include "presets/UndoHistoryManager.h"
+#include "processor/UndoHistoryManager.h"
 #include "processor/PluginProcessor.h"
 
 namespace
