@@ -27,6 +27,7 @@
 #include <unordered_map>
 #include <vector>
 #include "processor/ChannelLayouts.h"
+#include "processor/MatrixCells.h"
 
 class UndoHistoryManager;
 
@@ -156,6 +157,9 @@ public:
     void setMatrixCell (int tap, int channel, bool on, float gain);
     /** Grows the matrix (never shrinks it); a new row's cells follow the pad modes. */
     void ensureMatrixSize (int rows, int taps);
+    /** The same for the audio thread: never waits; while another thread holds the matrix lock
+        the growth is left to a later block. */
+    void ensureMatrixSizeWithoutWaiting (int rows) noexcept;
     /** Every pad mode from its parameter's current value. */
     void loadPadModesFromParameters();
     void getMatrixSnapshot (std::vector<std::array<float, kMaxTaps>>& out, int& channels, int& taps) const;
@@ -402,8 +406,11 @@ public:
     // Matrix, pads [channel][tap], channel/tap gains and pitches: listener, editor and restores write, audio reads.
     struct MatrixAndPads
     {
+        /** Serialises the writers of several cells (growth, restores) and the readers that wait
+            for a consistent picture (saves, the editor's snapshot). Never taken on the audio
+            thread, nor by a single cell's write: see MatrixCells. */
         juce::CriticalSection matrixLock;
-        std::vector<std::array<float, kMaxTaps>> matrix;
+        MatrixCells<(std::size_t) kMaxChannels, (std::size_t) kMaxTaps> matrix;
 
         std::atomic<float> padOffsetMs[kMaxChannels][kMaxTaps] {};
         std::atomic<uint8_t> padOffsetIsMusical[kMaxChannels][kMaxTaps] {};
