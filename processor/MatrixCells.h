@@ -101,6 +101,14 @@ public:
         the copy: then returns false, and out may hold part of the copy. Wait-free. */
     bool tryCopy (Copy& out, int& numRows) const noexcept
     {
+        return tryCopy (out, numRows, [] {});
+    }
+
+    /** tryCopy that also calls alsoRead inside the same window: what it reads of data written
+        under a WriteScope (the pad modes) belongs to the same picture as the cells. */
+    template <typename AlsoRead>
+    bool tryCopy (Copy& out, int& numRows, AlsoRead&& alsoRead) const noexcept
+    {
         const auto before = generation.load (std::memory_order_acquire);
 
         if (writers.load (std::memory_order_acquire) != 0)
@@ -112,6 +120,7 @@ public:
             for (std::size_t t = 0; t < Taps; ++t)
                 out[r][t] = rows[r].cells[t].load (std::memory_order_relaxed);
 
+        alsoRead();
         std::atomic_thread_fence (std::memory_order_acquire);
 
         if (writers.load (std::memory_order_acquire) != 0 || generation.load (std::memory_order_acquire) != before)
@@ -124,7 +133,13 @@ public:
     /** tryCopy until it succeeds: for threads that may wait (never the audio thread). */
     void copyWaiting (Copy& out, int& numRows) const noexcept
     {
-        for (int attempt = 0; ! tryCopy (out, numRows); ++attempt)
+        copyWaiting (out, numRows, [] {});
+    }
+
+    template <typename AlsoRead>
+    void copyWaiting (Copy& out, int& numRows, AlsoRead&& alsoRead) const noexcept
+    {
+        for (int attempt = 0; ! tryCopy (out, numRows, alsoRead); ++attempt)
             if (attempt > 16)
                 std::this_thread::yield();
     }

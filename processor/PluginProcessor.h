@@ -162,6 +162,10 @@ public:
     void ensureMatrixSizeWithoutWaiting (int rows) noexcept;
     /** Every pad mode from its parameter's current value. */
     void loadPadModesFromParameters();
+    /** The end of every restore: pad modes follow the pad parameters, and the cell of a pad
+        that a host changed during the restore follows it too. stored holds the restored
+        state's pad choices [channel][tap] (-1: none). */
+    void settlePadsAfterRestore (const std::array<std::array<int, kMaxTaps>, kMaxChannels>& stored);
     void getMatrixSnapshot (std::vector<std::array<float, kMaxTaps>>& out, int& channels, int& taps) const;
     float getPadOffsetMs (int tap, int channel) const;
     void setPadOffsetMusicalSteps (int tap, int channel, int steps);
