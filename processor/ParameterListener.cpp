@@ -8,6 +8,7 @@
 // history only stores atomics: nothing here waits for another thread.
 #include "processor/PluginProcessor.h"
 #include "presets/UndoHistoryManager.h"
+#include "processor/MessageThread.h"
 #include <cmath>
 
 namespace
@@ -99,7 +100,7 @@ void KorvaneDelayAudioProcessor::parameterChanged (const juce::String& parameter
             // Set by someone other than the profile's own writes, which run on the message
             // thread (a host writing on its thread meanwhile counts as someone else): a profile
             // row still queued or being written must not overwrite it.
-            if (! (listening.applyingAnalogProfile.load() && juce::MessageManager::existsAndIsCurrentThread()))
+            if (! (listening.applyingAnalogProfile.load() && kvd_isMessageThread()))
                 listening.analogProfileEpoch.fetch_add (1);
             return;
 

@@ -816,20 +816,20 @@ private:
         KorvaneDelayAudioProcessor* owner = nullptr;
     };
 
-    /** The posted pad reversal holds this, not the processor: the destructor clears the owner
-        under the lock, so a task that runs later does nothing. */
-    struct PadReversalPostGuard
-    {
-        juce::CriticalSection lock;
-        KorvaneDelayAudioProcessor* owner = nullptr;
-    };
-
-    struct PadReversalPoster
+    /** Carries the pad reversal that the audio thread decides on to the message thread: post()
+        only raises a flag (no allocation, no lock, no system call, so the audio thread may call
+        it); a message-thread timer polling the flag does the parameter writes. It lives and
+        dies with the processor, so nothing of it runs afterwards. */
+    struct PadReversalPoster : private juce::Timer
     {
         explicit PadReversalPoster (KorvaneDelayAudioProcessor& p);
-        ~PadReversalPoster();
-        void post();
-        std::shared_ptr<PadReversalPostGuard> guard;
+        ~PadReversalPoster() override;
+        void post() noexcept;
+
+    private:
+        void timerCallback() override;
+        KorvaneDelayAudioProcessor& owner;
+        std::atomic<bool> requested { false };
     };
 
     struct ParameterInfo
