@@ -22,6 +22,7 @@ struct Scenario
     bool automation;     // ten random parameters per block, set on the audio thread
     bool secondThread;   // another thread writes pads all along
     int blocks;          // measured, after 20 warm-up blocks
+    bool sidechainOff = false;   // the host switches the sidechain bus off (VST3; LV2 ports are fixed)
 };
 
 const Scenario kScenarios[] = {
@@ -32,6 +33,7 @@ const Scenario kScenarios[] = {
     { "Block1000Automated",        Setup::defaults,    1000, true,  false, 150 },
     { "AllStagesAutomated",        Setup::allStages,   512,  true,  false, 100 },
     { "AutomatedWithPadWriter",    Setup::defaults,    512,  true,  true,  300 },
+    { "SidechainOff",              Setup::defaults,    512,  false, false, 200, true },
 };
 
 const char* bundlePart (Format f)
@@ -122,6 +124,13 @@ Run runScenario (Format format, const Scenario& s)
     if (format == Format::vst3 && s.setup != Setup::defaults)
     {
         EXPECT_TRUE (plugin_host::requestMainLayout (*plugin, juce::AudioChannelSet::create9point1point6()));
+    }
+
+    if (format == Format::vst3 && s.sidechainOff)
+    {
+        auto layout = plugin->getBusesLayout();
+        layout.inputBuses.getReference (1) = juce::AudioChannelSet::disabled();
+        EXPECT_TRUE (plugin->setBusesLayout (layout));
     }
 
     setUp (*plugin, s.setup);
