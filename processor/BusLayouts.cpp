@@ -20,13 +20,13 @@ juce::AudioProcessor::BusesProperties KorvaneDelayAudioProcessor::makeBusesPrope
                    : n == 2 ? juce::AudioChannelSet::stereo()
                             : juce::AudioChannelSet::discreteChannels (n);
 
-    // In the VST3 and LV2 builds the sidechain is on from the start. With a bus that is off by
-    // default, JUCE 7's LV2 client marks its ports optional yet copies from them unchecked: a
-    // host that leaves them unconnected crashes it. The VST3 declares the bus the same way, so
-    // that both plug-in formats show a host the same buses. A host can still switch the
-    // sidechain off; the render ignores a sidechain whose channel count differs from the output's.
-    const auto format = juce::PluginHostType::getPluginLoadedAs();
-    const bool sidechainOn = format == wrapperType_VST3 || format == wrapperType_LV2;
+    // The sidechain starts off, as a VST3 host expects of an auxiliary input: the host switches
+    // it on when the user routes a signal to it. The LV2 build is the exception: with a bus that
+    // is off by default, JUCE 7's LV2 client marks its ports optional yet copies from them
+    // unchecked, and a host that leaves them unconnected crashes it. A host can still switch
+    // the LV2's sidechain off; the render ignores a sidechain whose channel count differs from
+    // the output's.
+    const bool sidechainOn = juce::PluginHostType::getPluginLoadedAs() == wrapperType_LV2;
 
     return BusesProperties()
         .withInput ("Input", set, true)

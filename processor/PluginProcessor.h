@@ -60,10 +60,15 @@ public:
     bool isMidiEffect() const override { return false; }
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
+    /** One program, "Default", whatever preset is loaded. JUCE shows it to VST3 hosts as a
+        program list and to LV2 hosts as a preset in the manifest; unnamed, it fails Steinberg's
+        validator and hosts list a blank preset. The name is fixed because JUCE 7 never tells a
+        VST3 host that the list changed (one program has no program parameter), so a host would
+        keep the first preset name it read, and the LV2 manifest is written at build time. */
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    const juce::String getProgramName (int) override { return "Default"; }
     void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
@@ -76,7 +81,7 @@ public:
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
     /** "Input", "Sidechain" and "Output" in the build's channel count; the sidechain is on at
-        start in the VST3 and LV2 builds, off elsewhere. */
+        start in the LV2 build, off elsewhere. */
     static BusesProperties makeBusesProperties();
     static juce::String pgfdChannelGroupParamID (int channelIndex);
     static juce::String padParamID (int tap, int channel);

@@ -11,7 +11,7 @@ TEST (ProcessorShell, FreshInstanceReportsItsFacts)
     EXPECT_EQ (p->getName(), "Valdris Delay v1.0.2");
     EXPECT_EQ (p->getNumPrograms(), 1);
     EXPECT_EQ (p->getCurrentProgram(), 0);
-    EXPECT_TRUE (p->getProgramName (0).isEmpty());
+    EXPECT_EQ (p->getProgramName (0), "Default");
     EXPECT_FALSE (p->acceptsMidi());
     EXPECT_FALSE (p->producesMidi());
     EXPECT_FALSE (p->isMidiEffect());

@@ -21,4 +21,16 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin,
 /** Asks for the channel set on the main input and output as a DAW does: the other buses are
     passed as they stand. Returns whether the plug-in accepted. */
 bool requestMainLayout (juce::AudioPluginInstance& plugin, const juce::AudioChannelSet& set);
+
+/** What a VST3 host reads from the plug-in's component before it sets anything up: the names
+    in every program list it publishes, and for each audio input bus whether it is active by
+    default. Empty for a plug-in of another format. */
+struct Vst3ComponentFacts
+{
+    juce::StringArray programNames;
+    int numProgramLists = 0;
+    juce::Array<bool> inputBusDefaultActive;
+};
+
+Vst3ComponentFacts readVst3ComponentFacts (juce::AudioPluginInstance& plugin);
 } // namespace plugin_host

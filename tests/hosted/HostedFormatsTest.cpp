@@ -57,6 +57,11 @@ TEST (HostedVst3, RendersExactlyAsTheLv2Does)
     ASSERT_NE (vst3, nullptr) << error;
     auto lv2 = load (Format::lv2, sampleRate, blockSize, error);
     ASSERT_NE (lv2, nullptr) << error;
+
+    // The LV2's sidechain is always there; a VST3 host switches it on.
+    auto layout = vst3->getBusesLayout();
+    layout.inputBuses.getReference (1) = juce::AudioChannelSet::stereo();
+    ASSERT_TRUE (vst3->setBusesLayout (layout));
     ASSERT_EQ (vst3->getTotalNumInputChannels(), lv2->getTotalNumInputChannels());
     ASSERT_EQ (vst3->getTotalNumOutputChannels(), 2);
     ASSERT_EQ (lv2->getTotalNumOutputChannels(), 2);
@@ -232,15 +237,41 @@ TEST (HostedLv2Sixteen, ProcessesSixteenChannels)
     plugin->releaseResources();
 }
 
-// The sidechain is on from the start in the plug-in formats; the Epoxy compressor's "External"
-// mode listens to it, and a host that switches it off gets the uncompressed sound back.
-TEST (HostedVst3, EpoxyExternalModeFollowsTheSidechainBus)
+// What a VST3 host reads before it sets anything up, as Steinberg's validator checks it: the one
+// program has a name (a host lists it as a preset), and the sidechain is an auxiliary bus that
+// is not active by default.
+TEST (HostedVst3, PublishesOneNamedProgramAndAnInactiveSidechain)
+{
+    juce::String error;
+    auto plugin = load (Format::vst3, 48000.0, 512, error);
+    ASSERT_NE (plugin, nullptr) << error;
+
+    const auto facts = plugin_host::readVst3ComponentFacts (*plugin);
+    EXPECT_EQ (facts.numProgramLists, 1);
+    ASSERT_EQ (facts.programNames.size(), 1);
+    EXPECT_EQ (facts.programNames[0], "Default");
+
+    ASSERT_EQ (facts.inputBusDefaultActive.size(), 2);
+    EXPECT_TRUE (facts.inputBusDefaultActive[0]) << "Input";
+    EXPECT_FALSE (facts.inputBusDefaultActive[1]) << "Sidechain";
+
+    ASSERT_EQ (plugin->getBusCount (true), 2);
+    EXPECT_EQ (plugin->getBus (true, 1)->getName(), "Sidechain");
+    EXPECT_FALSE (plugin->getBus (true, 1)->isEnabled());
+    EXPECT_EQ (plugin->getTotalNumInputChannels(), 2);
+}
+
+// The sidechain starts off; a host that switches it on in the main buses' set (after choosing
+// that set with the sidechain off, as a DAW does) gets it into the Epoxy compressor's "External"
+// mode: a loud sidechain compresses a quiet main input, a silent or switched-off one does not.
+TEST (HostedVst3, EpoxyExternalModeHearsTheSidechainOnceTheHostEnablesIt)
 {
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
     constexpr int length = 48000;
+    using CS = juce::AudioChannelSet;
 
-    auto renderWith = [&] (bool sidechainOn, float sidechainLevel)
+    auto renderWith = [&] (const CS& set, bool enableSidechain, float sidechainLevel)
     {
         juce::String error;
         auto plugin = load (Format::vst3, sampleRate, blockSize, error);
@@ -248,15 +279,21 @@ TEST (HostedVst3, EpoxyExternalModeFollowsTheSidechainBus)
         if (plugin == nullptr)
             return 0.0;
 
-        EXPECT_TRUE (plugin->getBus (true, 1)->isEnabled()) << "on from the start";
+        EXPECT_FALSE (plugin->getBus (true, 1)->isEnabled()) << "off from the start";
+        EXPECT_TRUE (plugin_host::requestMainLayout (*plugin, set));
+        EXPECT_FALSE (plugin->getBus (true, 1)->isEnabled()) << "a main layout leaves the sidechain off";
 
-        if (! sidechainOn)
+        if (enableSidechain)
         {
             auto layout = plugin->getBusesLayout();
-            layout.inputBuses.getReference (1) = juce::AudioChannelSet::disabled();
+            layout.inputBuses.getReference (1) = set;
             EXPECT_TRUE (plugin->setBusesLayout (layout));
-            EXPECT_EQ (plugin->getTotalNumInputChannels(), 2);
+            EXPECT_TRUE (plugin->getBus (true, 1)->isEnabled());
+            EXPECT_EQ (plugin->getBus (true, 1)->getCurrentLayout(), set);
         }
+
+        const int n = set.size();
+        EXPECT_EQ (plugin->getTotalNumInputChannels(), enableSidechain ? 2 * n : n);
 
         setByText (*plugin, "Mix (%)", "0");
         setByText (*plugin, "Epoxy Threshold", "-40");
@@ -268,8 +305,9 @@ TEST (HostedVst3, EpoxyExternalModeFollowsTheSidechainBus)
         juce::Random random (7);
         for (int i = 0; i < length; ++i)
         {
-            in[0][(size_t) i] = in[1][(size_t) i] = 0.1f * std::sin (0.05f * (float) i);
-            for (size_t ch = 2; ch < in.size(); ++ch)
+            for (int ch = 0; ch < n; ++ch)
+                in[(size_t) ch][(size_t) i] = 0.1f * std::sin (0.05f * (float) i);
+            for (size_t ch = (size_t) n; ch < in.size(); ++ch)
                 in[ch][(size_t) i] = sidechainLevel * (random.nextFloat() * 2.0f - 1.0f);
         }
 
@@ -282,11 +320,15 @@ TEST (HostedVst3, EpoxyExternalModeFollowsTheSidechainBus)
         return std::sqrt (energy / (length / 2));
     };
 
-    const double quietSidechain = renderWith (true, 0.0f);
-    const double loudSidechain = renderWith (true, 0.9f);
-    const double sidechainOff = renderWith (false, 0.9f);
+    for (const auto& set : { CS::stereo(), CS::mono(), CS::create5point1() })
+    {
+        SCOPED_TRACE (set.getDescription());
+        const double quietSidechain = renderWith (set, true, 0.0f);
+        const double loudSidechain = renderWith (set, true, 0.9f);
+        const double sidechainOff = renderWith (set, false, 0.9f);
 
-    EXPECT_GT (quietSidechain, 0.01);
-    EXPECT_LT (loudSidechain, 0.5 * quietSidechain) << "a loud sidechain compresses";
-    EXPECT_NEAR (sidechainOff, quietSidechain, 0.05 * quietSidechain) << "no sidechain, no compression";
+        EXPECT_GT (quietSidechain, 0.01);
+        EXPECT_LT (loudSidechain, 0.5 * quietSidechain) << "a loud sidechain compresses";
+        EXPECT_NEAR (sidechainOff, quietSidechain, 0.05 * quietSidechain) << "no sidechain, no compression";
+    }
 }

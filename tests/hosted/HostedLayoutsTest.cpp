@@ -79,3 +79,26 @@ TEST (HostedVst3Layouts, SidechainOffIsAcceptedWithEveryMainLayout)
         EXPECT_FALSE (plugin->getBus (true, 1)->isEnabled());
     }
 }
+
+// And with the sidechain switched on in stereo by the host: the main layout changes, the
+// sidechain stays on in the set the host gave it.
+TEST (HostedVst3Layouts, AnEnabledStereoSidechainStaysOnWithEveryMainLayout)
+{
+    juce::String error;
+    auto plugin = load (Format::vst3, 48000.0, 256, error);
+    ASSERT_NE (plugin, nullptr) << error;
+    ASSERT_GE (plugin->getBusCount (true), 2);
+
+    auto layout = plugin->getBusesLayout();
+    layout.inputBuses.getReference (1) = CS::stereo();
+    ASSERT_TRUE (plugin->setBusesLayout (layout));
+    ASSERT_TRUE (plugin->getBus (true, 1)->isEnabled());
+
+    for (const auto& set : { CS::mono(), CS::create5point1(), CS::create9point1point6(), CS::stereo() })
+    {
+        EXPECT_TRUE (plugin_host::requestMainLayout (*plugin, set)) << set.getDescription();
+        EXPECT_EQ (plugin->getTotalNumOutputChannels(), set.size());
+        EXPECT_TRUE (plugin->getBus (true, 1)->isEnabled());
+        EXPECT_EQ (plugin->getBus (true, 1)->getCurrentLayout(), CS::stereo());
+    }
+}
