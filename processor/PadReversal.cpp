@@ -19,6 +19,11 @@ void KorvaneDelayAudioProcessor::PadReversalPoster::post() noexcept
     requested.store (true, std::memory_order_release);
 }
 
+void KorvaneDelayAudioProcessor::PadReversalPoster::cancel() noexcept
+{
+    requested.store (false, std::memory_order_release);
+}
+
 void KorvaneDelayAudioProcessor::PadReversalPoster::timerCallback()
 {
     if (! requested.exchange (false, std::memory_order_acq_rel))

@@ -830,6 +830,8 @@ private:
         explicit PadReversalPoster (KorvaneDelayAudioProcessor& p);
         ~PadReversalPoster() override;
         void post() noexcept;
+        /** Drops a request not yet carried out (a restore's state wins over it). */
+        void cancel() noexcept;
 
     private:
         void timerCallback() override;

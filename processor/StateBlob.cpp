@@ -454,7 +454,10 @@ void KorvaneDelayAudioProcessor::applyStateTree (juce::ValueTree tree)
     // Pad modes follow the restored parameters.
     loadPadModesFromParameters();
 
-    // A restored "off" is not the user switching constant-time pitch off.
+    // A restored "off" is not the user switching constant-time pitch off, and a conversion
+    // decided before the restore and not yet made would change the restored pads.
+    listening.padReversalPoster.cancel();
+    routing.padReversalPending.store (false, std::memory_order_relaxed);
     routing.suppressPadReversalOnce.store (params.pitchConstTimeParam != nullptr && params.pitchConstTimeParam->load() <= 0.5f);
 
     // States written before the channel strip existed.
