@@ -2,7 +2,7 @@
 // parameter objects as a host drives it. For each scenario: CPU seconds per second of audio
 // (thread CPU time, warm-up blocks excluded, the best of a few runs), the worst block against the
 // block period and the worst block over the mean block; then how the cost grows with taps and
-// channels.
+// channels; last the resident memory of one instance after preparation.
 // Options as in BenchOptions.h; here --smoke also leaves out the scaling table, and --only the
 // pitch-shifter rows.
 #include "BenchOptions.h"
@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -253,6 +254,77 @@ std::vector<Scenario> otherScenarios()
           } },
     };
 }
+//==============================================================================
+// Memory per instance: each case in a child process of its own (a fresh heap), the resident
+// growth from before the processor is made to after prepareToPlay.
+const char* const kMemoryChildOption = "--memory-child";
+
+long residentKilobytes()
+{
+    long pages = 0, resident = 0;
+
+    if (auto* f = std::fopen ("/proc/self/statm", "r"))
+    {
+        if (std::fscanf (f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose (f);
+    }
+
+    return resident * (long) (sysconf (_SC_PAGESIZE) / 1024);
+}
+
+int runMemoryChild (int channels, double rate)
+{
+    const long before = residentKilobytes();
+    auto p = std::make_unique<Processor>();
+    const long made = residentKilobytes();
+
+    if (channels != 2)
+    {
+        auto layout = p->getBusesLayout();
+        const auto set = juce::AudioChannelSet::discreteChannels (channels);
+        layout.inputBuses.getReference (0) = set;
+        layout.outputBuses.getReference (0) = set;
+        p->setBusesLayout (layout);
+    }
+
+    p->setRateAndBufferSizeDetails (rate, 512);
+    p->prepareToPlay (rate, 512);
+    const long prepared = residentKilobytes();
+    std::printf ("%ld %ld\n", made - before, prepared - before);
+    return 0;
+}
+
+void runMemoryTable()
+{
+    bench::printSection ("Memory per instance (resident growth in MB of 10^6 bytes: after prepareToPlay, and when made)");
+    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+
+    for (int channels : { 2, 16 })
+        for (double rate : { 48000.0, 192000.0 })
+        {
+            juce::ChildProcess child;
+            juce::StringArray args { self, kMemoryChildOption, juce::String (channels), juce::String (rate) };
+            long made = -1, prepared = -1;
+
+            if (child.start (args, juce::ChildProcess::wantStdOut))
+            {
+                const auto text = child.readAllProcessOutput();
+                const auto tokens = juce::StringArray::fromTokens (text.trim(), " ", "");
+                if (tokens.size() == 2)
+                {
+                    made = tokens[0].getLargeIntValue();
+                    prepared = tokens[1].getLargeIntValue();
+                }
+            }
+
+            // What the 30-second delay, repeat and pre-delay lines of every channel hold.
+            const double lines = 3.0 * channels * std::ceil (30.0 * rate) * sizeof (float) / 1.0e6;
+            std::printf ("%2d ch, %3d kHz: %8.1f MB after prepareToPlay (%5.1f MB when made); the three 30 s lines "
+                         "per channel hold %7.1f MB of it\n",
+                         channels, (int) (rate / 1000.0), prepared * 1.024e-3, made * 1.024e-3, lines);
+        }
+}
 } // namespace
 
 void runPitchShifterBenchmarks (bool smoke); // PitchBenchmark.cpp
@@ -260,6 +332,10 @@ void runPitchShifterBenchmarks (bool smoke); // PitchBenchmark.cpp
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juceInit;
+
+    if (argc == 4 && std::string (argv[1]) == kMemoryChildOption)
+        return runMemoryChild (std::atoi (argv[2]), std::atof (argv[3]));
+
     const auto options = bench::parseOptions (argc, argv);
     const bool smoke = options.smoke;
     const juce::String only (options.only);
@@ -302,6 +378,10 @@ int main (int argc, char** argv)
 
     if (only.isEmpty())
         runPitchShifterBenchmarks (smoke);
+
+    // Not in the smoke run: the widest case takes over a gigabyte.
+    if (only.isEmpty() && ! smoke)
+        runMemoryTable();
 
     return 0;
 }

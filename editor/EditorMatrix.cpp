@@ -5,6 +5,7 @@
 #include "ui/ValueOverlay.h"
 #include "ui/panels/MatrixPanel.h"
 #include <cmath>
+#include <limits>
 
 //==============================================================================
 namespace MatrixReadouts
@@ -22,10 +23,18 @@ juce::String stripUnit (const juce::String& text, const char* unit)
     return s;
 }
 
+/** The typed number; "inf" clamps to the top like any large number, NaN means no value. */
 double numberIn (const juce::String& s)
 {
-    const double v = s.getDoubleValue();
-    return std::isfinite (v) ? v : 0.0;
+    return s.getDoubleValue();
+}
+
+/** x clamped to lo..hi and mapped onto 0..1, NaN kept (the commit then leaves the value alone). */
+float toScale (double x, double lo, double hi) noexcept
+{
+    if (std::isnan (x))
+        return std::numeric_limits<float>::quiet_NaN();
+    return (float) ((juce::jlimit (lo, hi, x) - lo) / (hi - lo));
 }
 } // namespace
 
@@ -67,8 +76,7 @@ float parseGain (const juce::String& text)
     const auto s = text.trim().toLowerCase();
     if (s.startsWithChar ('-') && s.contains ("inf"))
         return 0.0f;
-    const double v = numberIn (stripUnit (s, "db"));
-    return (float) juce::jlimit (0.0, 1.0, (v + 100.0) / 112.0);
+    return toScale (numberIn (stripUnit (s, "db")), -100.0, 12.0);
 }
 
 juce::String formatPitch (float n)
@@ -78,8 +86,7 @@ juce::String formatPitch (float n)
 
 float parsePitch (const juce::String& text)
 {
-    const double v = numberIn (stripUnit (text, "st"));
-    return (float) ((juce::jlimit (-24.0, 24.0, v) + 24.0) / 48.0);
+    return toScale (numberIn (stripUnit (text, "st")), -24.0, 24.0);
 }
 
 juce::String noteFraction (int steps)
@@ -113,8 +120,7 @@ juce::String formatPadOffset (float ms, float musicalStepMs)
 
 float parsePadOffset (const juce::String& text)
 {
-    const double v = numberIn (stripUnit (text, "ms"));
-    return (float) ((juce::jlimit (-30000.0, 30000.0, v) + 30000.0) / 60000.0);
+    return toScale (numberIn (stripUnit (text, "ms")), -30000.0, 30000.0);
 }
 } // namespace MatrixReadouts
 

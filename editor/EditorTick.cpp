@@ -38,7 +38,8 @@ void KorvaneDelayAudioProcessorEditor::timerCallback()
     refreshReadout ("LPF"); refreshReadout ("HPF"); filters.positionKnobs();                                            // 28 filters
     refreshReadout (services.isOn ("FXSEL1") ? "CHORUS_RATE" : "MOD_RATE");                                             // 29 modulation pair
     refreshReadout (services.isOn ("FXSEL1") ? "CHORUS_DEPTH" : "MOD_DEPTH"); effects.positionModPair();
-    pedal.positionKnobs(); updatePedalVisuals();                         // 30 pedal
+    for (auto* key : { "PEDAL_SPREAD", "PEDAL_DELAY", "PEDAL_DEPTH" }) refreshReadout (key);                          // 30 pedal
+    pedal.positionKnobs(); updatePedalVisuals();
     for (auto* key : { "TREM_RATE", "VIB_RATE", "TREM_DEPTH", "VIB_DEPTH" }) refreshReadout (key);                      // 31 tremolo pair
     effects.positionTremPair();
     effects.tickEffectSelectorLeds();                                    // 32 effect-selector LEDs

@@ -53,6 +53,23 @@ KorvaneDelayAudioProcessorEditor::KorvaneDelayAudioProcessorEditor (KorvaneDelay
 
 KorvaneDelayAudioProcessorEditor::~KorvaneDelayAudioProcessorEditor()
 {
+    // A type-in left open holds a gesture on its parameter: close it while everything its end
+    // closure reaches is still alive, or a host in touch automation keeps the parameter held.
+    if (hoverOverlayManager != nullptr)
+        hoverOverlayManager->cancelEdit();
+    // The same for a knob still held down: its release will never arrive.
+    std::function<void (juce::Component&)> endDrags = [&endDrags] (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* knob = dynamic_cast<RotatingImageLayer*> (child))
+                knob->endOpenDrag();
+            else if (auto* slider = dynamic_cast<ImageKnobSlider*> (child))
+                slider->endOpenDrag();
+            endDrags (*child);
+        }
+    };
+    endDrags (*this);
     editorAliveToken->store (false);
     stopTimer();
     for (auto& b : automationControlBindings)

@@ -1,5 +1,6 @@
 #include "editor/ValueTexts.h"
 #include <cmath>
+#include <limits>
 
 namespace ValueTexts
 {
@@ -27,29 +28,40 @@ bool dropSuffix (juce::String& t, const char* suffix)
     return true;
 }
 
-/** True from 1000 on, and also just below it where the general form would already write "1000":
-    a value a float round trip leaves a hair under 1000 then reads "1.00 kHz", not "1000 Hz". */
-bool reachesThousand (double x)
+/** True from `point` on, and also a hair below it: a value set to exactly the point comes back
+    from the normalised float a few ulps under it (99.99999 for 100), and must still read in the
+    form that starts there ("100 Hz", not "100.0 Hz"). The tolerance is where the general form
+    with six significant digits would already write the point itself. */
+bool reaches (double x, double point)
 {
-    return x >= 999.9995;
+    return x >= point - std::abs (point) * 5.0e-7;
+}
+
+/** The same from above: true up to `point` and a hair over it. */
+bool reachesDown (double x, double point)
+{
+    return x <= point + std::abs (point) * 5.0e-7;
 }
 
 /** About three significant figures in `unit`, in `thousandsUnit` from 1000 on. */
 juce::String scaledUnitText (double x, const char* unit, const char* thousandsUnit, int decimalsBelowTen = 2)
 {
-    if (reachesThousand (x))
+    if (reaches (x, 1000.0))
         return number (x / 1000.0, 2) + thousandsUnit;
 
-    if (x >= 100.0)
+    if (reaches (x, 100.0))
         return number (x, 0) + unit;
 
-    return number (x, x >= 10.0 ? 1 : decimalsBelowTen) + unit;
+    return number (x, reaches (x, 10.0) ? 1 : decimalsBelowTen) + unit;
 }
 
-/** A number from 0 to 100 that the knob travel shows: negative gives 0. */
+/** A number from 0 to 100 that the knob travel shows: negative gives 0, NaN no value. */
 float percentToProportion (double d)
 {
-    if (! std::isfinite (d) || d < 0.0)
+    if (std::isnan (d))
+        return std::numeric_limits<float>::quiet_NaN();
+
+    if (d < 0.0)
         return 0.0f;
 
     return (float) (juce::jmin (d, 100.0) / 100.0);
@@ -119,15 +131,17 @@ double readNumber (const juce::String& text)
 
 double clampToRange (double x, double start, double end) noexcept
 {
-    if (! std::isfinite (x))
-        return start;
-
+    // Written so that NaN passes through: it must not turn into either end.
     return x < start ? start : (x > end ? end : x);
 }
 
 float readIntoRange (const ValueRange& range, const juce::String& text, double factor)
 {
     const auto x = clampToRange (readNumber (text) * factor, range.start, range.end);
+
+    if (std::isnan (x))
+        return std::numeric_limits<float>::quiet_NaN();
+
     return range.toNormalised ((float) x);
 }
 
@@ -256,10 +270,10 @@ juce::String gainText (const ValueRange& range, float v)
 {
     const auto g = range.fromNormalised (v);
 
-    if (g <= -90.0f)
+    if (reachesDown (g, -90.0))
         return "-inf dB";
 
-    return number (g, std::abs (g) < 10.0f ? 1 : 0) + " dB";
+    return number (g, reaches (std::abs (g), 10.0) ? 0 : 1) + " dB";
 }
 
 float parseGain (const ValueRange& range, const juce::String& text)
@@ -277,7 +291,7 @@ juce::String decayText (const ValueRange& range, float v)
 {
     const auto g = range.fromNormalised (v);
 
-    if (g <= -79.95f)
+    if (reachesDown (g, -79.95))
         return "-inf dB";
 
     return number (g, 1) + " dB";
@@ -358,13 +372,12 @@ juce::String stripHertzSuffix (const juce::String& text, double& factor)
     return t;
 }
 
-/** Hertz typed into a rate read-out; non-finite gives 0 (the bottom of every curve). */
+/** Hertz typed into a rate read-out; may be infinite (the top of the curve) or NaN (no value). */
 double readHertz (const juce::String& text)
 {
     double factor = 1.0;
     const auto t = stripHertzSuffix (text, factor);
-    const auto f = readNumber (t) * factor;
-    return std::isfinite (f) ? f : 0.0;
+    return readNumber (t) * factor;
 }
 } // namespace
 
@@ -395,6 +408,10 @@ juce::String modulationRateText (const ValueRange& range, float v)
 float parseModulationRate (const ValueRange& range, const juce::String& text)
 {
     const auto f = readHertz (text);
+
+    if (std::isnan (f))
+        return std::numeric_limits<float>::quiet_NaN();
+
     double r = 0.0;
 
     if (f >= 0.1)
@@ -417,6 +434,9 @@ juce::String chorusRateText (float v)
 float parseChorusRate (const juce::String& text)
 {
     const auto f = readHertz (text);
+
+    if (std::isnan (f))
+        return std::numeric_limits<float>::quiet_NaN();
 
     if (f < 0.05)
         return 0.0f;
@@ -450,12 +470,17 @@ double tremoloRateHz (double r)
 juce::String tremoloRateText (float v)
 {
     const auto f = tremoloRateHz (clamp01 (v));
-    return number (f, f >= 10.0 ? 1 : 2) + " Hz";
+    return number (f, reaches (f, 10.0) ? 1 : 2) + " Hz";
 }
 
 float parseTremoloRate (const juce::String& text)
 {
-    const auto f = juce::jlimit (0.1, 20.0, readHertz (text));
+    const auto typed = readHertz (text);
+
+    if (std::isnan (typed))
+        return std::numeric_limits<float>::quiet_NaN();
+
+    const auto f = juce::jlimit (0.1, 20.0, typed);
     const auto r = juce::jlimit (0.0, 1.0, std::log (f / 0.1) / kTremCurve);
     return (float) juce::jlimit (0.0, 1.0, std::pow (r, 1.0 / kTremExponent));
 }

@@ -11,8 +11,9 @@
     parsers return the normalised value of a typed text, already clamped to 0..1.
 
     Typed numbers are read as juce::String::getDoubleValue reads them: the leading number, anything
-    after it ignored, 0 when there is none. A number that comes out non-finite ("nan", "inf", "1e999")
-    counts as the bottom of the range; out-of-range numbers are clamped, never refused.
+    after it ignored, 0 when there is none. Out-of-range numbers are clamped, never refused: "inf" and
+    "1e999" give the top of the range, "-inf" the bottom. A parser whose number is NaN returns NaN,
+    which the type-in takes as "no value": the parameter stays as it was.
 */
 namespace ValueTexts
 {
@@ -53,11 +54,12 @@ juce::String number (double x, int decimals);
 /** The leading number of a text, as juce::String::getDoubleValue reads it; may be non-finite. */
 double readNumber (const juce::String& text);
 
-/** x clamped to start..end; a non-finite x gives start. */
+/** x clamped to start..end: +inf gives end, -inf start; NaN stays NaN. */
 double clampToRange (double x, double start, double end) noexcept;
 
 /** Reads the leading number, multiplies by factor and clamps it into the range's real bounds
-    (non-finite: the range start); returns the normalised value, clamped to 0..1. */
+    (+inf the end, -inf the start); returns the normalised value, clamped to 0..1, or NaN when the
+    number is NaN. */
 float readIntoRange (const ValueRange& range, const juce::String& text, double factor = 1.0);
 
 //==============================================================================

@@ -245,30 +245,36 @@ void HelpModeOverlay::paint (juce::Graphics& g)
         const int cw = juce::jmin (juce::jmax (W, 400) - 80, 1000);
         const int tw = cw - 88;
 
-        juce::StringArray bodyLines, footerLines;
-        if (entry->summary.isNotEmpty())
+        juce::StringArray footerLines;
+        auto wrapBody = [&] (int width)
         {
-            appendWrappedLines (bodyLines, "Description: " + entry->summary, body, tw, measurer);
-            bodyLines.add ({});
-        }
-        if (entry->howTo.isNotEmpty())
-        {
-            appendWrappedLines (bodyLines, "Operation: " + entry->howTo, body, tw, measurer);
-            bodyLines.add ({});
-        }
-        if (entry->notes.isNotEmpty())
-        {
-            appendWrappedLines (bodyLines, "Notes:", body, tw, measurer);
-            appendWrappedLines (bodyLines, entry->notes, body, tw, measurer);
-            bodyLines.add ({});
-        }
+            juce::StringArray lines;
+            if (entry->summary.isNotEmpty())
+            {
+                appendWrappedLines (lines, "Description: " + entry->summary, body, width, measurer);
+                lines.add ({});
+            }
+            if (entry->howTo.isNotEmpty())
+            {
+                appendWrappedLines (lines, "Operation: " + entry->howTo, body, width, measurer);
+                lines.add ({});
+            }
+            if (entry->notes.isNotEmpty())
+            {
+                appendWrappedLines (lines, "Notes:", body, width, measurer);
+                appendWrappedLines (lines, entry->notes, body, width, measurer);
+                lines.add ({});
+            }
+            return lines;
+        };
+        auto bodyLines = wrapBody (tw);
         appendWrappedLines (footerLines, "Click outside this box to EXIT", body, tw, measurer);
         appendWrappedLines (footerLines, "To exit HELP! Mode, press the red EXIT button in the main panel", body, tw,
                             measurer);
 
         const int bl = juce::roundToInt (body.getHeight() * 1.18f);
         const int fl = juce::roundToInt (body.getHeight() * 1.25f);
-        const int bh = bodyLines.size() * bl;
+        int bh = bodyLines.size() * bl;
         const int fh = footerLines.size() * fl;
 
         const int natural = bh + fh + 142;
@@ -286,7 +292,19 @@ void HelpModeOverlay::paint (juce::Graphics& g)
         const int by = ty + tth + g1;
         const int footerTop = by + bv + g2;
         maxScroll = juce::jmax (0, bh - bv);
+
+        // A scrolling card gives 12 pixels to its scroll bar: the text is wrapped again to the
+        // narrower width it is drawn at (more lines, so it still scrolls).
+        const int lineWidth = maxScroll > 0 ? tw - 12 : tw;
+        if (lineWidth != tw)
+        {
+            bodyLines = wrapBody (lineWidth);
+            bh = bodyLines.size() * bl;
+            maxScroll = juce::jmax (0, bh - bv);
+        }
         scrollOffset = juce::jlimit (0, maxScroll, scrollOffset);
+        shownBodyLines = bodyLines;
+        shownLineWidth = lineWidth;
 
         juce::DropShadow (juce::Colours::black.withAlpha ((juce::uint8) 0x91), 28, { 34, 28 })
             .drawForRectangle (g, cardBounds);
@@ -311,7 +329,6 @@ void HelpModeOverlay::paint (juce::Graphics& g)
             g.reduceClipRegion (tx, by, tw, bv);
             g.setFont (body);
             g.setColour (juce::Colours::white);
-            const int lineWidth = maxScroll > 0 ? tw - 12 : tw;
             for (int i = 0; i < bodyLines.size(); ++i)
             {
                 const int top = by - scrollOffset + i * bl;

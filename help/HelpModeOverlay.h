@@ -51,6 +51,9 @@ public:
     juce::Rectangle<int> getPassThroughBounds() const noexcept { return passThroughBounds; }
     int getScrollOffset() const noexcept { return scrollOffset; }
     int getMaxScroll() const noexcept { return maxScroll; }
+    /** The card's body lines as last painted, and the width they are drawn at. */
+    const juce::StringArray& getBodyLines() const noexcept { return shownBodyLines; }
+    int getBodyLineWidth() const noexcept { return shownLineWidth; }
     const std::vector<Target>& getTargets() const noexcept { return targets; }
     /** Index of the target under a point, the last registered winning; -1 for none. */
     int findTargetAt (juce::Point<int>) const;
@@ -74,6 +77,8 @@ private:
     juce::String selectedKey;
     int scrollOffset = 0;
     int maxScroll = 0;
+    juce::StringArray shownBodyLines;
+    int shownLineWidth = 0;
     std::vector<Target> targets;
     TextMeasurer measurer;
 

@@ -127,6 +127,23 @@ public:
         before the span starts: distance is at least numSamples (and below the line length). */
     void addTapSpan (int ch, int w, int distance, float gain, float* dest, int numSamples) const noexcept;
 
+    /** The numSamples line samples `distance` behind write index w and on, as addTapSpan reads
+        them, when they lie in one run of the line (no wrap) and were all written since the last
+        clear; nullptr otherwise. */
+    const float* wholeTapSpan (int ch, int w, int distance, int numSamples) const noexcept
+    {
+        const auto& c = lines[(size_t) ch];
+
+        if (c.freshCount < lineLength && distance > c.freshCount)
+            return nullptr;
+
+        int index = w - distance;
+        if (index < 0)
+            index += lineLength;
+
+        return index >= 0 && index + numSamples <= lineLength ? c.delay + index : nullptr;
+    }
+
     /** The modulation offsets of a span, split once for every tap of a channel that follows
         them: sample j reads between the line `step[j]` = j + floor (offset j) samples past the
         span's unmodulated start and the next one, at the fraction frac[j]. Also holds the

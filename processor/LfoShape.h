@@ -209,6 +209,22 @@ inline double stepPhaseBy (double phase, double increment, int numSamples) noexc
     return phase;
 }
 
+/** stepPhaseBy on two phases at once: the same single steps, the two chains side by side so
+    that neither waits for the other's additions. */
+inline void stepPhasesBy (double& a, double incrementA, double& b, double incrementB, int numSamples) noexcept
+{
+    double x = a, y = b;
+
+    for (int j = 0; j < numSamples; ++j)
+    {
+        x = stepPhase (x, incrementA);
+        y = stepPhase (y, incrementB);
+    }
+
+    a = x;
+    b = y;
+}
+
 inline double clamp01 (double x) noexcept
 {
     return std::isnan (x) ? 0.0 : std::clamp (x, 0.0, 1.0);

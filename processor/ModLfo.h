@@ -43,6 +43,9 @@ public:
         no centre delay): tap reads stay on whole samples. */
     bool leavesTapsInPlace() const noexcept { return targetDepth == 0.0 && depthSmoothed == 0.0 && centre == 0.0; }
 
+    /** The smoothed depth has reached its target: advance() moves only the phase. */
+    bool depthSettled() const noexcept { return depthSmoothed == targetDepth; }
+
     /** The centre delay in samples. */
     double centreSamples() const noexcept { return centre; }
 

@@ -16,17 +16,18 @@ inline float orZero (float x) noexcept
 /** Replaces every NaN or infinite sample by 0; returns true when there was one. */
 inline bool zeroSamples (float* x, int numSamples) noexcept
 {
-    bool found = false;
+    // Without branches, so the loop runs several samples per instruction; a finite sample is
+    // written back unchanged.
+    int found = 0;
 
     for (int n = 0; n < numSamples; ++n)
     {
-        if (! std::isfinite (x[n]))
-        {
-            x[n] = 0.0f;
-            found = true;
-        }
+        const float v = x[n];
+        const bool bad = ! (std::abs (v) <= 3.40282347e+38f);   // NaN fails every comparison
+        x[n] = bad ? 0.0f : v;
+        found |= (int) bad;
     }
 
-    return found;
+    return found != 0;
 }
 } // namespace NonFiniteGuard

@@ -1,4 +1,5 @@
 #include "processor/OutputMeters.h"
+#include "processor/PeakMagnitude.h"
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <cmath>
 
@@ -32,8 +33,7 @@ void publish (Source source, const BlockValues& block,
             case Source::output:
                 if (block.output != nullptr && block.numSamples > 0)
                 {
-                    const auto range = juce::FloatVectorOperations::findMinAndMax (block.output[ch], block.numSamples);
-                    peak = juce::jmax (std::abs (range.getStart()), std::abs (range.getEnd()));
+                    peak = peakMagnitude (block.output[ch], block.numSamples);
                 }
                 else
                     peak = 0.0f;

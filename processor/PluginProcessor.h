@@ -690,6 +690,13 @@ private:
         float dryIn[kMaxChannels] {}, delayIn[kMaxChannels] {};
     };
 
+    /** A linear gain and the dB value it was worked out from (0 dB at first: gain 1). */
+    struct GainOfDb
+    {
+        float db = 0.0f, gain = 1.0f;
+        float gainOf (float newDb) noexcept;
+    };
+
     // Block values, host position, interval and warp fade, per-block copies: audio thread and preparation.
     struct RenderFrame
     {
@@ -711,6 +718,8 @@ private:
         TapPattern tapPattern;
         std::array<float, kMaxChannels> chGain {};
         std::array<float, kMaxTaps> tapGain {};
+        std::array<GainOfDb, kMaxChannels> chGainCache {};
+        std::array<GainOfDb, kMaxTaps> tapGainCache {};
         std::array<std::array<float, kMaxTaps>, kMaxChannels> matrixCopy {};
         int matrixCopyRows = 0;
         std::array<bool, kMaxChannels> channelActive {};

@@ -4,7 +4,9 @@
 #include "processor/PluginProcessor.h"
 #include "processor/NonFiniteGuard.h"
 #include "processor/ParameterReads.h"
+#include "processor/PeakMagnitude.h"
 #include <cmath>
+#include <cstring>
 
 using ParameterReads::indexOr;
 using ParameterReads::loadOr;
@@ -16,6 +18,18 @@ float dbToGain (float db) noexcept
     return db <= -100.0f ? 0.0f : std::pow (10.0f, db / 20.0f);
 }
 } // namespace
+
+float KorvaneDelayAudioProcessor::GainOfDb::gainOf (float newDb) noexcept
+{
+    // Compared by bits, so that a NaN is worked out (to NaN) each time like any other change.
+    if (std::memcmp (&newDb, &db, sizeof (float)) != 0)
+    {
+        db = newDb;
+        gain = dbToGain (newDb);
+    }
+
+    return gain;
+}
 
 KorvaneDelayAudioProcessor::FrameParameters::FrameParameters (juce::AudioProcessorValueTreeState& state)
 {
@@ -318,7 +332,7 @@ bool KorvaneDelayAudioProcessor::beginBuffers (juce::AudioBuffer<float>& buffer,
     frame.render.inputPeaks.fill (0.0f);
 
     for (int ch = 0; ch < outCh; ++ch)
-        frame.render.inputPeaks[(size_t) ch] = frame.render.inGain * buffer.getMagnitude (ch % inCh, 0, N);
+        frame.render.inputPeaks[(size_t) ch] = frame.render.inGain * peakMagnitude (buffer.getReadPointer (ch % inCh), N);
 
     return true;
 }
@@ -383,10 +397,12 @@ void KorvaneDelayAudioProcessor::readBlockValues()
     // 18. Input and output gain; channel and tap gains.
     frame.render.outGain = dbToGain (loadOr (p.outGainDb, 0.0f));
     ensureMatrixSizeWithoutWaiting (outCh);
+    // A gain is worked out again only when its dB value changed (a power per gain and block
+    // otherwise).
     for (int ch = 0; ch < kMaxChannels; ++ch)
-        frame.chGain[(size_t) ch] = dbToGain (routing.chGainDb[ch].load (std::memory_order_relaxed));
+        frame.chGain[(size_t) ch] = frame.chGainCache[(size_t) ch].gainOf (routing.chGainDb[ch].load (std::memory_order_relaxed));
     for (int t = 0; t < kMaxTaps; ++t)
-        frame.tapGain[(size_t) t] = dbToGain (routing.tapGainDb[t].load (std::memory_order_relaxed));
+        frame.tapGain[(size_t) t] = frame.tapGainCache[(size_t) t].gainOf (routing.tapGainDb[t].load (std::memory_order_relaxed));
 
     // 19. Pitch ratios and channel pitch smoothing.
     updateChannelPitchSmoothing (N);

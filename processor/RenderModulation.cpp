@@ -2,6 +2,7 @@
 // (parameter reads once per block, rings, per-channel stages).
 
 #include "processor/PluginProcessor.h"
+#include "processor/LfoShape.h"
 #include "processor/ParameterReads.h"
 
 using ParameterReads::indexOr;
@@ -156,8 +157,17 @@ void KorvaneDelayAudioProcessor::advanceModulationBy (int numSamples) noexcept
     // Tremolo and chorus stand still while they are off; the callers step them per sample
     // while they run.
     jassert (! modulation.tremLfo.isRunning() && ! modulation.chorusLfo.isActive());
-    modulation.modLfo.advanceBy (numSamples);
-    modulation.vibLfo.advanceBy (numSamples);
+    auto& mod = modulation.modLfo;
+    auto& vib = modulation.vibLfo;
+
+    if (mod.depthSettled())
+    {
+        LfoShape::stepPhasesBy (mod.phase, mod.phaseInc, vib.phase, vib.phaseInc, numSamples);
+        return;
+    }
+
+    mod.advanceBy (numSamples);
+    vib.advanceBy (numSamples);
 }
 
 double KorvaneDelayAudioProcessor::modulationReadOffset (int channel, int numOutputChannels) const noexcept

@@ -4,6 +4,7 @@
 #include "processor/PluginProcessor.h"
 #include "processor/CrossfeedStage.h"
 #include "processor/ParameterReads.h"
+#include "processor/TapSpanSum.h"
 #include <cmath>
 
 using ParameterReads::loadOr;
@@ -492,9 +493,27 @@ void KorvaneDelayAudioProcessor::readSpans (int length)
         }
         else if (loop.tapsBySpan)
         {
-            for (int i = 0, n = frame.tapReadCount[(size_t) ch]; i < n; ++i)
+            // Taps whose reads are whole runs of written memory are summed in one pass, the sum
+            // held in registers; a tap that meets the line's wrap or the last clear makes the
+            // channel add tap by tap (the same sums either way).
+            const float* starts[kMaxTaps];
+            int count = 0;
+            bool whole = true;
+
+            for (int i = 0, n = frame.tapReadCount[(size_t) ch]; i < n && whole; ++i)
                 if (const auto& r = frame.tapReads[(size_t) ch][(size_t) i]; r.bySpan)
-                    engine.delayCore.addTapSpan (ch, w, r.delay, r.gain, taps, length);
+                {
+                    starts[count] = engine.delayCore.wholeTapSpan (ch, w, r.delay, length);
+                    gains[count] = r.gain;
+                    whole = starts[count++] != nullptr;
+                }
+
+            if (whole)
+                TapSpanSum::sum (starts, gains, count, taps, length);
+            else
+                for (int i = 0, n = frame.tapReadCount[(size_t) ch]; i < n; ++i)
+                    if (const auto& r = frame.tapReads[(size_t) ch][(size_t) i]; r.bySpan)
+                        engine.delayCore.addTapSpan (ch, w, r.delay, r.gain, taps, length);
         }
 
         if (loop.repeatsBySpan)

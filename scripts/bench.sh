@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole benchmark in one command: builds what it needs in build/ (Release, with the tests'
 # targets: the benchmarks and the stereo LV2 bundle), then prints one table: the render
-# scenarios, the scaling with taps and channels, the pitch shifters and FFTs, and the peer
+# scenarios, the scaling with taps and channels, the pitch shifters and FFTs, the memory of one
+# instance at 2 and 16 channels, 48 and 192 kHz, and the peer
 # comparison through JUCE's LV2 host. Figures only, never pass or fail on time.
 #
 #   scripts/bench.sh                 three runs of 5 s of audio per scenario, the best shown

@@ -4,6 +4,7 @@
 #include "support/MatrixTestSupport.h"
 #include "support/TestHelpers.h"
 #include "ui/ValdrisAssets.h"
+#include "support/Snapshots.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <map>
@@ -498,6 +499,39 @@ TEST (MatrixPanelNames, NormalisationDropsCommasTrimsUpperCasesAndCuts)
     };
     for (auto& row : rows)
         EXPECT_EQ (kvdui::MatrixPanel::normaliseChannelName (row.typed), juce::String (row.stored)) << row.typed;
+}
+
+TEST (MatrixPanelNames, NonAsciiLettersAreUpperCasedToo)
+{
+    const struct { const char* typed; const char* stored; } rows[] = {
+        { "\xc3\xa4x", "\xc3\x84X" },                       // äx -> ÄX
+        { "\xc3\xb6\xc3\xbc\xc3\xa9", "\xc3\x96\xc3\x9c\xc3\x89" },   // öüé -> ÖÜÉ
+        { "\xc3\xa5l", "\xc3\x85L" },                       // ål -> ÅL
+        { "\xc5\x82\xc4\x8d", "\xc5\x81\xc4\x8c" },     // łč -> ŁČ
+        { "\xd0\xb6\xce\xbb", "\xd0\x96\xce\x9b" },     // жλ -> ЖΛ
+        { "\xc3\x84\x62", "\xc3\x84\x42" },                   // already upper stays
+    };
+    for (auto& row : rows)
+        EXPECT_EQ (kvdui::MatrixPanel::normaliseChannelName (juce::String::fromUTF8 (row.typed)),
+                   juce::String::fromUTF8 (row.stored)) << row.typed;
+}
+
+TEST_F (MatrixPanelTest, RenameFieldWritesInTheLcdInk)
+{
+    auto* label = panel.channelNameLabels[2];
+    const auto ink = label->findColour (juce::Label::textColourId);
+    label->showEditor();
+    auto* ed = label->getCurrentTextEditor();
+    ASSERT_NE (ed, nullptr);
+    ed->setText ("abc", false);
+    EXPECT_EQ (ed->findColour (juce::TextEditor::textColourId), ink);
+    EXPECT_EQ (ed->findColour (juce::TextEditor::highlightedTextColourId), ink);
+    EXPECT_EQ (ed->findColour (juce::CaretComponent::caretColourId), ink);
+
+    // A picture of the LCD with its rename field open, enlarged.
+    const auto area = label->getBounds().expanded (6);
+    EXPECT_TRUE (testing_support::writeSnapshotPng (panel.createComponentSnapshot (area), "matrix/ChannelRename_Field.png", 4));
+    label->hideEditor (true);
 }
 
 TEST_F (MatrixPanelTest, RenamingAChannelThroughItsLabelEditor)

@@ -37,6 +37,7 @@ void ImageKnobSlider::mouseDown (const juce::MouseEvent& e)
 {
     dragStartY = e.position.y;
     dragStartValue = getValue();
+    dragOpen = true;
     juce::Slider::mouseDown (e);
     if (onShowValue) onShowValue();
 }
@@ -58,9 +59,25 @@ void ImageKnobSlider::mouseDrag (const juce::MouseEvent& e)
 
 void ImageKnobSlider::mouseUp (const juce::MouseEvent& e)
 {
+    dragOpen = false;
     juce::Slider::mouseUp (e);
     if (! isMouseOver (true) && onHoverExit)
         onHoverExit();
+}
+
+void ImageKnobSlider::endOpenDrag()
+{
+    if (! dragOpen)
+        return;
+    dragOpen = false;
+
+    // The release the slider waits for, at the centre and with no button held.
+    const auto pos = getLocalBounds().getCentre().toFloat();
+    const auto now = juce::Time::getCurrentTime();
+    juce::Slider::mouseUp (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, juce::ModifierKeys(),
+                                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                                             juce::MouseInputSource::defaultTiltY, this, this, now, pos, now, 1, false));
 }
 
 void ImageKnobSlider::mouseDoubleClick (const juce::MouseEvent&)

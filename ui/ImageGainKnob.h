@@ -21,8 +21,13 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
 
+    /** Ends a drag whose release will never come (the owner is going away): the slider's drag end
+        runs, so the gesture its attachment began is closed. Nothing happens outside a drag. */
+    void endOpenDrag();
+
     float dragStartY = 0.0f;
     double dragStartValue = 0.0;
+    bool dragOpen = false;   // from mouse down to mouse up
 
     std::function<void()> onShowValue;   // show or refresh the value read-out
     std::function<void()> onHoverExit;   // the pointer has left

@@ -40,6 +40,7 @@ void RotatingImageLayer::mouseDown (const juce::MouseEvent& e)
     mouseDownScreenPosition = e.getScreenPosition();
     moved = false;
     doubleClicked = false;
+    dragOpen = true;
     if (onDragStart) onDragStart();
     if (onHoverEnter) onHoverEnter();
 }
@@ -64,8 +65,17 @@ void RotatingImageLayer::mouseUp (const juce::MouseEvent&)
     // The releases that belong to a double-click still count as clicks: JUCE reports the
     // double-click after the second release, and the next press clears the flag.
     if (! moved && ! doubleClicked && onClick) onClick();
+    dragOpen = false;
     if (onDragEnd) onDragEnd();
     if (! isMouseOver (true) && onHoverExit) onHoverExit();
+}
+
+void RotatingImageLayer::endOpenDrag()
+{
+    if (! dragOpen)
+        return;
+    dragOpen = false;
+    if (onDragEnd) onDragEnd();
 }
 
 void RotatingImageLayer::mouseDoubleClick (const juce::MouseEvent&)

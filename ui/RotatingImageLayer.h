@@ -26,6 +26,10 @@ public:
     /** The angle on 0..1 over the range. */
     float getProportion() const noexcept;
 
+    /** Ends a drag whose release will never come (the owner is going away): onDragEnd runs, so
+        the gesture onDragStart opened is closed. Nothing happens outside a drag. */
+    void endOpenDrag();
+
     juce::Image image;
     juce::Image hitImage;
     juce::Point<int> mouseDownPosition;
@@ -43,6 +47,7 @@ public:
     std::function<void()> onClick;
     bool moved = false;
     bool doubleClicked = false;
+    bool dragOpen = false;   // from mouse down to mouse up
     bool horizontalDrag = false;
     float dragPixelsPerTurn = 500.0f;
     float fineDragPixelsPerTurn = 1000.0f;

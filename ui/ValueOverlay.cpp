@@ -1,8 +1,11 @@
 #include "ValueOverlay.h"
 #include "TextMeasure.h"
+#include <cmath>
+#include <utility>
 
 // The read-outs accept numbers with units (" ms", " s", " Hz", " kHz", " dB", " %", " st") in any
-// letter case, and "inf" for gains: the filter lets through exactly those characters.
+// letter case, and "inf" (the end of a range, "-inf" its start): the filter lets through exactly
+// those characters.
 const char* const ValueOverlay::kAllowedCharacters = "0123456789 .-+/%kKhHzZdDbBmMsSiInNfFtT";
 
 ValueOverlay::ValueOverlay()
@@ -53,6 +56,7 @@ void ValueOverlay::showAt (const juce::Rectangle<int>& area, int minWidth)
     int y = area.getY() + area.getHeight() / 2 - 11;
     y = juce::jlimit (0, std::max (0, ph - kHeight), y);
 
+    placedBeside = area;
     setBounds (x, y, w, kHeight);
     label.setBounds (6, 2, std::max (0, w - 12), 18);
     setVisible (true);
@@ -83,6 +87,7 @@ void ValueOverlay::enterEdit (const juce::String& text, std::function<void (cons
         ed->setInputFilter (new juce::TextEditor::LengthAndCharacterRestriction (kMaxCharacters, kAllowedCharacters), true);
         ed->applyFontToAllText (juce::Font ("Arial Black", label.getFont().getHeight(), juce::Font::plain));
         ed->onEscapeKey = [this] { cancel(); };
+        fitFieldToText();
     }
 
     juce::Component::SafePointer<ValueOverlay> safe (this);
@@ -95,6 +100,22 @@ void ValueOverlay::enterEdit (const juce::String& text, std::function<void (cons
                 ed->selectAll();
             }
     });
+}
+
+void ValueOverlay::fitFieldToText()
+{
+    auto* ed = label.getCurrentTextEditor();
+    if (ed == nullptr)
+        return;
+
+    // The field writes in its own (wider) font and keeps a border and an indent inside the label;
+    // the caret needs a pixel or two after the last character.
+    const auto textWidth = (int) std::ceil (kvTextWidth (ed->getFont(), ed->getText()));
+    const int fieldWidth = textWidth + ed->getBorder().getLeftAndRight() + 2 * ed->getLeftIndent() + 2;
+    const int wanted = fieldWidth + 12;
+
+    if (wanted > getWidth())
+        showAt (placedBeside, wanted);
 }
 
 void ValueOverlay::finishEdit()
@@ -155,6 +176,7 @@ HoverOverlayManager::HoverOverlayManager (juce::Component& p) : parent (&p)
 
 HoverOverlayManager::~HoverOverlayManager()
 {
+    cancelEdit();
     if (parent != nullptr)
         parent->removeChildComponent (&overlay);
 }
@@ -181,6 +203,21 @@ void HoverOverlayManager::hide()
     currentKey = {};
     active = false;
     currentMinWidth = 0;
+}
+
+void HoverOverlayManager::cancelEdit()
+{
+    if (! editing)
+        return;
+
+    // Take the cancel callback out first: hiding the field reports a cancel of its own, which must
+    // not run the end closure a second time.
+    auto cancelled = std::exchange (overlay.onCancel, nullptr);
+    overlay.onCommit = nullptr;
+    overlay.finishEdit();
+    if (cancelled)
+        cancelled();   // the end closure, then finish()
+    finish();
 }
 
 void HoverOverlayManager::onHoverAt (const juce::String& key, juce::Rectangle<int> screenArea)
@@ -237,7 +274,11 @@ void HoverOverlayManager::refreshIfActive (const juce::String& key)
     }
     else if (c->component->isMouseOver (true))
     {
-        overlay.showAt (componentArea(), c->minWidth);
+        // The same floor as the hover that opened it: the bubble keeps its width between ticks.
+        currentBounds = componentArea();
+        currentMinWidth = std::max (96, c->minWidth);
+        active = true;
+        reshow (*c);
     }
     else
     {
@@ -248,11 +289,12 @@ void HoverOverlayManager::refreshIfActive (const juce::String& key)
 void HoverOverlayManager::startEdit (const Control& c, juce::Rectangle<int> area, std::function<void()> onBegin, std::function<void()> onEnd)
 {
     editing = true;
+    const auto text = c.formatter (c.getter());
     overlay.label.setColour (juce::Label::textColourId, c.colour);
+    overlay.label.setText (text, juce::dontSendNotification);   // the bubble is sized to this text
     overlay.toFront (true);
     overlay.showAt (area, c.minWidth);
 
-    const auto text = c.formatter (c.getter());
     if (onBegin) onBegin();
     parent->grabKeyboardFocus();
 
@@ -261,8 +303,10 @@ void HoverOverlayManager::startEdit (const Control& c, juce::Rectangle<int> area
     overlay.enterEdit (text,
         [this, setter, parser, onEnd] (const juce::String& typed)
         {
-            const float v = juce::jlimit (0.0f, 1.0f, parser (typed));
-            setter (v);
+            // A parser answers NaN for a text that names no value: the parameter stays as it is.
+            const float parsed = parser (typed);
+            if (! std::isnan (parsed))
+                setter (juce::jlimit (0.0f, 1.0f, parsed));
             if (onEnd) onEnd();
             finish();
         },

@@ -25,6 +25,9 @@ public:
     /** Ends an edit without calling anything; hides the bubble. */
     void finishEdit();
 
+    /** True while the text field is open. */
+    bool isEditing() const noexcept { return editing; }
+
     juce::Label label;
     bool editing = false;
     bool committing = false;
@@ -40,8 +43,11 @@ private:
     void labelTextChanged (juce::Label*) override;
     void editorHidden (juce::Label*, juce::TextEditor&) override;
     void cancel();
+    /** Widens the bubble (placed beside the last area again) until the field shows all its text. */
+    void fitFieldToText();
 
     juce::String textAtEditStart;
+    juce::Rectangle<int> placedBeside;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ValueOverlay)
 };
@@ -73,6 +79,10 @@ public:
     void onDoubleClick (const juce::String& key, std::function<void()> onBegin, std::function<void()> onEnd);
     void onDoubleClickAt (const juce::String& key, juce::Rectangle<int> screenArea, std::function<void()> onBegin, std::function<void()> onEnd);
     void hide();
+
+    /** Ends an open type-in edit as a cancel: its end closure runs, so the gesture its begin
+        closure opened is closed. The owner calls this before it goes away. */
+    void cancelEdit();
 
     struct StringHash
     {

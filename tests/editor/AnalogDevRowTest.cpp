@@ -94,6 +94,41 @@ TEST_F (RowFixture, DescriptionWithoutASelectionIsTheBypassText)
     EXPECT_EQ (row.descriptionLabel.getText(), "Bypass Analog Coloration.");
 }
 
+TEST_F (RowFixture, SaveIntoAMissingFolderCreatesItAndAFailedWriteSaysWhy)
+{
+    const auto home = juce::File::createTempFile ("analogdev-home");
+    ASSERT_TRUE (home.createDirectory());
+    juce::StringArray warnings;
+    PresetUiSeams::get().showWarning = [&warnings] (const juce::String& title, const juce::String& message)
+    {
+        warnings.add (title + ": " + message);
+    };
+
+    // A fresh account without a documents folder: the default place is used as it stands.
+    const auto missing = home.getChildFile ("Documents").getChildFile ("AnalogProfile.json");
+    PresetUiSeams::get().chooseFile = [&] (const PresetUiSeams::ChooserRequest&, std::function<void (const juce::File&)> done) { done (missing); };
+    AnalogDevRow row (processor->apvts);
+    row.saveButton.triggerClick();
+    pumpMessages (20);
+    ASSERT_TRUE (missing.existsAsFile());
+    EXPECT_EQ (missing.loadFileAsString(), row.buildJson());
+    EXPECT_TRUE (warnings.isEmpty()) << warnings.joinIntoString ("\n");
+
+    // A place that cannot be written (a file stands where the folder should be): the user is told.
+    const auto blocker = home.getChildFile ("NotAFolder");
+    ASSERT_TRUE (blocker.replaceWithText ("x"));
+    const auto unwritable = blocker.getChildFile ("AnalogProfile.json");
+    PresetUiSeams::get().chooseFile = [&] (const PresetUiSeams::ChooserRequest&, std::function<void (const juce::File&)> done) { done (unwritable); };
+    row.saveButton.triggerClick();
+    pumpMessages (20);
+    ASSERT_EQ (warnings.size(), 1);
+    EXPECT_TRUE (warnings[0].startsWith ("Save Analog Profile Failed: ")) << warnings[0];
+    EXPECT_TRUE (warnings[0].contains (unwritable.getFullPathName())) << warnings[0];
+
+    PresetUiSeams::reset();
+    home.deleteRecursively();
+}
+
 TEST_F (RowFixture, SaveGoesThroughTheChooserSeam)
 {
     const auto dir = juce::File::createTempFile ("analogdev");

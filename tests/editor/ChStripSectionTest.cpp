@@ -187,9 +187,10 @@ TEST_F (ChStripSectionTest, TypedValuesReachTheParameterInOneGesture)
         { "CH_DEESS_AMOUNT", "DEESS_AMOUNT", "12 dB", 0.0f },
         { "CH_DEESS_FREQ", "DEESS_FREQ", "8.5 khz", 8500.0f },
         { "CH_DEESS_Q", "DEESS_Q", "3", 3.0f },
-        // Non-finite numbers never reach a parameter: the range start.
-        { "CH_GATE_THRESHOLD", "GATE_THRESHOLD", "inf", -50.0f },
-        { "CH_GATE_RELEASE", "GATE_RELEASE", "inf s", 1.0f },
+        // Infinite numbers clamp as any large number does: "inf" the range end, "-inf" its start.
+        { "CH_GATE_THRESHOLD", "GATE_THRESHOLD", "inf", 25.0f },
+        { "CH_GATE_THRESHOLD", "GATE_THRESHOLD", "-inf", -50.0f },
+        { "CH_GATE_RELEASE", "GATE_RELEASE", "inf s", 5000.0f },
         // A band field keeps only digits and ".-+": "inf" holds no number and reads 0.
         { "CH_EQ_B1_GAIN", "EQ_B1_GAIN", "inf", 0.0f },
         { "CH_EQ_B4_FREQ", "EQ_B4_FREQ", "inf", 1000.0f },
@@ -220,17 +221,22 @@ TEST_F (ChStripSectionTest, TypedValuesReachTheParameterInOneGesture)
         EXPECT_LE (recorder.events.size(), 3) << recorder.text();
     }
 
-    // Texts no field lets through (pasted, or from elsewhere) never give a non-finite value: the
-    // gate's fields read the number itself and take the range start for it.
-    for (const char* text : { "nan", "1e999", "-1e999", "-inf", "inf" })
+    // Texts no field lets through (pasted, or from elsewhere): infinities give an end of the
+    // range (the gate's fields read the number itself), NaN is no value at all and reaches no
+    // parameter (the commit leaves it alone); nothing else out of 0..1 ever comes back.
+    struct Odd { const char* text; float gateValue; };
+    for (const auto& odd : { Odd { "1e999", 1.0f }, Odd { "inf", 1.0f }, Odd { "-1e999", 0.0f }, Odd { "-inf", 0.0f }, Odd { "nan", nanF } })
         for (auto* key : ChStripSection::kReadoutKeys)
         {
             const auto& c = record (key);
-            const float v = c.parser (text);
-            EXPECT_TRUE (v >= 0.0f && v <= 1.0f) << key << " " << text;
+            const float v = c.parser (odd.text);
+            EXPECT_TRUE (std::isnan (v) || (v >= 0.0f && v <= 1.0f)) << key << " " << odd.text;
             if (juce::String (key).startsWith ("CH_GATE"))
             {
-                EXPECT_EQ (v, 0.0f) << key << " " << text;
+                if (std::isnan (odd.gateValue))
+                    EXPECT_TRUE (std::isnan (v)) << key << " " << odd.text;
+                else
+                    EXPECT_EQ (v, odd.gateValue) << key << " " << odd.text;
             }
             c.setter (nanF); // a setter handed NaN writes the range start
             EXPECT_EQ (c.getter(), 0.0f) << key;

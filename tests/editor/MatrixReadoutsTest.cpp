@@ -5,6 +5,7 @@
 #include "support/TestHelpers.h"
 #include "ui/ValueOverlay.h"
 #include <gtest/gtest.h>
+#include <cmath>
 
 using namespace MatrixReadouts;
 using testing_support::makeProcessor;
@@ -31,9 +32,15 @@ TEST (MatrixReadouts, GainParser)
     const Case cases[] = {
         { "-inf", -100.0f }, { " -INF dB", -100.0f }, { "12 dB", 12.0f }, { "20", 12.0f }, { "-6db", -6.0f },
         { "-6 dB", -6.0f }, { "loud", 0.0f }, { "-200", -100.0f },
+        { "inf", 12.0f }, { "1e999 dB", 12.0f },
     };
     for (const auto& c : cases)
         EXPECT_NEAR (scaleToGain (parseGain (c.text)), c.dB, 1.0e-4f) << c.text;
+
+    // NaN is no value: the typed entry then leaves the parameter as it was.
+    EXPECT_TRUE (std::isnan (parseGain ("nan")));
+    EXPECT_TRUE (std::isnan (parsePitch ("nan st")));
+    EXPECT_TRUE (std::isnan (parsePadOffset ("nan")));
 }
 
 TEST (MatrixReadouts, PitchTextsAndParser)
@@ -43,7 +50,8 @@ TEST (MatrixReadouts, PitchTextsAndParser)
     EXPECT_EQ (formatPitch (pitchToScale (-12.5f)), "-12.50 st");
     EXPECT_EQ (formatPitch (pitchToScale (-30.0f)), "-24.00 st");
     struct Case { const char* text; float st; };
-    for (const auto& c : { Case { "7 st", 7.0f }, Case { "30", 24.0f }, Case { "-7.5ST", -7.5f }, Case { "up", 0.0f } })
+    for (const auto& c : { Case { "7 st", 7.0f }, Case { "30", 24.0f }, Case { "-7.5ST", -7.5f }, Case { "up", 0.0f },
+                             Case { "inf", 24.0f }, Case { "-inf st", -24.0f } })
         EXPECT_NEAR (scaleToPitch (parsePitch (c.text)), c.st, 1.0e-4f) << c.text;
 }
 
@@ -75,7 +83,8 @@ TEST (MatrixReadouts, PadOffsetTexts)
 TEST (MatrixReadouts, PadOffsetParser)
 {
     struct Case { const char* text; float ms; };
-    for (const auto& c : { Case { "40000", 30000.0f }, Case { "-150 ms", -150.0f }, Case { "-40000ms", -30000.0f }, Case { "abc", 0.0f } })
+    for (const auto& c : { Case { "40000", 30000.0f }, Case { "-150 ms", -150.0f }, Case { "-40000ms", -30000.0f }, Case { "abc", 0.0f },
+                             Case { "inf", 30000.0f }, Case { "-inf ms", -30000.0f } })
         EXPECT_NEAR (scaleToOffset (parsePadOffset (c.text)), c.ms, 0.01f) << c.text;
 }
 

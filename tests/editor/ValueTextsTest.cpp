@@ -3,6 +3,7 @@
 
 #include "editor/ValueTexts.h"
 #include <gtest/gtest.h>
+#include <functional>
 #include <vector>
 
 using namespace ValueTexts;
@@ -65,27 +66,54 @@ TEST (ValueTextsNumbers, FixedAndGeneralForms)
     EXPECT_EQ (number (3.0, 2), "3.00");
 }
 
-TEST (ValueTextsNumbers, NonFiniteTypedNumbersGiveTheRangeStart)
+TEST (ValueTextsNumbers, InfiniteTypedNumbersClampToTheEndsAndNaNIsNoValue)
 {
-    for (auto* text : { "nan", "inf", "1e999", "-1e999", "NaN ms" })
+    // +inf goes to the top of the range as any large number does, -inf to the bottom; NaN is no
+    // number at all and must not turn into either end (the commit then leaves the value alone).
+    struct Case { const char* text; bool top; };
+    const Case infinite[] = { { "inf", true }, { "1e999", true }, { "+inf ms", true }, { "1e308 s", true },
+                              { "-inf", false }, { "-1e999", false } };
+
+    for (const auto& c : infinite)
     {
-        SCOPED_TRACE (text);
-        EXPECT_FLOAT_EQ (real (kDelayMs, parseDelayTime (kDelayMs, text)), 1.0f);
-        EXPECT_FLOAT_EQ (real (kLpf, parseFilterFrequency (kLpf, text)), 50.0f);
-        EXPECT_FLOAT_EQ (real (kChorusDelay, parsePedal (kChorusDelay, text)), 5.0f);
-        EXPECT_FLOAT_EQ (real (kEpoxyAttack, parseEpoxy (kEpoxyAttack, text, "ms")), 0.1f);
-        EXPECT_FLOAT_EQ (real (kGateRelease, parseGateTime (kGateRelease, text)), 1.0f);
-        EXPECT_FLOAT_EQ (real (kPercent, parseEffectDepth (kPercent, text)), 0.0f);
-        EXPECT_FLOAT_EQ (parseKnobPercent (text), 0.0f);
-        EXPECT_FLOAT_EQ (parseModulationRate (kUnitRate, text), 0.0f);
-        EXPECT_FLOAT_EQ (parseChorusRate (text), 0.0f);
-        EXPECT_FLOAT_EQ (parseTremoloRate (text), 0.0f);
-        EXPECT_FLOAT_EQ (real (kGain, parseGain (kGain, text)), -100.0f);
-        EXPECT_FLOAT_EQ (real (kDecay, parseDecay (kDecay, text)), -80.0f);
+        SCOPED_TRACE (c.text);
+        auto pick = [&c] (float bottom, float top) { return c.top ? top : bottom; };
+        EXPECT_FLOAT_EQ (real (kDelayMs, parseDelayTime (kDelayMs, c.text)), pick (1.0f, 4000.0f));
+        EXPECT_FLOAT_EQ (real (kLpf, parseFilterFrequency (kLpf, c.text)), pick (50.0f, 24000.0f));
+        EXPECT_FLOAT_EQ (real (kChorusDelay, parsePedal (kChorusDelay, c.text)), pick (5.0f, 30.0f));
+        EXPECT_FLOAT_EQ (real (kEpoxyAttack, parseEpoxy (kEpoxyAttack, c.text, "ms")), pick (0.1f, kEpoxyAttack.end));
+        EXPECT_FLOAT_EQ (real (kGateRelease, parseGateTime (kGateRelease, c.text)), pick (1.0f, kGateRelease.end));
+        EXPECT_FLOAT_EQ (real (kPercent, parseEffectDepth (kPercent, c.text)), pick (0.0f, 100.0f));
+        EXPECT_FLOAT_EQ (parseKnobPercent (c.text), pick (0.0f, 1.0f));
+        EXPECT_FLOAT_EQ (parseModulationRate (kUnitRate, c.text), pick (0.0f, 1.0f));
+        EXPECT_FLOAT_EQ (parseChorusRate (c.text), pick (0.0f, 1.0f));
+        EXPECT_FLOAT_EQ (parseTremoloRate (c.text), pick (0.0f, 1.0f));
+        // The decay takes any text with "inf" as its floor (the "-inf dB" it shows there).
+        EXPECT_FLOAT_EQ (real (kDecay, parseDecay (kDecay, c.text)), juce::String (c.text).contains ("inf") ? -80.0f : pick (-80.0f, 0.0f));
     }
 
-    // A huge number of seconds overflows only after the factor.
-    EXPECT_FLOAT_EQ (real (kDelayMs, parseDelayTime (kDelayMs, "1e308 s")), 1.0f);
+    // The gain takes "-inf" as silence (the text it shows there); a bare "inf" is full gain.
+    EXPECT_FLOAT_EQ (real (kGain, parseGain (kGain, "inf")), 12.0f);
+    EXPECT_FLOAT_EQ (real (kGain, parseGain (kGain, "1e999")), 12.0f);
+    EXPECT_FLOAT_EQ (real (kGain, parseGain (kGain, "-inf")), -100.0f);
+    EXPECT_FLOAT_EQ (real (kGain, parseGain (kGain, "-1e999")), -100.0f);
+
+    for (auto* text : { "nan", "NaN ms", "-nan" })
+    {
+        SCOPED_TRACE (text);
+        EXPECT_TRUE (std::isnan (parseDelayTime (kDelayMs, text)));
+        EXPECT_TRUE (std::isnan (parseFilterFrequency (kLpf, text)));
+        EXPECT_TRUE (std::isnan (parsePedal (kChorusDelay, text)));
+        EXPECT_TRUE (std::isnan (parseEpoxy (kEpoxyAttack, text, "ms")));
+        EXPECT_TRUE (std::isnan (parseGateTime (kGateRelease, text)));
+        EXPECT_TRUE (std::isnan (parseEffectDepth (kPercent, text)));
+        EXPECT_TRUE (std::isnan (parseKnobPercent (text)));
+        EXPECT_TRUE (std::isnan (parseModulationRate (kUnitRate, text)));
+        EXPECT_TRUE (std::isnan (parseChorusRate (text)));
+        EXPECT_TRUE (std::isnan (parseTremoloRate (text)));
+        EXPECT_TRUE (std::isnan (parseGain (kGain, text)));
+    }
+
     EXPECT_FLOAT_EQ (real (kDelayMs, parseDelayTime (kDelayMs, "1e300 s")), 4000.0f);
 }
 
@@ -235,8 +263,8 @@ TEST (ValueTextsGain, TypedGains)
         { &kGain, "-6", -6.0f },      { &kGain, "20", 12.0f },      { &kGain, "-200", -100.0f },
         { &kGain, "-inf", -100.0f },  { &kGain, "-inf db", -100.0f }, { &kGain, "-INF dB", -100.0f },
         { &kGain, "-6 dB", -6.0f },   { &kGain, "", 0.0f },          { &kGain, "4.25db", 4.25f },
-        // Without the minus "inf" is no number that a gain can take: silence, never full gain.
-        { &kGain, "inf db", -100.0f },
+        // Without the minus "inf" reads as infinity: the top of the range.
+        { &kGain, "inf db", 12.0f },
     };
 
     for (const auto& c : cases)
@@ -580,4 +608,38 @@ TEST (ValueTextsRange, MatchesJuceRangeAndClamps)
     EXPECT_FLOAT_EQ (copy.toNormalised (std::numeric_limits<float>::quiet_NaN()), 0.0f);
     EXPECT_FLOAT_EQ (copy.snap (250.3749f), 250.37f);
     EXPECT_FLOAT_EQ (clamp01 (std::numeric_limits<float>::quiet_NaN()), 0.0f);
+}
+
+//==============================================================================
+TEST (ValueTextsSwitchPoints, AValueAtASwitchPointReadsInTheFormThatStartsThere)
+{
+    // The parameter holds exactly the switch value (a typed 100 is snapped to 100.00); the getter
+    // hands the formatter its normalised float, which converts back a hair below the switch.
+    using Format = std::function<juce::String (const ValueRange&, float)>;
+    const Format frequency = [] (const ValueRange& r, float v) { return filterFrequencyText (r, v); };
+    const Format time = [] (const ValueRange& r, float v) { return delayTimeText (r, v); };
+    const Format gateTime = [] (const ValueRange& r, float v) { return gateTimeText (r, v); };
+    const Format band = [] (const ValueRange& r, float v) { return stripBandText (r, v, stripFrequency); };
+    const Format gain = [] (const ValueRange& r, float v) { return gainText (r, v); };
+
+    struct Case { const char* name; const Format* format; const ValueRange* range; float value; const char* text; };
+    const Case cases[] = {
+        { "LPF", &frequency, &kLpf, 100.0f, "100 Hz" },          { "LPF", &frequency, &kLpf, 1000.0f, "1.00 kHz" },
+        { "HPF", &frequency, &kHpf, 10.0f, "10.0 Hz" },          { "HPF", &frequency, &kHpf, 100.0f, "100 Hz" },
+        { "HPF", &frequency, &kHpf, 1000.0f, "1.00 kHz" },
+        { "delay", &time, &kDelayMs, 10.0f, "10.0 ms" },         { "delay", &time, &kDelayMs, 100.0f, "100 ms" },
+        { "delay", &time, &kDelayMs, 1000.0f, "1.00 s" },        { "delay", &time, &kDelayMs, 99.5f, "99.5 ms" },
+        { "pre-delay", &time, &kPredelayMs, 10.0f, "10.0 ms" },  { "pre-delay", &time, &kPredelayMs, 100.0f, "100 ms" },
+        { "gate release", &gateTime, &kGateRelease, 10.0f, "10.0 ms" },
+        { "gate release", &gateTime, &kGateRelease, 100.0f, "100 ms" },
+        { "gate release", &gateTime, &kGateRelease, 1000.0f, "1.00 s" },
+        { "gate release", &gateTime, &kGateRelease, 9.99f, "9.99 ms" },
+        { "de-esser", &band, &kDeessFreq, 100.0f, "100 Hz" },    { "de-esser", &band, &kDeessFreq, 1000.0f, "1.00 kHz" },
+        { "EQ band 1", &band, &kEqB1Freq, 100.0f, "100 Hz" },
+        { "gain", &gain, &kGain, 10.0f, "10 dB" },               { "gain", &gain, &kGain, -10.0f, "-10 dB" },
+        { "gain", &gain, &kGain, 9.9f, "9.9 dB" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ ((*c.format) (*c.range, norm (*c.range, c.value)), juce::String (c.text)) << c.name << " at " << c.value;
 }

@@ -293,3 +293,32 @@ TEST_F (HelpModeOverlayTest, PicturesOfBadgeAndCard)
     EXPECT_GT (card.getPixelAt (500, 350).getAlpha(), 0);
     save (card, "HelpMode_Card.png");
 }
+
+TEST_F (HelpModeOverlayTest, ScrollingCardWrapsToTheWidthItDrawsAt)
+{
+    // Small editors (400 square, and the main window at 50 %): the delay-time card scrolls, its
+    // scroll bar takes 12 pixels, and every body line must still fit the width it is drawn at.
+    for (auto size : { juce::Point<int> (400, 400), juce::Point<int> (550, 210) })
+    {
+        SCOPED_TRACE (size.toString());
+        overlay.setBounds (0, 0, size.x, size.y);
+        overlay.addTarget ("DELAY_TIME", "Delay Time", { 0, 0, 40, 40 }, Zone::wholeRect);
+        click ({ 10, 10 });
+        paint();
+        ASSERT_GT (overlay.getMaxScroll(), 0);
+        ASSERT_GT (overlay.getBodyLines().size(), 0);
+        for (auto& line : overlay.getBodyLines())
+            EXPECT_LE (fixedPitch (line, {}), overlay.getBodyLineWidth()) << line;
+        overlay.setActive (false);   // closes the card for the next size
+        overlay.setActive (true);
+    }
+
+    // The same card with the real font at 50 %, for a person to look at.
+    overlay.setTextMeasurer ({});
+    overlay.setBounds (0, 0, 550, 400);
+    overlay.addTarget ("DELAY_TIME", "Delay Time", { 0, 0, 40, 40 }, Zone::wholeRect);
+    click ({ 10, 10 });
+    paint();
+    ASSERT_GT (overlay.getMaxScroll(), 0);
+    save (paint(), "HelpMode_Card_Scrolling.png");
+}

@@ -170,6 +170,15 @@ void AnalogDevRow::saveJson()
         if (chosen == juce::File())
             return;
         const auto file = chosen.getFileExtension().isEmpty() ? chosen.withFileExtension (".json") : chosen;
-        file.replaceWithText (self != nullptr ? self->buildJson() : textAtClick, false, false, "\r\n");
+
+        // The dialog starts in the documents folder, which a fresh account may not have yet.
+        const auto folder = file.getParentDirectory().createDirectory();
+        if (folder.wasOk() && file.replaceWithText (self != nullptr ? self->buildJson() : textAtClick, false, false, "\r\n"))
+            return;
+
+        const auto reason = folder.failed() ? folder.getErrorMessage()
+                                            : juce::String ("The file could not be created or written (check the folder's permissions and the free space).");
+        PresetUiSeams::get().showWarning ("Save Analog Profile Failed",
+            "Valdris Delay could not save the analog profile.\n\n" + reason + "\n\nTarget file:\n" + file.getFullPathName());
     });
 }

@@ -42,6 +42,40 @@ struct ShiftAtPress : juce::MouseListener
     void mouseDown (const juce::MouseEvent& e) override { flag = e.mods.isShiftDown(); }
     bool& flag;
 };
+/** The upper-case form of a letter, also beyond ASCII. juce::String::toUpperCase goes through the
+    C library's towupper, which in the "C" locale a host normally runs in leaves every non-ASCII
+    letter as it is ("ä" stays "ä"); the Latin, Greek and Cyrillic letters a channel name may hold
+    are mapped here directly. */
+juce::juce_wchar upperLetter (juce::juce_wchar c) noexcept
+{
+    if (c < 0x80)
+        return (c >= 'a' && c <= 'z') ? (juce::juce_wchar) (c - 32) : c;
+    if ((c >= 0xE0 && c <= 0xFE && c != 0xF7) || (c >= 0x3B1 && c <= 0x3CB && c != 0x3C2) || (c >= 0x430 && c <= 0x44F))
+        return (juce::juce_wchar) (c - 0x20);
+    if (c == 0xFF) return 0x178;
+    if (c == 0x3C2) return 0x3A3;                                   // final sigma
+    if (c >= 0x450 && c <= 0x45F) return (juce::juce_wchar) (c - 0x50);
+    // Latin Extended-A: upper and lower case in pairs, lower case on the odd code ...
+    if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177))
+        return (c & 1) != 0 ? (juce::juce_wchar) (c - 1) : c;
+    // ... and on the even code in these two runs.
+    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E))
+        return (c & 1) == 0 ? (juce::juce_wchar) (c - 1) : c;
+    return juce::CharacterFunctions::toUpperCase (c);
+}
+
+juce::String upperCased (const juce::String& text)
+{
+    juce::String out;
+    out.preallocateBytes (text.getNumBytesAsUTF8() + 8);
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+        out += juce::String::charToString (upperLetter (*p));
+    return out;
+}
+
+// The channel-name LCD's own text colour: what it shows, and what is typed into it, is black on
+// the pale glass.
+const juce::Colour kChannelNameInk = juce::Colours::black;
 } // namespace
 
 float MatrixPanel::gainAngle (double v)
@@ -365,8 +399,12 @@ MatrixPanel::MatrixPanel()
         auto* label = channelNameLabels.add (new juce::Label());
         label->setInterceptsMouseClicks (true, false);
         label->setJustificationType (juce::Justification::centred);
-        label->setColour (juce::Label::textColourId, juce::Colours::black);
+        label->setColour (juce::Label::textColourId, kChannelNameInk);
         label->setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
+        // The rename field lies on the same pale LCD: its text keeps the LCD's ink.
+        label->setColour (juce::Label::textWhenEditingColourId, kChannelNameInk);
+        label->setColour (juce::Label::backgroundWhenEditingColourId, juce::Colours::transparentBlack);
+        label->setColour (juce::Label::outlineWhenEditingColourId, kChannelNameInk.withAlpha (0.5f));
         label->setEditable (false, true, false);
         addAndMakeVisible (label);
         label->toFront (false);
@@ -434,7 +472,7 @@ void MatrixPanel::resetMatrixRailValue (const juce::String& uiId, SmallKnob* kno
 //==============================================================================
 juce::String MatrixPanel::normaliseChannelName (const juce::String& typed)
 {
-    auto text = typed.removeCharacters (",").trim().toUpperCase();
+    auto text = upperCased (typed.removeCharacters (",").trim());
     if (text.length() >= 4)
         text = text.substring (0, 3);
     return text;
@@ -445,7 +483,14 @@ void MatrixPanel::renameEditorShown (int ch)
     if (ch < 0 || ch >= channelNameLabels.size())
         return;
     if (auto* ed = channelNameLabels[ch]->getCurrentTextEditor())
+    {
         ed->setSelectAllWhenFocused (true);
+        // Selected text and the caret stay readable on the LCD as well.
+        ed->setColour (juce::TextEditor::highlightColourId, kChannelNameInk.withAlpha (0.25f));
+        ed->setColour (juce::TextEditor::highlightedTextColourId, kChannelNameInk);
+        ed->setColour (juce::CaretComponent::caretColourId, kChannelNameInk);
+        ed->applyColourToAllText (kChannelNameInk, true);
+    }
 }
 
 void MatrixPanel::renameEditorHidden (int ch)

@@ -232,7 +232,8 @@ void MatrixPanel::resized()
         label->setBounds (box);
         setFontIfDifferent (*label, timerFace, 0.62f * (float) label->getHeight());
         setMinimumScaleIfDifferent (*label, 0.6f);
-        label->setBorderSize (juce::BorderSize<int> (4, tapBezel, 0, tapBezel)); // sides: inside the LCD glass
+        // Top: the same share of the LCD at every size; sides: inside the LCD glass.
+        label->setBorderSize (juce::BorderSize<int> (juce::roundToInt (4.0f * f2), tapBezel, 0, tapBezel));
         setTextIfDifferent (*label, tapNumberText (t));
         lcd->setVisible (true);
         label->setVisible (true);
@@ -259,7 +260,7 @@ void MatrixPanel::resized()
         const auto& current = label->getFont();
         if (current.getTypefaceName() != channelNameFont.getTypefaceName() || std::abs (current.getHeight() - nameHeight) > 0.001f)
             label->setFont (channelNameFont.withHeight (nameHeight));
-        label->setBorderSize (juce::BorderSize<int> (2, 0, 0, 0));
+        label->setBorderSize (juce::BorderSize<int> (juce::roundToInt (2.0f * f2), 0, 0, 0));
         setMinimumScaleIfDifferent (*label, 0.6f);
         if (! label->isBeingEdited())
             setTextIfDifferent (*label, channelNames[(size_t) ch]);

@@ -350,7 +350,13 @@ void TopBar::requestAB()
 //==============================================================================
 juce::PopupMenu::Options TopBar::popupOptionsForTarget (juce::Component& target)
 {
-    return juce::PopupMenu::Options().withTargetComponent (&target).withParentComponent (&popupParentFor (target));
+    // On screen a menu gets a window of its own, as menus of other plug-ins do: a long one then
+    // reaches past a small plug-in window and scrolls within the screen instead of being cut to
+    // the window. Off screen there is no window to open beside, and the menu stays in the editor.
+    const auto options = juce::PopupMenu::Options().withTargetComponent (&target);
+    if (target.getPeer() != nullptr)
+        return options;
+    return options.withParentComponent (&popupParentFor (target));
 }
 
 MenuModel TopBar::presetMenuModel()

@@ -1,0 +1,355 @@
+// The value bubble and its type-in field on a real editor: what the host sees when the editor
+// closes over an open field, what typed texts set, what the bubble shows while the tick refreshes
+// it, and whether the field shows the whole text it opens with.
+
+#include "editor/BareXServer.h"
+#include "editor/PluginEditor.h"
+#include "processor/PluginProcessor.h"
+#include "support/EditorFixture.h"
+#include "support/GestureRecorder.h"
+#include "support/MouseEvents.h"
+#include "support/Snapshots.h"
+#include "support/TestHelpers.h"
+#include "ui/TextMeasure.h"
+#include <gtest/gtest.h>
+#include <optional>
+#include <typeinfo>
+
+using testing_support::eventsOf;
+using testing_support::GestureRecorder;
+using testing_support::mouseAt;
+using testing_support::pumpMessages;
+using testing_support::rawValue;
+using testing_support::setParam;
+
+namespace
+{
+struct TypeInFixture : testing_support::OpenEditorFixture
+{
+    void SetUp() override
+    {
+        openEditor();
+        editor->setSize (1100, editor->getHeight());
+        recorder = std::make_unique<GestureRecorder> (*processor);
+    }
+
+    void TearDown() override
+    {
+        if (editor != nullptr && editor->isOnDesktop())
+            editor->removeFromDesktop();
+        recorder.reset();
+        OpenEditorFixture::TearDown();
+    }
+
+    HoverOverlayManager& bubbles() { return *editor->hoverOverlayManager; }
+    ValueOverlay& bubble() { return bubbles().overlay; }
+    juce::TextEditor* field() { return bubble().label.getCurrentTextEditor(); }
+
+    void typeAndPress (const juce::String& text, int key)
+    {
+        ASSERT_NE (field(), nullptr);
+        field()->setText (text, false);
+        field()->keyPressed (juce::KeyPress (key));
+        pumpMessages (30);
+    }
+
+    /** Puts the editor on screen so that the mouse can be over its knobs, as in a host. */
+    void showOnDesktop()
+    {
+        testing_support::allowUndecoratedWindowsOnBareXServer();
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        pumpMessages (50);
+    }
+
+    /** Moves the (main) mouse over `c` through the window, as the platform reports a move: the
+        component under the mouse gets its enter, and isMouseOver answers true for it. */
+    void moveMouseOver (juce::Component& c)
+    {
+        auto* peer = editor->getPeer();
+        ASSERT_NE (peer, nullptr);
+        std::optional<juce::Point<int>> spot;
+        for (int y = 0; y < c.getHeight() && ! spot; y += 2)
+            for (int x = 0; x < c.getWidth() && ! spot; x += 2)
+            {
+                const auto p = editor->getLocalPoint (&c, juce::Point<int> (x, y));
+                if (editor->getComponentAt (p) == &c)
+                    spot = p;
+            }
+        ASSERT_TRUE (spot.has_value()) << "no visible point of " << c.getName();
+        juce::Desktop::setMousePosition (editor->localPointToGlobal (*spot));
+        for (int i = 0; i < 50 && ! c.isMouseOver (true); ++i)
+            pumpMessages (10);
+        auto src = juce::Desktop::getInstance().getMainMouseSource();
+        ASSERT_TRUE (c.isMouseOver (true)) << "under mouse: " << (src.getComponentUnderMouse() ? typeid (*src.getComponentUnderMouse()).name() : "none")
+                                           << " at " << src.getScreenPosition().toString() << " want " << editor->localPointToGlobal (*spot).toString();
+    }
+
+    /** True when the bubble's label has room for its whole text (no "..." in place of letters). */
+    ::testing::AssertionResult labelShowsWholeText()
+    {
+        auto& l = bubble().label;
+        const auto border = l.getBorderSize();
+        const auto room = (float) (l.getWidth() - border.getLeftAndRight());
+        const auto need = kvTextWidth (l.getFont(), l.getText());
+        if (need <= room)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "\"" << l.getText() << "\" needs " << need << " px, the label has " << room;
+    }
+
+    /** True when the open field has room for its whole text. */
+    ::testing::AssertionResult fieldShowsWholeText()
+    {
+        auto* ed = field();
+        if (ed == nullptr)
+            return ::testing::AssertionFailure() << "no field open";
+        const auto room = (float) (ed->getWidth() - ed->getBorder().getLeftAndRight() - ed->getLeftIndent());
+        const auto need = kvTextWidth (ed->getFont(), ed->getText());
+        if (need <= room)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "\"" << ed->getText() << "\" needs " << need << " px, the field has " << room;
+    }
+
+    /** The bubble and what lies around it, for a person to look at. */
+    void snapshotBubble (const juce::String& name)
+    {
+        const auto area = bubble().getBounds().expanded (30, 12).getIntersection (editor->getLocalBounds());
+        EXPECT_TRUE (testing_support::writeSnapshotPng (editor->createComponentSnapshot (area), "bubbles/" + name + ".png", 3));
+    }
+
+    std::unique_ptr<GestureRecorder> recorder;
+};
+} // namespace
+
+//==============================================================================
+// Every gesture the editor opens is closed when it goes away.
+
+TEST_F (TypeInFixture, ClosingTheEditorOverAnOpenTypeInEndsItsGesture)
+{
+    struct Case { const char* name; const char* paramID; std::function<void (KorvaneDelayAudioProcessorEditor&)> open; };
+    const Case cases[] = {
+        { "delay time", "DELAY_MS", [] (auto& e) { auto& k = e.mainKnobs.delayTimeKnob; k.mouseDoubleClick (mouseAt (k, { 10.0f, 10.0f })); } },
+        { "input gain", "IN_GAIN_DB", [] (auto& e) { auto& k = e.gain.inputGainKnob; k.mouseDoubleClick (mouseAt (k, { 5.0f, 5.0f })); } },
+        { "feedback", "FEEDBACK", [] (auto& e) { auto& k = e.mainKnobs.feedbackKnob; k.mouseDoubleClick (mouseAt (k, { 10.0f, 10.0f })); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        setParam (*processor, "TIME_MODE", 0.0f);
+        recorder->clear();
+        c.open (*editor);
+        ASSERT_TRUE (bubbles().editing);
+        pumpMessages (30);   // the field takes the keyboard focus a moment later
+
+        editor.reset();
+        pumpMessages (30);
+
+        EXPECT_EQ (eventsOf (*recorder, c.paramID), "begin|end");
+
+        editor.reset (dynamic_cast<KorvaneDelayAudioProcessorEditor*> (processor->createEditor()));
+        editor->setSize (1100, editor->getHeight());
+    }
+}
+
+TEST_F (TypeInFixture, ClosingTheEditorDuringAKnobDragEndsItsGesture)
+{
+    setParam (*processor, "TIME_MODE", 0.0f);
+    struct Case { const char* name; const char* paramID; RotatingImageLayer* (*knob) (KorvaneDelayAudioProcessorEditor&); };
+    const Case cases[] = {
+        { "delay time", "DELAY_MS", [] (KorvaneDelayAudioProcessorEditor& e) { return &e.mainKnobs.delayTimeKnob; } },
+        { "feedback", "FEEDBACK", [] (KorvaneDelayAudioProcessorEditor& e) { return &e.mainKnobs.feedbackKnob; } },
+        { "LPF", "LPF_HZ", [] (KorvaneDelayAudioProcessorEditor& e) { return &e.filters.lpfKnob; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        recorder->clear();
+        auto& knob = *c.knob (*editor);
+        const auto centre = knob.getLocalBounds().getCentre().toFloat();
+        knob.mouseDown (mouseAt (knob, centre));
+        knob.mouseDrag (mouseAt (knob, centre.translated (0.0f, -30.0f)));
+
+        editor.reset();   // the host closes the window before the button comes up
+        pumpMessages (30);
+        EXPECT_EQ (eventsOf (*recorder, c.paramID), "begin|set|end");
+
+        editor.reset (dynamic_cast<KorvaneDelayAudioProcessorEditor*> (processor->createEditor()));
+        editor->setSize (1100, editor->getHeight());
+    }
+
+    // A gain knob: a slider whose attachment began the gesture.
+    recorder->clear();
+    auto& gainKnob = editor->gain.inputGainKnob;
+    const auto centre = gainKnob.getLocalBounds().getCentre().toFloat();
+    gainKnob.mouseDown (mouseAt (gainKnob, centre));
+    gainKnob.mouseDrag (mouseAt (gainKnob, centre.translated (0.0f, 40.0f)));
+    pumpMessages (30);   // the slider tells its listeners asynchronously
+    editor.reset();
+    pumpMessages (30);
+    EXPECT_EQ (eventsOf (*recorder, "IN_GAIN_DB"), "begin|set|end");
+}
+
+//==============================================================================
+// Typed infinities go to the ends of the range; NaN leaves the value alone.
+
+TEST_F (TypeInFixture, TypedInfinityGoesToTheEndOfTheRange)
+{
+    setParam (*processor, "TIME_MODE", 0.0f);
+    // "top": the end of the parameter's range, else its start.
+    struct Case { const char* name; const char* paramID; const char* typed; bool top; std::function<void()> open; };
+    auto& e = *editor;
+    const Case cases[] = {
+        { "INPUT inf", "IN_GAIN_DB", "inf", true, [&e] { auto& k = e.gain.inputGainKnob; k.mouseDoubleClick (mouseAt (k, { 5.0f, 5.0f })); } },
+        { "INPUT -inf", "IN_GAIN_DB", "-inf", false, [&e] { auto& k = e.gain.inputGainKnob; k.mouseDoubleClick (mouseAt (k, { 5.0f, 5.0f })); } },
+        { "FEEDB", "FEEDBACK", "inf", true, [&e] { auto& k = e.mainKnobs.feedbackKnob; k.mouseDoubleClick (mouseAt (k, { 10.0f, 10.0f })); } },
+        { "TIME", "DELAY_MS", "inf ms", true, [&e] { auto& k = e.mainKnobs.delayTimeKnob; k.mouseDoubleClick (mouseAt (k, { 10.0f, 10.0f })); } },
+        { "LPF", "LPF_HZ", "inf", true, [&e] { auto& k = e.filters.lpfKnob; k.mouseDoubleClick (mouseAt (k, { 10.0f, 10.0f })); } },
+        { "LPF -inf", "LPF_HZ", "-inf hz", false, [&e] { auto& k = e.filters.lpfKnob; k.mouseDoubleClick (mouseAt (k, { 10.0f, 10.0f })); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.open();
+        ASSERT_TRUE (bubbles().editing);
+        typeAndPress (c.typed, juce::KeyPress::returnKey);
+        EXPECT_FALSE (bubbles().editing);
+        const auto range = processor->apvts.getParameterRange (c.paramID);
+        EXPECT_NEAR (rawValue (*processor, c.paramID), c.top ? range.end : range.start, 0.01f);
+    }
+
+    // The ends the issue was seen at: +12 dB, 4000 ms, 24 kHz.
+    EXPECT_FLOAT_EQ (processor->apvts.getParameterRange ("IN_GAIN_DB").end, 12.0f);
+    EXPECT_FLOAT_EQ (processor->apvts.getParameterRange ("DELAY_MS").end, 4000.0f);
+    EXPECT_FLOAT_EQ (processor->apvts.getParameterRange ("LPF_HZ").end, 24000.0f);
+
+    // NaN names no value: the gesture opens and closes, the value stays.
+    setParam (*processor, "DELAY_MS", 700.0f);
+    recorder->clear();
+    cases[3].open();
+    typeAndPress ("nan", juce::KeyPress::returnKey);
+    EXPECT_EQ (eventsOf (*recorder, "DELAY_MS"), "begin|end");
+    EXPECT_NEAR (rawValue (*processor, "DELAY_MS"), 700.0f, 0.01f);
+}
+
+//==============================================================================
+// The hover bubble keeps its width while the tick refreshes it; the field fits its text.
+
+TEST_F (TypeInFixture, HoverBubbleKeepsItsWidthThroughTheTick)
+{
+    showOnDesktop();
+    setParam (*processor, "FXSEL1", 0.0f);   // the modulation pair shows MOD, not the chorus
+    setParam (*processor, "FXSEL2", 0.0f);   // the tremolo pair shows the tremolo
+    setParam (*processor, "MOD_FX_DEPTH_PC", 0.0f);
+    setParam (*processor, "TREM_FX_DEPTH_PC", 0.0f);
+    setParam (*processor, "IN_GAIN_DB", 12.0f);
+
+    struct Case { const char* name; juce::Component* knob; const char* text; };
+    const Case cases[] = {
+        { "mod-depth", &editor->effects.modDepthKnob, "OFF" },
+        { "trem-depth", &editor->effects.tremDepthKnob, "OFF" },
+        { "input-gain", &editor->gain.inputGainKnob, "12 dB" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        moveMouseOver (*c.knob);
+        ASSERT_TRUE (bubble().isVisible());
+        EXPECT_EQ (bubble().label.getText(), c.text);
+        const int widthShown = bubble().getWidth();
+        EXPECT_GE (widthShown, 96);
+
+        for (int tick = 0; tick < 3; ++tick)
+            editor->timerCallback();
+
+        ASSERT_TRUE (bubble().isVisible());
+        EXPECT_EQ (bubble().label.getText(), c.text);
+        EXPECT_EQ (bubble().getWidth(), widthShown);
+        EXPECT_TRUE (labelShowsWholeText());
+        snapshotBubble (juce::String ("hover-") + c.name);
+    }
+}
+
+TEST_F (TypeInFixture, TypeInFieldShowsTheWholeTextItOpensWith)
+{
+    setParam (*processor, "TIME_MODE", 0.0f);
+    setParam (*processor, "FEEDBACK", 50.0f);
+    setParam (*processor, "CHORUS_DELAY_MS", 5.0f);
+    editor->setChorusPedalVisible (true);
+    editor->timerCallback();
+
+    auto& e = *editor;
+    struct Case { const char* name; std::function<void()> open; };
+    const Case cases[] = {
+        { "feedback", [&e] { auto& k = e.mainKnobs.feedbackKnob; k.mouseDoubleClick (mouseAt (k, { 10.0f, 10.0f })); } },
+        { "pedal-delay", [&e] { auto& k = e.pedal.pedalKnobs[1]; k.mouseDoubleClick (mouseAt (k, { 5.0f, 5.0f })); } },
+        { "pad-offset", [this] {
+              processor->setPadOffsetMs (0, 0, -30000.0f);
+              bubbles().onDoubleClickAt ("PAD_OFFSET_T0_C0", editor->getScreenBounds().withSize (40, 20), {}, {});
+          } },
+        { "lpf", [&e] { auto& k = e.filters.lpfKnob; k.mouseDoubleClick (mouseAt (k, { 10.0f, 10.0f })); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.open();
+        ASSERT_TRUE (bubbles().editing);
+        pumpMessages (30);
+        EXPECT_TRUE (fieldShowsWholeText());
+        snapshotBubble (juce::String ("field-") + c.name);
+        typeAndPress ({}, juce::KeyPress::escapeKey);
+        EXPECT_FALSE (bubbles().editing);
+    }
+}
+
+//==============================================================================
+// The pedal's open bubbles follow the tick like every other read-out.
+
+TEST_F (TypeInFixture, TickRefreshesThePedalBubbles)
+{
+    showOnDesktop();
+    editor->setChorusPedalVisible (true);
+    editor->timerCallback();
+    auto& knobs = editor->pedal.pedalKnobs;
+
+    moveMouseOver (knobs[1]);
+    EXPECT_EQ (bubbles().currentKey, "PEDAL_DELAY");
+    EXPECT_EQ (bubble().label.getText(), "15.00 ms");
+    editor->pedal.pedalEffectSelectors[(size_t) PedalSection::vibrato].onSelect();
+    editor->timerCallback();
+    EXPECT_EQ (bubble().label.getText(), "0.00 ms");
+
+    moveMouseOver (knobs[2]);
+    EXPECT_EQ (bubbles().currentKey, "PEDAL_DEPTH");
+    EXPECT_EQ (bubble().label.getText(), "100.0 %");
+    setParam (*processor, "VIB_FX_DEPTH_PC", 25.0f);   // the host moves it
+    editor->timerCallback();
+    EXPECT_EQ (bubble().label.getText(), "25.0 %");
+}
+
+//==============================================================================
+// A typed value at a unit's switch point reads in the upper form, as the knob would show it.
+
+TEST_F (TypeInFixture, TypedSwitchPointsReadInTheUpperForm)
+{
+    setParam (*processor, "TIME_MODE", 0.0f);
+    struct Case { const char* key; const char* typed; const char* shown; };
+    const Case cases[] = {
+        { "LPF", "100", "100 Hz" },
+        { "LPF", "1000", "1.00 kHz" },
+        { "TIME", "100", "100 ms" },
+        { "TIME", "10", "10.0 ms" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.key) + " " + c.typed);
+        auto& rec = bubbles().controls.at (c.key);
+        rec.setter (juce::jlimit (0.0f, 1.0f, rec.parser (c.typed)));
+        EXPECT_EQ (rec.formatter (rec.getter()), c.shown);
+    }
+}
