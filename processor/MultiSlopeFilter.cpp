@@ -12,15 +12,13 @@ constexpr double kPiDouble = 3.141592653589793;
 constexpr int kChunk = 64;
 } // namespace
 
-// The sections' lanes are independent multiplies and adds: on x86-64 processors with AVX a clone
-// of this function runs four lanes per instruction instead of two. AVX has no fused multiply-add,
-// so the clone rounds every step exactly as the plain one does: the same bits.
-#if defined (__x86_64__) && defined (__GNUC__) && ! defined (__clang__) && defined (__linux__)
-__attribute__ ((target_clones ("avx", "default")))
-#endif
-void MultiSlopeFilter::processBlock (MultiSlopeFilter* filters, float* const* channels, int numChannels,
-                                     int numSamples) noexcept
+namespace
 {
+// The body of MultiSlopeFilter::processBlock, compiled twice: for the baseline and for AVX.
+__attribute__ ((always_inline)) inline void processBlockBody (MultiSlopeFilter* filters, float* const* channels,
+                                                              int numChannels, int numSamples) noexcept
+{
+    constexpr int kMaxBlockChannels = MultiSlopeFilter::kMaxBlockChannels;
     const int lanes = juce::jlimit (0, kMaxBlockChannels, numChannels);
 
     if (lanes == 0 || numSamples < 1)
@@ -145,6 +143,43 @@ void MultiSlopeFilter::processBlock (MultiSlopeFilter* filters, float* const* ch
             for (int c = 0; c < lanes; ++c)
                 channels[c][n0 + n] = (float) chunk[n][c];
     }
+}
+
+// The sections' lanes are independent multiplies and adds: on x86-64 processors with AVX a copy
+// of the body runs four lanes per instruction instead of two. AVX has no fused multiply-add, so it
+// rounds every step exactly as the plain one does: the same bits. The copy is chosen by a flag
+// set while the program's statics are initialised, not by an ifunc: an ifunc resolver runs
+// while the loader relocates the program, before a sanitizer's runtime is up, and an
+// instrumented one crashes there.
+#if defined (__x86_64__) && defined (__GNUC__) && ! defined (__clang__) && defined (__linux__)
+ #define VALDRIS_MULTISLOPE_AVX 1
+
+__attribute__ ((target ("avx"))) void processBlockAvx (MultiSlopeFilter* filters, float* const* channels,
+                                                       int numChannels, int numSamples) noexcept
+{
+    processBlockBody (filters, channels, numChannels, numSamples);
+}
+
+const bool cpuHasAvx = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx") != 0;
+}();
+#endif
+} // namespace
+
+void MultiSlopeFilter::processBlock (MultiSlopeFilter* filters, float* const* channels, int numChannels,
+                                     int numSamples) noexcept
+{
+#ifdef VALDRIS_MULTISLOPE_AVX
+    if (cpuHasAvx)
+    {
+        processBlockAvx (filters, channels, numChannels, numSamples);
+        return;
+    }
+#endif
+
+    processBlockBody (filters, channels, numChannels, numSamples);
 }
 
 void MultiSlopeFilter::reset() noexcept

@@ -708,6 +708,15 @@ private:
 
         int appliedDelaySamples = -1;
         int warpFadeFromSamples = -1, warpFadeRemaining = 0, warpFadeLength = 0;
+
+        // An interval change that arrives while a fade runs fades out what was sounding then: the
+        // reads at warpFadeFromSamples weighted warpFadeFromWeight, plus up to kMaxWarpEarlier
+        // earlier intervals with their weights (none when the fade left a settled interval).
+        static constexpr int kMaxWarpEarlier = 3;
+        float warpFadeFromWeight = 1.0f;
+        int warpEarlierCount = 0;
+        std::array<int, kMaxWarpEarlier> warpEarlierSamples {};
+        std::array<float, kMaxWarpEarlier> warpEarlierWeights {};
         bool delayIntervalHeld = false;
         int heldDelaySamples = -1;
 
@@ -760,6 +769,12 @@ private:
     int modulationReach() const noexcept;
     float renderTaps (int ch, int w, bool skipSpanReads, int phase, const double* modOffset);
     float renderTapsCrossfade (int ch, int w, float t);
+
+    // The interval crossfade's outgoing side (RenderWarpFade.cpp).
+    void startWarpFade (int interval);
+    float warpOutgoingFeedback (int ch, int w) const noexcept;
+    float tapSumAtInterval (int ch, int w, int interval) const noexcept;
+    float renderRepeats (int ch, int w, bool fading, float t) const noexcept;
 
     //------------------------------------------------------------------------------
     // Feedback gating (RenderFeedbackGate.cpp) and pad reversal (PadReversal.cpp)

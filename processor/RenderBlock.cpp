@@ -480,13 +480,7 @@ void KorvaneDelayAudioProcessor::startCrossfades()
 
     // 28. Warp-safe crossfade start when the interval changed.
     if (I != frame.appliedDelaySamples)
-    {
-        frame.warpFadeFromSamples = frame.appliedDelaySamples >= 1 ? frame.appliedDelaySamples : I;
-        const double s = stateKeeping.warpSafeCrossfadeMs.load (std::memory_order_relaxed) == 20 ? 0.02 : 0.05;
-        frame.warpFadeLength = frame.warpFadeRemaining = juce::jmax (1, (int) std::lround (frame.render.sampleRate * s));
-        frame.appliedDelaySamples = I;
-        resetFeedbackGateCounters();
-    }
+        startWarpFade (I);
 
     // 29. Feedback gate host synchronisation.
     syncFeedbackGateToHost();

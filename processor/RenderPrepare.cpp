@@ -72,6 +72,8 @@ void KorvaneDelayAudioProcessor::prepareToPlay (double sampleRate, int samplesPe
     // Interval and pre-delay crossfades start from "nothing applied yet".
     frame.appliedDelaySamples = frame.warpFadeFromSamples = -1;
     frame.warpFadeRemaining = frame.warpFadeLength = 0;
+    frame.warpFadeFromWeight = 1.0f;
+    frame.warpEarlierCount = 0;
     frame.delayIntervalHeld = false;
     frame.heldDelaySamples = -1;
     engine.preDelay.resetCrossfade();

@@ -321,7 +321,6 @@ void KorvaneDelayAudioProcessor::renderChannelSpan (int ch, int n0, int length)
         return;
     }
 
-    const int L = loop.lineLength;
     const int I = frame.render.interval;
     const float fbGain = frame.render.feedback;
     const bool spans = loop.spanReady[c];
@@ -342,7 +341,7 @@ void KorvaneDelayAudioProcessor::renderChannelSpan (int ch, int n0, int length)
 
         if (fading)
         {
-            const float old = engine.delayCore.readBack (ch, w, juce::jmin (L - 1, frame.warpFadeFromSamples));
+            const float old = warpOutgoingFeedback (ch, w);
             fbIn = old + fadeT * (fbIn - old);
         }
 
@@ -365,9 +364,7 @@ void KorvaneDelayAudioProcessor::renderChannelSpan (int ch, int n0, int length)
                 tapSum = renderTaps (ch, w, false, phase, modOffset);
 
             engine.delayCore.writeRepeat (ch, w, tapSum);
-            wet = tapSum + (spans && loop.repeatsBySpan ? loop.spanRepeats[c][s]
-                                                        : engine.delayCore.repeats (ch, w, frame.render.repeats, loop.span,
-                                                                                    frame.tapPattern.repeatGain));
+            wet = tapSum + (spans && loop.repeatsBySpan ? loop.spanRepeats[c][s] : renderRepeats (ch, w, fading, fadeT));
 
             if (loop.chorusRuns)
                 wet = processChorusAt (ch, wet, loop.spanChorusOsc[c][s]);
@@ -590,7 +587,6 @@ float KorvaneDelayAudioProcessor::renderChannelSample (int ch, int j)
     const bool delayBp = loop.delayBypass;
     const float mix = frame.render.mix;
     const float dry = frame.render.dryKill ? 0.0f : loop.dryIn[ch];
-    const int L = loop.lineLength;
     const int I = frame.render.interval;
 
     // Delay input, through the strip and the input saturation (0 while the delay is bypassed).
@@ -612,7 +608,7 @@ float KorvaneDelayAudioProcessor::renderChannelSample (int ch, int j)
 
     if (loop.warpFading)
     {
-        const float old = engine.delayCore.readBack (ch, w, juce::jmin (L - 1, frame.warpFadeFromSamples));
+        const float old = warpOutgoingFeedback (ch, w);
         fbIn = old + loop.fadeT * (fbIn - old);
     }
 
@@ -637,8 +633,7 @@ float KorvaneDelayAudioProcessor::renderChannelSample (int ch, int j)
 
         engine.delayCore.writeRepeat (ch, w, tapSum);
         wet = tapSum + (spans && loop.repeatsBySpan ? loop.spanRepeats[(size_t) ch][(size_t) j]
-                                                    : engine.delayCore.repeats (ch, w, frame.render.repeats, loop.span,
-                                                                         frame.tapPattern.repeatGain));
+                                                    : renderRepeats (ch, w, loop.warpFading, loop.fadeT));
 
         if (delayBp)
         {
@@ -735,22 +730,20 @@ float KorvaneDelayAudioProcessor::renderTapsCrossfade (int ch, int w, float t)
 {
     // While the interval changes, every tap is read at the old and at the new interval and the
     // two sums are crossfaded (no interpolation, modulation or pitch on this short path).
-    const int L = engine.delayCore.getLineLength();
-    const long long from = juce::jmin (L - 1, frame.warpFadeFromSamples);
-    const long long oldSpan = from * frame.render.taps;
-    float oldSum = 0.0f, newSum = 0.0f;
+    float oldSum = tapSumAtInterval (ch, w, frame.warpFadeFromSamples);
+
+    if (frame.warpEarlierCount > 0)
+    {
+        oldSum *= frame.warpFadeFromWeight;
+        for (int e = 0; e < frame.warpEarlierCount; ++e)
+            oldSum += frame.warpEarlierWeights[(size_t) e] * tapSumAtInterval (ch, w, frame.warpEarlierSamples[(size_t) e]);
+    }
+
+    float newSum = 0.0f;
 
     for (int i = 0, n = frame.tapReadCount[(size_t) ch]; i < n; ++i)
-    {
-        const auto& r = frame.tapReads[(size_t) ch][(size_t) i];
-        const long long dOld = std::max<long long> ((long long) (r.tap + 1) * from + r.offset, 1);
-
-        if (dOld < L - 1 && dOld <= oldSpan)
-            oldSum += engine.delayCore.readBack (ch, w, (int) dOld) * r.gain;
-
-        if (r.sounds)
+        if (const auto& r = frame.tapReads[(size_t) ch][(size_t) i]; r.sounds)
             newSum += engine.delayCore.readBack (ch, w, r.delay) * r.gain;
-    }
 
     return t * newSum + (1.0f - t) * oldSum;
 }

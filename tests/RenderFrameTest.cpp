@@ -219,6 +219,89 @@ TEST (RenderInterval, IntervalChangeFadesWithoutSteps)
     EXPECT_LT (maxStep, slope * 1.25) << "slope " << slope;
 }
 
+namespace
+{
+/** Sets a parameter as a host's automation does: one gesture around the new value. */
+void hostSets (KorvaneDelayAudioProcessor& p, const juce::String& id, float realValue)
+{
+    auto* param = findParam (p, id);
+    param->beginChangeGesture();
+    param->setValueNotifyingHost (param->convertTo0to1 (realValue));
+    param->endChangeGesture();
+}
+
+struct IntervalJumpCase
+{
+    const char* name;
+    int repeats;
+    float secondMs;   // a second interval set while the first crossfade runs (0: none)
+};
+
+const IntervalJumpCase kIntervalJumpCases[] = {
+    { "taps alone",                         1, 0.0f },
+    { "taps and two repeats",               3, 0.0f },
+    { "taps alone, changed again mid-fade", 1, 20.0f },
+    { "repeats, changed again mid-fade",    3, 20.0f },
+    { "repeats, changed back mid-fade",     3, 2.0f },
+};
+} // namespace
+
+// An interval change under a steady tone must not click: the taps and their repeats all move
+// from the old interval to the new one over the same crossfade, also when a change arrives
+// while an earlier crossfade is still running.
+TEST (RenderInterval, RepeatsFollowTheIntervalCrossfadeWithoutAClick)
+{
+    constexpr double kRate = 48000.0;
+    constexpr int kBlock = 256;
+    constexpr int kChange = 94 * kBlock;          // about 0.5 s of settled tone first
+    constexpr int kSecond = kChange + 2 * kBlock; // 10.7 ms into the 20 ms crossfade
+    constexpr int kFade = 960;                    // 20 ms at 48 kHz
+    constexpr int kTotal = kChange + 9600;
+    constexpr float kAmp = 0.4f;
+    const double w = 2.0 * juce::MathConstants<double>::pi * 97.0 / kRate;
+
+    std::vector<std::vector<float>> in (2, std::vector<float> ((size_t) kTotal, 0.0f));
+    for (int n = 0; n < kTotal; ++n)
+        in[0][(size_t) n] = kAmp * (float) std::sin (w * n);
+
+    for (const auto& c : kIntervalJumpCases)
+    {
+        SCOPED_TRACE (c.name);
+        auto p = makeRenderProcessor (2, kRate, kBlock);
+        p->stateKeeping.warpSafeCrossfadeMs.store (20);
+        hostSets (*p, "DELAY_MS", 2.0f);
+        hostSets (*p, "REPEATER", (float) c.repeats);
+        setPad (*p, 0, 0, 2);
+
+        const auto out = render (*p, in, kBlock, [&] (int start)
+        {
+            if (start == kChange)
+                hostSets (*p, "DELAY_MS", 40.0f);
+            if (start == kSecond && c.secondMs > 0.0f)
+                hostSets (*p, "DELAY_MS", c.secondMs);
+        });
+
+        // The output sums `repeats` delayed copies of the tone at gain 1 (no decay): each moves
+        // by at most the tone's own largest step per sample. A crossfade from one such sum to
+        // another adds at most their largest difference spread over the fade; the repeats may
+        // read stored tap sums that were fading themselves, at most as much again.
+        const double toneStep = 2.0 * kAmp * std::sin (w / 2.0);
+        const double fadeStep = 2.0 * (2.0 * c.repeats * kAmp) / kFade;
+        const double bound = c.repeats * toneStep + fadeStep;
+
+        float maxStep = 0.0f;
+        int at = 0;
+        for (int n = kChange - kBlock; n + 1 < kTotal; ++n)
+            if (const float step = std::abs (out[0][(size_t) n + 1] - out[0][(size_t) n]); step > maxStep)
+            {
+                maxStep = step;
+                at = n - kChange;
+            }
+
+        EXPECT_LT (maxStep, bound) << "largest step " << maxStep << " at " << at << " samples after the change";
+    }
+}
+
 TEST (RenderPreDelay, ImpulseArrivesPSamplesLater)
 {
     auto p = makeRenderProcessor();
