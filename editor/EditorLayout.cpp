@@ -121,10 +121,18 @@ void KorvaneDelayAudioProcessorEditor::paint (juce::Graphics& g)
     const int W = getWidth();
     if (! mainBackgroundImage.isValid() || W <= 0 || getHeight() <= 0)
         return;
-    juce::Graphics::ScopedSaveState save (g);
-    g.reduceClipRegion (0, 0, W, (int) std::lroundf ((float) W / (float) ValdrisDesign::kCanvasWidth * (float) ValdrisDesign::kMainPanelHeight));
+    g.drawImageAt (mainBackground(), 0, 0);
+}
+
+const juce::Image& KorvaneDelayAudioProcessorEditor::mainBackground()
+{
+    // Scaled to the window's width and cut at the main panel's height.
+    const int W = getWidth();
+    if (! mainBackgroundImage.isValid() || W <= 0)
+        return preparedMainBackground.get ({}, 0, 0, {});
+    const int mainH = (int) std::lroundf ((float) W / (float) ValdrisDesign::kCanvasWidth * (float) ValdrisDesign::kMainPanelHeight);
     const float scale = (float) W / (float) mainBackgroundImage.getWidth();
-    g.drawImageTransformed (mainBackgroundImage, juce::AffineTransform::scale (scale));
+    return preparedMainBackground.get (mainBackgroundImage, W, mainH, juce::AffineTransform::scale (scale));
 }
 
 void KorvaneDelayAudioProcessorEditor::resized()
@@ -330,6 +338,8 @@ void KorvaneDelayAudioProcessorEditor::resized()
 
     // 6. Hidden legacy controls, in unscaled pixels below the top bar.
     legacy.layout (W, H, topBar.getHeight());
+
+    mainBackground(); // prepared here, once per width and theme, not while painting
 
     // 7. Highlights, repaint, HELP! targets.
     refreshAutomationControlHighlights();

@@ -63,8 +63,6 @@ public:
     void install (kvdui::MatrixPanel&, HoverOverlayManager* overlays);
     /** The panel's first state: snapshot, const-time switch, active channels, tap count. */
     void pushInitialState();
-    /** The editor tick's share for the matrix panel; the cells only outside the edit guard. */
-    void tick();
     bool withinEditGuard() const { return services.nowMs() - editStamp < 121u; }
 
     /** Brings the panel's const-time switch, hidden toggle and LED to a state. */

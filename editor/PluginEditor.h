@@ -21,6 +21,7 @@
 #include "editor/sections/PgfdSection.h"
 #include "editor/sections/TempoSection.h"
 #include "presets/PresetManager.h"
+#include "ui/PreparedPicture.h"
 #include "ui/ValueOverlay.h"
 #include "ui/panels/TopBar.h"
 #include <atomic>
@@ -32,6 +33,7 @@ class KorvaneDelayAudioProcessor;
 /** The plug-in window. It is the direct parent of every main-window control (child order is
     z-order); the controls live in plain section members, each owning one area of the window. */
 class KorvaneDelayAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                         public PreparedPictureHolder,
                                          private juce::Timer
 {
 public:
@@ -41,6 +43,7 @@ public:
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
     void paint (juce::Graphics&) override;
+    juce::int64 preparedPictureBytes() const override { return preparedMainBackground.bytes(); }
     void resized() override;
     /** The hidden gesture that shows or hides the analog developer button (EditorAnalogDev.cpp). */
     void mouseDoubleClick (const juce::MouseEvent&) override;
@@ -121,6 +124,8 @@ public:
     /** Shared with calls posted from other threads; cleared by the destructor so they do nothing. */
     std::shared_ptr<std::atomic<bool>> editorAliveToken = std::make_shared<std::atomic<bool>> (true);
     juce::Image mainBackgroundImage;
+    PreparedPicture preparedMainBackground; // the main background at the window's width
+    const juce::Image& mainBackground();
     juce::Image matrixBackgroundImage;
     int lastThemeGeneration = 0;
 

@@ -2,8 +2,8 @@
 # The whole benchmark in one command: builds what it needs in build/ (Release, with the tests'
 # targets: the benchmarks and the stereo LV2 bundle), then prints one table: the render
 # scenarios, the scaling with taps and channels, the pitch shifters and FFTs, the memory of one
-# instance at 2 and 16 channels, 48 and 192 kHz, and the peer
-# comparison through JUCE's LV2 host. Figures only, never pass or fail on time.
+# instance at 2 and 16 channels, 48 and 192 kHz, the peer comparison through JUCE's LV2 host,
+# then the editor's message-thread cost under Xvfb. Figures only, never pass or fail on time.
 #
 #   scripts/bench.sh                 three runs of 5 s of audio per scenario, the best shown
 #   scripts/bench.sh --seconds 10 --runs 5   longer and more runs, steadier figures
@@ -21,7 +21,7 @@ log=build/bench-build.log
 mkdir -p build
 if ! { cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVALDRIS_TESTS=ON -DVALDRIS_BENCHMARKS=ON \
              -DVALDRIS_TEST_BUNDLES=ON &&
-       cmake --build build --target ValdrisBench ValdrisPeerBenchmark -j"$jobs"; } > "$log" 2>&1; then
+       cmake --build build --target ValdrisBench ValdrisPeerBenchmark ValdrisEditorBench -j"$jobs"; } > "$log" 2>&1; then
     cat "$log"
     exit 1
 fi
@@ -41,5 +41,6 @@ mkdir -p "$HOME"
 
 build/benchmarks/ValdrisBench "$@"
 build/benchmarks/ValdrisPeerBenchmark "$@"
+xvfb-run -a -s "-screen 0 1920x1080x24" build/benchmarks/ValdrisEditorBench "$@"
 echo
 echo "load average after the run: $(cut -d' ' -f1-3 /proc/loadavg)"

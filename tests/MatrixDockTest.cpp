@@ -55,7 +55,8 @@ TEST (MatrixDock, ClosingEasesByAFifthPerStepAndSnapsAfter32Steps)
     dock.currentHeight = dock.targetHeight = 978.0f;
 
     dock.targetHeight = 0.0f;
-    dock.startTimer (60000); // the steps are driven by hand
+    dock.clock = [] { return 0.0; }; // the steps are driven by hand, each on time
+    dock.startTimer (60000);
     const auto heights = runToRest (dock, reported);
     ASSERT_EQ (heights.size(), 32u);
     EXPECT_EQ (std::vector<int> (heights.begin(), heights.begin() + 3), (std::vector<int> { 782, 626, 501 }));
@@ -74,6 +75,7 @@ TEST (MatrixDock, ReversingMidMoveContinuesFromTheCurrentHeight)
     dock.onHeightChanged = [&] (int h) { reported.push_back (h); };
     dock.setBounds (0, 0, 1651, 0);
     dock.targetHeight = 978.0f;
+    dock.clock = [] { return 0.0; }; // steps on time
     dock.startTimer (60000);
     for (int i = 0; i < 5; ++i)
         dock.timerCallback();
@@ -85,6 +87,35 @@ TEST (MatrixDock, ReversingMidMoveContinuesFromTheCurrentHeight)
     dock.timerCallback();
     EXPECT_NEAR (dock.currentHeight, reached * 0.8f, 0.01f);
     EXPECT_EQ (reported.back(), (int) std::lround (reached * 0.8f));
+}
+
+TEST (MatrixDock, MovesInTheSameTimeWhenItsStepsComeLate)
+{
+    // A slow paint delays the timer, a busy machine bunches its calls: steps that come 8, 16, 50
+    // or 120 ms apart all open and close the dock in about half a second of clock time.
+    for (double periodMs : { 8.0, 16.0, 50.0, 120.0 })
+        for (float from : { 0.0f, 978.0f })
+        {
+            MatrixDock dock;
+            double now = 1000.0;
+            dock.clock = [&now] { return now; };
+            dock.setBounds (0, 0, 1651, (int) from);
+            dock.currentHeight = from;
+            dock.targetHeight = 978.0f - from;
+            const double start = now;
+            dock.startMoving();
+            dock.startTimer (60000); // the steps are driven by hand
+            for (int i = 0; i < 200 && dock.isTimerRunning(); ++i)
+            {
+                now += periodMs;
+                dock.timerCallback();
+            }
+            EXPECT_FALSE (dock.isTimerRunning());
+            EXPECT_EQ (dock.getHeight(), (int) (978.0f - from));
+            const double took = now - start;
+            EXPECT_GE (took, 400.0) << periodMs << " ms steps from " << from;
+            EXPECT_LE (took, 600.0) << periodMs << " ms steps from " << from;
+        }
 }
 
 TEST (MatrixDock, TargetEqualToTheCurrentHeightSnapsAtOnceAndStillReports)

@@ -11,7 +11,11 @@ bool anyButtonDown (const juce::ModifierKeys& m)
 
 void RotatingImageLayer::setAngle (double a)
 {
-    angle = clampAngle (a);
+    // The tick sets every knob's angle 30 times a second: an unchanged angle repaints nothing.
+    const double clamped = clampAngle (a);
+    if (clamped == angle)
+        return;
+    angle = clamped;
     repaint();
 }
 
@@ -110,12 +114,11 @@ void RotatingImageLayer::paint (juce::Graphics& g)
     if (! image.isValid())
         return;
 
-    juce::Graphics::ScopedSaveState save (g);
-    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    g.addTransform (juce::AffineTransform::rotation ((float) angle, (float) getWidth() / 2.0f, (float) getHeight() / 2.0f));
-    if (image.getWidth() > 0 && image.getHeight() > 0)
-        g.drawImageTransformed (image, juce::AffineTransform::scale ((float) getWidth() / (float) image.getWidth(),
-                                                                     (float) getHeight() / (float) image.getHeight()));
-    else
-        g.drawImageAt (image, 0, 0);
+    // Scaled to the layer and turned about its centre in one transform, as one draw would be.
+    const int w = getWidth(), h = getHeight();
+    auto t = image.getWidth() > 0 && image.getHeight() > 0
+                 ? juce::AffineTransform::scale ((float) w / (float) image.getWidth(), (float) h / (float) image.getHeight())
+                 : juce::AffineTransform();
+    t = t.followedBy (juce::AffineTransform::rotation ((float) angle, (float) w / 2.0f, (float) h / 2.0f));
+    g.drawImageAt (prepared.get (image, w, h, t), 0, 0);
 }

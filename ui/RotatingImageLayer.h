@@ -1,11 +1,15 @@
 #pragma once
 
+#include "PreparedPicture.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
 
 /** A picture drawn turned about the component's centre and turned by dragging. Only opaque pixels
-    of the turned picture take the mouse, so stacked round layers each get their own clicks. */
-class RotatingImageLayer : public juce::Component
+    of the turned picture take the mouse, so stacked round layers each get their own clicks.
+    The turned picture is prepared at the layer's size and made again only when the angle, the
+    size or the picture changes; painting copies it. */
+class RotatingImageLayer : public juce::Component,
+                           public PreparedPictureHolder
 {
 public:
     RotatingImageLayer() = default;
@@ -20,11 +24,13 @@ public:
     bool hitTest (int x, int y) override;
     void paint (juce::Graphics&) override;
 
-    /** Angle clamped into [minAngle, maxAngle]; repaints; fires nothing. */
+    /** Angle clamped into [minAngle, maxAngle]; repaints when it changed; fires nothing. */
     void setAngle (double newAngle);
 
     /** The angle on 0..1 over the range. */
     float getProportion() const noexcept;
+
+    juce::int64 preparedPictureBytes() const override { return prepared.bytes(); }
 
     /** Ends a drag whose release will never come (the owner is going away): onDragEnd runs, so
         the gesture onDragStart opened is closed. Nothing happens outside a drag. */
@@ -53,6 +59,8 @@ public:
     float fineDragPixelsPerTurn = 1000.0f;
 
 private:
+    PreparedPicture prepared;
+
     double clampAngle (double a) const noexcept { return a < minAngle ? minAngle : std::min (a, maxAngle); }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RotatingImageLayer)

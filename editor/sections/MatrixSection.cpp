@@ -44,8 +44,7 @@ void MatrixSection::onLeverChanged (bool on)
 
 void MatrixSection::animateDock()
 {
-    if (! matrixDock.isTimerRunning())
-        matrixDock.startTimer (16);
+    matrixDock.startMoving();
 }
 
 void MatrixSection::reloadDockThemeImages()
@@ -146,8 +145,7 @@ void MatrixSection::tickConstTimePitch()
     const bool wasAllowed = panel.constTimeOff;
     panel.constTimeOff = ! on;
     editorkit::setCentred (panel.constTimeLed, panel.constTimeOff ? panel.constTimeLedOnImage : panel.constTimeLedOffImage);
-    panel.constTimeLed.toFront (false);
-    panel.constTimeLed.repaint();
+    panel.constTimeLed.toFront (false); // setCentred repaints the LED when its picture changes
     if (wasAllowed != panel.constTimeOff)
     {
         panel.resyncAllMatrixVisuals();

@@ -106,8 +106,41 @@ juce::String PgfdSection::getPgfdCloudHoverTextForChannel (int ch) const
            + (inactive ? " (inactive)" : "");
 }
 
+bool PgfdSection::cloudInputsChanged()
+{
+    if (! groupValuesFound)
+    {
+        for (int ch = 0; ch < 16; ++ch)
+            editorkit::at (groupValues, ch) = services.rawValuePointer ("PGFD_CH_GROUP_" + juce::String (ch + 1).paddedLeft ('0', 2));
+        groupValuesFound = true;
+    }
+    CloudInputs now;
+    now.labels = services.hostChannelLabels();
+    now.overrides = services.channelLabelOverrides();
+    now.channels = services.outputChannelCount();
+    now.lfe = services.lfeOutputChannel();
+    now.activeGroups = activeGroupCount();
+    for (int ch = 0; ch < 16; ++ch)
+        if (auto* v = editorkit::at (groupValues, ch))
+            editorkit::at (now.groups, ch) = v->load (std::memory_order_relaxed);
+    for (size_t k = 0; k < pgfdGroupLedImages.size(); ++k)
+        now.pictures[k] = pgfdGroupLedImages[k].getPixelData();
+    if (cloudInputsShown.has_value() && *cloudInputsShown == now)
+        return false;
+    cloudInputsShown = std::move (now);
+    return true;
+}
+
 void PgfdSection::refreshPgfdCloudAssignmentLeds()
 {
+    // Working the LEDs out costs most of an idle tick; their inputs rarely change.
+    if (! cloudInputsChanged())
+    {
+        for (auto& led : pgfdCloudButtons)
+            refreshPgfdCloudHoverOverlay (led);
+        return;
+    }
+
     const int a = activeGroupCount();
     const auto& notAssigned = pgfdGroupLedImages[(size_t) kNotAssignedSlot];
     for (int i = 0; i < kCloudButtons; ++i)

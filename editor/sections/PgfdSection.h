@@ -5,6 +5,8 @@
 #include "ui/RotatingImageLayer.h"
 #include "ui/panels/PgfdPalettes.h"
 #include <array>
+#include <atomic>
+#include <optional>
 #include <memory>
 
 /** PGFD controls: the cloud of 16 speaker LEDs with its group palette, the preset LED with its
@@ -120,7 +122,26 @@ public:
     int pgfdPresetPressToken = 0;
 
 private:
+    /** Everything the cloud LEDs and their tooltips are worked out from. */
+    struct CloudInputs
+    {
+        std::vector<juce::String> labels, overrides;
+        int channels = 0, lfe = -1, activeGroups = 0;
+        std::array<float, 16> groups {};
+        std::array<const juce::ImagePixelData*, 21> pictures {};
+        bool operator== (const CloudInputs& o) const
+        {
+            return labels == o.labels && overrides == o.overrides && channels == o.channels && lfe == o.lfe
+                   && activeGroups == o.activeGroups && groups == o.groups && pictures == o.pictures;
+        }
+    };
+    /** True when an input changed since the LEDs were last worked out (and remembers it). */
+    bool cloudInputsChanged();
+
     std::vector<juce::Component*> listenedTo;
+    std::optional<CloudInputs> cloudInputsShown;
+    std::array<std::atomic<float>*, 16> groupValues {};
+    bool groupValuesFound = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PgfdSection)
     JUCE_DECLARE_NON_COPYABLE (PgfdSection)

@@ -1,6 +1,5 @@
 // Pictures of the whole editor, written next to the test binary (editor-snapshots/*.png) for a
-// person to look at: the three themes at 100 % with the dock and the strip open, and the light
-// theme at 50 % and 250 %.
+// person to look at: the three themes at 50, 100 and 250 % with the dock and the strip open.
 
 #include "support/EditorFixture.h"
 #include "support/Snapshots.h"
@@ -52,7 +51,11 @@ TEST (EditorSnapshots, ThreeThemesAndTwoSizes)
         { 1, 100.0, true, false, "Editor_Dark_100" },
         { 2, 100.0, true, false, "Editor_OrangeDenim_100" },
         { 0, 50.0, true, false, "Editor_Light_50" },
+        { 1, 50.0, true, false, "Editor_Dark_50" },
+        { 2, 50.0, true, false, "Editor_OrangeDenim_50" },
         { 0, 250.0, true, false, "Editor_Light_250" },
+        { 1, 250.0, true, false, "Editor_Dark_250" },
+        { 2, 250.0, true, false, "Editor_OrangeDenim_250" },
         { 1, 100.0, false, true, "Editor_Dark_100_Pedal" },
     };
     for (auto s : shots)

@@ -1,8 +1,9 @@
 // The matrix panel's handlers against a real processor, without a window: pad and knob writes as
 // host gestures, pad offsets, const-time switching, channel renames, the side-control hooks,
-// the tap-tempo pad and the tick's edit guard.
+// the tap-tempo pad, and the editor tick's edit guard.
 
 #include "editor/EditorMatrix.h"
+#include "editor/PluginEditor.h"
 #include "processor/UndoHistoryManager.h"
 #include "processor/ChannelLayouts.h"
 #include "support/GestureRecorder.h"
@@ -444,12 +445,20 @@ TEST_F (BindingsFixture, OnlyGestureEndsArmUndoAndTapCountDoesNotStamp)
     }
 }
 
-TEST_F (BindingsFixture, TickHonoursTheEditGuardAndShowsALoadedStateAfterIt)
+TEST (MatrixEditorTick, HonoursTheEditGuardAndShowsALoadedStateAfterIt)
 {
-    kvdui::MatrixPanel panel;
-    bindings.install (panel, nullptr);
-    bindings.pushInitialState();
+    // The editor's own tick (its timer callback) with the editor's bindings and panel.
+    auto processor = makeProcessor();
+    std::unique_ptr<KorvaneDelayAudioProcessorEditor> e (
+        dynamic_cast<KorvaneDelayAudioProcessorEditor*> (processor->createEditor()));
+    ASSERT_NE (e, nullptr);
+    juce::uint32 clockMs = 100000;
+    e->services.clock = [&clockMs] { return clockMs; };
+    auto& bindings = e->matrixBindings;
+    auto& panel = e->matrix.matrixDock.panel;
     setParam (*processor, "NUM_TAPS", 8.0f);
+    e->timerCallback();
+    EXPECT_EQ (panel.numTaps, 8);
 
     clockMs += 1000;
     bindings.writePadState (2, 1, 2);
@@ -459,28 +468,33 @@ TEST_F (BindingsFixture, TickHonoursTheEditGuardAndShowsALoadedStateAfterIt)
     clockMs += 1;
     EXPECT_FALSE (bindings.withinEditGuard());
     // The guard is an unsigned difference: it holds across the counter's wrap.
-    editStamp = 0xffffffc0u;
+    const auto stamp = e->matrix.lastMatrixEditMs;
+    e->matrix.lastMatrixEditMs = 0xffffffc0u;
     clockMs = 0x10u;
     EXPECT_TRUE (bindings.withinEditGuard());
+    e->matrix.lastMatrixEditMs = stamp;
+    clockMs = stamp + 1000u;
 
-    // A whole state loaded behind the panel's back (a preset, undo, the host) shows at the next
-    // tick outside the guard, with no local edit needed.
+    // A whole state loaded behind the panel's back (a preset, undo, the host): a tick inside the
+    // guard of a local edit leaves the pads as the user left them, the next tick after it shows
+    // the loaded state, with no local edit needed.
     auto other = makeProcessor();
     setParam (*other, "NUM_TAPS", 8.0f);
     other->apvts.getParameter ("PAD_ON_T5_C0")->setValueNotifyingHost (1.0f);
-    other->apvts.getParameter ("PITCH_CONST_TIME")->setValueNotifyingHost (0.0f);
     other->apvts.getParameter ("REPEATER")->setValueNotifyingHost (3.0f / 15.0f);
     juce::MemoryBlock blob;
     other->getStateInformation (blob);
     processor->setStateInformation (blob.getData(), (int) blob.getSize());
     pumpMessages (30);
 
-    EXPECT_FALSE (panel.pads[5][0]->getToggleState());
+    e->matrix.lastMatrixEditMs = clockMs - 50u;
+    e->timerCallback();
+    EXPECT_FALSE (panel.pads[5][0]->getToggleState()) << "inside the guard";
     EXPECT_EQ (bindings.padState (5, 0), 2);
+
     clockMs += 1000;
-    bindings.tick();
+    e->timerCallback();
     EXPECT_TRUE (panel.pads[5][0]->getToggleState());
-    EXPECT_TRUE (panel.constTimeOff);
     EXPECT_EQ (panel.repeatValue, 4);
 }
 

@@ -41,15 +41,9 @@ TEST (MatrixHookupEditor, PictureWithTheDockOpenOnEightChannels)
     e->matrix.throwLever();
     testing_support::settleDock (*e);
 
-    // The real dock in the stand-in's place, driven by the handlers.
-    MatrixDock dock;
-    e->addAndMakeVisible (dock);
-    dock.setBounds (e->matrix.matrixDock.getBounds());
-    dock.openHeight = dock.getHeight();
-    dock.currentHeight = dock.targetHeight = (float) dock.getHeight();
-    dock.resized();
-    MatrixBindings bindings (e->services, e->matrix.lastMatrixEditMs);
-    bindings.install (dock.panel, e->hoverOverlayManager.get());
+    // The editor's own dock and handlers, shown by the editor's own tick.
+    auto& dock = e->matrix.matrixDock;
+    auto& bindings = e->matrixBindings;
 
     // Normal pads on a diagonal, reversed pads (const-time off, pads kept), offsets inside and
     // outside the delay range, a renamed channel and some knob values.
@@ -71,8 +65,7 @@ TEST (MatrixHookupEditor, PictureWithTheDockOpenOnEightChannels)
     pumpMessages (50);
 
     e->matrix.lastMatrixEditMs = e->services.nowMs() - 1000u;
-    bindings.pushInitialState();
-    bindings.tick();
+    e->timerCallback();
 
     EXPECT_EQ (dock.panel.numActiveChannels, 8);
     EXPECT_EQ (dock.panel.numTaps, 12);
@@ -85,7 +78,6 @@ TEST (MatrixHookupEditor, PictureWithTheDockOpenOnEightChannels)
     const auto image = e->createComponentSnapshot (e->getLocalBounds(), true, 1.0f);
     ASSERT_TRUE (testing_support::writeSnapshotPng (image, "editor-snapshots/Editor_MatrixHookup_8ch.png"));
     EXPECT_TRUE (testing_support::snapshotFile ("editor-snapshots/Editor_MatrixHookup_8ch.png").existsAsFile());
-    e->removeChildComponent (&dock);
 }
 
 TEST (MatrixHookupEditor, HiddenDoubleClickTogglesTheAnalogButton)

@@ -78,8 +78,13 @@ struct TypeInFixture : testing_support::OpenEditorFixture
             }
         ASSERT_TRUE (spot.has_value()) << "no visible point of " << c.getName();
         juce::Desktop::setMousePosition (editor->localPointToGlobal (*spot));
+        // The pointer warp and the server's answer wait in Xlib's queues until something flushes
+        // them; a paint does, and an idle editor paints nothing of its own accord.
         for (int i = 0; i < 50 && ! c.isMouseOver (true); ++i)
+        {
+            c.repaint();
             pumpMessages (10);
+        }
         auto src = juce::Desktop::getInstance().getMainMouseSource();
         ASSERT_TRUE (c.isMouseOver (true)) << "under mouse: " << (src.getComponentUnderMouse() ? typeid (*src.getComponentUnderMouse()).name() : "none")
                                            << " at " << src.getScreenPosition().toString() << " want " << editor->localPointToGlobal (*spot).toString();

@@ -292,6 +292,7 @@ void ChStripPanel::resized()
 
     setMeterBounds (gateMeter, ValdrisDesign::kGateMeterX, s);
     setMeterBounds (deEssMeter, ValdrisDesign::kDeEssMeterX, s);
+    background(); // prepared here, once per size and theme, not while painting
 }
 
 void ChStripPanel::setMeterBounds (std::array<juce::ImageComponent, kMeterSegments>& meter, int designX, float s)
@@ -306,12 +307,16 @@ void ChStripPanel::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colours::black);
     if (backgroundImage.isValid())
-    {
-        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-        g.drawImageTransformed (backgroundImage,
-                                juce::AffineTransform::scale ((float) getWidth() / (float) backgroundImage.getWidth(),
-                                                              (float) getHeight() / (float) backgroundImage.getHeight()));
-    }
+        g.drawImageAt (background(), 0, 0);
+}
+
+const juce::Image& ChStripPanel::background()
+{
+    if (! backgroundImage.isValid())
+        return preparedBackground.get ({}, 0, 0, {});
+    return preparedBackground.get (backgroundImage, getWidth(), getHeight(),
+                                   juce::AffineTransform::scale ((float) getWidth() / (float) backgroundImage.getWidth(),
+                                                                 (float) getHeight() / (float) backgroundImage.getHeight()));
 }
 
 // ---- Theme ------------------------------------------------------------------------------------
@@ -364,8 +369,9 @@ void ChStripPanel::setEqBandImages (EqBand& band)
 
 void ChStripPanel::showMasterPowerImage()
 {
+    // The tick shows the master switch 30 times a second: the same picture is not set again.
     const auto& img = masterOn ? powerOnImage : powerOffImage;
-    if (img.isValid())
+    if (img.isValid() && masterPowerButton.getNormalImage() != img)
         setSingleImage (masterPowerButton, img);
 }
 

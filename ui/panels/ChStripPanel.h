@@ -13,7 +13,8 @@
     the editor fills: parameters are looked up by ID at every use and written as host gestures, the
     two gain reductions are read as the audio thread published them. Until the hooks are set the
     knobs send nothing and `syncFromProcessor` does nothing; the switches still flip locally. */
-class ChStripPanel : public juce::Component
+class ChStripPanel : public juce::Component,
+                     public PreparedPictureHolder
 {
 public:
     /** What the strip needs of the plug-in. */
@@ -65,6 +66,7 @@ public:
     ~ChStripPanel() override;
 
     void paint (juce::Graphics&) override;
+    juce::int64 preparedPictureBytes() const override { return preparedBackground.bytes(); }
     void resized() override;
 
     /** Fetches every picture for the current theme, then shows the switch states on the LEDs. */
@@ -119,6 +121,9 @@ public:
     juce::ImageComponent deEssCap;
 
 private:
+    /** The background at the panel's size, prepared once per size and theme. */
+    const juce::Image& background();
+    PreparedPicture preparedBackground;
     juce::RangedAudioParameter* lookUp (const char* paramID) const;
     bool rawAtLeastHalf (const char* paramID, bool& found) const;
     void writeGesture (const char* paramID, float normalised);

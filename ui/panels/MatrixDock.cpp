@@ -32,15 +32,37 @@ void MatrixDock::resized()
     // The panel keeps the aspect of the design canvas; a lower dock clips its lower part.
     const float w = (float) getWidth();
     panel.setBounds (0, 0, getWidth(), (int) std::lround (w / kCanvasWidth * kCanvasHeight));
+    background(); // prepared here, once per width and theme, not while painting
+}
+
+void MatrixDock::startMoving()
+{
+    if (isTimerRunning())
+        return;
+    lastStepMs = clock ? clock() : juce::Time::getMillisecondCounterHiRes();
+    startTimer (16);
 }
 
 void MatrixDock::timerCallback()
 {
-    currentHeight += (targetHeight - currentHeight) * 0.2f;
+    // Each 16 ms leaves 80 % of the distance. Started by startMoving, the steps follow the clock:
+    // a late callback (a slow paint, a busy machine) takes the steps it missed at once and an
+    // early one a part of a step (a quarter at least), so the move lasts the same time at any
+    // size. Driven by hand (the timer started directly), each callback is one step.
+    double steps = 1.0;
+    if (lastStepMs >= 0.0)
+    {
+        const double now = clock ? clock() : juce::Time::getMillisecondCounterHiRes();
+        steps = juce::jlimit (0.25, 64.0, (now - lastStepMs) / 16.0); // calls in a tight loop still move
+        lastStepMs = now;
+    }
+    const float fraction = steps == 1.0 ? 0.2f : 1.0f - (float) std::pow (0.8, steps);
+    currentHeight += (targetHeight - currentHeight) * fraction;
     if (std::abs (targetHeight - currentHeight) < 0.8f)
     {
         currentHeight = targetHeight;
         stopTimer();
+        lastStepMs = -1.0;
     }
     const int h = (int) std::lround (currentHeight);
     setBounds (getX(), getY(), getWidth(), h);
@@ -70,10 +92,14 @@ void MatrixDock::paint (juce::Graphics& g)
     if (g.getClipBounds().isEmpty())
         return;
 
+    g.drawImageAt (background(), 0, 0);
+}
+
+const juce::Image& MatrixDock::background()
+{
+    // The picture spans the panel's full design height whatever the dock's own height.
     const float iw = (float) backgroundImage.getWidth(), ih = (float) backgroundImage.getHeight();
-    const float w = (float) getWidth();
-    const auto t = (iw > 0.0f && ih > 0.0f) ? juce::AffineTransform::scale (w / iw, (w / kCanvasWidth * kCanvasHeight) / ih)
-                                            : juce::AffineTransform();
-    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    g.drawImageTransformed (backgroundImage, t);
+    const float w = (float) getWidth(), h = w / kCanvasWidth * kCanvasHeight;
+    const auto t = (iw > 0.0f && ih > 0.0f) ? juce::AffineTransform::scale (w / iw, h / ih) : juce::AffineTransform();
+    return preparedBackground.get (backgroundImage, getWidth(), (int) std::ceil (h), t);
 }

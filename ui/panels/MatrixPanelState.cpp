@@ -67,8 +67,9 @@ void MatrixPanel::setSnapshot (const std::vector<std::array<float, 24>>& perChan
         for (int t = 0; t < numTaps; ++t)
             if (auto* pad = pads[(size_t) t][(size_t) ch].get())
                 pad->setToggleState (perChannel[(size_t) ch][(size_t) t] > 1.0e-4f, juce::dontSendNotification);
+    // Each pad and knob repaints itself when what it shows changes; the tick pushes the same
+    // snapshot 30 times a second, so the panel as a whole is not repainted here.
     resyncAllMatrixVisuals();
-    repaint();
 }
 
 void MatrixPanel::setChannelNames (const std::vector<juce::String>& names)

@@ -1,0 +1,186 @@
+// The editor's cost on the message thread, figures only. The editor lives on the desktop through
+// a counting window peer: every area the editor asks to repaint is recorded, and the peer paints
+// those areas into an off-screen picture at 60 Hz, as a real window's repaint timer does. The
+// real message loop runs the editor's own tick and the dock's animation.
+//
+//   ValdrisEditorBench [--seconds S] [--smoke]
+//
+// Per GUI size (50, 100, 250 %) and panel state (dock and strip closed, both open):
+//   idle CPU    message-thread CPU time per second with nothing changing
+//   idle px     pixels repainted per editor tick with nothing changing
+//   meters CPU / px   the same with 16 output meters moving
+// and per GUI size: the dock's open and close durations, the pixels repainted per tick while it
+// opens, and what the prepared pictures hold in memory.
+
+#include "benchmarks/BenchOptions.h"
+#include "editor/PluginEditor.h"
+#include "support/CountingPeer.h"
+#include "support/EditorFixture.h"
+#include "support/TestHelpers.h"
+#include "ui/ValdrisAssets.h"
+#if __has_include("ui/PreparedPicture.h")
+ #include "ui/PreparedPicture.h"
+#endif
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+namespace
+{
+using Editor = KorvaneDelayAudioProcessorEditor;
+using CountingPeer = testing_support::CountingPeer;
+using Window = testing_support::CountingWindow;
+
+double threadCpuSeconds()
+{
+    timespec ts {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &ts);
+    return (double) ts.tv_sec + 1.0e-9 * (double) ts.tv_nsec;
+}
+
+double wallSeconds() { return juce::Time::getMillisecondCounterHiRes() * 0.001; }
+
+/** Flushes the peer at 60 Hz and counts the editor's ticks by its own timer's rate. */
+struct Painter : juce::Timer
+{
+    explicit Painter (Window& w) : window (w) { startTimerHz (60); }
+    void timerCallback() override { if (auto* p = window.peer()) p->flush(); }
+    Window& window;
+};
+
+/** Drives the processor's published meter levels: 16 channels moving. */
+struct MeterMover : juce::Timer
+{
+    explicit MeterMover (KorvaneDelayAudioProcessor& p) : proc (p) {}
+    void timerCallback() override
+    {
+        phase += 0.37;
+        for (int ch = 0; ch < 16; ++ch)
+            proc.published.meterLevels[(size_t) ch].store ((float) (0.5 + 0.45 * std::sin (phase + 0.4 * ch)), std::memory_order_relaxed);
+    }
+    KorvaneDelayAudioProcessor& proc;
+    double phase = 0.0;
+};
+
+struct Figures { double cpuPerSecond = 0.0, pixelsPerTick = 0.0; };
+
+/** Runs the message loop for `seconds`, returning CPU per second and pixels per editor tick. */
+Figures measure (Window& w, double seconds)
+{
+    auto* peer = w.peer();
+    peer->flush();
+    const auto paintedBefore = peer->painted;
+    if (peer->trace) std::printf ("-- measure %d x %d\n", w.getWidth(), w.getHeight());
+    const double c0 = threadCpuSeconds(), t0 = wallSeconds();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil ((int) (seconds * 1000.0));
+    peer->flush();
+    const double c1 = threadCpuSeconds(), t1 = wallSeconds();
+    const double ticks = (t1 - t0) * 1000.0 / 33.0; // the editor ticks every 33 ms
+    return { (c1 - c0) / (t1 - t0), (double) (peer->painted - paintedBefore) / ticks };
+}
+
+/** Lever thrown; the seconds until the dock settles and the pixels per editor tick meanwhile. */
+std::pair<double, double> timeDock (Window& w, Editor& e)
+{
+    auto* peer = w.peer();
+    peer->flush();
+    const auto before = peer->painted;
+    const double t0 = wallSeconds();
+    e.matrix.throwLever();
+    while (e.matrix.isDockAnimating() && wallSeconds() - t0 < 30.0)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+    const double t1 = wallSeconds();
+    peer->flush();
+    return { t1 - t0, (double) (peer->painted - before) / juce::jmax (1.0, (t1 - t0) * 1000.0 / 33.0) };
+}
+
+juce::int64 preparedPictureBytes (juce::Component& c)
+{
+    juce::int64 bytes = 0;
+#if __has_include("ui/PreparedPicture.h")
+    if (auto* p = dynamic_cast<PreparedPictureHolder*> (&c))
+        bytes += p->preparedPictureBytes();
+#endif
+    for (auto* child : c.getChildren())
+        bytes += preparedPictureBytes (*child);
+    return bytes;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    const auto options = bench::parseOptions (argc, argv);
+    const double seconds = options.smoke ? 0.2 : std::min (options.seconds, 3.0);
+    juce::ScopedJuceInitialiser_GUI gui;
+
+    std::printf ("\n== Editor on the message thread (counting window peer, painted at 60 Hz, %.1f s per figure) ==\n", seconds);
+    std::printf ("CPU: message-thread CPU seconds per second, in %% of a core; px/tick: pixels repainted per 33 ms editor tick\n");
+    std::printf ("%-6s %-14s %10s %12s %12s %12s\n", "size", "panels", "idle CPU", "idle px/tick", "meters CPU", "meters px/tick");
+
+    auto processor = testing_support::makeProcessor();
+    testing_support::setMainLayout (*processor, juce::AudioChannelSet::discreteChannels (16));
+    ValdrisAssets::chooseTheme (0);
+
+    std::vector<std::string> dockLines;
+    std::vector<double> tickMicroseconds;
+    for (double percent : { 50.0, 100.0, 250.0 })
+    {
+        std::unique_ptr<Editor> editor (dynamic_cast<Editor*> (processor->createEditor()));
+        editor->setGuiSizePercent (percent);
+        Window window (*editor);
+        window.addToDesktop (0);
+        window.setVisible (true);
+        Painter painter (window);
+        MeterMover mover (*processor);
+
+        for (bool open : { false, true })
+        {
+            if (open)
+            {
+                editor->chStrip.chStripToggleButton.triggerClick();
+                editor->matrix.throwLever();
+                testing_support::settleDock (*editor);
+            }
+            // Silence, and the meters' peak holds cleared as the meter-clear button does.
+            for (auto& level : processor->published.meterLevels)
+                level.store (0.0f);
+            editor->meters.clearMetersImmediate();
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (options.smoke ? 50 : 1500);
+            const auto idle = measure (window, seconds);
+            mover.startTimerHz (30);
+            const auto moving = measure (window, seconds);
+            mover.stopTimer();
+            std::printf ("%-6.0f %-14s %9.2f%% %12.0f %11.2f%% %12.0f\n", percent, open ? "dock+strip" : "closed",
+                         100.0 * idle.cpuPerSecond, idle.pixelsPerTick, 100.0 * moving.cpuPerSecond, moving.pixelsPerTick);
+        }
+
+        // The tick alone, called by hand with nothing changing (dock and strip open).
+        {
+            const int n = std::getenv ("EDITOR_BENCH_TICKS_ONLY") != nullptr ? 20000 : (options.smoke ? 10 : 300);
+            const double c0 = threadCpuSeconds();
+            for (int i = 0; i < n; ++i)
+                editor->timerCallback();
+            tickMicroseconds.push_back (1.0e6 * (threadCpuSeconds() - c0) / n);
+            window.peer()->flush();
+        }
+
+        for (auto& level : processor->published.meterLevels)
+            level.store (0.0f);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (options.smoke ? 50 : 1000);
+        const auto closing = timeDock (window, *editor);
+        const auto opening = timeDock (window, *editor);
+        char line[256];
+        std::snprintf (line, sizeof (line), "%-6.0f dock opens in %.2f s (%.0f px/tick), closes in %.2f s (%.0f px/tick); prepared pictures %.1f MB",
+                       percent, opening.first, opening.second, closing.first, closing.second,
+                       (double) preparedPictureBytes (window) / (1024.0 * 1024.0));
+        dockLines.push_back (line);
+        painter.stopTimer();
+        window.removeFromDesktop();
+        window.removeChildComponent (editor.get());
+    }
+    for (auto& l : dockLines)
+        std::printf ("%s\n", l.c_str());
+    std::printf ("the editor tick alone, nothing changing, dock and strip open: %.0f / %.0f / %.0f us at 50 / 100 / 250 %%\n",
+                 tickMicroseconds[0], tickMicroseconds[1], tickMicroseconds[2]);
+    return 0;
+}

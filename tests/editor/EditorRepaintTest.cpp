@@ -1,0 +1,85 @@
+// What the editor's tick asks to repaint, counted by a window peer with no window: nothing when
+// nothing changed, a turned knob its own bounds, moving meters their LEDs.
+
+#include "support/CountingPeer.h"
+#include "support/EditorFixture.h"
+#include "support/TestHelpers.h"
+#include "ui/ValdrisAssets.h"
+#include <gtest/gtest.h>
+
+namespace
+{
+using Editor = KorvaneDelayAudioProcessorEditor;
+
+struct EditorOnDesktop : testing_support::OpenEditorFixture
+{
+    /** The editor at a GUI size, dock and strip open, settled, with the peer's backlog painted. */
+    void show (double percent)
+    {
+        openEditor (juce::AudioChannelSet::create7point1());
+        editor->setGuiSizePercent (percent);
+        window = std::make_unique<testing_support::CountingWindow> (*editor);
+        window->addToDesktop (0);
+        window->setVisible (true);
+        editor->chStrip.chStripToggleButton.triggerClick();
+        editor->matrix.throwLever();
+        testing_support::settleDock (*editor);
+        for (int i = 0; i < 3; ++i)
+            editor->timerCallback();
+        testing_support::pumpMessages (50);
+        peer().flush();
+    }
+
+    testing_support::CountingPeer& peer() { return *dynamic_cast<testing_support::CountingPeer*> (window->getPeer()); }
+
+    void TearDown() override
+    {
+        if (window != nullptr)
+        {
+            window->removeFromDesktop();
+            window->removeChildComponent (editor.get());
+            window.reset();
+        }
+        OpenEditorFixture::TearDown();
+    }
+
+    std::unique_ptr<testing_support::CountingWindow> window;
+};
+
+juce::String describe (const juce::RectangleList<int>& area)
+{
+    juce::String s;
+    for (auto r : area)
+        s << r.toString() << "; ";
+    return s;
+}
+
+TEST_F (EditorOnDesktop, ATickThatChangesNothingRepaintsNothing)
+{
+    for (double percent : { 50.0, 100.0, 250.0 })
+    {
+        show (percent);
+        for (int i = 0; i < 5; ++i)
+            editor->timerCallback();
+        EXPECT_TRUE (peer().pendingArea().isEmpty()) << percent << " %: " << describe (peer().pendingArea());
+        TearDown();
+    }
+}
+
+TEST_F (EditorOnDesktop, AKnobTurnedByTheHostRepaintsOnlyItsOwnBounds)
+{
+    show (100.0);
+    auto* p = processor->apvts.getParameter ("FEEDBACK");
+    ASSERT_NE (p, nullptr);
+    p->beginChangeGesture();
+    p->setValueNotifyingHost (p->getValue() > 0.5f ? 0.2f : 0.8f);
+    p->endChangeGesture();
+    editor->timerCallback();
+
+    const auto area = peer().pendingArea();
+    EXPECT_FALSE (area.isEmpty()) << "the knob shows the new value";
+    const auto knob = editor->mainKnobs.feedbackKnob.getBoundsInParent();
+    for (auto r : area)
+        EXPECT_TRUE (knob.contains (r)) << r.toString() << " outside the knob's " << knob.toString();
+}
+} // namespace
