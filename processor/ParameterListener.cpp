@@ -8,7 +8,6 @@
 // history only stores atomics: nothing here waits for another thread.
 #include "processor/PluginProcessor.h"
 #include "processor/MessageThread.h"
-#include "processor/UndoHistoryManager.h"
 #include <cmath>
 
 namespace
