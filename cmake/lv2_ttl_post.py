@@ -7,7 +7,18 @@
   parameter's range is plain (for example 0 .. 2): they become plain values, so that a host
   building a menu from them sets the choice it shows.
 
-The helper rewrites the file on every link; a marker line keeps a second run from scaling twice.
+Then the statements that Debian's lv2_validate rejects, without changing what a host reads:
+- A parameter with lv2:portProperty (enumeration, toggled) is typed lv2:Port as well and given
+  the symbol and name a port carries. The LV2 vocabulary gives lv2:portProperty the domain
+  lv2:Port only, yet hosts (JUCE's LV2 host among them) read those properties from the parameter
+  to show a menu or a switch, so the properties stay. The plug-in's ports are the ones listed
+  with lv2:port; nothing else changes.
+- The plug-in is a doap:Project, the domain of the maintainer and release it names.
+- "Program", the property of the preset JUCE lists in manifest.ttl, is declared with a label.
+- ui.ttl: ui:noUserResize is a feature (it stays an optional feature), not extension data, and
+  the options interface is extension data (it stays there), not a feature.
+
+The helper rewrites the files on every link; marker lines keep a second run from scaling twice.
 usage: lv2_ttl_post.py BUNDLE_DIR
 """
 import re
@@ -15,6 +26,7 @@ import sys
 from pathlib import Path
 
 MARKER = "# scale points in plain values, sidechain ports marked\n"
+VALID_MARKER = "# statements lv2_validate rejects restated\n"
 
 
 def number(text):
@@ -48,16 +60,55 @@ def plain_scale_points(block):
                   block)
 
 
-def main():
-    ttl = Path(sys.argv[1]) / "dsp.ttl"
-    text = ttl.read_text(encoding="utf-8")
-    if text.startswith(MARKER):
-        return 0
+def parameter_as_port(block):
+    # "plug:ID\n\ta lv2:Parameter ;\n\trdfs:label "Name" ; ... lv2:portProperty ..."
+    if "\ta lv2:Parameter ;\n" not in block or "lv2:portProperty" not in block:
+        return block
+    subject = re.match(r"plug:([_a-zA-Z][_a-zA-Z0-9]*)\n", block)
+    label = re.search(r'\trdfs:label ("(?:[^"\\]|\\.)*") ;\n', block)
+    if subject is None or label is None:
+        return block
+    return block.replace("\ta lv2:Parameter ;\n",
+                         "\ta lv2:Parameter , lv2:Port ;\n\tlv2:symbol \"%s\" ;\n\tlv2:name %s ;\n"
+                         % (subject.group(1), label.group(1)), 1)
 
-    text = text.replace("\t\tpg:group plug:input_group_2 ;\n",
-                        "\t\tpg:group plug:input_group_2 ;\n\t\tlv2:portProperty lv2:isSideChain ;\n")
-    text = "\n\n".join(plain_scale_points(b) for b in text.split("\n\n"))
-    ttl.write_text(MARKER + text, encoding="utf-8")
+
+PROGRAM_PROPERTY = """
+plug:Program
+\ta rdf:Property ;
+\trdfs:label "Program" ;
+\trdfs:comment "The program a preset selects." ;
+\trdfs:range xsd:int .
+"""
+
+
+def valid_dsp(text):
+    text = "\n\n".join(parameter_as_port(b) for b in text.split("\n\n"))
+    text = text.replace("\ta lv2:Plugin ;\n", "\ta lv2:Plugin , doap:Project ;\n", 1)
+    return text.rstrip("\n") + "\n" + PROGRAM_PROPERTY
+
+
+def valid_ui(text):
+    text = re.sub(r"(lv2:extensionData\n(?:\t\t[^\n]*\n)*?)\t\tui:noUserResize ,\n", r"\1", text)
+    return re.sub(r"(lv2:optionalFeature\n(?:\t\t[^\n]*\n)*?)\t\topts:interface ,\n", r"\1", text)
+
+
+def main():
+    bundle = Path(sys.argv[1])
+    ttl = bundle / "dsp.ttl"
+    text = ttl.read_text(encoding="utf-8")
+    if not text.startswith(MARKER):
+        text = text.replace("\t\tpg:group plug:input_group_2 ;\n",
+                            "\t\tpg:group plug:input_group_2 ;\n\t\tlv2:portProperty lv2:isSideChain ;\n")
+        text = MARKER + "\n\n".join(plain_scale_points(b) for b in text.split("\n\n"))
+    if VALID_MARKER not in text:
+        body = text[len(MARKER):]
+        text = MARKER + VALID_MARKER + valid_dsp(body)
+    ttl.write_text(text, encoding="utf-8")
+
+    ui = bundle / "ui.ttl"
+    if ui.exists():
+        ui.write_text(valid_ui(ui.read_text(encoding="utf-8")), encoding="utf-8")
     return 0
 
 

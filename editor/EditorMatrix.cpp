@@ -1,5 +1,5 @@
 #include "editor/EditorMatrix.h"
-#include "presets/UndoHistoryManager.h"
+#include "processor/UndoHistoryManager.h"
 #include "processor/ChannelLayouts.h"
 #include "processor/PluginProcessor.h"
 #include "ui/ValueOverlay.h"

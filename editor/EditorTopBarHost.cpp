@@ -1,6 +1,6 @@
 #include "editor/EditorTopBarHost.h"
 #include "presets/PresetManager.h"
-#include "presets/UndoHistoryManager.h"
+#include "processor/UndoHistoryManager.h"
 #include "processor/ChannelLayouts.h"
 #include "processor/PluginProcessor.h"
 
@@ -57,6 +57,9 @@ TopBarHost::ChannelMapping EditorTopBarHost::channelMapping() const
     m.standard = juce::jlimit (0, 10, processor.channelMapping.channelMappingStandard.load());
     m.layoutOverride = processor.channelMapping.channelLayoutOverride.load();
     m.activeChannels = juce::jlimit (1, 16, processor.getTotalNumOutputChannels());
+
+    for (int standard = 0; standard <= ValdrisChannelMapper::kNumStandards; ++standard)
+        m.standardNames.add (ValdrisChannelMapper::standardDisplayText (standard));
 
     for (const auto& def : ValdrisChannelMapper::layoutTableForStandard (processor.getEffectiveChannelMappingStandard()))
         m.layouts.push_back ({ juce::String (def.name), def.numChannels });

@@ -113,6 +113,8 @@ void KorvaneDelayAudioProcessorEditor::addMeterLeds()
 void KorvaneDelayAudioProcessorEditor::wireDockAndPanelToggles()
 {
     presetManager.onMatrixStateApplied = [this] { matrix.pushMatrixSnapshot(); };
+    presetManager.currentGuiSizePercent = [this] { return guiSizePercent; };
+    presetManager.applyGuiSizePercent = [this] (double percent) { setGuiSizePercent (percent); };
 
     matrix.wire ([this] (int height) { resizeEditorToCurrentPanels (height); });
     // The spring button is added after its wiring set its picture; the lever is never a child.

@@ -100,6 +100,10 @@ public:
     //==============================================================================
     std::function<void()> onMatrixStateApplied;
     std::function<void (const juce::String&)> onPresetNameChanged;
+    /** The editor's GUI size as it shows it, and how to change it (the editor that owns this
+        manager sets both; without one the menu ticks the stored default). */
+    std::function<double()> currentGuiSizePercent;
+    std::function<void (double)> applyGuiSizePercent;
 
     KorvaneDelayAudioProcessor& processor;
     juce::AudioProcessorValueTreeState& apvts;

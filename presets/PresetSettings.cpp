@@ -2,7 +2,6 @@
 #include "presets/PresetUiSeams.h"
 #include "processor/PluginProcessor.h"
 #include "processor/BoundedFileReader.h"
-#include "editor/PluginEditor.h"
 
 namespace
 {
@@ -83,8 +82,8 @@ void PresetManager::populateGearMenu (juce::PopupMenu& menu)
 {
     double current = getDefaultGuiSizePercent();
 
-    if (auto* editor = dynamic_cast<KorvaneDelayAudioProcessorEditor*> (processor.getActiveEditor()))
-        current = editor->guiSizePercent;
+    if (currentGuiSizePercent)
+        current = currentGuiSizePercent();
 
     juce::PopupMenu sizes;
     juce::WeakReference<PresetManager> weakThis (this);
@@ -119,8 +118,8 @@ void PresetManager::populateGearMenu (juce::PopupMenu& menu)
 
 void PresetManager::chooseGuiSizePercent (double percent)
 {
-    if (auto* editor = dynamic_cast<KorvaneDelayAudioProcessorEditor*> (processor.getActiveEditor()))
-        editor->setGuiSizePercent (percent);
+    if (applyGuiSizePercent)
+        applyGuiSizePercent (percent);
 
     const auto v = kvd_clampGuiSize (percent);
     {

@@ -2,6 +2,7 @@
 // values into the analog stage's parameters a moment later, on the message thread, as host
 // gestures.
 #include "processor/PluginProcessor.h"
+#include "processor/MessageThread.h"
 #include "processor/OrphanedTasks.h"
 #include "processor/StateHelpers.h"
 #include <cmath>
@@ -63,8 +64,9 @@ void KorvaneDelayAudioProcessor::postAnalogProfile (int profile)
     // host's (JUCE's wrappers on Linux run their own), so a row written from there would run
     // at the same time as the analog values the host goes on to set on its thread and could
     // overwrite them. The host sets those values itself; only a choice made on the message
-    // thread (the editor's menu) writes the row.
-    if (! juce::MessageManager::existsAndIsCurrentThread())
+    // thread (the editor's menu) writes the row. Asked without a lock: a host's choice may
+    // arrive on the audio thread. Only the message thread posts the row's task.
+    if (! kvd_isMessageThread())
         return;
 
     // The task holds the guard, not the processor. It writes nothing once a restore has begun

@@ -1,6 +1,6 @@
-// The routing matrix (under matrixLock) and the pad offsets (relaxed atomics, no lock).
+// The routing matrix (lock-free cells, see MatrixCells) and the pad offsets (relaxed atomics, no lock).
 #include "processor/PluginProcessor.h"
-#include "presets/UndoHistoryManager.h"
+#include "processor/UndoHistoryManager.h"
 #include <cmath>
 
 namespace
@@ -39,37 +39,54 @@ void KorvaneDelayAudioProcessor::setMatrixCell (int tap, int channel, bool on, f
 
     const float value = on ? (std::isfinite (gain) ? juce::jlimit (0.0f, 1.0f, gain) : 0.0f) : 0.0f;
 
-    const juce::ScopedLock sl (routing.matrixLock);
-
-    if ((size_t) channel < routing.matrix.size())
-        routing.matrix[(size_t) channel][(size_t) tap] = value;
-
+    // One cell needs no lock: any thread, the audio thread under host automation included.
+    routing.matrix.setCell ((size_t) channel, (size_t) tap, value);
     armUndoPoint();
 }
+
+namespace
+{
+// Rows beyond the 16 output channels serve nothing, so a request is bounded there. A new row
+// takes its cells from the pads, as the listener would have written them had the row existed:
+// a pad that is on plays once its channel exists (the defaults included). The caller holds
+// matrixLock.
+template <typename Routing>
+void growMatrix (Routing& routing, int rows) noexcept
+{
+    constexpr int maxRows = KorvaneDelayAudioProcessor::kMaxChannels;
+    const int current = (int) routing.matrix.size();
+    const int target = juce::jmin (maxRows, juce::jmax (rows, current, 1));
+
+    if (target <= current)
+        return;
+
+    const typename decltype (routing.matrix)::WriteScope writing (routing.matrix);
+
+    for (int ch = current; ch < target; ++ch)
+        for (size_t t = 0; t < (size_t) KorvaneDelayAudioProcessor::kMaxTaps; ++t)
+            routing.matrix[(size_t) ch][t].store (routing.padModes[ch][t].load (std::memory_order_relaxed) > 0 ? 1.0f : 0.0f,
+                                                  std::memory_order_relaxed);
+
+    routing.matrix.resize ((size_t) target);
+}
+} // namespace
 
 void KorvaneDelayAudioProcessor::ensureMatrixSize (int rows, int)
 {
     const juce::ScopedLock sl (routing.matrixLock);
+    growMatrix (routing, rows);
+}
 
-    // Rows beyond the 16 output channels serve nothing, so a request is bounded there; the
-    // room for all 16 is reserved once, so growing never reallocates on the audio thread.
-    const int target = juce::jmin (kMaxChannels, juce::jmax (rows, (int) routing.matrix.size(), 1));
+void KorvaneDelayAudioProcessor::ensureMatrixSizeWithoutWaiting (int rows) noexcept
+{
+    if (rows <= (int) routing.matrix.size())
+        return;
 
-    if (routing.matrix.capacity() < (size_t) kMaxChannels)
-        routing.matrix.reserve ((size_t) kMaxChannels);
+    // A restore or a save holds the lock for a moment: the rows are added by a later block.
+    const juce::ScopedTryLock sl (routing.matrixLock);
 
-    // A new row takes its cells from the pads, as the listener would have written them had the
-    // row existed: a pad that is on plays once its channel exists (the defaults included).
-    while ((int) routing.matrix.size() < target)
-    {
-        const auto ch = routing.matrix.size();
-        std::array<float, kMaxTaps> row {};
-
-        for (size_t t = 0; t < (size_t) kMaxTaps; ++t)
-            row[t] = routing.padModes[ch][t].load (std::memory_order_relaxed) > 0 ? 1.0f : 0.0f;
-
-        routing.matrix.push_back (row);
-    }
+    if (sl.isLocked())
+        growMatrix (routing, rows);
 }
 
 void KorvaneDelayAudioProcessor::loadPadModesFromParameters()
@@ -86,9 +103,15 @@ void KorvaneDelayAudioProcessor::getMatrixSnapshot (std::vector<std::array<float
     const float tapValue = params.numTapsParam != nullptr ? params.numTapsParam->load (std::memory_order_relaxed) : 1.0f;
     taps = std::isfinite (tapValue) ? juce::jlimit (1, kMaxTaps, (int) juce::jlimit (-1.0f, 100.0f, tapValue)) : 1;
 
-    const juce::ScopedLock sl (routing.matrixLock);
-    out.assign (routing.matrix.begin(), routing.matrix.end());
-    channels = juce::jmin (getActiveChannelCount(), (int) routing.matrix.size());
+    decltype (routing.matrix)::Copy copy;
+    int rows = 0;
+    {
+        const juce::ScopedLock sl (routing.matrixLock);
+        routing.matrix.copyWaiting (copy, rows);
+    }
+
+    out.assign (copy.begin(), copy.begin() + rows);
+    channels = juce::jmin (getActiveChannelCount(), rows);
 }
 
 float KorvaneDelayAudioProcessor::getPadOffsetMs (int tap, int channel) const

@@ -1,39 +1,39 @@
 // Switching constant-time pitch off turns every active pad Reversed. The audio thread sees the
-// switch and posts the parameter writes to the message thread.
+// switch and raises a flag; a message-thread timer makes the parameter writes.
 #include "processor/PluginProcessor.h"
-#include "processor/OrphanedTasks.h"
 
 KorvaneDelayAudioProcessor::PadReversalPoster::PadReversalPoster (KorvaneDelayAudioProcessor& p)
-    : guard (std::make_shared<PadReversalPostGuard>())
+    : owner (p)
 {
-    guard->owner = &p;
+    // The poll is cheap and keeps running: the audio thread may not start a timer.
+    startTimer (10);
 }
 
 KorvaneDelayAudioProcessor::PadReversalPoster::~PadReversalPoster()
 {
-    const juce::ScopedLock sl (guard->lock);
-    guard->owner = nullptr;
+    stopTimer();
 }
 
-void KorvaneDelayAudioProcessor::PadReversalPoster::post()
+void KorvaneDelayAudioProcessor::PadReversalPoster::post() noexcept
 {
-    juce::MessageManager::callAsync ([g = guard]
-    {
-        const juce::ScopedLock sl (g->lock);
+    requested.store (true, std::memory_order_release);
+}
 
-        if (auto* p = g->owner)
-        {
-            // Switched back on before this ran: nothing to convert.
-            if (p->params.pitchConstTimeParam != nullptr && p->params.pitchConstTimeParam->load() <= 0.5f)
-                p->setAllActivePadsReversed();
+void KorvaneDelayAudioProcessor::PadReversalPoster::cancel() noexcept
+{
+    requested.store (false, std::memory_order_release);
+}
 
-            p->routing.padReversalPending.store (false, std::memory_order_relaxed);
-        }
-        else
-        {
-            OrphanedTasks::noteOne();
-        }
-    });
+void KorvaneDelayAudioProcessor::PadReversalPoster::timerCallback()
+{
+    if (! requested.exchange (false, std::memory_order_acq_rel))
+        return;
+
+    // Switched back on before this ran: nothing to convert.
+    if (owner.params.pitchConstTimeParam != nullptr && owner.params.pitchConstTimeParam->load() <= 0.5f)
+        owner.setAllActivePadsReversed();
+
+    owner.routing.padReversalPending.store (false, std::memory_order_relaxed);
 }
 
 bool KorvaneDelayAudioProcessor::updateConstTimeState()

@@ -4,10 +4,10 @@
 //
 // parameterChanged runs on whichever thread changed the parameter, the audio thread included
 // under host automation. So the ID is looked up in a table built at construction (no parsing,
-// no allocation), the only lock is matrixLock (inside setMatrixCell), and arming the undo
-// history only stores atomics.
+// no allocation), a matrix cell is written without a lock (MatrixCells), and arming the undo
+// history only stores atomics: nothing here waits for another thread.
 #include "processor/PluginProcessor.h"
-#include "presets/UndoHistoryManager.h"
+#include "processor/MessageThread.h"
 #include <cmath>
 
 namespace
@@ -32,11 +32,6 @@ void KorvaneDelayAudioProcessor::buildListenerRoutes()
 
     listening.analogPostGuard = std::make_shared<AnalogProfilePostGuard>();
     listening.analogPostGuard->owner = this;
-
-    {
-        const juce::ScopedLock sl (routing.matrixLock);
-        routing.matrix.reserve ((size_t) kMaxChannels);
-    }
 
     for (auto* p : getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
@@ -104,7 +99,7 @@ void KorvaneDelayAudioProcessor::parameterChanged (const juce::String& parameter
             // Set by someone other than the profile's own writes, which run on the message
             // thread (a host writing on its thread meanwhile counts as someone else): a profile
             // row still queued or being written must not overwrite it.
-            if (! (listening.applyingAnalogProfile.load() && juce::MessageManager::existsAndIsCurrentThread()))
+            if (! (listening.applyingAnalogProfile.load() && kvd_isMessageThread()))
                 listening.analogProfileEpoch.fetch_add (1);
             return;
 
@@ -137,6 +132,8 @@ void KorvaneDelayAudioProcessor::parameterChanged (const juce::String& parameter
 
         case ListenedFamily::pad:
         {
+            // Mode and cell change together for a reader of a consistent picture (a save).
+            const decltype (routing.matrix)::WriteScope writing (routing.matrix);
             const int mode = route.padChoice != nullptr ? juce::jlimit (0, 2, route.padChoice->getIndex()) : 0;
             routing.padModes[route.channel][i].store ((uint8_t) mode, std::memory_order_relaxed);
             // A pad switched on plays at full level; setMatrixCell arms the undo point.

@@ -1,6 +1,5 @@
 #include "processor/PluginProcessor.h"
-#include "editor/PluginEditor.h"
-#include "presets/UndoHistoryManager.h"
+#include "processor/UndoHistoryManager.h"
 
 const char* const KorvaneDelayAudioProcessor::PID_CHORUS_RATE  = "CHORUS_RATE_HZ";
 const char* const KorvaneDelayAudioProcessor::PID_MOD_RATE     = "MOD_RATE_HZ";
@@ -131,11 +130,6 @@ void KorvaneDelayAudioProcessor::fillCachedParameterPointers()
 const juce::String KorvaneDelayAudioProcessor::getName() const
 {
     return "Valdris Delay v1.0.2";
-}
-
-juce::AudioProcessorEditor* KorvaneDelayAudioProcessor::createEditor()
-{
-    return new KorvaneDelayAudioProcessorEditor (*this);
 }
 
 

@@ -27,6 +27,7 @@
 #include <unordered_map>
 #include <vector>
 #include "processor/ChannelLayouts.h"
+#include "processor/MatrixCells.h"
 
 class UndoHistoryManager;
 
@@ -161,8 +162,15 @@ public:
     void setMatrixCell (int tap, int channel, bool on, float gain);
     /** Grows the matrix (never shrinks it); a new row's cells follow the pad modes. */
     void ensureMatrixSize (int rows, int taps);
+    /** The same for the audio thread: never waits; while another thread holds the matrix lock
+        the growth is left to a later block. */
+    void ensureMatrixSizeWithoutWaiting (int rows) noexcept;
     /** Every pad mode from its parameter's current value. */
     void loadPadModesFromParameters();
+    /** The end of every restore: pad modes follow the pad parameters, and the cell of a pad
+        that a host changed during the restore follows it too. stored holds the restored
+        state's pad choices [channel][tap] (-1: none). */
+    void settlePadsAfterRestore (const std::array<std::array<int, kMaxTaps>, kMaxChannels>& stored);
     void getMatrixSnapshot (std::vector<std::array<float, kMaxTaps>>& out, int& channels, int& taps) const;
     float getPadOffsetMs (int tap, int channel) const;
     void setPadOffsetMusicalSteps (int tap, int channel, int steps);
@@ -407,8 +415,11 @@ public:
     // Matrix, pads [channel][tap], channel/tap gains and pitches: listener, editor and restores write, audio reads.
     struct MatrixAndPads
     {
+        /** Serialises the writers of several cells (growth, restores) and the readers that wait
+            for a consistent picture (saves, the editor's snapshot). Never taken on the audio
+            thread, nor by a single cell's write: see MatrixCells. */
         juce::CriticalSection matrixLock;
-        std::vector<std::array<float, kMaxTaps>> matrix;
+        MatrixCells<(std::size_t) kMaxChannels, (std::size_t) kMaxTaps> matrix;
 
         std::atomic<float> padOffsetMs[kMaxChannels][kMaxTaps] {};
         std::atomic<uint8_t> padOffsetIsMusical[kMaxChannels][kMaxTaps] {};
@@ -834,20 +845,22 @@ private:
         KorvaneDelayAudioProcessor* owner = nullptr;
     };
 
-    /** The posted pad reversal holds this, not the processor: the destructor clears the owner
-        under the lock, so a task that runs later does nothing. */
-    struct PadReversalPostGuard
-    {
-        juce::CriticalSection lock;
-        KorvaneDelayAudioProcessor* owner = nullptr;
-    };
-
-    struct PadReversalPoster
+    /** Carries the pad reversal that the audio thread decides on to the message thread: post()
+        only raises a flag (no allocation, no lock, no system call, so the audio thread may call
+        it); a message-thread timer polling the flag does the parameter writes. It lives and
+        dies with the processor, so nothing of it runs afterwards. */
+    struct PadReversalPoster : private juce::Timer
     {
         explicit PadReversalPoster (KorvaneDelayAudioProcessor& p);
-        ~PadReversalPoster();
-        void post();
-        std::shared_ptr<PadReversalPostGuard> guard;
+        ~PadReversalPoster() override;
+        void post() noexcept;
+        /** Drops a request not yet carried out (a restore's state wins over it). */
+        void cancel() noexcept;
+
+    private:
+        void timerCallback() override;
+        KorvaneDelayAudioProcessor& owner;
+        std::atomic<bool> requested { false };
     };
 
     struct ParameterInfo

@@ -396,7 +396,7 @@ void KorvaneDelayAudioProcessor::readBlockValues()
 
     // 18. Input and output gain; channel and tap gains.
     frame.render.outGain = dbToGain (loadOr (p.outGainDb, 0.0f));
-    ensureMatrixSize (outCh, kMaxTaps);
+    ensureMatrixSizeWithoutWaiting (outCh);
     // A gain is worked out again only when its dB value changed (a power per gain and block
     // otherwise).
     for (int ch = 0; ch < kMaxChannels; ++ch)
@@ -410,12 +410,19 @@ void KorvaneDelayAudioProcessor::readBlockValues()
 
 void KorvaneDelayAudioProcessor::computeMatrixShares()
 {
-    // 20. The block's copy of the routing matrix.
+    // 20. The block's copy of the routing matrix, taken without waiting: when a write on
+    // another thread overlaps the copy twice (a restore rewriting the cells), the block keeps
+    // the last block's copy.
     {
-        const juce::ScopedLock sl (routing.matrixLock);
-        frame.matrixCopyRows = juce::jmin ((int) routing.matrix.size(), kMaxChannels);
-        for (int r = 0; r < frame.matrixCopyRows; ++r)
-            frame.matrixCopy[(size_t) r] = routing.matrix[(size_t) r];
+        decltype (routing.matrix)::Copy staging;
+        int rows = 0;
+
+        if (routing.matrix.tryCopy (staging, rows) || routing.matrix.tryCopy (staging, rows))
+        {
+            frame.matrixCopyRows = juce::jmin (rows, kMaxChannels);
+            for (int r = 0; r < frame.matrixCopyRows; ++r)
+                frame.matrixCopy[(size_t) r] = staging[(size_t) r];
+        }
     }
 
     // 21. Tap shares and channel activity on the copy; feedback gate shares.

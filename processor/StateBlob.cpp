@@ -184,6 +184,37 @@ const juce::Identifier kMxRows ("mx_rows"), kMxCols ("mx_cols"), kMxData ("mx_da
     kMxTapPitch ("mx_tapPitchSemis"), kMxOffsets ("mx_padOffsetsMs"), kMxModes ("mx_padOffsetModes"),
     kMxSteps ("mx_padOffsetMusicalSteps"), kMxInit ("mx_init_applied"),
     kMappingStandard ("channel_mapping_standard"), kLayoutOverride ("channel_layout_override");
+
+// Pad choices per [channel][tap]; -1 where a tree holds none.
+using PadGrid = std::array<std::array<int, kCols>, kMaxRows>;
+
+// The pad choices a parameter tree holds ("PAD_ON_T" tap "_C" channel), rounded and limited
+// to Off..Normal as the processor reads them.
+PadGrid padChoicesInTree (const juce::ValueTree& tree)
+{
+    static const juce::Identifier idKey ("id"), valueKey ("value");
+    PadGrid grid;
+    for (auto& row : grid)
+        row.fill (-1);
+
+    for (const auto& child : tree)
+    {
+        const auto id = child.getProperty (idKey).toString();
+
+        if (! id.startsWith ("PAD_ON_T"))
+            continue;
+
+        const int tap = parseLeadingInt (id.getCharPointer() + 8);
+        const int channel = parseLeadingInt (id.fromFirstOccurrenceOf ("_C", false, false));
+        double value = 0.0;
+
+        if (tap >= 0 && tap < kCols && channel >= 0 && channel < kMaxRows && kvd_readStoredNumber (child.getProperty (valueKey), value)
+            && std::isfinite (value))
+            grid[(size_t) channel][(size_t) tap] = juce::jlimit (0, 2, (int) std::round (value));
+    }
+
+    return grid;
+}
 } // namespace
 
 //==============================================================================
@@ -283,22 +314,46 @@ void KorvaneDelayAudioProcessor::getStateInformation (juce::MemoryBlock& destDat
 {
     const juce::ScopedLock treeLock (stateTreeLock);
 
+    // The cells with the pad modes they were written with, in one picture: a pad's listener
+    // writes both inside one write scope, so a copy that no write overlapped holds each pad's
+    // mode with its own cell.
+    decltype (routing.matrix)::Copy matrixCells;
     int rows = 0;
-    juce::String cells;
+    PadGrid modesOfCells;
     {
         const juce::ScopedLock sl (routing.matrixLock);
-        rows = (int) routing.matrix.size();
-        cells = joinDecimals (rows * kCols, 6, [this] (int i)
+        routing.matrix.copyWaiting (matrixCells, rows, [&]
         {
-            return (double) routing.matrix[(size_t) (i / kCols)][(size_t) (i % kCols)];
+            for (size_t ch = 0; ch < (size_t) kMaxRows; ++ch)
+                for (size_t t = 0; t < (size_t) kCols; ++t)
+                    modesOfCells[ch][t] = routing.padModes[ch][t].load (std::memory_order_relaxed);
         });
     }
+
+    // The pads are saved as the flushed tree holds them. A host changing one on another thread
+    // may have moved its parameter past the mode its cell was copied with: that cell is saved
+    // as the listener is about to write it (on at full level, or off), so the saved pad and
+    // cell agree.
+    auto cellsAgreeingWith = [&] (const juce::ValueTree& tree)
+    {
+        const auto saved = padChoicesInTree (tree);
+
+        for (size_t ch = 0; ch < (size_t) rows; ++ch)
+            for (size_t t = 0; t < (size_t) kCols; ++t)
+                if (saved[ch][t] >= 0 && saved[ch][t] != modesOfCells[ch][t])
+                    matrixCells[ch][t] = saved[ch][t] > 0 ? 1.0f : 0.0f;
+
+        return joinDecimals (rows * kCols, 6, [&] (int i)
+        {
+            return (double) matrixCells[(size_t) (i / kCols)][(size_t) (i % kCols)];
+        });
+    };
 
     auto writeMatrixKeys = [&] (juce::ValueTree& tree)
     {
         tree.setProperty (kMxRows, rows, nullptr);
         tree.setProperty (kMxCols, kCols, nullptr);
-        tree.setProperty (kMxData, cells, nullptr);
+        tree.setProperty (kMxData, cellsAgreeingWith (tree), nullptr);
         tree.setProperty (kMxChGain, joinFloats (routing.chGainDb, kMaxChannels, 6), nullptr);
         tree.setProperty (kMxTapGain, joinFloats (routing.tapGainDb, kMaxTaps, 6), nullptr);
         tree.setProperty (kMxChPitch, joinFloats (routing.chPitchSemis, kMaxChannels, 2), nullptr);
@@ -316,7 +371,7 @@ void KorvaneDelayAudioProcessor::getStateInformation (juce::MemoryBlock& destDat
     };
 
     // The parameter values are flushed into the tree first, so a change made a moment ago is
-    // saved.
+    // saved, and the matrix keys follow the flushed pads.
     juce::MemoryOutputStream stream (destData, true);
 
     if (juce::MessageManager::existsAndIsCurrentThread())
@@ -324,8 +379,8 @@ void KorvaneDelayAudioProcessor::getStateInformation (juce::MemoryBlock& destDat
         // The flush timer runs on this thread, so the live tree is flushed and written as it
         // stands, without a copy.
         syncChannelMapperPropertiesToState();
-        writeMatrixKeys (apvts.state);
         flushParameterValues (apvts.state);
+        writeMatrixKeys (apvts.state);
         apvts.state.writeToStream (stream);
     }
     else
@@ -372,6 +427,16 @@ void KorvaneDelayAudioProcessor::applyStateTree (juce::ValueTree tree)
     writeChannelMappingKeys (tree);
 
     prepareParameterChildren (tree);
+
+    // However this restore ends, each pad leaves it with its mode and cell agreeing with its
+    // parameter, also when a host automated it meanwhile on another thread.
+    struct PadSettler
+    {
+        KorvaneDelayAudioProcessor& owner;
+        PadGrid stored;
+        ~PadSettler() { owner.settlePadsAfterRestore (stored); }
+    } settler { *this, padChoicesInTree (tree) };
+
     apvts.replaceState (tree);
 
     // replaceState skips a parameter whose real value already equals the stored one, even when
@@ -389,7 +454,10 @@ void KorvaneDelayAudioProcessor::applyStateTree (juce::ValueTree tree)
     // Pad modes follow the restored parameters.
     loadPadModesFromParameters();
 
-    // A restored "off" is not the user switching constant-time pitch off.
+    // A restored "off" is not the user switching constant-time pitch off, and a conversion
+    // decided before the restore and not yet made would change the restored pads.
+    listening.padReversalPoster.cancel();
+    routing.padReversalPending.store (false, std::memory_order_relaxed);
     routing.suppressPadReversalOnce.store (params.pitchConstTimeParam != nullptr && params.pitchConstTimeParam->load() <= 0.5f);
 
     // States written before the channel strip existed.
@@ -412,6 +480,8 @@ void KorvaneDelayAudioProcessor::applyStateTree (juce::ValueTree tree)
         ensureMatrixSize (rows, kCols);
 
     const juce::ScopedLock sl (routing.matrixLock);
+    // The render keeps its last copy of the cells until they are all written.
+    const decltype (routing.matrix)::WriteScope writing (routing.matrix);
 
     if (wholeMatrix)
     {
@@ -491,4 +561,48 @@ void KorvaneDelayAudioProcessor::applyStateTree (juce::ValueTree tree)
 
     const auto& init = tree.getProperty (kMxInit);
     stateKeeping.matrixInitApplied = ! init.isVoid() && (bool) init;
+}
+
+//==============================================================================
+// After a restore: each pad's mode from its parameter. Its cell stays as the restore left it
+// while the parameter holds the state's choice (a state restores exactly, whatever it holds);
+// a pad whose parameter a host changed during the restore gets its cell as the listener
+// writes it (on at full level, off at 0). A change that lands while a pad is settled is seen
+// on the second look at its parameter and settled again; one after that has its own listener
+// call.
+void KorvaneDelayAudioProcessor::settlePadsAfterRestore (const std::array<std::array<int, kMaxTaps>, kMaxChannels>& stored)
+{
+    const juce::ScopedLock sl (routing.matrixLock);
+    const int rows = (int) routing.matrix.size();
+
+    for (int ch = 0; ch < kMaxChannels; ++ch)
+        for (int t = 0; t < kMaxTaps; ++t)
+        {
+            auto* raw = params.padRawValues[(size_t) ch][(size_t) t];
+
+            if (raw == nullptr)
+                continue;
+
+            auto choice = [raw] { return juce::jlimit (0, 2, (int) std::round (raw->load())); };
+
+            for (int attempt = 0; attempt < 64; ++attempt)
+            {
+                const int mode = choice();
+                {
+                    const decltype (routing.matrix)::WriteScope writing (routing.matrix);
+                    routing.padModes[ch][t].store ((uint8_t) mode, std::memory_order_relaxed);
+
+                    if (ch < rows && mode != stored[(size_t) ch][(size_t) t])
+                    {
+                        auto& cell = routing.matrix[(size_t) ch][(size_t) t];
+
+                        if ((mode == 0) != (cell.load (std::memory_order_relaxed) == 0.0f))
+                            cell.store (mode > 0 ? 1.0f : 0.0f, std::memory_order_relaxed);
+                    }
+                }
+
+                if (choice() == mode)
+                    break;
+            }
+        }
 }

@@ -12,11 +12,6 @@ seconds="${1:-60}"
 shift || true
 builddir="build-fuzz"
 
-launcher=()
-if command -v ccache >/dev/null 2>&1; then
-    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
-
 # Lean: only the fuzzer and the shared code it links; the pictures come from build/ when that
 # tree has drawn them (no sanitized artwork generator). The system's own sources compile with
 # clang's warning set as errors, as the plain build does with its compiler's.
@@ -27,7 +22,7 @@ if [ -f build/artwork/Arcade_Font.ttf ] && [ -f build/CMakeCache.txt ]; then
 fi
 
 CC=clang CXX=clang++ cmake -S . -B "$builddir" -DCMAKE_BUILD_TYPE=Release -DVALDRIS_FUZZ=ON -DVALDRIS_TESTS=OFF \
-    -DVALDRIS_WERROR=ON -DVALDRIS_ARTWORK_FROM="$artwork" "${launcher[@]}"
+    -DVALDRIS_WERROR=ON -DVALDRIS_ARTWORK_FROM="$artwork"
 cmake --build "$builddir" --target ValdrisStateFuzzer -j"${VALDRIS_JOBS:-$(nproc)}"
 
 corpus="$builddir/corpus"

@@ -11,9 +11,10 @@ packages=(
 )
 # libfftw3-dev (in the build set too): the pitch shifters' FFT and the benchmark's FFT timings.
 # lsp-plugins-lv2: the benchmark's peer, a stereo slap-back delay hosted beside ours.
+# lv2-dev and sordi: lv2_validate (with sord_validate), which checks the LV2 bundles' metadata.
 # clang and libclang-rt-dev (libFuzzer and the sanitizer runtimes): the state fuzzer of .ci/run.
 if [ "${1:-}" = "--tests" ]; then
-    packages+=(libgtest-dev xvfb xauth x11-utils lilv-utils libfftw3-dev lsp-plugins-lv2 clang libclang-rt-dev)
+    packages+=(libgtest-dev xvfb xauth x11-utils lilv-utils libfftw3-dev lsp-plugins-lv2 clang libclang-rt-dev lv2-dev sordi)
 fi
 
 missing=()

@@ -1,6 +1,6 @@
 // The routing matrix store and the pad offsets.
 #include "support/TestHelpers.h"
-#include "presets/UndoHistoryManager.h"
+#include "processor/UndoHistoryManager.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>

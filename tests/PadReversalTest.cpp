@@ -89,7 +89,9 @@ TEST (PadReversal, CasesThatConvertNothing)
     }
 }
 
-TEST (PadReversal, ProcessorDeletedBeforeThePostedTaskRuns)
+// The request lives in the processor (a flag its own timer polls): nothing is left queued
+// behind a processor that is gone.
+TEST (PadReversal, ProcessorDeletedWithAConversionPendingLeavesNothingToRun)
 {
     auto p = makeWithPads();
     setParam (*p, "PITCH_CONST_TIME", 0.0f);
@@ -97,8 +99,29 @@ TEST (PadReversal, ProcessorDeletedBeforeThePostedTaskRuns)
     ASSERT_TRUE (p->routing.padReversalPending.load());
     const int orphansBefore = OrphanedTasks::total();
     p.reset();
-    pumpMessages (30);   // the task finds no processor and does nothing
-    EXPECT_EQ (OrphanedTasks::total(), orphansBefore + 1);
+    pumpMessages (30);
+    EXPECT_EQ (OrphanedTasks::total(), orphansBefore);
+}
+
+// The block that sees the switch hands the conversion over without allocating (a posted
+// message would allocate, take the queue's lock and write to its socket).
+TEST (PadReversal, TheBlockThatSeesTheSwitchAllocatesNothing)
+{
+    auto p = makeWithPads();
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    buffer.clear();
+    setParam (*p, "PITCH_CONST_TIME", 0.0f);
+
+    {
+        ScopedAllocationCounter counter;
+        p->processBlock (buffer, midi);
+        EXPECT_EQ (counter.count(), 0u);
+    }
+
+    EXPECT_TRUE (p->routing.padReversalPending.load());
+    pumpMessages (30);
+    EXPECT_EQ (padIndex (*p, 0, 0), 1);
 }
 
 TEST (PadReversal, RestoredStateWithConstTimeOffConvertsNothing)

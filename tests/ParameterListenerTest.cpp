@@ -2,7 +2,7 @@
 // hand-over of the analog profile.
 #include "support/TestHelpers.h"
 #include "support/AllocationCounter.h"
-#include "presets/UndoHistoryManager.h"
+#include "processor/UndoHistoryManager.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>

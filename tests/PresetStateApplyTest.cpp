@@ -1,5 +1,5 @@
 #include "support/PresetTestSupport.h"
-#include "presets/UndoHistoryManager.h"
+#include "processor/UndoHistoryManager.h"
 #include <gtest/gtest.h>
 
 using namespace testing_support;

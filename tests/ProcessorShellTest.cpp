@@ -1,5 +1,5 @@
 #include "support/TestHelpers.h"
-#include "presets/UndoHistoryManager.h"
+#include "processor/UndoHistoryManager.h"
 #include <gtest/gtest.h>
 
 using testing_support::makeProcessor;

@@ -1,7 +1,7 @@
 // The plug-in state blob: save, restore, migrations and bad input.
 #include "support/TestHelpers.h"
 #include "processor/SafeValueTreeReader.h"
-#include "presets/UndoHistoryManager.h"
+#include "processor/UndoHistoryManager.h"
 #include <gtest/gtest.h>
 #include <random>
 #include <thread>

@@ -4,7 +4,7 @@
 
 #include "editor/EditorMatrix.h"
 #include "editor/PluginEditor.h"
-#include "presets/UndoHistoryManager.h"
+#include "processor/UndoHistoryManager.h"
 #include "processor/ChannelLayouts.h"
 #include "support/GestureRecorder.h"
 #include "support/MatrixTestSupport.h"

@@ -1,7 +1,7 @@
 // The LED meters as the editor tick draws them from what the audio thread publishes, and the
 // clear, source and dynamics-power buttons as a user clicks them on a real processor.
 
-#include "presets/UndoHistoryManager.h"
+#include "processor/UndoHistoryManager.h"
 #include "support/EditorFixture.h"
 #include "support/GestureRecorder.h"
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "support/UndoClock.h"
 #include "support/Snapshots.h"
 #include "editor/EditorTopBarHost.h"
-#include "presets/UndoHistoryManager.h"
+#include "processor/UndoHistoryManager.h"
 #include "processor/ChannelLayouts.h"
 #include "editor/BareXServer.h"
 #include "ui/ValdrisAssets.h"

@@ -1,4 +1,5 @@
 #include "support/AllocationCounter.h"
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
@@ -6,17 +7,49 @@ namespace
 {
 // Plain thread-locals without constructors: touching them never allocates.
 thread_local bool tCounting = false;
+thread_local bool tInHook = false;
 thread_local std::size_t tAllocations = 0;
+thread_local std::size_t tFrees = 0;
+
+std::atomic<testing_support::RealtimeEventHook> gHook { nullptr };
+
+void noteEvent (testing_support::RealtimeEvent kind) noexcept
+{
+    if (! tCounting || tInHook)
+        return;
+
+    if (kind == testing_support::RealtimeEvent::allocation)
+        ++tAllocations;
+    else if (kind == testing_support::RealtimeEvent::free)
+        ++tFrees;
+
+    if (auto hook = gHook.load (std::memory_order_acquire))
+    {
+        tInHook = true;
+        hook (kind);
+        tInHook = false;
+    }
+}
 
 void noteAllocation() noexcept
 {
-    if (tCounting)
-        ++tAllocations;
+    noteEvent (testing_support::RealtimeEvent::allocation);
 }
+
+void noteFree (void* p) noexcept
+{
+    if (p != nullptr)
+        noteEvent (testing_support::RealtimeEvent::free);
+}
+
+// True when malloc and its kin are this file's (they count then, and operator new, which goes
+// through them, does not count a second time).
+bool mallocCounts() noexcept;
 
 void* allocate (std::size_t size)
 {
-    noteAllocation();
+    if (! mallocCounts())
+        noteAllocation();
 
     if (void* p = std::malloc (size == 0 ? 1 : size))
         return p;
@@ -26,7 +59,8 @@ void* allocate (std::size_t size)
 
 void* allocateAligned (std::size_t size, std::align_val_t alignment)
 {
-    noteAllocation();
+    if (! mallocCounts())
+        noteAllocation();
     const auto align = static_cast<std::size_t> (alignment);
     const auto rounded = ((size == 0 ? 1 : size) + align - 1) / align * align;
 
@@ -80,6 +114,13 @@ void* __libc_malloc (std::size_t);
 void* __libc_calloc (std::size_t, std::size_t);
 void* __libc_realloc (void*, std::size_t);
 void* __libc_memalign (std::size_t, std::size_t);
+void __libc_free (void*);
+
+void free (void* p)
+{
+    noteFree (p);
+    __libc_free (p);
+}
 
 void* malloc (std::size_t size)
 {
@@ -129,14 +170,16 @@ int posix_memalign (void** out, std::size_t alignment, std::size_t size)
 }
 
 bool testing_support::allocationCounterSeesMalloc() noexcept { return true; }
+namespace { bool mallocCounts() noexcept { return true; } }
 #else
 bool testing_support::allocationCounterSeesMalloc() noexcept { return false; }
+namespace { bool mallocCounts() noexcept { return false; } }
 #endif
 
 namespace testing_support
 {
 ScopedAllocationCounter::ScopedAllocationCounter() noexcept
-    : start (tAllocations), wasCounting (tCounting)
+    : start (tAllocations), startFrees (tFrees), wasCounting (tCounting)
 {
     tCounting = true;
 }
@@ -149,5 +192,25 @@ ScopedAllocationCounter::~ScopedAllocationCounter()
 std::size_t ScopedAllocationCounter::count() const noexcept
 {
     return tAllocations - start;
+}
+
+std::size_t ScopedAllocationCounter::frees() const noexcept
+{
+    return tFrees - startFrees;
+}
+
+void setRealtimeEventHook (RealtimeEventHook hook) noexcept
+{
+    gHook.store (hook, std::memory_order_release);
+}
+
+void noteRealtimeEvent (RealtimeEvent kind) noexcept
+{
+    noteEvent (kind);
+}
+
+bool isCountingRealtimeEvents() noexcept
+{
+    return tCounting && ! tInHook;
 }
 } // namespace testing_support

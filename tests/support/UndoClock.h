@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presets/UndoHistoryManager.h"
+#include "processor/UndoHistoryManager.h"
 
 namespace testing_support
 {

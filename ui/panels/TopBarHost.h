@@ -54,6 +54,7 @@ public:
     struct ChannelMapping
     {
         int standard = 0;           // stored standard, 0 Auto .. 10
+        juce::StringArray standardNames;    // the "DAW/Format" texts of 0 (Auto) .. 10
         int layoutOverride = -1;    // -1 Auto, else an index into `layouts`
         std::vector<LayoutChoice> layouts;  // the effective standard's table, in table order
         int activeChannels = 2;     // output channels, 1..16

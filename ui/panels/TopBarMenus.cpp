@@ -1,6 +1,5 @@
 #include "ui/panels/TopBarMenus.h"
 #include "ui/ValdrisAssets.h"
-#include "processor/ChannelLayouts.h"
 
 MenuEntry MenuEntry::item (const juce::String& text, std::function<void()> action, bool enabled, bool ticked)
 {
@@ -131,19 +130,6 @@ MenuModel buildPresetMenu (TopBarHost& host, std::function<void (const juce::Str
     return model;
 }
 
-const juce::StringArray& standardNames()
-{
-    // The channel-layout tables hold the display names; the menu only lists them.
-    static const juce::StringArray names = []
-    {
-        juce::StringArray n;
-        for (int standard = 0; standard <= ValdrisChannelMapper::kNumStandards; ++standard)
-            n.add (ValdrisChannelMapper::standardDisplayText (standard));
-        return n;
-    }();
-    return names;
-}
-
 MenuModel buildGearMenu (TopBarHost& host, std::function<void()> reloadBar)
 {
     const auto mapping = host.channelMapping();
@@ -153,8 +139,9 @@ MenuModel buildGearMenu (TopBarHost& host, std::function<void()> reloadBar)
     {
         MenuModel formats;
         const int standard = juce::jlimit (0, 10, mapping.standard);
-        for (int i = 0; i < standardNames().size(); ++i)
-            formats.push_back (MenuEntry::item (standardNames()[i], [&host, i] { host.chooseChannelStandard (i); }, true, i == standard));
+        // The channel-layout tables hold the display names; the menu only lists them.
+        for (int i = 0; i < mapping.standardNames.size(); ++i)
+            formats.push_back (MenuEntry::item (mapping.standardNames[i], [&host, i] { host.chooseChannelStandard (i); }, true, i == standard));
         model.push_back (MenuEntry::submenu ("DAW/Format", std::move (formats)));
     }
 

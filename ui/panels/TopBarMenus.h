@@ -41,9 +41,6 @@ const MenuEntry* find (const MenuModel&, std::initializer_list<const char*> path
     the display. */
 MenuModel buildPresetMenu (TopBarHost&, std::function<void (const juce::String&)> showName);
 
-/** The "DAW/Format" display texts of entries 0 (Auto) .. 10. */
-const juce::StringArray& standardNames();
-
 /** The main menu behind the menu button, from the values of this moment. `reloadBar` runs after
     every theme choice. */
 MenuModel buildGearMenu (TopBarHost&, std::function<void()> reloadBar);

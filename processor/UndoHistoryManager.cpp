@@ -1,5 +1,6 @@
-#include "presets/UndoHistoryManager.h"
+#include "processor/UndoHistoryManager.h"
 #include "processor/PluginProcessor.h"
+#include "processor/MessageThread.h"
 
 namespace
 {
@@ -92,8 +93,9 @@ void UndoHistoryManager::pushUndoPointDebounced()
     pushPending.store (true, std::memory_order_release);
 
     // Only the message thread touches the timer: startTimer takes JUCE's timer lock and may
-    // allocate. Elsewhere the idle poll picks the armed capture up.
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    // allocate. Elsewhere (host automation on the audio thread) the idle poll picks the armed
+    // capture up; asking which thread this is takes no lock either.
+    if (kvd_isMessageThread())
         startTimer (kBusyIntervalMs);
 }
 
@@ -223,15 +225,11 @@ void UndoHistoryManager::applySnapshot (const Snapshot& snapshot)
     if (snapshot.data.isEmpty())
         return;
 
-    if (! juce::MessageManager::existsAndIsCurrentThread())
+    // Only the manager's timer applies steps, on the message thread; nothing is posted from
+    // any other thread.
+    if (! kvd_isMessageThread())
     {
-        juce::WeakReference<UndoHistoryManager> weakThis (this);
-        auto copy = snapshot;
-        juce::MessageManager::callAsync ([weakThis, copy]
-        {
-            if (auto* self = weakThis.get())
-                self->applySnapshot (copy);
-        });
+        jassertfalse;
         return;
     }
 
