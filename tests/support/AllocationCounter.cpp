@@ -36,7 +36,8 @@ void noteAllocation() noexcept
     noteEvent (testing_support::RealtimeEvent::allocation);
 }
 
-void noteFree (void* p) noexcept
+// Only the C allocators count frees, and the sanitizer builds leave those to the sanitizer.
+[[maybe_unused]] void noteFree (void* p) noexcept
 {
     if (p != nullptr)
         noteEvent (testing_support::RealtimeEvent::free);
