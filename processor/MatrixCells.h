@@ -72,8 +72,9 @@ public:
     public:
         explicit WriteScope (MatrixCells& m) noexcept : owner (m)
         {
+            // acq_rel: a reader whose closing look at the count came first cannot see what
+            // this scope writes (see tryCopy).
             owner.writers.fetch_add (1, std::memory_order_acq_rel);
-            std::atomic_thread_fence (std::memory_order_release);
         }
 
         ~WriteScope()
@@ -121,9 +122,12 @@ public:
                 out[r][t] = rows[r].cells[t].load (std::memory_order_relaxed);
 
         alsoRead();
-        std::atomic_thread_fence (std::memory_order_acquire);
 
-        if (writers.load (std::memory_order_acquire) != 0 || generation.load (std::memory_order_acquire) != before)
+        // The closing look is a read-modify-write rather than a fence (which ThreadSanitizer
+        // cannot follow). In the count's modification order it either comes before a writer's
+        // opening increment, and then nothing read above can be that writer's, or after it, and
+        // then it sees the writer still counted, or the generation the writer moved on its way out.
+        if (writers.fetch_add (0, std::memory_order_acq_rel) != 0 || generation.load (std::memory_order_acquire) != before)
             return false;
 
         numRows = n;
@@ -147,6 +151,6 @@ public:
 private:
     std::array<Row, Rows> rows {};
     std::atomic<int> rowCount { 0 };
-    std::atomic<int> writers { 0 };
+    mutable std::atomic<int> writers { 0 };
     std::atomic<std::uint32_t> generation { 0 };
 };
