@@ -242,6 +242,11 @@ std::string caseName (const ::testing::TestParamInfo<std::tuple<Format, int>>& i
 
 TEST_P (RealtimeAudioThread, OurCodeNeverAllocatesLocksOrBlocks)
 {
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer intercepts the allocator and pthread_mutex_lock itself, and its stacks
+    // carry no symbols for the sorting by origin: the counts would be its own, not the plug-in's.
+    GTEST_SKIP() << "the probe's interposed calls are the thread sanitizer's in this build";
+#endif
     const auto format = std::get<0> (GetParam());
     const auto& scenario = kScenarios[std::get<1> (GetParam())];
     const auto run = runScenario (format, scenario);
