@@ -58,47 +58,34 @@ TEST (HostedVst3Layouts, EveryMainLayoutUpToSixteenChannelsIsAcceptedAndRendersS
     }
 }
 
-// The same in the other direction: a host that switches the sidechain off first, then asks
-// for the main layout.
-TEST (HostedVst3Layouts, SidechainOffIsAcceptedWithEveryMainLayout)
+// The same in the other direction: a host that sets the sidechain first (switched off, or on
+// in stereo), then asks for each main layout. The main layout changes; the sidechain keeps
+// what the host gave it.
+TEST (HostedVst3Layouts, TheSidechainKeepsWhatTheHostGaveItWithEveryMainLayout)
 {
-    juce::String error;
-    auto plugin = load (Format::vst3, 48000.0, 256, error);
-    ASSERT_NE (plugin, nullptr) << error;
-    ASSERT_GE (plugin->getBusCount (true), 2);
-
-    auto layout = plugin->getBusesLayout();
-    layout.inputBuses.getReference (1) = CS::disabled();
-    ASSERT_TRUE (plugin->setBusesLayout (layout));
-    EXPECT_FALSE (plugin->getBus (true, 1)->isEnabled());
-
-    for (const auto& set : { CS::mono(), CS::create5point1(), CS::create9point1point6(), CS::stereo() })
+    for (const auto& sidechain : { CS::disabled(), CS::stereo() })
     {
-        EXPECT_TRUE (plugin_host::requestMainLayout (*plugin, set)) << set.getDescription();
-        EXPECT_EQ (plugin->getTotalNumOutputChannels(), set.size());
-        EXPECT_FALSE (plugin->getBus (true, 1)->isEnabled());
-    }
-}
+        SCOPED_TRACE (sidechain.isDisabled() ? "sidechain off" : "sidechain on in stereo");
+        juce::String error;
+        auto plugin = load (Format::vst3, 48000.0, 256, error);
+        ASSERT_NE (plugin, nullptr) << error;
+        ASSERT_GE (plugin->getBusCount (true), 2);
 
-// And with the sidechain switched on in stereo by the host: the main layout changes, the
-// sidechain stays on in the set the host gave it.
-TEST (HostedVst3Layouts, AnEnabledStereoSidechainStaysOnWithEveryMainLayout)
-{
-    juce::String error;
-    auto plugin = load (Format::vst3, 48000.0, 256, error);
-    ASSERT_NE (plugin, nullptr) << error;
-    ASSERT_GE (plugin->getBusCount (true), 2);
+        auto layout = plugin->getBusesLayout();
+        layout.inputBuses.getReference (1) = sidechain;
+        ASSERT_TRUE (plugin->setBusesLayout (layout));
+        ASSERT_EQ (plugin->getBus (true, 1)->isEnabled(), ! sidechain.isDisabled());
 
-    auto layout = plugin->getBusesLayout();
-    layout.inputBuses.getReference (1) = CS::stereo();
-    ASSERT_TRUE (plugin->setBusesLayout (layout));
-    ASSERT_TRUE (plugin->getBus (true, 1)->isEnabled());
+        for (const auto& set : { CS::mono(), CS::create5point1(), CS::create9point1point6(), CS::stereo() })
+        {
+            EXPECT_TRUE (plugin_host::requestMainLayout (*plugin, set)) << set.getDescription();
+            EXPECT_EQ (plugin->getTotalNumOutputChannels(), set.size());
+            EXPECT_EQ (plugin->getBus (true, 1)->isEnabled(), ! sidechain.isDisabled());
 
-    for (const auto& set : { CS::mono(), CS::create5point1(), CS::create9point1point6(), CS::stereo() })
-    {
-        EXPECT_TRUE (plugin_host::requestMainLayout (*plugin, set)) << set.getDescription();
-        EXPECT_EQ (plugin->getTotalNumOutputChannels(), set.size());
-        EXPECT_TRUE (plugin->getBus (true, 1)->isEnabled());
-        EXPECT_EQ (plugin->getBus (true, 1)->getCurrentLayout(), CS::stereo());
+            if (! sidechain.isDisabled())
+            {
+                EXPECT_EQ (plugin->getBus (true, 1)->getCurrentLayout(), sidechain);
+            }
+        }
     }
 }
