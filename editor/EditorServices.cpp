@@ -84,7 +84,7 @@ bool EditorServices::hostTempoValid() const { return proc.published.hostBpmValid
 bool EditorServices::hostPlaying() const { return proc.published.hostIsPlaying.load (std::memory_order_relaxed); }
 bool EditorServices::isEpoxyAutoReleaseEnabled() const { return proc.isEpoxyAutoReleaseEnabled(); }
 bool EditorServices::isUmbrellaEnabled() const { return proc.isUmbrellaEnabled(); }
-void EditorServices::setDelayTimeDragActive (bool active) const { proc.engine.delayTimeDragActive.store (active); }
+void EditorServices::setDelayTimeDragActive (bool active) const { proc.engine.setDelayTimeDragActive (active); }
 
 int EditorServices::meterSource() const
 {

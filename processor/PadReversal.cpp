@@ -36,27 +36,6 @@ void KorvaneDelayAudioProcessor::PadReversalPoster::timerCallback()
     owner.routing.padReversalPending.store (false, std::memory_order_relaxed);
 }
 
-bool KorvaneDelayAudioProcessor::updateConstTimeState()
-{
-    const bool constTimeOff = params.pitchConstTimeParam != nullptr
-                              && params.pitchConstTimeParam->load (std::memory_order_relaxed) <= 0.5f;
-
-    if (constTimeOff && ! pitch.lastConstTimeOff)
-    {
-        // A restore or the editor may have asked to keep the pads as they are, once.
-        if (! routing.suppressPadReversalOnce.exchange (false))
-        {
-            routing.padReversalPending.store (true, std::memory_order_relaxed);
-            listening.padReversalPoster.post();
-        }
-    }
-
-    if (! constTimeOff)
-        routing.padReversalPending.store (false, std::memory_order_relaxed);
-
-    return constTimeOff;
-}
-
 void KorvaneDelayAudioProcessor::setAllActivePadsReversed()
 {
     for (int ch = 0; ch < kMaxChannels; ++ch)

@@ -1,5 +1,6 @@
 #include "processor/PluginProcessor.h"
 #include "processor/UndoHistoryManager.h"
+#include <cmath>
 
 const char* const KorvaneDelayAudioProcessor::PID_CHORUS_RATE  = "CHORUS_RATE_HZ";
 const char* const KorvaneDelayAudioProcessor::PID_MOD_RATE     = "MOD_RATE_HZ";
@@ -132,6 +133,83 @@ const juce::String KorvaneDelayAudioProcessor::getName() const
     return "Valdris Delay v1.0.2";
 }
 
+
+//==============================================================================
+void KorvaneDelayAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    const double fs = (sampleRate > 0.0 && std::isfinite (sampleRate)) ? sampleRate : 44100.0;
+    published.currentSampleRate.store (fs, std::memory_order_relaxed);
+
+    const auto layout = getBusesLayout();
+    const int n = layout.outputBuses.isEmpty() ? 0 : layout.getMainOutputChannelSet().size();
+
+    // Pitch values of the audio thread follow the stored pitch parameters.
+    for (int ch = 0; ch < kMaxChannels; ++ch)
+    {
+        routing.chPitchSemisAtomic[ch].exchange (0.0f);
+        routing.chPitchRatio[ch].exchange (1.0f);
+    }
+    for (int t = 0; t < kMaxTaps; ++t)
+    {
+        routing.tapPitchSemisAtomic[t].exchange (0.0f);
+        routing.tapPitchRatio[t].exchange (1.0f);
+    }
+    for (int ch = 0; ch < kMaxChannels; ++ch)
+    {
+        const float semis = routing.chPitchSemis[ch].load (std::memory_order_relaxed);
+        routing.chPitchSemisAtomic[ch].exchange (semis);
+        routing.chPitchRatio[ch].exchange (std::exp2 (semis * 0.083333336f));
+    }
+    for (int t = 0; t < kMaxTaps; ++t)
+    {
+        const float semis = routing.tapPitchSemis[t].load (std::memory_order_relaxed);
+        routing.tapPitchSemisAtomic[t].exchange (semis);
+        routing.tapPitchRatio[t].exchange (std::exp2 (semis * 0.083333336f));
+    }
+
+    // First-run default preset, only when no state was restored before.
+    if (! stateKeeping.defaultPresetChecked && ! stateKeeping.stateRestored)
+    {
+        stateKeeping.defaultPresetChecked = true;
+        stateKeeping.defaultPresetLoadPending = true;
+        stateKeeping.defaultPresetCountdown = 2;
+        stateKeeping.defaultPresetLoader.schedule();
+    }
+
+    ensureMatrixSize (n, kMaxTaps);
+    engine.prepare (fs, samplesPerBlock);
+    stateKeeping.matrixInitApplied = true;
+}
+
+void KorvaneDelayAudioProcessor::releaseResources() {}
+
+double KorvaneDelayAudioProcessor::getTailLengthSeconds() const
+{
+    return 0.0;
+}
+
+void KorvaneDelayAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    // Once per host block, however the engine cuts the block: the default-preset countdown
+    // counts the host's blocks, and the play head describes the block's first sample.
+    runDeferredDefaultPreset();
+    engine.readHostPosition();
+    engine.process (buffer);
+}
+
+void KorvaneDelayAudioProcessor::runDeferredDefaultPreset() noexcept
+{
+    if (! stateKeeping.defaultPresetLoadPending)
+        return;
+
+    const int before = stateKeeping.defaultPresetCountdown--;
+
+    if (before <= 1)
+    {
+        stateKeeping.defaultPresetLoadPending = false;
+        stateKeeping.defaultPresetLoader.requestApply();   // the message thread reads nothing more from us
+    }
+}
 
 //==============================================================================
 bool KorvaneDelayAudioProcessor::isUmbrellaEnabled() const

@@ -1,6 +1,7 @@
 // Modulation, chorus, tremolo and vibrato: the processor's side of the four oscillators
 // (parameter reads once per block, rings, per-channel stages).
 
+#include "processor/engine/RenderEngine.h"
 #include "processor/PluginProcessor.h"
 #include "processor/LfoShape.h"
 #include "processor/ParameterReads.h"
@@ -69,7 +70,7 @@ KorvaneDelayAudioProcessor::ModulationParameters::ModulationParameters (juce::Au
 }
 
 //==============================================================================
-double KorvaneDelayAudioProcessor::tremDivisionToSeconds (int division, double bpm) noexcept
+double RenderEngine::tremDivisionToSeconds (int division, double bpm) noexcept
 {
     // Quarter notes per choice: "1/64T" .. "1 Bar".
     static constexpr double qFactors[20] = {
@@ -83,14 +84,14 @@ double KorvaneDelayAudioProcessor::tremDivisionToSeconds (int division, double b
     return 60.0 / tempo * qFactors[juce::jlimit (0, 19, division)];
 }
 
-void KorvaneDelayAudioProcessor::prepareModulation()
+void RenderEngine::prepareModulation()
 {
-    modulation.modLfo.prepare (published.currentSampleRate.load (std::memory_order_relaxed), (double) loadOr (params.modulationParams.modMix, 0.0f));
+    modulation.modLfo.prepare (processor.published.currentSampleRate.load (std::memory_order_relaxed), (double) loadOr (processor.params.modulationParams.modMix, 0.0f));
 }
 
-void KorvaneDelayAudioProcessor::ensureEffectRings (int numOutputChannels)
+void RenderEngine::ensureEffectRings (int numOutputChannels)
 {
-    const double fs = published.currentSampleRate.load (std::memory_order_relaxed);
+    const double fs = processor.published.currentSampleRate.load (std::memory_order_relaxed);
     const int length = std::max ((int) std::ceil (fs * 0.05), 4);
     const int count = std::max (numOutputChannels, 0);
 
@@ -98,10 +99,10 @@ void KorvaneDelayAudioProcessor::ensureEffectRings (int numOutputChannels)
     kvd_sizeRings (modulation.chorusLines, modulation.chorusLineWritePos, modulation.chorusLineLength, count, length);
 }
 
-void KorvaneDelayAudioProcessor::updateModulationBlock (double tempo)
+void RenderEngine::updateModulationBlock (double tempo)
 {
-    const auto& p = params.modulationParams;
-    const double fs = published.currentSampleRate.load (std::memory_order_relaxed);
+    const auto& p = processor.params.modulationParams;
+    const double fs = processor.published.currentSampleRate.load (std::memory_order_relaxed);
     const bool musicalTime = indexOr (p.timeMode, 1, 0) != 0;
 
     ModLfo::Settings mod;
@@ -144,7 +145,7 @@ void KorvaneDelayAudioProcessor::updateModulationBlock (double tempo)
     modulation.chorusLfo.beginBlock (chorus, fs, frame.render.outCh);
 }
 
-void KorvaneDelayAudioProcessor::advanceModulation() noexcept
+void RenderEngine::advanceModulation() noexcept
 {
     modulation.modLfo.advance();
     modulation.vibLfo.advance();
@@ -152,7 +153,7 @@ void KorvaneDelayAudioProcessor::advanceModulation() noexcept
     modulation.chorusLfo.advance();
 }
 
-void KorvaneDelayAudioProcessor::advanceModulationBy (int numSamples) noexcept
+void RenderEngine::advanceModulationBy (int numSamples) noexcept
 {
     // Tremolo and chorus stand still while they are off; the callers step them per sample
     // while they run.
@@ -170,13 +171,13 @@ void KorvaneDelayAudioProcessor::advanceModulationBy (int numSamples) noexcept
     vib.advanceBy (numSamples);
 }
 
-double KorvaneDelayAudioProcessor::modulationReadOffset (int channel, int numOutputChannels) const noexcept
+double RenderEngine::modulationReadOffset (int channel, int numOutputChannels) const noexcept
 {
     return modulation.modLfo.tapOffset (channel, numOutputChannels) + modulation.vibLfo.tapOffset (channel, numOutputChannels)
          + modulation.modLfo.centreSamples() + modulation.vibLfo.centreSamples();
 }
 
-float KorvaneDelayAudioProcessor::processDelayBypassEffects (int channel, int numOutputChannels, float x)
+float RenderEngine::processDelayBypassEffects (int channel, int numOutputChannels, float x)
 {
     const bool hasRing = modulation.fxLineLength >= 2 && channel >= 0 && channel < (int) modulation.fxLines.size()
                       && modulation.fxLines[(size_t) channel].getNumSamples() >= 2;
@@ -196,7 +197,7 @@ float KorvaneDelayAudioProcessor::processDelayBypassEffects (int channel, int nu
     return y;
 }
 
-float KorvaneDelayAudioProcessor::processChorus (int channel, int numOutputChannels, float y) noexcept
+float RenderEngine::processChorus (int channel, int numOutputChannels, float y) noexcept
 {
     if (! modulation.chorusLfo.isActive())
         return y;
@@ -204,22 +205,22 @@ float KorvaneDelayAudioProcessor::processChorus (int channel, int numOutputChann
     return processChorusAt (channel, y, chorusOscillator (channel, numOutputChannels, chorusWaveOfSample()));
 }
 
-float KorvaneDelayAudioProcessor::tremoloGain (int channel, int numOutputChannels) const noexcept
+float RenderEngine::tremoloGain (int channel, int numOutputChannels) const noexcept
 {
     return modulation.tremLfo.gain (channel, numOutputChannels);
 }
 
-int KorvaneDelayAudioProcessor::chorusWaveOfSample() const noexcept
+int RenderEngine::chorusWaveOfSample() const noexcept
 {
-    return indexOr (params.modulationParams.chorusWave, 1, 0);
+    return indexOr (processor.params.modulationParams.chorusWave, 1, 0);
 }
 
-double KorvaneDelayAudioProcessor::chorusOscillator (int channel, int numOutputChannels, int wave) const noexcept
+double RenderEngine::chorusOscillator (int channel, int numOutputChannels, int wave) const noexcept
 {
     return modulation.chorusLfo.oscillator (channel, numOutputChannels, wave);
 }
 
-float KorvaneDelayAudioProcessor::processChorusAt (int channel, float y, double oscillatorValue) noexcept
+float RenderEngine::processChorusAt (int channel, float y, double oscillatorValue) noexcept
 {
     if (! modulation.chorusLfo.isActive() || channel < 0 || channel >= (int) modulation.chorusLines.size())
         return y;

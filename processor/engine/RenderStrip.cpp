@@ -1,4 +1,5 @@
 // The channel strip and the analog colouring stage at their places in the render frame.
+#include "processor/engine/RenderEngine.h"
 #include "processor/PluginProcessor.h"
 #include "processor/ParameterReads.h"
 #include <algorithm>
@@ -21,53 +22,53 @@ KorvaneDelayAudioProcessor::AnalogParameters::AnalogParameters (juce::AudioProce
 {
 }
 
-void KorvaneDelayAudioProcessor::prepareChannelStrip()
+void RenderEngine::prepareChannelStrip()
 {
-    strip.channelStrip.prepare (published.currentSampleRate.load (std::memory_order_relaxed));
-    published.gateGainReductionDb.store (0.0f, std::memory_order_relaxed);
-    published.deEssGainReductionDb.store (0.0f, std::memory_order_relaxed);
+    strip.channelStrip.prepare (processor.published.currentSampleRate.load (std::memory_order_relaxed));
+    processor.published.gateGainReductionDb.store (0.0f, std::memory_order_relaxed);
+    processor.published.deEssGainReductionDb.store (0.0f, std::memory_order_relaxed);
 }
 
-void KorvaneDelayAudioProcessor::prepareAnalogStage()
+void RenderEngine::prepareAnalogStage()
 {
-    const auto layout = getBusesLayout();
+    const auto layout = processor.getBusesLayout();
     const int n = layout.outputBuses.isEmpty() ? 0 : layout.getMainOutputChannelSet().size();
-    strip.analogStage.prepare (published.currentSampleRate.load (std::memory_order_relaxed), n);
+    strip.analogStage.prepare (processor.published.currentSampleRate.load (std::memory_order_relaxed), n);
 }
 
-void KorvaneDelayAudioProcessor::beginChannelStripBlock()
+void RenderEngine::beginChannelStripBlock()
 {
     ChannelStrip::Settings s;
-    s.stripBypass = loadOr (params.chStripBypassParam, 1.0f);
-    s.gateBypass = loadOr (params.gateBypassParam, 0.0f);
-    s.gateRangeDb = loadOr (params.gateRangeParam, 80.0f);
-    s.gateThresholdDb = loadOr (params.gateThresholdParam, -40.0f);
-    s.gateReleaseMs = loadOr (params.gateReleaseParam, 100.0f);
-    s.expander = loadOr (params.expanderParam, 0.0f);
-    s.gateFastAttack = loadOr (params.gateFastAttkParam, 1.0f);
-    s.eqBypass = loadOr (params.eqBypassParam, 0.0f);
+    s.stripBypass = loadOr (processor.params.chStripBypassParam, 1.0f);
+    s.gateBypass = loadOr (processor.params.gateBypassParam, 0.0f);
+    s.gateRangeDb = loadOr (processor.params.gateRangeParam, 80.0f);
+    s.gateThresholdDb = loadOr (processor.params.gateThresholdParam, -40.0f);
+    s.gateReleaseMs = loadOr (processor.params.gateReleaseParam, 100.0f);
+    s.expander = loadOr (processor.params.expanderParam, 0.0f);
+    s.gateFastAttack = loadOr (processor.params.gateFastAttkParam, 1.0f);
+    s.eqBypass = loadOr (processor.params.eqBypassParam, 0.0f);
 
     for (size_t band = 0; band < 4; ++band)
     {
-        s.eqFreqHz[band] = loadOr (params.eqFreqParams[band], s.eqFreqHz[band]);
-        s.eqGainDb[band] = loadOr (params.eqGainParams[band], 0.0f);
-        s.eqQ[band] = loadOr (params.eqQParams[band], 1.0f);
+        s.eqFreqHz[band] = loadOr (processor.params.eqFreqParams[band], s.eqFreqHz[band]);
+        s.eqGainDb[band] = loadOr (processor.params.eqGainParams[band], 0.0f);
+        s.eqQ[band] = loadOr (processor.params.eqQParams[band], 1.0f);
     }
 
-    s.eqB1Bell = loadOr (params.eqB1ShelfParam, 0.0f);
-    s.eqB4Bell = loadOr (params.eqB4ShelfParam, 0.0f);
-    s.deEssBypass = loadOr (params.deEssBypassParam, 0.0f);
-    s.deEssFreqHz = loadOr (params.deEssFreqParam, 10000.0f);
-    s.deEssAmountDb = loadOr (params.deEssAmountParam, -20.0f);
-    s.deEssQ = loadOr (params.deEssQParam, 2.0f);
-    s.deEssSplit = loadOr (params.deEssShelfParam, 1.0f);
+    s.eqB1Bell = loadOr (processor.params.eqB1ShelfParam, 0.0f);
+    s.eqB4Bell = loadOr (processor.params.eqB4ShelfParam, 0.0f);
+    s.deEssBypass = loadOr (processor.params.deEssBypassParam, 0.0f);
+    s.deEssFreqHz = loadOr (processor.params.deEssFreqParam, 10000.0f);
+    s.deEssAmountDb = loadOr (processor.params.deEssAmountParam, -20.0f);
+    s.deEssQ = loadOr (processor.params.deEssQParam, 2.0f);
+    s.deEssSplit = loadOr (processor.params.deEssShelfParam, 1.0f);
 
     strip.channelStrip.beginBlock (s);
 }
 
-void KorvaneDelayAudioProcessor::beginAnalogBlock()
+void RenderEngine::beginAnalogBlock()
 {
-    const auto& p = params.analogParams;
+    const auto& p = processor.params.analogParams;
     AnalogStage::Settings s;
     s.profile = loadOr (p.profile, 0.0f);
     s.devMode = loadOr (p.devMode, 0.0f);
@@ -84,7 +85,7 @@ void KorvaneDelayAudioProcessor::beginAnalogBlock()
     strip.analogStage.beginBlock (s);
 }
 
-float KorvaneDelayAudioProcessor::channelStripGateStep (const float* delayInputs, int numChannels)
+float RenderEngine::channelStripGateStep (const float* delayInputs, int numChannels)
 {
     if (! strip.channelStrip.gateRuns())
         return 1.0f;
@@ -99,7 +100,7 @@ float KorvaneDelayAudioProcessor::channelStripGateStep (const float* delayInputs
     return strip.channelStrip.gateStep (detector);
 }
 
-void KorvaneDelayAudioProcessor::channelStripChannels (float* delayInputs, int numChannels, float gateGain, bool delayBypass)
+void RenderEngine::channelStripChannels (float* delayInputs, int numChannels, float gateGain, bool delayBypass)
 {
     // While the delay is bypassed nothing enters the lines, and the strip's filters serve the
     // bypass path alone.
@@ -114,24 +115,24 @@ void KorvaneDelayAudioProcessor::channelStripChannels (float* delayInputs, int n
     strip.analogStage.saturateInputs (delayInputs, numChannels);
 }
 
-float KorvaneDelayAudioProcessor::channelStripBypassPath (int ch, float x, float gateGain)
+float RenderEngine::channelStripBypassPath (int ch, float x, float gateGain)
 {
     return strip.channelStrip.processChannel (ch, x, gateGain);
 }
 
-float KorvaneDelayAudioProcessor::analogFeedbackSaturation (int, float x)
+float RenderEngine::analogFeedbackSaturation (int, float x)
 {
     return strip.analogStage.saturateFeedback (x);
 }
 
-float KorvaneDelayAudioProcessor::analogOutputColour (int ch, float wet, float gateGain)
+float RenderEngine::analogOutputColour (int ch, float wet, float gateGain)
 {
     return strip.analogStage.colourOutput (ch, wet, gateGain);
 }
 
-void KorvaneDelayAudioProcessor::publishChannelStripReduction()
+void RenderEngine::publishChannelStripReduction()
 {
     strip.channelStrip.endBlock();
-    published.gateGainReductionDb.store (strip.channelStrip.getGateReductionDb(), std::memory_order_relaxed);
-    published.deEssGainReductionDb.store (strip.channelStrip.getDeEssReductionDb(), std::memory_order_relaxed);
+    processor.published.gateGainReductionDb.store (strip.channelStrip.getGateReductionDb(), std::memory_order_relaxed);
+    processor.published.deEssGainReductionDb.store (strip.channelStrip.getDeEssReductionDb(), std::memory_order_relaxed);
 }
