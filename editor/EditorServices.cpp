@@ -86,12 +86,7 @@ bool EditorServices::isEpoxyAutoReleaseEnabled() const { return proc.isEpoxyAuto
 bool EditorServices::isUmbrellaEnabled() const { return proc.isUmbrellaEnabled(); }
 void EditorServices::setDelayTimeDragActive (bool active) const { proc.engine.setDelayTimeDragActive (active); }
 
-int EditorServices::meterSource() const
-{
-    if (proc.params.meterSrcParam == nullptr)
-        return 0;
-    return juce::jlimit (0, 3, (int) std::lroundf (proc.params.meterSrcParam->load()));
-}
+int EditorServices::meterSource() const { return proc.getMeterSource(); }
 
 int EditorServices::outputChannelCount() const { return juce::jmax (1, proc.getTotalNumOutputChannels()); }
 int EditorServices::activeChannelCount() const { return proc.getActiveChannelCount(); }

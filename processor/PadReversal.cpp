@@ -30,7 +30,7 @@ void KorvaneDelayAudioProcessor::PadReversalPoster::timerCallback()
         return;
 
     // Switched back on before this ran: nothing to convert.
-    if (owner.params.pitchConstTimeParam != nullptr && owner.params.pitchConstTimeParam->load() <= 0.5f)
+    if (owner.apvts.getRawParameterValue ("PITCH_CONST_TIME")->load() <= 0.5f)
         owner.setAllActivePadsReversed();
 
     owner.routing.padReversalPending.store (false, std::memory_order_relaxed);

@@ -31,17 +31,16 @@ KorvaneDelayAudioProcessor::KorvaneDelayAudioProcessor()
       apvts (*this, nullptr, "PARAMS", createParameterLayout())
 {
     // The undo history seeds itself with a snapshot of this still incomplete processor, so it
-    // comes before the cached pointers and the processor's own listener registration.
+    // comes before the processor's own listener registration.
     stateKeeping.undoHistory = std::make_unique<UndoHistoryManager> (*this);
 
-    fillCachedParameterPointers();
     buildListenerRoutes();
 
     // The pad defaults never pass through the listener: take them from the parameters, so the
     // matrix rows made at preparation route the default taps.
     loadPadModesFromParameters();
 
-    // Registered last: no listener callback may run before the cached pointers exist.
+    // Registered last: no listener callback may run before the listener routes exist.
     apvts.addParameterListener ("ANA_PROFILE", this);
     for (auto* id : analogProfileParamIDs)
         apvts.addParameterListener (id, this);
@@ -73,58 +72,6 @@ void KorvaneDelayAudioProcessor::forEachListenedParameter (Fn&& fn)
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
             if (hasListenedPrefix (ranged->getParameterID()))
                 fn (ranged->getParameterID());
-}
-
-void KorvaneDelayAudioProcessor::fillCachedParameterPointers()
-{
-    auto raw = [this] (const juce::String& id) { return apvts.getRawParameterValue (id); };
-
-    params.pitchConstTimeParam   = raw ("PITCH_CONST_TIME");
-    params.pitchQualityParam     = raw ("PITCH_QUALITY");
-    params.bypassMainParam       = raw ("bypass_main");
-    params.pgfdGlideParam        = raw ("PGFD_GLIDE");
-    params.pgfdGateCountParam    = raw ("PGFD_GATE_COUNT");
-    params.pgfdRetraceCycleParam = raw ("PGFD_RETRACE_CYCLE");
-
-    for (int ch = 0; ch < kMaxChannels; ++ch)
-        params.pgfdChannelGroupParams[(size_t) ch] = raw (pgfdChannelGroupParamID (ch));
-
-    params.meterSrcParam       = raw ("METER_SRC");
-    params.epoxyAutoRelParam   = raw ("EPOXY_AUTO_REL");
-    params.umbrellaEnableParam = raw ("UMBRELLA_ENABLE");
-    params.dynPowerParam       = raw ("DYN_POWER");
-    params.epoxyThreshDbParam  = raw ("EPOXY_THRESH_DB");
-    params.epoxyMakeupDbParam  = raw ("EPOXY_MAKEUP_DB");
-    params.epoxyAttackMsParam  = raw ("EPOXY_ATTACK_MS");
-    params.epoxyReleaseMsParam = raw ("EPOXY_RELEASE_MS");
-    params.epoxyScModeParam    = raw ("EPOXY_SC_MODE");
-    params.chStripBypassParam  = raw ("CHSTRIP_BYPASS");
-    params.gateBypassParam     = raw ("GATE_BYPASS");
-    params.gateRangeParam      = raw ("GATE_RANGE");
-    params.gateThresholdParam  = raw ("GATE_THRESHOLD");
-    params.gateReleaseParam    = raw ("GATE_RELEASE");
-    params.expanderParam       = raw ("EXPANDER");
-    params.gateFastAttkParam   = raw ("GATE_FASTATTK");
-    params.eqBypassParam       = raw ("EQ_BYPASS");
-
-    for (int band = 0; band < 4; ++band)
-    {
-        const auto prefix = "EQ_B" + juce::String (band + 1) + "_";
-        params.eqFreqParams[(size_t) band] = raw (prefix + "FREQ");
-        params.eqGainParams[(size_t) band] = raw (prefix + "GAIN");
-        params.eqQParams[(size_t) band]    = raw (prefix + "Q");
-    }
-
-    params.eqB1ShelfParam   = raw ("EQ_B1_SHELF");
-    params.eqB4ShelfParam   = raw ("EQ_B4_SHELF");
-    params.deEssBypassParam = raw ("DEESS_BYPASS");
-    params.deEssFreqParam   = raw ("DEESS_FREQ");
-    params.deEssAmountParam = raw ("DEESS_AMOUNT");
-    params.deEssQParam      = raw ("DEESS_Q");
-    params.deEssShelfParam  = raw ("DEESS_SHELF");
-
-    params.epoxyRatioChoice    = dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter ("EPOXY_RATIO"));
-    params.epoxyLinkModeChoice = dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter ("EPOXY_LINK_MODE"));
 }
 
 //==============================================================================
@@ -214,20 +161,17 @@ void KorvaneDelayAudioProcessor::runDeferredDefaultPreset() noexcept
 //==============================================================================
 bool KorvaneDelayAudioProcessor::isUmbrellaEnabled() const
 {
-    if (params.umbrellaEnableParam != nullptr)
-        return params.umbrellaEnableParam->load (std::memory_order_relaxed) > 0.5f;
-
-    auto* p = apvts.getRawParameterValue ("UMBRELLA_ENABLE");
-    return p != nullptr && p->load() > 0.5f;
+    return apvts.getRawParameterValue ("UMBRELLA_ENABLE")->load() > 0.5f;
 }
 
 bool KorvaneDelayAudioProcessor::isEpoxyAutoReleaseEnabled() const
 {
-    if (params.epoxyAutoRelParam != nullptr)
-        return params.epoxyAutoRelParam->load (std::memory_order_relaxed) > 0.5f;
+    return apvts.getRawParameterValue ("EPOXY_AUTO_REL")->load() > 0.5f;
+}
 
-    auto* p = apvts.getRawParameterValue ("EPOXY_AUTO_REL");
-    return p != nullptr && p->load() > 0.5f;
+int KorvaneDelayAudioProcessor::getMeterSource() const
+{
+    return juce::jlimit (0, 3, (int) std::lroundf (apvts.getRawParameterValue ("METER_SRC")->load()));
 }
 
 int KorvaneDelayAudioProcessor::getActiveChannelCount() const

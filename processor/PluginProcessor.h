@@ -80,6 +80,8 @@ public:
 
     bool isUmbrellaEnabled() const;
     bool isEpoxyAutoReleaseEnabled() const;
+    /** "METER_SRC" as an index 0..3. */
+    int getMeterSource() const;
     int getActiveChannelCount() const;
 
     /** The parameter state and its live tree (apvts.state).
@@ -201,90 +203,6 @@ public:
     };
 
     bool isRestoringState() const noexcept { return listening.stateRestoreDepth.load() > 0; }
-
-    //==============================================================================
-    // Cached parameter pointers
-
-    /** Raw values of the frame's own parameters, looked up once. */
-    struct FrameParameters
-    {
-        explicit FrameParameters (juce::AudioProcessorValueTreeState&);
-        std::atomic<float> *inGainDb, *outGainDb, *feedback, *wetKill, *dryKill, *delayBypass;
-        std::atomic<float> *timeMode, *noteDivision, *delayMs, *preDelayMs, *preDelayDivision, *preDelayAltClock;
-        std::atomic<float> *bpmManual, *syncToHost, *numTaps, *repeater, *decayEndDb, *reverse, *mix, *crossfeed;
-        std::atomic<float> *gateMode, *hpfHz, *lpfHz, *hpfSlope, *lpfSlope;
-    };
-
-    struct ModulationParameters
-    {
-        explicit ModulationParameters (juce::AudioProcessorValueTreeState&);
-        std::atomic<float> *modMix, *modDepth, *modSpread, *modCentre, *modWave, *modRate;
-        std::atomic<float> *tremMix, *tremDepth, *tremSpread, *tremFloor, *tremWave, *tremRate, *tremDiv, *tremAlt;
-        std::atomic<float> *vibMix, *vibDepth, *vibSpread, *vibCentre, *vibWave, *vibRate, *vibDiv, *vibAlt;
-        std::atomic<float> *chorusMix, *chorusRate, *chorusDepth, *chorusSpread, *chorusDelay, *chorusWave;
-        std::atomic<float> *timeMode;
-    };
-
-    /** Raw values of the analog stage's parameters, looked up once. */
-    struct AnalogParameters
-    {
-        explicit AnalogParameters (juce::AudioProcessorValueTreeState&);
-        std::atomic<float> *profile, *devMode, *driveDb, *bias, *knee, *bumpHz, *bumpDb, *xfmrDb, *lpfHz,
-                           *noiseDb, *fbDriveDb;
-    };
-
-    // Pointers to the parameters' raw values: written once during construction, then only read.
-    struct CachedParameters
-    {
-        explicit CachedParameters (juce::AudioProcessorValueTreeState& state)
-            : frameParams (state), modulationParams (state), analogParams (state) {}
-
-        FrameParameters frameParams;
-        ModulationParameters modulationParams;
-        AnalogParameters analogParams;
-
-        std::atomic<float>* pitchConstTimeParam = nullptr;
-        std::atomic<float>* pitchQualityParam = nullptr;
-        std::atomic<float>* bypassMainParam = nullptr;
-        std::atomic<float>* pgfdGlideParam = nullptr;
-        std::atomic<float>* pgfdGateCountParam = nullptr;
-        std::atomic<float>* pgfdRetraceCycleParam = nullptr;
-        std::array<std::atomic<float>*, kMaxChannels> pgfdChannelGroupParams {};
-        std::atomic<float>* meterSrcParam = nullptr;
-        std::atomic<float>* epoxyAutoRelParam = nullptr;
-        std::atomic<float>* umbrellaEnableParam = nullptr;
-        std::atomic<float>* dynPowerParam = nullptr;
-        std::atomic<float>* epoxyThreshDbParam = nullptr;
-        std::atomic<float>* epoxyMakeupDbParam = nullptr;
-        std::atomic<float>* epoxyAttackMsParam = nullptr;
-        std::atomic<float>* epoxyReleaseMsParam = nullptr;
-        std::atomic<float>* epoxyScModeParam = nullptr;
-        std::atomic<float>* chStripBypassParam = nullptr;
-        std::atomic<float>* gateBypassParam = nullptr;
-        std::atomic<float>* gateRangeParam = nullptr;
-        std::atomic<float>* gateThresholdParam = nullptr;
-        std::atomic<float>* gateReleaseParam = nullptr;
-        std::atomic<float>* expanderParam = nullptr;
-        std::atomic<float>* gateFastAttkParam = nullptr;
-        std::atomic<float>* eqBypassParam = nullptr;
-        std::array<std::atomic<float>*, 4> eqFreqParams {};
-        std::array<std::atomic<float>*, 4> eqGainParams {};
-        std::array<std::atomic<float>*, 4> eqQParams {};
-        std::atomic<float>* eqB1ShelfParam = nullptr;
-        std::atomic<float>* eqB4ShelfParam = nullptr;
-        std::atomic<float>* deEssBypassParam = nullptr;
-        std::atomic<float>* deEssFreqParam = nullptr;
-        std::atomic<float>* deEssAmountParam = nullptr;
-        std::atomic<float>* deEssQParam = nullptr;
-        std::atomic<float>* deEssShelfParam = nullptr;
-        juce::AudioParameterChoice* epoxyRatioChoice = nullptr;
-        juce::AudioParameterChoice* epoxyLinkModeChoice = nullptr;
-        std::array<std::array<std::atomic<float>*, kMaxTaps>, kMaxChannels> padRawValues {};
-        std::atomic<float>* timeModeParam = nullptr;
-        std::atomic<float>* numTapsParam = nullptr;
-    };
-
-    CachedParameters params { apvts };
 
     //==============================================================================
     // Published values
@@ -461,7 +379,6 @@ private:
 
     Listening listening { *this };
 
-    void fillCachedParameterPointers();
     template <typename Fn> void forEachListenedParameter (Fn&&);
     void buildListenerRoutes();
     int clampedLayoutOverrideForState() const;

@@ -4,13 +4,9 @@
 #include "processor/engine/RenderEngine.h"
 #include "processor/PluginProcessor.h"
 #include "processor/NonFiniteGuard.h"
-#include "processor/ParameterReads.h"
 #include "processor/PeakMagnitude.h"
 #include <cmath>
 #include <cstring>
-
-using ParameterReads::indexOr;
-using ParameterReads::loadOr;
 
 namespace
 {
@@ -30,37 +26,6 @@ float RenderEngine::GainOfDb::gainOf (float newDb) noexcept
     }
 
     return gain;
-}
-
-KorvaneDelayAudioProcessor::FrameParameters::FrameParameters (juce::AudioProcessorValueTreeState& state)
-{
-    auto raw = [&state] (const char* id) { return ParameterReads::find (state, id); };
-
-    inGainDb = raw ("IN_GAIN_DB");
-    outGainDb = raw ("OUT_GAIN_DB");
-    feedback = raw ("FEEDBACK");
-    wetKill = raw ("WETKILL");
-    dryKill = raw ("DRYKILL");
-    delayBypass = raw ("DELAY_BP");
-    timeMode = raw ("TIME_MODE");
-    noteDivision = raw ("NOTE_DIVISION");
-    delayMs = raw ("DELAY_MS");
-    preDelayMs = raw ("PREDELAY_MS");
-    preDelayDivision = raw ("PREDELAY_DIV");
-    preDelayAltClock = raw ("PREDELAY_ALT_CLOCK");
-    bpmManual = raw ("BPM_MANUAL");
-    syncToHost = raw ("SYNC_TO_HOST");
-    numTaps = raw ("NUM_TAPS");
-    repeater = raw ("REPEATER");
-    decayEndDb = raw ("DECAY_END_DB");
-    reverse = raw ("REVERSE");
-    mix = raw ("MIX");
-    crossfeed = raw ("CROSSFEED");
-    gateMode = raw ("fb_gate_mode");
-    hpfHz = raw ("HPF_HZ");
-    lpfHz = raw ("LPF_HZ");
-    hpfSlope = raw ("HPF_SLOPE");
-    lpfSlope = raw ("LPF_SLOPE");
 }
 
 double RenderEngine::divisionToSeconds (int divisionIndex, double bpm)
@@ -167,10 +132,8 @@ void RenderEngine::ensureChannelStores (int outCh)
 
 int RenderEngine::computeDelayInterval (float tempo)
 {
-    const auto& p = processor.params.frameParams;
-    const int timeMode = indexOr (p.timeMode, 1, 0);
-    double seconds = timeMode != 0 ? divisionToSeconds (indexOr (p.noteDivision, 16, 8), tempo)
-                                   : loadOr (p.delayMs, 500.0f) / 1000.0;
+    const auto& p = readers.frame;
+    double seconds = p.musicalTime() ? divisionToSeconds (p.noteDivision.index (16), tempo) : p.delayMs.get() / 1000.0;
     if (! std::isfinite (seconds))
         seconds = 0.5;
     seconds = juce::jlimit (0.001, 30.0, seconds);
@@ -200,19 +163,19 @@ int RenderEngine::computeDelayInterval (float tempo)
 
 int RenderEngine::computePreDelaySamples (float tempo)
 {
-    const auto& p = processor.params.frameParams;
-    const bool musicalTime = indexOr (p.timeMode, 1, 0) != 0;
-    const bool altClock = loadOr (p.preDelayAltClock, 0.0f) > 0.5f;
+    const auto& p = readers.frame;
+    const bool musicalTime = p.musicalTime();
+    const bool altClock = p.preDelayAltClock.on();
     double seconds = 0.0;
 
     if (musicalTime != altClock)
     {
-        const int d = indexOr (p.preDelayDivision, 17, 0);
+        const int d = p.preDelayDivision.index (17);
         seconds = d <= 0 ? 0.0 : divisionToSeconds (juce::jmin (d - 1, 16), tempo);
     }
     else
     {
-        seconds = loadOr (p.preDelayMs, 0.0f) / 1000.0;
+        seconds = p.preDelayMs.get() / 1000.0;
     }
 
     return delayStages.preDelay.amountForSeconds (seconds, frame.render.sampleRate);
@@ -310,7 +273,7 @@ bool RenderEngine::beginBuffers (juce::AudioBuffer<float>& buffer, int hostBlock
         NonFiniteGuard::zeroSamples (buffer.getWritePointer (i), N);
 
     // 8. Input gain and input peaks (input channel ch mod inCh feeds output channel ch).
-    frame.render.inGain = dbToGain (loadOr (processor.params.frameParams.inGainDb, 0.0f));
+    frame.render.inGain = dbToGain (readers.frame.inGainDb.get());
     frame.render.inputPeaks.fill (0.0f);
 
     for (int ch = 0; ch < outCh; ++ch)
@@ -321,7 +284,7 @@ bool RenderEngine::beginBuffers (juce::AudioBuffer<float>& buffer, int hostBlock
 
 void RenderEngine::readBlockValues()
 {
-    const auto& p = processor.params.frameParams;
+    const auto& p = readers.frame;
     auto& buffer = *frame.render.buffer;
     const int outCh = frame.render.outCh;
     const int inCh = frame.render.inCh;
@@ -345,10 +308,10 @@ void RenderEngine::readBlockValues()
     }
 
     // 12. Delay-core block values.
-    frame.render.feedback = loadOr (p.feedback, 0.0f);
-    frame.render.wetKill = loadOr (p.wetKill, 0.0f) > 0.5f;
-    frame.render.dryKill = loadOr (p.dryKill, 0.0f) > 0.5f;
-    frame.render.delayBypass = loadOr (p.delayBypass, 0.0f) > 0.5f;
+    frame.render.feedback = p.feedback.get();
+    frame.render.wetKill = p.wetKill.on();
+    frame.render.dryKill = p.dryKill.on();
+    frame.render.delayBypass = p.delayBypass.on();
 
     // 13. Channel-strip coefficients.
     beginChannelStripBlock();
@@ -358,26 +321,25 @@ void RenderEngine::readBlockValues()
 
     // 15. Block tempo, then modulation, tremolo, vibrato and chorus block values.
     {
-        float tempo = loadOr (p.bpmManual, 120.0f);
-        if (loadOr (p.syncToHost, 0.0f) > 0.5f && processor.published.hostBpmValid.load (std::memory_order_relaxed))
+        float tempo = p.bpmManual.get();
+        if (p.syncToHost.on() && processor.published.hostBpmValid.load (std::memory_order_relaxed))
             tempo = processor.published.hostBpm.load (std::memory_order_relaxed);
         frame.render.tempo = tempo;
     }
     updateModulationBlock (frame.render.tempo);
 
     // 16. Taps, repeats, mix and crossfeed.
-    frame.tapPattern = TapPattern::make (loadOr (p.numTaps, 2.0f), loadOr (p.repeater, 2.0f),
-                                   loadOr (p.decayEndDb, -24.0f), loadOr (p.reverse, 0.0f) > 0.5f);
+    frame.tapPattern = TapPattern::make (p.numTaps.get(), p.repeater.get(), p.decayEndDb.get(), p.reverse.on());
     frame.render.taps = frame.tapPattern.taps;
     frame.render.repeats = frame.tapPattern.repeats;
-    frame.render.mix = juce::jlimit (0.0f, 1.0f, loadOr (p.mix, 100.0f) * 0.01f);
-    frame.render.crossfeed = juce::jlimit (0.0f, 1.0f, loadOr (p.crossfeed, 100.0f) * 0.01f);
+    frame.render.mix = juce::jlimit (0.0f, 1.0f, p.mix.get() * 0.01f);
+    frame.render.crossfeed = juce::jlimit (0.0f, 1.0f, p.crossfeed.get() * 0.01f);
 
     // 17. Analog block values and filter design.
     beginAnalogBlock();
 
     // 18. Input and output gain; channel and tap gains.
-    frame.render.outGain = dbToGain (loadOr (p.outGainDb, 0.0f));
+    frame.render.outGain = dbToGain (p.outGainDb.get());
     processor.ensureMatrixSizeWithoutWaiting (outCh);
     // A gain is worked out again only when its dB value changed (a power per gain and block
     // otherwise).
@@ -481,7 +443,7 @@ void RenderEngine::buildTapReads()
     const bool reversalPending = processor.routing.padReversalPending.load (std::memory_order_relaxed);
     const float bpm = processor.published.publishedBpm.load (std::memory_order_relaxed);
     const float stepMs = 60000.0f / juce::jmax (bpm, 1.0f) * 0.0625f;
-    const bool musicalOffsets = indexOr (processor.params.frameParams.timeMode, 1, 0) != 0 && stepMs > 0.0f;
+    const bool musicalOffsets = readers.frame.musicalTime() && stepMs > 0.0f;
 
     // Whole-sample reads when no modulation moves the read positions in this block; otherwise
     // a span read must stay the modulation's reach away from what the sub-block writes.

@@ -19,6 +19,7 @@
 #include "processor/UmbrellaLimiter.h"
 #include "processor/VibratoLfo.h"
 #include "processor/WetKillFade.h"
+#include "processor/engine/StageReaders.h"
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -37,7 +38,8 @@ public:
     static constexpr int kMaxChannels = 16;
     static constexpr int kMaxTaps = 24;
 
-    explicit RenderEngine (KorvaneDelayAudioProcessor& owner) noexcept : processor (owner) {}
+    /** Made by its processor once the parameter tree exists: the readers look their parameters up. */
+    explicit RenderEngine (KorvaneDelayAudioProcessor& owner);
 
     /** Preparation for a sample rate (already checked) and the prepared block size. */
     void prepare (double sampleRate, int samplesPerBlock);
@@ -139,6 +141,7 @@ private:
     friend struct RenderEngineProbe;
 
     KorvaneDelayAudioProcessor& processor;
+    const StageReaders readers;   // the stages' parameters, read at their places in the block
 
     //==============================================================================
     // Delay stages

@@ -2,7 +2,6 @@
 // per-sample steps and the gate value on each channel's delay input.
 #include "processor/engine/RenderEngine.h"
 #include "processor/PluginProcessor.h"
-#include "processor/ParameterReads.h"
 
 RenderEngine::GateLayoutSignature
 RenderEngine::currentGateLayoutSignature (int outCh) const
@@ -67,18 +66,8 @@ void RenderEngine::updateFeedbackGateLayout (int outCh)
 
 void RenderEngine::beginFeedbackGateBlock()
 {
-    using ParameterReads::loadOr;
-
     FeedbackGate::Settings s;
-    s.mode = loadOr (processor.params.frameParams.gateMode, 0.0f);
-    s.gateCount = loadOr (processor.params.pgfdGateCountParam, 0.0f);
-    s.retrace = loadOr (processor.params.pgfdRetraceCycleParam, 0.0f);
-    s.glidePercent = loadOr (processor.params.pgfdGlideParam, 0.0f);
-    s.numTaps = loadOr (processor.params.frameParams.numTaps, 2.0f);
-
-    for (int ch = 0; ch < kMaxChannels; ++ch)
-        s.groups[(size_t) ch] = loadOr (processor.params.pgfdChannelGroupParams[(size_t) ch], 0.0f);
-
+    readers.feedbackGate.read (s);
     delayStages.feedbackGate.beginBlock (s);
 }
 

@@ -4,10 +4,6 @@
 #include "processor/engine/RenderEngine.h"
 #include "processor/PluginProcessor.h"
 #include "processor/LfoShape.h"
-#include "processor/ParameterReads.h"
-
-using ParameterReads::indexOr;
-using ParameterReads::loadOr;
 
 namespace
 {
@@ -30,45 +26,6 @@ void kvd_sizeRings (std::vector<juce::AudioBuffer<float>>& rings, std::vector<in
 }
 } // namespace
 
-KorvaneDelayAudioProcessor::ModulationParameters::ModulationParameters (juce::AudioProcessorValueTreeState& state)
-{
-    auto raw = [&state] (const char* id) { return state.getRawParameterValue (id); };
-
-    modMix = raw ("MOD_DEPTH_PC");
-    modDepth = raw ("MOD_FX_DEPTH_PC");
-    modSpread = raw ("MOD_SPREAD_PC");
-    modCentre = raw ("MOD_CENTRE_DELAY_MS");
-    modWave = raw ("MOD_WAVE");
-    modRate = raw ("MOD_RATE_HZ");
-
-    tremMix = raw ("TREM_DEPTH_PC");
-    tremDepth = raw ("TREM_FX_DEPTH_PC");
-    tremSpread = raw ("TREM_SPREAD_PC");
-    tremFloor = raw ("TREM_FLOOR_PC");
-    tremWave = raw ("TREM_WAVE");
-    tremRate = raw ("TREM_RATE_HZ");
-    tremDiv = raw ("TREM_DIV");
-    tremAlt = raw ("TREM_ALT_CLOCK");
-
-    vibMix = raw ("VIB_DEPTH_PC");
-    vibDepth = raw ("VIB_FX_DEPTH_PC");
-    vibSpread = raw ("VIB_SPREAD_PC");
-    vibCentre = raw ("VIB_CENTRE_DELAY_MS");
-    vibWave = raw ("VIB_WAVE");
-    vibRate = raw ("VIB_RATE_HZ");
-    vibDiv = raw ("VIB_DIV");
-    vibAlt = raw ("VIB_ALT_CLOCK");
-
-    chorusMix = raw ("CHORUS_DEPTH_PC");
-    chorusRate = raw ("CHORUS_RATE_HZ");
-    chorusDepth = raw ("CHORUS_MOD_DEPTH_PC");
-    chorusSpread = raw ("CHORUS_SPREAD_PC");
-    chorusDelay = raw ("CHORUS_DELAY_MS");
-    chorusWave = raw ("CHORUS_WAVE");
-
-    timeMode = raw ("TIME_MODE");
-}
-
 //==============================================================================
 double RenderEngine::tremDivisionToSeconds (int division, double bpm) noexcept
 {
@@ -86,7 +43,7 @@ double RenderEngine::tremDivisionToSeconds (int division, double bpm) noexcept
 
 void RenderEngine::prepareModulation()
 {
-    modulation.modLfo.prepare (processor.published.currentSampleRate.load (std::memory_order_relaxed), (double) loadOr (processor.params.modulationParams.modMix, 0.0f));
+    modulation.modLfo.prepare (processor.published.currentSampleRate.load (std::memory_order_relaxed), readers.modulation.modMixPc());
 }
 
 void RenderEngine::ensureEffectRings (int numOutputChannels)
@@ -101,47 +58,16 @@ void RenderEngine::ensureEffectRings (int numOutputChannels)
 
 void RenderEngine::updateModulationBlock (double tempo)
 {
-    const auto& p = processor.params.modulationParams;
     const double fs = processor.published.currentSampleRate.load (std::memory_order_relaxed);
-    const bool musicalTime = indexOr (p.timeMode, 1, 0) != 0;
-
     ModLfo::Settings mod;
-    mod.mixPc = (double) loadOr (p.modMix, 0.0f);
-    mod.depthPc = (double) loadOr (p.modDepth, 100.0f);
-    mod.spreadPc = (double) loadOr (p.modSpread, 0.0f);
-    mod.centreMs = (double) loadOr (p.modCentre, 0.0f);
-    mod.rate = (double) loadOr (p.modRate, 0.36f);
-    mod.wave = indexOr (p.modWave, 1, 0);
-    modulation.modLfo.beginBlock (mod, fs);
-
     TremoloLfo::Settings trem;
-    trem.mixPc = (double) loadOr (p.tremMix, 0.0f);
-    trem.depthPc = (double) loadOr (p.tremDepth, 100.0f);
-    trem.spreadPc = (double) loadOr (p.tremSpread, 0.0f);
-    trem.floorPc = (double) loadOr (p.tremFloor, 0.0f);
-    trem.rate = (double) loadOr (p.tremRate, 0.925062f);
-    trem.wave = indexOr (p.tremWave, 1, 0);
-    trem.musical = musicalTime != ((double) loadOr (p.tremAlt, 0.0f) > 0.5);   // the ALT clock picks the other time base
-    trem.periodSeconds = tremDivisionToSeconds (indexOr (p.tremDiv, 19, 0), tempo);
-    modulation.tremLfo.beginBlock (trem, fs, frame.render.outCh);
-
     VibratoLfo::Settings vib;
-    vib.mixPc = (double) loadOr (p.vibMix, 0.0f);
-    vib.depthPc = (double) loadOr (p.vibDepth, 100.0f);
-    vib.spreadPc = (double) loadOr (p.vibSpread, 0.0f);
-    vib.centreMs = (double) loadOr (p.vibCentre, 0.0f);
-    vib.rate = (double) loadOr (p.vibRate, 0.925062f);
-    vib.wave = indexOr (p.vibWave, 1, 0);
-    vib.musical = musicalTime != ((double) loadOr (p.vibAlt, 0.0f) > 0.5);
-    vib.periodSeconds = tremDivisionToSeconds (indexOr (p.vibDiv, 19, 0), tempo);
-    modulation.vibLfo.beginBlock (vib, fs);
-
     ChorusLfo::Settings chorus;
-    chorus.mixPc = (double) loadOr (p.chorusMix, 0.0f);
-    chorus.rate = (double) loadOr (p.chorusRate, 0.5f);
-    chorus.depthPc = (double) loadOr (p.chorusDepth, 100.0f);
-    chorus.spreadPc = (double) loadOr (p.chorusSpread, 100.0f);
-    chorus.delayMs = (double) loadOr (p.chorusDelay, 15.0f);
+    readers.modulation.read (tempo, mod, trem, vib, chorus);
+
+    modulation.modLfo.beginBlock (mod, fs);
+    modulation.tremLfo.beginBlock (trem, fs, frame.render.outCh);
+    modulation.vibLfo.beginBlock (vib, fs);
     modulation.chorusLfo.beginBlock (chorus, fs, frame.render.outCh);
 }
 
@@ -212,7 +138,7 @@ float RenderEngine::tremoloGain (int channel, int numOutputChannels) const noexc
 
 int RenderEngine::chorusWaveOfSample() const noexcept
 {
-    return indexOr (processor.params.modulationParams.chorusWave, 1, 0);
+    return readers.modulation.chorusWave();
 }
 
 double RenderEngine::chorusOscillator (int channel, int numOutputChannels, int wave) const noexcept

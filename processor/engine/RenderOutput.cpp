@@ -3,21 +3,9 @@
 // this file reads the block's parameters and hands them the buffer.
 #include "processor/engine/RenderEngine.h"
 #include "processor/PluginProcessor.h"
-#include "processor/ParameterReads.h"
 #include "processor/NonFiniteGuard.h"
 #include "processor/OutputMeters.h"
 #include <cmath>
-
-using ParameterReads::indexOf;
-using ParameterReads::loadOr;
-
-namespace
-{
-int choiceIndexOf (const juce::AudioParameterChoice* p, int fallback) noexcept
-{
-    return p != nullptr ? indexOf ((float) p->getIndex(), p->choices.size() - 1) : fallback;
-}
-} // namespace
 
 //==============================================================================
 void RenderEngine::prepareOutputFilters()
@@ -76,19 +64,7 @@ void RenderEngine::resizeOutputFilters (int outCh)
 void RenderEngine::beginDynamicsBlock()
 {
     auto& s = outputStages.epoxySettings;
-    s.powerOn = loadOr (processor.params.dynPowerParam, 1.0f) > 0.5f;
-    s.thresholdDb = loadOr (processor.params.epoxyThreshDbParam, 0.0f);
-    s.makeupDb = loadOr (processor.params.epoxyMakeupDbParam, 0.0f);
-    s.attackMs = loadOr (processor.params.epoxyAttackMsParam, 6.0f);
-    s.releaseMs = loadOr (processor.params.epoxyReleaseMsParam, 313.0f);
-    s.autoRelease = loadOr (processor.params.epoxyAutoRelParam, 1.0f) > 0.5f;
-    s.ratioIndex = choiceIndexOf (processor.params.epoxyRatioChoice, 2);
-    s.linkMode = (EpoxyCompressor::LinkMode) choiceIndexOf (processor.params.epoxyLinkModeChoice, 1);
-    s.sidechainMode = (EpoxyCompressor::SidechainMode) indexOf (loadOr (processor.params.epoxyScModeParam, 1.0f), 2);
-
-    s.groups.fill (0);
-    for (int ch = 0; ch < juce::jmin (frame.render.outCh, kMaxChannels); ++ch)
-        s.groups[(size_t) ch] = indexOf (loadOr (processor.params.pgfdChannelGroupParams[(size_t) ch], 0.0f), 16);
+    readers.dynamics.read (s, frame.render.outCh);
 
     s.sampleRate = frame.render.sampleRate;
     s.numSamples = frame.render.numSamples;
@@ -99,13 +75,11 @@ void RenderEngine::beginDynamicsBlock()
 
 void RenderEngine::updateOutputFilterDesign()
 {
-    const auto& p = processor.params.frameParams;
-    const float hpfHz = loadOr (p.hpfHz, 0.0f);
-    const float lpfHz = loadOr (p.lpfHz, 24000.0f);
-    const int hpfSlope = ParameterReads::indexOr (p.hpfSlope, 4, 1);
-    const int lpfSlope = ParameterReads::indexOr (p.lpfSlope, 4, 1);
+    OutputFilterReader::Settings s;
+    readers.outputFilters.read (s);
+    const float hpfHz = s.hpfHz, lpfHz = s.lpfHz;
 
-    updateFilterCoeffsIfNeeded (hpfHz, lpfHz, hpfSlope, lpfSlope);
+    updateFilterCoeffsIfNeeded (hpfHz, lpfHz, s.hpfSlope, s.lpfSlope);
 
     outputStages.outputStageBlock.highPassOn = hpfHz > 1.0f;
     outputStages.outputStageBlock.lowPassOn = lpfHz < (float) (0.49 * processor.published.currentSampleRate.load (std::memory_order_relaxed));
@@ -182,7 +156,7 @@ void RenderEngine::applyUmbrellaOutputAndMeters()
         out[(size_t) ch] = buffer.getWritePointer (ch);
 
     // 1. Umbrella limiter, whatever the compressor does.
-    outputStages.umbrella.beginBlock ({ processor.isUmbrellaEnabled(), fs });
+    outputStages.umbrella.beginBlock ({ readers.dynamics.umbrellaOn(), fs });
     outputStages.umbrella.process (out.data(), outCh, N);
 
     // 2. Output gain, after the limiter: a positive gain can lift the output past the ceiling.
@@ -204,7 +178,7 @@ void RenderEngine::applyUmbrellaOutputAndMeters()
     for (int ch = 0; ch < outCh; ++ch)
         raw[(size_t) ch] = rawAvailable ? frame.scratchBufferA.getReadPointer (ch) : out[(size_t) ch];
 
-    outputStages.mainBypass.process (out.data(), raw.data(), outCh, N, loadOr (processor.params.bypassMainParam, 0.0f) > 0.5f, fs);
+    outputStages.mainBypass.process (out.data(), raw.data(), outCh, N, readers.dynamics.mainBypassOn(), fs);
 
     // Whatever a stage did, no NaN or infinity leaves the plug-in or reaches the meters.
     for (int ch = 0; ch < outCh; ++ch)
@@ -218,5 +192,5 @@ void RenderEngine::applyUmbrellaOutputAndMeters()
     values.inputPeaks = frame.render.inputPeaks.data();
     values.epoxyReductionDb = outputStages.epoxy.reductionDb().data();
     values.umbrellaReductionDb = outputStages.umbrella.reductionDb().data();
-    OutputMeters::publish (OutputMeters::sourceFromValue (loadOr (processor.params.meterSrcParam, 0.0f)), values, processor.published.meterLevels, processor.published.meterClipFlags);
+    OutputMeters::publish (OutputMeters::sourceFromValue (readers.dynamics.meterSource()), values, processor.published.meterLevels, processor.published.meterClipFlags);
 }

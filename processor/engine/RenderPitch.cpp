@@ -80,9 +80,7 @@ void RenderEngine::preparePitchShifters()
 //==============================================================================
 void RenderEngine::beginPitchBlock (bool, bool constTimeChanged)
 {
-    pitch.pitchQuality = processor.params.pitchQualityParam != nullptr
-                     ? juce::jlimit (0, 2, (int) std::lround (processor.params.pitchQualityParam->load (std::memory_order_relaxed)))
-                     : 0;
+    pitch.pitchQuality = readers.pitch.quality();
 
     pitch.pitchVocoder.beginBlock (processor.published.currentSampleRate.load (std::memory_order_relaxed));
 
@@ -257,8 +255,7 @@ float RenderEngine::pitchShiftTapRead (int ch, int tap, double position, [[maybe
 //==============================================================================
 bool RenderEngine::updateConstTimeState()
 {
-    const bool constTimeOff = processor.params.pitchConstTimeParam != nullptr
-                              && processor.params.pitchConstTimeParam->load (std::memory_order_relaxed) <= 0.5f;
+    const bool constTimeOff = readers.pitch.constTimeOff();
 
     if (constTimeOff && ! pitch.lastConstTimeOff)
     {

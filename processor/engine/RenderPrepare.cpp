@@ -1,9 +1,13 @@
 // Preparation of the render for a sample rate, a layout and a block size.
 #include "processor/engine/RenderEngine.h"
 #include "processor/PluginProcessor.h"
-#include "processor/ParameterReads.h"
 #include <algorithm>
 #include <cmath>
+
+RenderEngine::RenderEngine (KorvaneDelayAudioProcessor& owner)
+    : processor (owner), readers (owner.apvts)
+{
+}
 
 void RenderEngine::prepare (double fs, int samplesPerBlock)
 {
@@ -38,7 +42,7 @@ void RenderEngine::prepare (double fs, int samplesPerBlock)
     frame.heldDelaySamples = -1;
     delayStages.preDelay.resetCrossfade();
 
-    delayStages.wetKillFade.prepare (ParameterReads::isOn (processor.params.frameParams.wetKill, false));
+    delayStages.wetKillFade.prepare (readers.frame.wetKill.on());
 
     prepareAnalogStage();       // analog channels and their design cache
     prepareModulation();        // modulation phase and depth

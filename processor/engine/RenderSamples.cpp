@@ -4,11 +4,8 @@
 #include "processor/engine/RenderEngine.h"
 #include "processor/PluginProcessor.h"
 #include "processor/CrossfeedStage.h"
-#include "processor/ParameterReads.h"
 #include "processor/TapSpanSum.h"
 #include <cmath>
-
-using ParameterReads::loadOr;
 
 //==============================================================================
 // The samples (stage 31), in sub-blocks. A sub-block never reaches a tap, a repeat or a
@@ -71,7 +68,7 @@ void RenderEngine::renderSamples()
         else
             loop.spanReady.fill (false);
 
-        if (loadOr (processor.params.frameParams.delayBypass, 0.0f) > 0.5f)
+        if (readers.frame.delayBypass.on())
         {
             // The delay-bypass path stays sample by sample: its MOD, VIB and pitch stages and
             // the strip read the shared oscillators and filters as each sample reaches them.
@@ -105,7 +102,7 @@ int RenderEngine::renderSharedSamples (int length)
     // The delay-bypass switch is read for every sample, as a switch in the middle of a block
     // takes effect at once: the first sample that finds it on starts the next sub-block.
     for (int j = 1; j < length; ++j)
-        if (loadOr (processor.params.frameParams.delayBypass, 0.0f) > 0.5f)
+        if (readers.frame.delayBypass.on())
         {
             length = j;
             break;
@@ -538,7 +535,7 @@ void RenderEngine::renderSample (int n, int j)
     advanceFeedbackGate();
 
     // Read again for every sample, as a switch in the middle of a block takes effect at once.
-    loop.delayBypass = loadOr (processor.params.frameParams.delayBypass, 0.0f) > 0.5f;
+    loop.delayBypass = readers.frame.delayBypass.on();
 
     // Pre-delay of the input channels (the dry signal is taken before it).
     for (int i = 0; i < loop.inputs; ++i)

@@ -1,26 +1,8 @@
 // The channel strip and the analog colouring stage at their places in the render frame.
 #include "processor/engine/RenderEngine.h"
 #include "processor/PluginProcessor.h"
-#include "processor/ParameterReads.h"
 #include <algorithm>
 #include <cmath>
-
-using ParameterReads::loadOr;
-
-KorvaneDelayAudioProcessor::AnalogParameters::AnalogParameters (juce::AudioProcessorValueTreeState& state)
-    : profile (state.getRawParameterValue ("ANA_PROFILE")),
-      devMode (state.getRawParameterValue ("ANA_DEV_MODE")),
-      driveDb (state.getRawParameterValue ("ANA_DRIVE_DB")),
-      bias (state.getRawParameterValue ("ANA_BIAS")),
-      knee (state.getRawParameterValue ("ANA_KNEE")),
-      bumpHz (state.getRawParameterValue ("ANA_BUMP_HZ")),
-      bumpDb (state.getRawParameterValue ("ANA_BUMP_DB")),
-      xfmrDb (state.getRawParameterValue ("ANA_XFMR_DB")),
-      lpfHz (state.getRawParameterValue ("ANA_LPF_HZ")),
-      noiseDb (state.getRawParameterValue ("ANA_NOISE_DB")),
-      fbDriveDb (state.getRawParameterValue ("ANA_FB_DRIVE"))
-{
-}
 
 void RenderEngine::prepareChannelStrip()
 {
@@ -39,49 +21,14 @@ void RenderEngine::prepareAnalogStage()
 void RenderEngine::beginChannelStripBlock()
 {
     ChannelStrip::Settings s;
-    s.stripBypass = loadOr (processor.params.chStripBypassParam, 1.0f);
-    s.gateBypass = loadOr (processor.params.gateBypassParam, 0.0f);
-    s.gateRangeDb = loadOr (processor.params.gateRangeParam, 80.0f);
-    s.gateThresholdDb = loadOr (processor.params.gateThresholdParam, -40.0f);
-    s.gateReleaseMs = loadOr (processor.params.gateReleaseParam, 100.0f);
-    s.expander = loadOr (processor.params.expanderParam, 0.0f);
-    s.gateFastAttack = loadOr (processor.params.gateFastAttkParam, 1.0f);
-    s.eqBypass = loadOr (processor.params.eqBypassParam, 0.0f);
-
-    for (size_t band = 0; band < 4; ++band)
-    {
-        s.eqFreqHz[band] = loadOr (processor.params.eqFreqParams[band], s.eqFreqHz[band]);
-        s.eqGainDb[band] = loadOr (processor.params.eqGainParams[band], 0.0f);
-        s.eqQ[band] = loadOr (processor.params.eqQParams[band], 1.0f);
-    }
-
-    s.eqB1Bell = loadOr (processor.params.eqB1ShelfParam, 0.0f);
-    s.eqB4Bell = loadOr (processor.params.eqB4ShelfParam, 0.0f);
-    s.deEssBypass = loadOr (processor.params.deEssBypassParam, 0.0f);
-    s.deEssFreqHz = loadOr (processor.params.deEssFreqParam, 10000.0f);
-    s.deEssAmountDb = loadOr (processor.params.deEssAmountParam, -20.0f);
-    s.deEssQ = loadOr (processor.params.deEssQParam, 2.0f);
-    s.deEssSplit = loadOr (processor.params.deEssShelfParam, 1.0f);
-
+    readers.strip.read (s);
     strip.channelStrip.beginBlock (s);
 }
 
 void RenderEngine::beginAnalogBlock()
 {
-    const auto& p = processor.params.analogParams;
     AnalogStage::Settings s;
-    s.profile = loadOr (p.profile, 0.0f);
-    s.devMode = loadOr (p.devMode, 0.0f);
-    s.driveDb = loadOr (p.driveDb, 0.0f);
-    s.bias = loadOr (p.bias, 0.0f);
-    s.knee = loadOr (p.knee, 0.0f);
-    s.bumpHz = loadOr (p.bumpHz, 80.0f);
-    s.bumpDb = loadOr (p.bumpDb, 2.0f);
-    s.xfmrDb = loadOr (p.xfmrDb, 0.0f);
-    s.lpfHz = loadOr (p.lpfHz, 12000.0f);
-    s.noiseDb = loadOr (p.noiseDb, -80.0f);
-    s.fbDriveDb = loadOr (p.fbDriveDb, 0.0f);
-
+    readers.analog.read (s);
     strip.analogStage.beginBlock (s);
 }
 
