@@ -158,7 +158,7 @@ TEST_F (EditorFixture, ChildOrderRingsAtTheBackTopBarAndMetersFirstHelpLast)
     // Children hidden at return.
     for (const juce::Component* c : { (juce::Component*) &e.buttons.analogDevButton, (juce::Component*) e.pgfd.pgfdCloudPalette.get(),
                                       (juce::Component*) e.pgfd.pgfdPresetPalette.get(), (juce::Component*) &e.pedal.pedalBackground,
-                                      (juce::Component*) &e.pedal.pedalCloseButton, (juce::Component*) &e.legacy.timeSlider,
+                                      (juce::Component*) &e.pedal.pedalCloseButton, (juce::Component*) &e.hiddenSliders.timeSlider,
                                       (juce::Component*) &e.chStrip.chStripPanel, (juce::Component*) &e.matrix.matrixDock })
     {
         EXPECT_EQ (c->getParentComponent(), &e);
