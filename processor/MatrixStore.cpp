@@ -93,8 +93,8 @@ void KorvaneDelayAudioProcessor::loadPadModesFromParameters()
 {
     for (int ch = 0; ch < kMaxChannels; ++ch)
         for (int t = 0; t < kMaxTaps; ++t)
-            routing.padModes[ch][t].store ((uint8_t) juce::jlimit (0, 2, (int) std::round (apvts.getRawParameterValue (padParamID (t, ch))->load())),
-                                           std::memory_order_relaxed);
+            if (auto* raw = listening.padRawValues[(size_t) ch][(size_t) t])
+                routing.padModes[ch][t].store ((uint8_t) juce::jlimit (0, 2, (int) std::round (raw->load())), std::memory_order_relaxed);
 }
 
 void KorvaneDelayAudioProcessor::getMatrixSnapshot (std::vector<std::array<float, kMaxTaps>>& out,
