@@ -2,29 +2,29 @@
 // switch and raises a flag; a message-thread timer makes the parameter writes.
 #include "processor/PluginProcessor.h"
 
-KorvaneDelayAudioProcessor::PadReversalPoster::PadReversalPoster (KorvaneDelayAudioProcessor& p)
+PadReversalPoster::PadReversalPoster (KorvaneDelayAudioProcessor& p)
     : owner (p)
 {
     // The poll is cheap and keeps running: the audio thread may not start a timer.
     startTimer (10);
 }
 
-KorvaneDelayAudioProcessor::PadReversalPoster::~PadReversalPoster()
+PadReversalPoster::~PadReversalPoster()
 {
     stopTimer();
 }
 
-void KorvaneDelayAudioProcessor::PadReversalPoster::post() noexcept
+void PadReversalPoster::post() noexcept
 {
     requested.store (true, std::memory_order_release);
 }
 
-void KorvaneDelayAudioProcessor::PadReversalPoster::cancel() noexcept
+void PadReversalPoster::cancel() noexcept
 {
     requested.store (false, std::memory_order_release);
 }
 
-void KorvaneDelayAudioProcessor::PadReversalPoster::timerCallback()
+void PadReversalPoster::timerCallback()
 {
     if (! requested.exchange (false, std::memory_order_acq_rel))
         return;
