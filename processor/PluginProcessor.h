@@ -17,7 +17,8 @@
 class UndoHistoryManager;
 
 /** The plug-in instance: parameter state, routing matrix, pad data, published values and the
-    render state. Members that one thread writes and another reads are relaxed atomics, element
+    saved state; the render and its state are the engine's (processor/engine/RenderEngine.h),
+    which processBlock drives. Members that one thread writes and another reads are relaxed atomics, element
     by element, so the editor can read them without a lock and without a data race.
 
     Layout of this header: the API first, then one section per concern, each holding its data
