@@ -9,7 +9,37 @@ EditorTopBarHost::EditorTopBarHost (KorvaneDelayAudioProcessor& p, PresetManager
 {
 }
 
-juce::AudioProcessorValueTreeState& EditorTopBarHost::parameters() { return processor.apvts; }
+TopBar::Hooks EditorTopBarHost::hooks()
+{
+    TopBar::Hooks h;
+    h.findParameter = [this] (const juce::String& id) { return processor.apvts.getParameter (id); };
+    h.requestUndo = [this] { requestUndo(); };
+    h.requestRedo = [this] { requestRedo(); };
+    h.loadPreviousPreset = [this] { loadPreviousPreset(); };
+    h.loadNextPreset = [this] { loadNextPreset(); };
+    h.addPresetFolderMenu = [this] (juce::PopupMenu& menu, std::function<void (const juce::File&)> onChosen)
+    {
+        addPresetFolderMenu (menu, std::move (onChosen));
+    };
+    h.loadPresetFromFile = [this] (const juce::File& f) { loadPresetFromFile (f); };
+    h.setAsDefaultPreset = [this] { setAsDefaultPreset(); };
+    h.loadPresetInteractive = [this] { loadPresetInteractive(); };
+    h.savePresetAsInteractive = [this] { savePresetAsInteractive(); };
+    h.copyState = [this] { copyState(); };
+    h.pasteState = [this] { pasteState(); };
+    h.abIsA = [this] { return abIsA(); };
+    h.switchAB = [this] { switchAB(); };
+    h.isLocked = [this] (int group) { return isLocked (group); };
+    h.setLocked = [this] (int group, bool locked) { setLocked (group, locked); };
+    h.storeLocks = [this] { storeLocks(); };
+    h.channelMapping = [this] { return channelMapping(); };
+    h.chooseChannelStandard = [this] (int standard) { chooseChannelStandard (standard); };
+    h.chooseLayoutOverride = [this] (int index) { chooseLayoutOverride (index); };
+    h.warpSafeCrossfadeMs = [this] { return warpSafeCrossfadeMs(); };
+    h.setWarpSafeCrossfadeMs = [this] (int ms) { setWarpSafeCrossfadeMs (ms); };
+    h.addSettingsEntries = [this] (juce::PopupMenu& menu) { addSettingsEntries (menu); };
+    return h;
+}
 
 void EditorTopBarHost::requestUndo()
 {
@@ -23,7 +53,6 @@ void EditorTopBarHost::requestRedo()
         history->requestRedo();
 }
 
-juce::String EditorTopBarHost::currentPresetName() const { return presets.getCurrentPresetName(); }
 void EditorTopBarHost::loadPreviousPreset() { presets.loadPreviousPreset(); }
 void EditorTopBarHost::loadNextPreset() { presets.loadNextPreset(); }
 
@@ -51,7 +80,7 @@ void EditorTopBarHost::setLocked (int group, bool locked)
 
 void EditorTopBarHost::storeLocks() { presets.storeLocksToState(); }
 
-TopBarHost::ChannelMapping EditorTopBarHost::channelMapping() const
+EditorTopBarHost::ChannelMapping EditorTopBarHost::channelMapping() const
 {
     ChannelMapping m;
     m.standard = juce::jlimit (0, 10, processor.channelMapping.channelMappingStandard.load());

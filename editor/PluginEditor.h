@@ -132,7 +132,7 @@ public:
     // Built directly after the bases; its destructor writes the A/B slots into the state.
     PresetManager presetManager;
     EditorTopBarHost topBarHost { delayProcessor, presetManager };
-    TopBar topBar { topBarHost };
+    TopBar topBar { topBarHost.hooks() };
     juce::String presetNameShown;
 
     LegacySection legacy;

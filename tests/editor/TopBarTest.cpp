@@ -34,7 +34,7 @@ protected:
         p->ensureMatrixSize (2, 24);
         manager = std::make_unique<PresetManager> (*p);
         host = std::make_unique<EditorTopBarHost> (*p, *manager);
-        bar = std::make_unique<TopBar> (*host);
+        bar = std::make_unique<TopBar> (host->hooks());
         bar->setBounds (0, 0, 1651, 50);
     }
 
@@ -488,7 +488,7 @@ TEST_F (TopBarTest, LockAllTurnsEverythingOnThenOff)
     for (int i = 0; i < 7; ++i)
         host->setLocked (i, true);
 
-    LocksCallout callout (*host);
+    LocksCallout callout (host->hooks());
     EXPECT_EQ (callout.getWidth(), 250);
     EXPECT_EQ (callout.getHeight(), 252);
     ASSERT_EQ (callout.toggles.size(), 8);
@@ -524,7 +524,7 @@ TEST_F (TopBarTest, LockAllTurnsEverythingOnThenOff)
 
 TEST_F (TopBarTest, AnalogProfileEntryWritesIndexOverFiveInOneGesture)
 {
-    AnalogProfileCallout callout (p->apvts);
+    AnalogProfileCallout callout (host->hooks());
     ASSERT_EQ (callout.toggles.size(), 6);
     EXPECT_TRUE (callout.toggles[0]->getToggleState());
     EXPECT_EQ (callout.toggles[5]->getButtonText(), "Tolvessa Tape-Delay");
@@ -541,7 +541,7 @@ TEST_F (TopBarTest, AnalogProfileEntryWritesIndexOverFiveInOneGesture)
                 mine.add (ev);
         EXPECT_EQ (mine.joinIntoString (" | "),
                    "ANA_PROFILE begin | ANA_PROFILE " + juce::String ((float) i / 5.0f, 4) + " | ANA_PROFILE end");
-        EXPECT_EQ (TopBarMenus::analogProfileIndex (p->apvts), i);
+        EXPECT_EQ (TopBarMenus::analogProfileIndex (p->apvts.getParameter ("ANA_PROFILE")), i);
         for (int k = 0; k < 6; ++k)
             EXPECT_EQ (callout.toggles[k]->getToggleState(), k == i);
     }
@@ -695,7 +695,7 @@ TEST_F (TopBarTest, PresetTreeChoiceAndStepping)
     host.reset();
     manager = std::make_unique<PresetManager> (*p);
     host = std::make_unique<EditorTopBarHost> (*p, *manager);
-    bar = std::make_unique<TopBar> (*host);
+    bar = std::make_unique<TopBar> (host->hooks());
     manager->onPresetNameChanged = [this] (const juce::String& n) { bar->setCurrentPresetName (n); };
 
     const auto model = bar->presetMenuModel();
