@@ -668,60 +668,60 @@ void MatrixBindings::install (kvdui::MatrixPanel& p, HoverOverlayManager* manage
     panel = &p;
     overlays = manager;
 
-    p.getChannelGainDb = [this] (int c) { return channelGainDb (c); };
-    p.getTapGainDb = [this] (int t) { return tapGainDb (t); };
-    p.getChannelPitchSemis = [this] (int c) { return channelPitchSemis (c); };
-    p.getTapPitchSemis = [this] (int t) { return tapPitchSemis (t); };
-    p.isPadOn = [this] (int t, int c) { return isPadOn (t, c); };
-    p.getPadState = [this] (int t, int c) { return padState (t, c); };
-    p.isReverseAllowed = [this] { return isReverseAllowed(); };
-    p.getPadOffsetMs = [this] (int t, int c) { return padOffsetMs (t, c); };
-    p.getPadOffsetState = [this] (int t, int c) { return padOffsetState (t, c); };
-    p.getMusicalStepMs = [this] { return musicalStepMs(); };
+    p.hooks.getChannelGainDb = [this] (int c) { return channelGainDb (c); };
+    p.hooks.getTapGainDb = [this] (int t) { return tapGainDb (t); };
+    p.hooks.getChannelPitchSemis = [this] (int c) { return channelPitchSemis (c); };
+    p.hooks.getTapPitchSemis = [this] (int t) { return tapPitchSemis (t); };
+    p.hooks.isPadOn = [this] (int t, int c) { return isPadOn (t, c); };
+    p.hooks.getPadState = [this] (int t, int c) { return padState (t, c); };
+    p.hooks.isReverseAllowed = [this] { return isReverseAllowed(); };
+    p.hooks.getPadOffsetMs = [this] (int t, int c) { return padOffsetMs (t, c); };
+    p.hooks.getPadOffsetState = [this] (int t, int c) { return padOffsetState (t, c); };
+    p.hooks.getMusicalStepMs = [this] { return musicalStepMs(); };
     // Every pad is a three-way choice, written by onPadStateChanged; the on/off fallback is
     // never used by this panel.
-    p.onPadToggled = [] (int, int, bool) {};
-    p.onPadStateChanged = [this] (int t, int c, int s) { writePadState (t, c, s); };
-    p.onClearAllPadOffsets = [this] { clearAllPadOffsets(); };
-    p.onPadOffsetChanged = [this] (int t, int c, float ms, bool snap) { writePadOffset (t, c, ms, snap); };
-    p.onChannelGainChanged = [this] (int c, double v) { writeKnob (Knob::channelGain, c, v); };
-    p.onTapGainChanged = [this] (int t, double v) { writeKnob (Knob::tapGain, t, v); };
-    p.onChannelPitchChanged = [this] (int c, double v) { writeKnob (Knob::channelPitch, c, v); };
-    p.onTapPitchChanged = [this] (int t, double v) { writeKnob (Knob::tapPitch, t, v); };
-    p.onGestureBegin = [this] (const juce::String& id) { gestureBegin (id); };
-    p.onGestureEnd = [this] (const juce::String& id) { gestureEnd (id); };
-    p.onConstTimeToggled = [this] (bool on, bool keep) { switchConstTime (on, keep); };
-    p.onChannelRenamed = [this] (int c, juce::String name) { renameChannel (c, name); };
-    p.onHover = [this] (const juce::String& id, juce::Rectangle<int> a) { hover (id, a); };
-    p.onValueEditRequest = [this] (const juce::String& id, juce::Rectangle<int> a) { valueEditRequest (id, a); };
-    p.onHoverExit = [this] { hoverExit(); };
+    p.hooks.onPadToggled = [] (int, int, bool) {};
+    p.hooks.onPadStateChanged = [this] (int t, int c, int s) { writePadState (t, c, s); };
+    p.hooks.onClearAllPadOffsets = [this] { clearAllPadOffsets(); };
+    p.hooks.onPadOffsetChanged = [this] (int t, int c, float ms, bool snap) { writePadOffset (t, c, ms, snap); };
+    p.hooks.onChannelGainChanged = [this] (int c, double v) { writeKnob (Knob::channelGain, c, v); };
+    p.hooks.onTapGainChanged = [this] (int t, double v) { writeKnob (Knob::tapGain, t, v); };
+    p.hooks.onChannelPitchChanged = [this] (int c, double v) { writeKnob (Knob::channelPitch, c, v); };
+    p.hooks.onTapPitchChanged = [this] (int t, double v) { writeKnob (Knob::tapPitch, t, v); };
+    p.hooks.onGestureBegin = [this] (const juce::String& id) { gestureBegin (id); };
+    p.hooks.onGestureEnd = [this] (const juce::String& id) { gestureEnd (id); };
+    p.hooks.onConstTimeToggled = [this] (bool on, bool keep) { switchConstTime (on, keep); };
+    p.hooks.onChannelRenamed = [this] (int c, juce::String name) { renameChannel (c, name); };
+    p.hooks.onHover = [this] (const juce::String& id, juce::Rectangle<int> a) { hover (id, a); };
+    p.hooks.onValueEditRequest = [this] (const juce::String& id, juce::Rectangle<int> a) { valueEditRequest (id, a); };
+    p.hooks.onHoverExit = [this] { hoverExit(); };
 
     if (services.hasParameter ("NUM_TAPS"))
     {
-        p.onTapCountGestureBegin = [this] { tapCountGestureBegin(); };
-        p.onTapCountChanged = [this] (int n) { tapCountChanged (n); };
-        p.onTapCountGestureEnd = [this] { tapCountGestureEnd(); };
+        p.hooks.onTapCountGestureBegin = [this] { tapCountGestureBegin(); };
+        p.hooks.onTapCountChanged = [this] (int n) { tapCountChanged (n); };
+        p.hooks.onTapCountGestureEnd = [this] { tapCountGestureEnd(); };
     }
     if (services.hasParameter ("REPEATER"))
     {
-        p.onRepeatGestureBegin = [this] { repeatGestureBegin(); };
-        p.onRepeatChanged = [this] (int n) { repeatChanged (n); };
-        p.onRepeatGestureEnd = [this] { repeatGestureEnd(); };
+        p.hooks.onRepeatGestureBegin = [this] { repeatGestureBegin(); };
+        p.hooks.onRepeatChanged = [this] (int n) { repeatChanged (n); };
+        p.hooks.onRepeatGestureEnd = [this] { repeatGestureEnd(); };
     }
     if (services.hasParameter ("PITCH_QUALITY"))
     {
-        p.onPitchQualityGestureBegin = [this] { pitchQualityGestureBegin(); };
-        p.onPitchQualityChanged = [this] (int s) { pitchQualityChanged (s); };
-        p.onPitchQualityGestureEnd = [this] { pitchQualityGestureEnd(); };
-        p.onPitchQualityFaderMoved = [this] { if (onPitchQualityFaderMoved) onPitchQualityFaderMoved(); };
+        p.hooks.onPitchQualityGestureBegin = [this] { pitchQualityGestureBegin(); };
+        p.hooks.onPitchQualityChanged = [this] (int s) { pitchQualityChanged (s); };
+        p.hooks.onPitchQualityGestureEnd = [this] { pitchQualityGestureEnd(); };
+        p.hooks.onPitchQualityFaderMoved = [this] { if (onPitchQualityFaderMoved) onPitchQualityFaderMoved(); };
     }
     if (services.hasParameter ("REVERSE"))
     {
-        p.onReverseGestureBegin = [this] { reverseGestureBegin(); };
-        p.onReverseChanged = [this] (bool on) { reverseChanged (on); };
-        p.onReverseGestureEnd = [this] { reverseGestureEnd(); };
+        p.hooks.onReverseGestureBegin = [this] { reverseGestureBegin(); };
+        p.hooks.onReverseChanged = [this] (bool on) { reverseChanged (on); };
+        p.hooks.onReverseGestureEnd = [this] { reverseGestureEnd(); };
     }
-    p.onTapTempo = [this] { tapTempo(); };
+    p.hooks.onTapTempo = [this] { tapTempo(); };
 
     if (manager != nullptr)
         registerReadouts (*manager);

@@ -58,7 +58,7 @@ public:
     /** editStamp is the editor's last-local-matrix-edit time, which the tick's edit guard reads. */
     MatrixBindings (EditorServices&, juce::uint32& editStamp);
 
-    /** Fills the panel's callback members (all but onKnobEdit and onKnobDoubleClick) and, when
+    /** Fills the panel's hooks (all but onKnobEdit and onKnobDoubleClick) and, when
         overlays is given, registers the 464 matrix read-outs in it. */
     void install (kvdui::MatrixPanel&, HoverOverlayManager* overlays);
     /** The panel's first state: snapshot, const-time switch, active channels, tap count. */

@@ -130,7 +130,7 @@ MatrixPanel::MatrixPanel()
     tapTempoPad.addMouseListener (&kPressAnimMatrix, false);
     tapTempoPad.setInterceptsMouseClicks (true, false);
     tapTempoPad.setTooltip ("Tap-Tempo");
-    tapTempoPad.onClick = [this] { if (onTapTempo) onTapTempo(); };
+    tapTempoPad.onClick = [this] { if (hooks.onTapTempo) hooks.onTapTempo(); };
 
     addAndMakeVisible (repeatKnob);
     repeatKnobImage = ValdrisAssets::get ("RepeatKnob.png");
@@ -155,8 +155,8 @@ MatrixPanel::MatrixPanel()
         constTimeOff = ! constTimeOff;
         showCentred (constTimeLed, constTimeOff ? constTimeLedOnImage : constTimeLedOffImage);
         constTimeLed.toFront (false);
-        if (onConstTimeToggled)
-            onConstTimeToggled (! constTimeOff, constTimeOff ? keep : false);
+        if (hooks.onConstTimeToggled)
+            hooks.onConstTimeToggled (! constTimeOff, constTimeOff ? keep : false);
         constTimeShiftClick = false;
         resyncAllMatrixVisuals();
         repaint();
@@ -182,12 +182,12 @@ MatrixPanel::MatrixPanel()
     reverseLed.toFront (false);
     reverseSwitch.onClick = [this]
     {
-        if (onReverseGestureBegin) onReverseGestureBegin();
+        if (hooks.onReverseGestureBegin) hooks.onReverseGestureBegin();
         reverseOn = reverseSwitch.getToggleState();
         reverseSwitch.setToggleState (reverseOn, juce::dontSendNotification);
         showCentred (reverseLed, reverseOn ? reverseLedOnImage : reverseLedOffImage);
-        if (onReverseChanged) onReverseChanged (reverseOn);
-        if (onReverseGestureEnd) onReverseGestureEnd();
+        if (hooks.onReverseChanged) hooks.onReverseChanged (reverseOn);
+        if (hooks.onReverseGestureEnd) hooks.onReverseGestureEnd();
     };
 
     addAndMakeVisible (powerButton);
@@ -250,15 +250,15 @@ MatrixPanel::MatrixPanel()
                 auto* pad = pads[(size_t) t][(size_t) ch].get();
                 if (pad == nullptr)
                     continue;
-                const bool on = pad->getToggleState() || (isPadOn && isPadOn (t, ch));
+                const bool on = pad->getToggleState() || (hooks.isPadOn && hooks.isPadOn (t, ch));
                 if (! on)
                     continue;
                 pad->setToggleState (false, juce::dontSendNotification);
                 showOnButton (*pad, padImages[0], false, 0.0f);
-                if (onPadStateChanged) onPadStateChanged (t, ch, 0);
-                else if (onPadToggled) onPadToggled (t, ch, false);
+                if (hooks.onPadStateChanged) hooks.onPadStateChanged (t, ch, 0);
+                else if (hooks.onPadToggled) hooks.onPadToggled (t, ch, false);
             }
-        if (onClearAllPadOffsets) onClearAllPadOffsets();
+        if (hooks.onClearAllPadOffsets) hooks.onClearAllPadOffsets();
     };
 
     jogWheelImage = ValdrisAssets::get ("JogWheel.png");
@@ -443,12 +443,12 @@ void MatrixPanel::onKnobValue (const Strip& s, int i, double v)
 
     if (s.isTap)
     {
-        auto& cb = s.isGain ? onTapGainChanged : onTapPitchChanged;
+        auto& cb = s.isGain ? hooks.onTapGainChanged : hooks.onTapPitchChanged;
         if (cb) cb (i, v);
     }
     else
     {
-        auto& cb = s.isGain ? onChannelGainChanged : onChannelPitchChanged;
+        auto& cb = s.isGain ? hooks.onChannelGainChanged : hooks.onChannelPitchChanged;
         if (cb) cb (i, v);
     }
 }
@@ -459,14 +459,14 @@ void MatrixPanel::resetMatrixRailValue (const juce::String& uiId, SmallKnob* kno
         return;
 
     const int index = uiId.fromLastOccurrenceOf ("_", false, false).getIntValue();
-    if (onGestureBegin) onGestureBegin (uiId);
+    if (hooks.onGestureBegin) hooks.onGestureBegin (uiId);
     knob->setValue (0.0, juce::dontSendNotification);
-    if (uiId.startsWith ("CH_GAIN_")) { if (onChannelGainChanged) onChannelGainChanged (index, 0.0); }
-    else if (uiId.startsWith ("TAP_GAIN_")) { if (onTapGainChanged) onTapGainChanged (index, 0.0); }
-    else if (uiId.startsWith ("CH_PITCH_")) { if (onChannelPitchChanged) onChannelPitchChanged (index, 0.0); }
-    else if (uiId.startsWith ("TAP_PITCH_")) { if (onTapPitchChanged) onTapPitchChanged (index, 0.0); }
+    if (uiId.startsWith ("CH_GAIN_")) { if (hooks.onChannelGainChanged) hooks.onChannelGainChanged (index, 0.0); }
+    else if (uiId.startsWith ("TAP_GAIN_")) { if (hooks.onTapGainChanged) hooks.onTapGainChanged (index, 0.0); }
+    else if (uiId.startsWith ("CH_PITCH_")) { if (hooks.onChannelPitchChanged) hooks.onChannelPitchChanged (index, 0.0); }
+    else if (uiId.startsWith ("TAP_PITCH_")) { if (hooks.onTapPitchChanged) hooks.onTapPitchChanged (index, 0.0); }
     resyncAllMatrixVisuals();
-    if (onGestureEnd) onGestureEnd (uiId);
+    if (hooks.onGestureEnd) hooks.onGestureEnd (uiId);
 }
 
 //==============================================================================
@@ -501,7 +501,7 @@ void MatrixPanel::renameEditorHidden (int ch)
     auto* label = channelNameLabels[ch];
     const auto text = normaliseChannelName (label->getText());
     label->setText (text, juce::dontSendNotification);
-    if (onChannelRenamed) onChannelRenamed (ch, text);
+    if (hooks.onChannelRenamed) hooks.onChannelRenamed (ch, text);
 }
 
 //==============================================================================
