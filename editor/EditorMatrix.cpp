@@ -1,6 +1,5 @@
 #include "editor/EditorMatrix.h"
 #include "processor/UndoHistoryManager.h"
-#include "processor/ChannelLayouts.h"
 #include "processor/PluginProcessor.h"
 #include "ui/ValueOverlay.h"
 #include "ui/panels/MatrixPanel.h"
@@ -184,12 +183,6 @@ constexpr KnobInfo kKnobs[] = {
 };
 
 const KnobInfo& info (MatrixBindings::Knob k) { return kKnobs[(int) k]; }
-
-template <typename Array>
-double cached (const Array& a, int index, int count)
-{
-    return index >= 0 && index < count ? (double) a[index].load (std::memory_order_relaxed) : 0.0;
-}
 } // namespace
 
 MatrixBindings::MatrixBindings (EditorServices& s, juce::uint32& stampRef) : services (s), editStamp (stampRef)
@@ -253,12 +246,12 @@ void MatrixBindings::writePadState (int tap, int channel, int state)
 
 float MatrixBindings::padOffsetMs (int tap, int channel) const
 {
-    return processor().getPadOffsetMs (tap, channel);
+    return services.padOffsetMs (tap, channel);
 }
 
 float MatrixBindings::musicalStepMs() const
 {
-    return processor().isMusicalTimeMode() ? processor().getMusicalStepMs() : 0.0f;
+    return services.musicalStepMs();
 }
 
 int MatrixBindings::padOffsetState (int tap, int channel) const
@@ -266,21 +259,16 @@ int MatrixBindings::padOffsetState (int tap, int channel) const
     if (! isPad (tap, channel))
         return 0;
 
-    auto& p = processor();
-    float ms = p.routing.padOffsetMs[channel][tap].load (std::memory_order_relaxed);
-    const float step = musicalStepMs();
-    if (p.routing.padOffsetIsMusical[channel][tap].load (std::memory_order_relaxed) == 1 && step > 0.0f)
-        ms = step * (float) p.routing.padOffsetMusicalSteps[channel][tap].load (std::memory_order_relaxed);
-
+    const float ms = services.padOffsetMs (tap, channel);
     if (! std::isfinite (ms) || std::abs (ms) < 0.005f)
         return 0;
 
-    int spacingIn = p.published.publishedDelaySamples.load (std::memory_order_relaxed);
-    const long long spacing = spacingIn < 2 ? 1 : spacingIn;
-    int tapsIn = juce::jmin (p.published.publishedTapCount.load (std::memory_order_relaxed), kTaps);
+    const auto grid = services.publishedTapGrid();
+    const long long spacing = grid.spacingSamples < 2 ? 1 : grid.spacingSamples;
+    int tapsIn = juce::jmin (grid.taps, kTaps);
     const long long taps = tapsIn < 2 ? 1 : tapsIn;
 
-    const double shift = (double) ms * p.published.currentSampleRate.load (std::memory_order_relaxed) * 0.001;
+    const double shift = (double) ms * grid.sampleRate * 0.001;
     const long long position = spacing * (tap + 1) + std::llround (shift);
 
     if (position <= 0 || position >= taps * spacing)
@@ -293,16 +281,16 @@ void MatrixBindings::writePadOffset (int tap, int channel, float ms, bool snap)
     stamp();
     const float step = musicalStepMs();
     if (snap && step > 0.0f)
-        processor().setPadOffsetMusicalSteps (tap, channel, (int) std::lroundf (std::isfinite (ms) ? ms / step : 0.0f));
+        services.setPadOffsetMusicalSteps (tap, channel, (int) std::lroundf (std::isfinite (ms) ? ms / step : 0.0f));
     else if (isPad (tap, channel))
-        processor().setPadOffsetMs (tap, channel, ms);   // non-finite stores 0; arms the undo point
+        services.setPadOffsetMs (tap, channel, ms);   // non-finite stores 0; arms the undo point
 
     refreshReadout (padOffsetKey (tap, channel));
 }
 
 void MatrixBindings::clearAllPadOffsets()
 {
-    processor().clearAllPadOffsets();
+    services.clearAllPadOffsets();
 }
 
 void MatrixBindings::switchConstTime (bool on, bool keepPads)
@@ -310,9 +298,9 @@ void MatrixBindings::switchConstTime (bool on, bool keepPads)
     if (! on)
     {
         if (keepPads)
-            processor().routing.suppressPadReversalOnce.store (true);
+            services.keepPadsAtNextConstTimeOff();
         else
-            processor().setAllActivePadsReversed();
+            services.reverseAllActivePads();
     }
 
     if (auto* param = services.parameter ("PITCH_CONST_TIME"))
@@ -354,10 +342,10 @@ void MatrixBindings::setConstTimeSwitch (kvdui::MatrixPanel& p, bool on)
 //==============================================================================
 // Knobs
 
-double MatrixBindings::channelGainDb (int channel) const { return cached (processor().routing.chGainDb, channel, kChannels); }
-double MatrixBindings::tapGainDb (int tap) const { return cached (processor().routing.tapGainDb, tap, kTaps); }
-double MatrixBindings::channelPitchSemis (int channel) const { return cached (processor().routing.chPitchSemis, channel, kChannels); }
-double MatrixBindings::tapPitchSemis (int tap) const { return cached (processor().routing.tapPitchSemis, tap, kTaps); }
+double MatrixBindings::channelGainDb (int channel) const { return services.channelGainDb (channel); }
+double MatrixBindings::tapGainDb (int tap) const { return services.tapGainDb (tap); }
+double MatrixBindings::channelPitchSemis (int channel) const { return services.channelPitchSemis (channel); }
+double MatrixBindings::tapPitchSemis (int tap) const { return services.tapPitchSemis (tap); }
 
 juce::String MatrixBindings::parameterIdFor (Knob k, int index) { return info (k).paramPrefix + juce::String (index); }
 juce::String MatrixBindings::readoutKeyFor (Knob k, int index) { return info (k).uiPrefix + juce::String (index); }
@@ -436,25 +424,9 @@ std::vector<juce::String> MatrixBindings::channelNames() const
 
 void MatrixBindings::renameChannel (int channel, const juce::String& name)
 {
-    auto& p = processor();
-    const juce::Identifier key (ValdrisChannelMapper::kLabelOverridesPropertyPrefix + p.currentLayoutKey());
-    auto list = services.channelLabelOverrides();
-    const int n = juce::jmax (0, p.getTotalNumOutputChannels());
-    list.resize ((size_t) n);
-
     // The entries are stored joined by commas, so a comma in a label would shift every later
     // channel's label when read back: it is dropped.
-    if (channel >= 0 && channel < n)
-        list[(size_t) channel] = name.removeCharacters (",").substring (0, 3).toUpperCase();
-
-    juce::StringArray joined;
-    for (const auto& entry : list)
-        joined.add (entry);
-
-    {
-        const juce::ScopedLock sl (p.stateTreeLock);
-        p.apvts.state.setProperty (key, joined.joinIntoString (","), nullptr);
-    }
+    services.setChannelLabelOverride (channel, name.removeCharacters (",").substring (0, 3).toUpperCase());
 
     if (panel != nullptr)
         panel->setChannelNames (channelNames());
@@ -652,7 +624,7 @@ void MatrixBindings::registerReadouts (HoverOverlayManager& manager)
             c.setter = [this, t, ch, key] (float n)
             {
                 // Typed offsets are always milliseconds; typing 0 clears the offset.
-                processor().setPadOffsetMs (t, ch, scaleToOffset (n));
+                services.setPadOffsetMs (t, ch, scaleToOffset (n));
                 resyncPanel();
                 refreshReadout (key);
             };

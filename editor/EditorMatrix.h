@@ -135,7 +135,6 @@ public:
     TapTempo tapTempoState;
 
 private:
-    KorvaneDelayAudioProcessor& processor() const { return services.audioProcessor(); }
     void stamp() { editStamp = services.nowMs(); }
     void armUndoPoint() const;
     void refreshReadout (const juce::String& key) const;

@@ -2,15 +2,15 @@
 
 #include "ui/panels/TopBar.h"
 
-class KorvaneDelayAudioProcessor;
+class EditorServices;
 class PresetManager;
 
-/** The top bar's view of the plug-in: the processor and the editor's preset manager. `hooks`
+/** The top bar's view of the plug-in: the editor's services and preset manager. `hooks`
     hands the bar each of these as a hook; the host outlives the bar. */
 class EditorTopBarHost
 {
 public:
-    EditorTopBarHost (KorvaneDelayAudioProcessor&, PresetManager&);
+    EditorTopBarHost (EditorServices&, PresetManager&);
 
     using ChannelMapping = TopBar::Hooks::ChannelMapping;
     TopBar::Hooks hooks();
@@ -39,6 +39,6 @@ public:
     void addSettingsEntries (juce::PopupMenu&);
 
 private:
-    KorvaneDelayAudioProcessor& processor;
+    EditorServices& services;
     PresetManager& presets;
 };

@@ -131,7 +131,7 @@ public:
 
     // Built directly after the bases; its destructor writes the A/B slots into the state.
     PresetManager presetManager;
-    EditorTopBarHost topBarHost { delayProcessor, presetManager };
+    EditorTopBarHost topBarHost { services, presetManager };
     TopBar topBar { topBarHost.hooks() };
     juce::String presetNameShown;
 

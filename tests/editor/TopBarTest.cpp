@@ -6,6 +6,7 @@
 #include "support/PresetTestSupport.h"
 #include "support/UndoClock.h"
 #include "support/Snapshots.h"
+#include "editor/EditorServices.h"
 #include "editor/EditorTopBarHost.h"
 #include "processor/UndoHistoryManager.h"
 #include "processor/ChannelLayouts.h"
@@ -33,7 +34,7 @@ protected:
     {
         p->ensureMatrixSize (2, 24);
         manager = std::make_unique<PresetManager> (*p);
-        host = std::make_unique<EditorTopBarHost> (*p, *manager);
+        host = std::make_unique<EditorTopBarHost> (services, *manager);
         bar = std::make_unique<TopBar> (host->hooks());
         bar->setBounds (0, 0, 1651, 50);
     }
@@ -50,6 +51,7 @@ protected:
     ScopedTempHome home;
     RecordingSeams seams;
     std::unique_ptr<KorvaneDelayAudioProcessor> p = makeProcessor();
+    EditorServices services { *p };
     std::unique_ptr<PresetManager> manager;
     std::unique_ptr<EditorTopBarHost> host;
     std::unique_ptr<TopBar> bar;
@@ -694,7 +696,7 @@ TEST_F (TopBarTest, PresetTreeChoiceAndStepping)
     bar.reset();
     host.reset();
     manager = std::make_unique<PresetManager> (*p);
-    host = std::make_unique<EditorTopBarHost> (*p, *manager);
+    host = std::make_unique<EditorTopBarHost> (services, *manager);
     bar = std::make_unique<TopBar> (host->hooks());
     manager->onPresetNameChanged = [this] (const juce::String& n) { bar->setCurrentPresetName (n); };
 
