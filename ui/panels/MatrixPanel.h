@@ -1,7 +1,9 @@
 #pragma once
 
-#include "ui/MatrixWidgets.h"
+#include "ui/ImagePad.h"
+#include "ui/LedDot.h"
 #include "ui/PressEffects.h"
+#include "ui/SmallKnob.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <array>
 #include <functional>
