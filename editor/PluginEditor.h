@@ -2,7 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include "editor/EditorAnalogDev.h"
-#include "editor/EditorMatrix.h"
+#include "editor/MatrixBindings.h"
 #include "editor/EditorServices.h"
 #include "help/HelpModeOverlay.h"
 #include "editor/EditorTopBarHost.h"

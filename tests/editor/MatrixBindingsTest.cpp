@@ -2,7 +2,7 @@
 // host gestures, pad offsets, const-time switching, channel renames, the side-control hooks,
 // the tap-tempo pad, and the editor tick's edit guard.
 
-#include "editor/EditorMatrix.h"
+#include "editor/MatrixBindings.h"
 #include "editor/PluginEditor.h"
 #include "processor/UndoHistoryManager.h"
 #include "processor/ChannelLayouts.h"

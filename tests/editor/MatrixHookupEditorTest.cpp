@@ -2,7 +2,7 @@
 // editor with the matrix dock open on an eight-channel layout, pads in several states
 // (editor-snapshots/Editor_MatrixHookup_8ch.png next to the test binary), and the hidden gesture.
 
-#include "editor/EditorMatrix.h"
+#include "editor/MatrixBindings.h"
 #include "support/EditorFixture.h"
 #include "support/Snapshots.h"
 #include "support/TestHelpers.h"
