@@ -269,6 +269,23 @@ private:
     void faderStepAt (const juce::MouseEvent&);
     void showPadPicture (ImagePad&, bool reverseAllowed, int state, int offsetState);
 
+    // The constructor's steps, in this order: each adds its controls above the ones before.
+    void addConstTimeToggle();
+    void addTapTempoPad();
+    void addRepeatKnob();
+    void addConstTimeSwitch();
+    void addReverseSwitch();
+    void addPowerButton();
+    void addPitchQualityFader();
+    void addResetButtons();
+    void addJogWheel();
+    void addPads();
+    void addKnobFaces();
+    void addKnobs();
+    void raiseFacesAndSideButtons();
+    void chooseChannelNameFont();
+    void addLcds();
+
     float scale() const noexcept;
     int scaled (int designValue) const noexcept;
     void placeFixed (juce::Component&, const char* id);
