@@ -462,6 +462,32 @@ TEST_F (TopBarTest, WarpSafeCrossfadeEntries)
     EXPECT_FALSE (TopBarMenus::find (bar->gearMenuModel(), { "Warp-Safe Crossfade", "50ms Crossfade" })->ticked);
 }
 
+// The save button and the two dialog entries of the preset menu each open their own file dialog.
+TEST_F (TopBarTest, TheSaveButtonAndTheMenuEntriesOpenTheirPresetDialogs)
+{
+    const auto saveTitle = juce::String::fromUTF8 ("Save Preset As\xe2\x80\xa6");
+    const struct
+    {
+        const char* what;
+        std::function<void()> trigger;
+        juce::String title;
+        bool saving;
+    } rows[] = {
+        { "save button", [this] { click (bar->button (TopBar::savePreset)); }, saveTitle, true },
+        { "Load Preset...", [this] { TopBarMenus::find (bar->presetMenuModel(), { "Load Preset..." })->action(); }, "Load Preset", false },
+        { "Save Preset As...", [this] { TopBarMenus::find (bar->presetMenuModel(), { "Save Preset As..." })->action(); }, saveTitle, true },
+    };
+    for (const auto& row : rows)
+    {
+        const auto before = seams.requests.size();
+        row.trigger();
+        ASSERT_EQ (seams.requests.size(), before + 1) << row.what;
+        EXPECT_EQ (seams.requests.back().title, row.title) << row.what;
+        EXPECT_EQ (seams.requests.back().saving, row.saving) << row.what;
+        seams.answer (juce::File());   // cancelled
+    }
+}
+
 TEST_F (TopBarTest, PresetMenuEntriesAndActions)
 {
     const auto model = bar->presetMenuModel();
