@@ -7,6 +7,7 @@
 #include "processor/MatrixCells.h"
 #include "processor/SafeValueTreeReader.h"
 #include "processor/ParameterListening.h"
+#include "processor/ProcessorStores.h"
 #include "processor/engine/RenderEngine.h"
 #include <array>
 #include <atomic>
@@ -215,61 +216,11 @@ public:
     bool isRestoringState() const noexcept { return listening.stateRestoreDepth.load() > 0; }
 
     //==============================================================================
-    // Published values
+    // Published values, matrix and pads (processor/ProcessorStores.h)
 
-    // What the editor reads of the render: audio thread and preparation write it.
-    struct PublishedValues
-    {
-        std::array<std::atomic<float>, kMaxChannels> epoxyGainReductionDb {};
-        std::array<std::atomic<float>, kMaxChannels> umbrellaGainReductionDb {};
-        std::atomic<float> gateGainReductionDb { 0.0f };
-        std::atomic<float> deEssGainReductionDb { 0.0f };
-
-        std::array<std::atomic<float>, kMaxChannels> meterLevels {};
-        std::array<std::atomic<bool>, kMaxChannels> meterClipFlags {};
-
-        std::atomic<int> publishedDelaySamples { 1 };
-        std::atomic<int> publishedTapCount { 1 };
-        std::atomic<float> publishedBpm { 120.0f };
-
-        std::atomic<double> currentSampleRate { 44100.0 };
-
-        std::atomic<float> hostBpm { 120.0f };
-        std::atomic<bool> hostBpmValid { false };
-        std::atomic<bool> hostIsPlaying { false };
-    };
-
+    using PublishedValues = ::PublishedValues;
+    using MatrixAndPads = ::MatrixAndPads;
     PublishedValues published;
-
-    //==============================================================================
-    // Matrix and pads
-
-    // Matrix, pads [channel][tap], channel/tap gains and pitches: listener, editor and restores write, audio reads.
-    struct MatrixAndPads
-    {
-        /** Serialises the writers of several cells (growth, restores) and the readers that wait
-            for a consistent picture (saves, the editor's snapshot). Never taken on the audio
-            thread, nor by a single cell's write: see MatrixCells. */
-        juce::CriticalSection matrixLock;
-        MatrixCells<(std::size_t) kMaxChannels, (std::size_t) kMaxTaps> matrix;
-
-        std::atomic<float> padOffsetMs[kMaxChannels][kMaxTaps] {};
-        std::atomic<uint8_t> padOffsetIsMusical[kMaxChannels][kMaxTaps] {};
-        std::atomic<int> padOffsetMusicalSteps[kMaxChannels][kMaxTaps] {};
-        std::atomic<uint8_t> padModes[kMaxChannels][kMaxTaps] {};
-        std::atomic<bool> suppressPadReversalOnce { false };
-        std::atomic<bool> padReversalPending { false };
-
-        std::atomic<float> chGainDb[kMaxChannels] {};
-        std::atomic<float> tapGainDb[kMaxTaps] {};
-        std::atomic<float> chPitchSemis[kMaxChannels] {};
-        std::atomic<float> tapPitchSemis[kMaxTaps] {};
-        std::atomic<float> chPitchSemisAtomic[kMaxChannels] {};
-        std::atomic<float> tapPitchSemisAtomic[kMaxTaps] {};
-        std::atomic<float> chPitchRatio[kMaxChannels] {};
-        std::atomic<float> tapPitchRatio[kMaxTaps] {};
-    };
-
     MatrixAndPads routing;
 
     //==============================================================================
