@@ -184,6 +184,11 @@ public:
     bool isMusicalTimeMode() const noexcept;
     /** Message thread: every pad that is not Off becomes Reversed (as host changes). */
     void setAllActivePadsReversed();
+    /** The message-thread poll that carries the reversal out: slow at rest, fast from a switch
+        turned off on the message thread until the audio thread's request has been carried out
+        (or, with no audio running, for a limited number of polls). */
+    static constexpr int kPadReversalIdlePollMs = 100, kPadReversalFastPollMs = 10, kPadReversalFastPolls = 50;
+    int getPadReversalPollIntervalMs() const noexcept;
 
     //------------------------------------------------------------------------------
     // State restore, default preset and analog profiles (StateBlob.cpp, DefaultPresetApply.cpp,
@@ -827,7 +832,7 @@ private:
 
     // Which family and index a listened parameter belongs to, mapped once at construction so
     // that parameterChanged looks the ID up without parsing or allocating.
-    enum class ListenedFamily : uint8_t { analogProfile, analogValue, chGain, tapGain, chPitch, tapPitch, pad };
+    enum class ListenedFamily : uint8_t { analogProfile, analogValue, chGain, tapGain, chPitch, tapPitch, pad, constTime };
 
     struct ListenedRoute
     {
@@ -848,7 +853,12 @@ private:
     /** Carries the pad reversal that the audio thread decides on to the message thread: post()
         only raises a flag (no allocation, no lock, no system call, so the audio thread may call
         it); a message-thread timer polling the flag does the parameter writes. It lives and
-        dies with the processor, so nothing of it runs afterwards. */
+        dies with the processor, so nothing of it runs afterwards.
+
+        At rest the poll is slow, so an idle instance hardly wakes the message thread. When the
+        switch is turned off on the message thread (the editor, a host writing there) the poll
+        runs fast until the audio thread's request has been carried out; a switch from another
+        thread is picked up by the slow poll, the taps playing Reversed meanwhile. */
     struct PadReversalPoster : private juce::Timer
     {
         explicit PadReversalPoster (KorvaneDelayAudioProcessor& p);
@@ -856,11 +866,15 @@ private:
         void post() noexcept;
         /** Drops a request not yet carried out (a restore's state wins over it). */
         void cancel() noexcept;
+        /** The constant-time switch moved; on the message thread a request is expected soon. */
+        void switchMoved (bool constTimeOff);
+        int getPollIntervalMs() const noexcept { return getTimerInterval(); }
 
     private:
         void timerCallback() override;
         KorvaneDelayAudioProcessor& owner;
         std::atomic<bool> requested { false };
+        int fastPollsLeft = 0;
     };
 
     struct ParameterInfo
