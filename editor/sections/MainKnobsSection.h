@@ -6,6 +6,7 @@
 #include "ui/StickyButtons.h"
 #include "ui/ValueOverlay.h"
 #include <functional>
+#include <limits>
 
 /** The stacked main knobs (crossfeed and mix, pre-delay and delay time, decay) and feedback. */
 class MainKnobsSection
@@ -64,6 +65,7 @@ public:
     juce::ImageComponent decayKnobCap;
     BpmLabel decayLabel;
     juce::String decayTextShown;
+    float decayDbShown = std::numeric_limits<float>::quiet_NaN();   // the value decayTextShown was made from
     RotatingImageLayer feedbackKnob;
     juce::Image feedbackKnobImage;
 
