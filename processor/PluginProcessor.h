@@ -195,7 +195,7 @@ public:
     /** The message-thread poll that carries the reversal out: slow at rest, fast from a switch
         turned off on the message thread until the audio thread's request has been carried out
         (or, with no audio running, for a limited number of polls). */
-    static constexpr int kPadReversalIdlePollMs = 100, kPadReversalFastPollMs = 10, kPadReversalFastPolls = 50;
+    static constexpr int kPadReversalIdlePollMs = 30, kPadReversalFastPollMs = 10, kPadReversalFastPolls = 50;
     int getPadReversalPollIntervalMs() const noexcept;
 
     //------------------------------------------------------------------------------

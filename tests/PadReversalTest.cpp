@@ -149,7 +149,7 @@ TEST (PadReversal, ThePollRunsFastOnlyWhileAReversalIsExpected)
     using P = KorvaneDelayAudioProcessor;
     auto p = makeWithPads();
     pumpMessages (30);
-    EXPECT_GE (p->getPadReversalPollIntervalMs(), 100);
+    EXPECT_GE (p->getPadReversalPollIntervalMs(), 3 * P::kPadReversalFastPollMs);
 
     setParam (*p, "PITCH_CONST_TIME", 0.0f);
     EXPECT_EQ (p->getPadReversalPollIntervalMs(), P::kPadReversalFastPollMs);
