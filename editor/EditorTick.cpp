@@ -55,7 +55,8 @@ void KorvaneDelayAudioProcessorEditor::timerCallback()
 
 void KorvaneDelayAudioProcessorEditor::refreshReadout (const char* key)
 {
-    if (hoverOverlayManager != nullptr)
+    // Compared as text first: no string is made for the many keys not on show.
+    if (hoverOverlayManager != nullptr && hoverOverlayManager->currentKey == key)
         hoverOverlayManager->refreshIfActive (key);
 }
 

@@ -1,17 +1,23 @@
 // Switching constant-time pitch off turns every active pad Reversed. The audio thread sees the
 // switch and raises a flag; a message-thread timer makes the parameter writes.
 #include "processor/PluginProcessor.h"
+#include "processor/MessageThread.h"
 
 PadReversalPoster::PadReversalPoster (KorvaneDelayAudioProcessor& p)
     : owner (p)
 {
-    // The poll is cheap and keeps running: the audio thread may not start a timer.
-    startTimer (10);
+    // The slow poll keeps running: the audio thread may not start a timer.
+    startTimer (KorvaneDelayAudioProcessor::kPadReversalIdlePollMs);
 }
 
 PadReversalPoster::~PadReversalPoster()
 {
     stopTimer();
+}
+
+int KorvaneDelayAudioProcessor::getPadReversalPollIntervalMs() const noexcept
+{
+    return listening.padReversalPoster.getPollIntervalMs();
 }
 
 void PadReversalPoster::post() noexcept
@@ -24,9 +30,26 @@ void PadReversalPoster::cancel() noexcept
     requested.store (false, std::memory_order_release);
 }
 
+void PadReversalPoster::switchMoved (bool constTimeOff)
+{
+    // Only the message thread touches the timer (startTimer takes JUCE's timer lock).
+    if (! constTimeOff || ! kvd_isMessageThread())
+        return;
+
+    fastPollsLeft = KorvaneDelayAudioProcessor::kPadReversalFastPolls;
+    if (getTimerInterval() != KorvaneDelayAudioProcessor::kPadReversalFastPollMs)
+        startTimer (KorvaneDelayAudioProcessor::kPadReversalFastPollMs);
+}
+
 void PadReversalPoster::timerCallback()
 {
-    if (! requested.exchange (false, std::memory_order_acq_rel))
+    const bool due = requested.exchange (false, std::memory_order_acq_rel);
+
+    // Back to the slow poll once the request is carried out, or when none came (no audio running).
+    if (getTimerInterval() != KorvaneDelayAudioProcessor::kPadReversalIdlePollMs && (due || --fastPollsLeft <= 0))
+        startTimer (KorvaneDelayAudioProcessor::kPadReversalIdlePollMs);
+
+    if (! due)
         return;
 
     // Switched back on before this ran: nothing to convert.

@@ -46,8 +46,9 @@ void KorvaneDelayAudioProcessor::buildListenerRoutes()
         listening.parameterIdTexts = std::make_unique<KnownTexts> (ids);
     }
 
-    listening.listenerRoutes.reserve (1 + 2 * kMaxChannels + 2 * kMaxTaps + kMaxChannels * kMaxTaps);
+    listening.listenerRoutes.reserve (2 + 2 * kMaxChannels + 2 * kMaxTaps + kMaxChannels * kMaxTaps);
     listening.listenerRoutes["ANA_PROFILE"] = { ListenedFamily::analogProfile };
+    listening.listenerRoutes["PITCH_CONST_TIME"] = { ListenedFamily::constTime };
 
     for (auto* id : analogProfileParamIDs)
         listening.listenerRoutes[id] = { ListenedFamily::analogValue };
@@ -98,6 +99,11 @@ void KorvaneDelayAudioProcessor::parameterChanged (const juce::String& parameter
             // row still queued or being written must not overwrite it.
             if (! (listening.applyingAnalogProfile.load() && kvd_isMessageThread()))
                 listening.analogProfileEpoch.fetch_add (1);
+            return;
+
+        case ListenedFamily::constTime:
+            // The reversal itself is decided by the audio thread; this only readies its poll.
+            listening.padReversalPoster.switchMoved (! (newValue > 0.5f));
             return;
 
         case ListenedFamily::chGain:

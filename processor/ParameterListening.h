@@ -19,7 +19,7 @@ constexpr int kListenedTaps = RenderEngine::kMaxTaps;
 
 // Which family and index a listened parameter belongs to, mapped once at construction so
 // that parameterChanged looks the ID up without parsing or allocating.
-enum class ListenedFamily : uint8_t { analogProfile, analogValue, chGain, tapGain, chPitch, tapPitch, pad };
+enum class ListenedFamily : uint8_t { analogProfile, analogValue, chGain, tapGain, chPitch, tapPitch, pad, constTime };
 
 struct ListenedRoute
 {
@@ -40,7 +40,12 @@ struct AnalogProfilePostGuard
 /** Carries the pad reversal that the audio thread decides on to the message thread: post()
     only raises a flag (no allocation, no lock, no system call, so the audio thread may call
     it); a message-thread timer polling the flag does the parameter writes. It lives and
-    dies with the processor, so nothing of it runs afterwards. */
+    dies with the processor, so nothing of it runs afterwards.
+
+    At rest the poll is slow, so an idle instance hardly wakes the message thread. When the
+    switch is turned off on the message thread (the editor, a host writing there) the poll
+    runs fast until the audio thread's request has been carried out; a switch from another
+    thread is picked up by the slow poll, the taps playing Reversed meanwhile. */
 struct PadReversalPoster : private juce::Timer
 {
     explicit PadReversalPoster (KorvaneDelayAudioProcessor& p);
@@ -48,11 +53,15 @@ struct PadReversalPoster : private juce::Timer
     void post() noexcept;
     /** Drops a request not yet carried out (a restore's state wins over it). */
     void cancel() noexcept;
+    /** The constant-time switch moved; on the message thread a request is expected soon. */
+    void switchMoved (bool constTimeOff);
+    int getPollIntervalMs() const noexcept { return getTimerInterval(); }
 
 private:
     void timerCallback() override;
     KorvaneDelayAudioProcessor& owner;
     std::atomic<bool> requested { false };
+    int fastPollsLeft = 0;
 };
 
 struct ParameterInfo

@@ -45,6 +45,7 @@ KorvaneDelayAudioProcessor::KorvaneDelayAudioProcessor()
     for (auto* id : analogProfileParamIDs)
         apvts.addParameterListener (id, this);
     forEachListenedParameter ([this] (const juce::String& id) { apvts.addParameterListener (id, this); });
+    apvts.addParameterListener ("PITCH_CONST_TIME", this);
 }
 
 KorvaneDelayAudioProcessor::~KorvaneDelayAudioProcessor()
@@ -60,6 +61,7 @@ KorvaneDelayAudioProcessor::~KorvaneDelayAudioProcessor()
     for (auto* id : analogProfileParamIDs)
         apvts.removeParameterListener (id, this);
     forEachListenedParameter ([this] (const juce::String& id) { apvts.removeParameterListener (id, this); });
+    apvts.removeParameterListener ("PITCH_CONST_TIME", this);
 
     // The undo history removes its own listeners while apvts still exists.
     stateKeeping.undoHistory.reset();

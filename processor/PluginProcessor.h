@@ -183,6 +183,11 @@ public:
     void setAllActivePadsReversed();
     /** Audio thread: asks the message thread for setAllActivePadsReversed (raises a flag only). */
     void postPadReversal() noexcept { listening.padReversalPoster.post(); }
+    /** The message-thread poll that carries the reversal out: slow at rest, fast from a switch
+        turned off on the message thread until the audio thread's request has been carried out
+        (or, with no audio running, for a limited number of polls). */
+    static constexpr int kPadReversalIdlePollMs = 30, kPadReversalFastPollMs = 10, kPadReversalFastPolls = 50;
+    int getPadReversalPollIntervalMs() const noexcept;
 
     //------------------------------------------------------------------------------
     // State restore, default preset and analog profiles (StateBlob.cpp, DefaultPresetApply.cpp,

@@ -55,7 +55,9 @@ public:
 
 private:
     static constexpr int kBusyIntervalMs = 10;
-    static constexpr int kIdlePollMs = 50;
+    // Slow enough that an idle instance hardly wakes the message thread; a capture armed off the
+    // message thread is still taken within this much of its due time.
+    static constexpr int kIdlePollMs = 100;
 
     juce::uint32 now() const;
     static bool isDue (juce::uint32 nowMs, juce::uint32 dueMs) noexcept;

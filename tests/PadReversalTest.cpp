@@ -1,6 +1,7 @@
 // Switching constant-time pitch off turns every active pad Reversed, on the message thread.
 #include "support/RenderTestSupport.h"
 #include "processor/OrphanedTasks.h"
+#include <thread>
 
 using namespace testing_support;
 
@@ -139,4 +140,44 @@ TEST (PadReversal, RestoredStateWithConstTimeOffConvertsNothing)
 
     EXPECT_FALSE (p->routing.padReversalPending.load());
     EXPECT_EQ (padIndex (*p, 0, 0), 2);
+}
+
+// An instance at rest hardly wakes the message thread: the poll is slow until the switch is
+// turned off on the message thread, fast until that request is carried out, then slow again.
+TEST (PadReversal, ThePollRunsFastOnlyWhileAReversalIsExpected)
+{
+    using P = KorvaneDelayAudioProcessor;
+    auto p = makeWithPads();
+    pumpMessages (30);
+    EXPECT_GE (p->getPadReversalPollIntervalMs(), 3 * P::kPadReversalFastPollMs);
+
+    setParam (*p, "PITCH_CONST_TIME", 0.0f);
+    EXPECT_EQ (p->getPadReversalPollIntervalMs(), P::kPadReversalFastPollMs);
+    renderOne (*p);
+    pumpMessages (30);
+    EXPECT_EQ (padIndex (*p, 0, 0), 1);
+    EXPECT_EQ (p->getPadReversalPollIntervalMs(), P::kPadReversalIdlePollMs);
+
+    // Switched off with no audio running: the fast poll gives up after a while.
+    setParam (*p, "PITCH_CONST_TIME", 1.0f);
+    setParam (*p, "PITCH_CONST_TIME", 0.0f);
+    EXPECT_EQ (p->getPadReversalPollIntervalMs(), P::kPadReversalFastPollMs);
+    pumpMessages (P::kPadReversalFastPollMs * P::kPadReversalFastPolls + 200);
+    EXPECT_EQ (p->getPadReversalPollIntervalMs(), P::kPadReversalIdlePollMs);
+}
+
+// A host that moves the switch on its own thread: the slow poll carries the reversal out.
+TEST (PadReversal, ASwitchFromAHostThreadIsCarriedOutByTheSlowPoll)
+{
+    using P = KorvaneDelayAudioProcessor;
+    auto p = makeWithPads();
+    std::thread host ([&] { setParam (*p, "PITCH_CONST_TIME", 0.0f); renderOne (*p); });
+    host.join();
+    EXPECT_TRUE (p->routing.padReversalPending.load());
+    EXPECT_EQ (p->getPadReversalPollIntervalMs(), P::kPadReversalIdlePollMs);
+
+    pumpMessages (2 * P::kPadReversalIdlePollMs + 50);
+    EXPECT_FALSE (p->routing.padReversalPending.load());
+    EXPECT_EQ (padIndex (*p, 0, 0), 1);
+    EXPECT_EQ (padIndex (*p, 2, 0), 1);
 }

@@ -221,8 +221,9 @@ TEST_F (UndoHistoryTest, TheOldestEntryIsEvictedAfter512)
 
 TEST_F (UndoHistoryTest, ArmingFromAnotherThreadOnlyStoresAtomics)
 {
+    // At rest the poll is slow: an idle instance hardly wakes the message thread.
     const int idleInterval = undo().getTimerInterval();
-    ASSERT_GT (idleInterval, 10);
+    ASSERT_GE (idleInterval, 100);
 
     std::thread automation ([this] { setParam (*p, "MIX", 40.0f); });
     automation.join();

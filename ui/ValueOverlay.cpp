@@ -243,8 +243,11 @@ void HoverOverlayManager::reshow (const Control& c)
 
 void HoverOverlayManager::refreshIfActive (const juce::String& key)
 {
+    // Most ticks show no overlay: compare before looking the control up.
+    if (editing || key != currentKey)
+        return;
     const auto* c = find (key);
-    if (editing || key != currentKey || c == nullptr)
+    if (c == nullptr)
         return;
 
     overlay.label.setText (c->formatter (c->getter()), juce::dontSendNotification);

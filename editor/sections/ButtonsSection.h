@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/PreparedImageComponent.h"
 #include "editor/EditorServices.h"
 #include <array>
 #include <functional>
@@ -29,7 +30,7 @@ public:
     EditorServices& services;
 
     juce::ImageButton helpButton;
-    juce::ImageComponent helpButtonLed;
+    PreparedImageComponent helpButtonLed;
     std::array<juce::Image, 4> helpButtonImages;   // selector, exit selector, LED off, LED on
     bool helpModeActive = false;
     bool helpModeShown = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/PreparedImageComponent.h"
 #include "editor/EditorServices.h"
 #include "editor/KnobBindings.h"
 #include "ui/RotatingImageLayer.h"
@@ -59,7 +60,7 @@ public:
     void bindChoiceKnob (int knob);
     void toggleSwitch (const char* paramID, bool currentlyOn);
 
-    juce::ImageComponent epoxyAutoReleaseLed, epoxyScFilterLed, umbrellaLed;
+    PreparedImageComponent epoxyAutoReleaseLed, epoxyScFilterLed, umbrellaLed;
     std::array<juce::Image, 2> epoxyAutoReleaseLedImages, epoxyScFilterLedImages, umbrellaLedImages;   // off, on
 
     JUCE_DECLARE_NON_COPYABLE (DynamicsSection)

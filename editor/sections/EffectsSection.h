@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/PreparedImageComponent.h"
 #include "editor/EditorServices.h"
 #include "editor/KnobBindings.h"
 #include "ui/RotatingImageLayer.h"
@@ -82,16 +83,16 @@ public:
     juce::ImageComponent tremKnobCap;
 
     juce::ImageButton fxSelect1Button;
-    juce::ImageComponent modLed, chorusLed;
+    PreparedImageComponent modLed, chorusLed;
     std::array<juce::Image, 5> fxSelect1Images;   // selector, cyan off, cyan on, gold off, gold on
     bool fxSelect1Shown = false;
     juce::ImageButton fxSelect2Button;
-    juce::ImageComponent tremLed, vibLed;
+    PreparedImageComponent tremLed, vibLed;
     std::array<juce::Image, 5> fxSelect2Images;
     bool fxSelect2Shown = false;
 
     std::array<StickyAltClockButton, 3> altClockButtons;
-    std::array<juce::ImageComponent, 3> altClockLeds;
+    std::array<PreparedImageComponent, 3> altClockLeds;
     std::array<juce::Image, 3> altClockButtonImages;
     std::array<juce::Image, 6> altClockLedImages;    // off, on per clock
     std::array<bool, 3> altClockStates {};

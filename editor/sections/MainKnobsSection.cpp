@@ -365,7 +365,12 @@ void MainKnobsSection::tickDecayReadout()
     auto* p = services.floatParameter ("DECAY_END_DB");
     if (p == nullptr)
         return;
-    const auto text = decayText (p->get());
+    // The text is made only for a new value.
+    const float dB = p->get();
+    if (dB == decayDbShown)
+        return;
+    decayDbShown = dB;
+    const auto text = decayText (dB);
     if (text != decayTextShown)
     {
         decayTextShown = text;

@@ -6,6 +6,7 @@
 #include "ui/BpmLabel.h"
 #include "ui/ValueOverlay.h"
 #include <functional>
+#include <limits>
 
 namespace editorkit { struct EditorScale; }
 
@@ -76,6 +77,7 @@ public:
     juce::ImageComponent decayKnobCap;
     BpmLabel decayLabel;
     juce::String decayTextShown;
+    float decayDbShown = std::numeric_limits<float>::quiet_NaN();   // the value decayTextShown was made from
     RotatingImageLayer feedbackKnob;
     juce::Image feedbackKnobImage;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/PreparedImageComponent.h"
 #include "editor/EditorServices.h"
 #include "ui/ValdrisDesign.h"
 #include <array>
@@ -64,8 +65,8 @@ public:
     EditorServices& services;
 
     std::array<juce::Image, 3> meterBarImages;     // cyan, gold, red
-    std::array<std::array<juce::ImageComponent, kLeds>, kChannels> meterLeds;   // [channel][LED], LED 0 lowest
-    juce::ImageComponent meterGlass;
+    std::array<std::array<PreparedImageComponent, kLeds>, kChannels> meterLeds;   // [channel][LED], LED 0 lowest
+    PreparedImageComponent meterGlass;
     juce::ImageButton meterClearButton;
     juce::Image meterClearImage;
     juce::ImageButton meterSourceButton;
@@ -75,7 +76,7 @@ public:
     int meterSourceShown = -1;
     juce::ImageButton dynPowerButton;
     juce::Image dynPowerImage;
-    juce::ImageComponent dynPowerLed;
+    PreparedImageComponent dynPowerLed;
     std::array<juce::Image, 2> dynPowerLedImages;          // off, on
     bool dynPowerShown = true;
 

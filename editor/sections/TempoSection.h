@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/PreparedImageComponent.h"
 #include "editor/EditorServices.h"
 #include "editor/KnobBindings.h"
 #include "ui/RotatingImageLayer.h"
@@ -55,13 +56,13 @@ public:
     bool bpmDragOpen = false;
 
     juce::ImageButton timeModeButton;
-    juce::ImageComponent timeModeLed;
+    PreparedImageComponent timeModeLed;
     std::array<juce::Image, 3> timeModeImages;   // selector, LED off, LED on
     bool timeModeMusical = false;
     bool timeModeLedMusical = false;
 
     juce::ImageButton syncToHostButton;
-    juce::ImageComponent syncToHostLed;
+    PreparedImageComponent syncToHostLed;
     std::array<juce::Image, 3> syncToHostImages; // selector, LED off, LED on
     bool syncToHostShown = false;
 

@@ -6,6 +6,7 @@
 #include "support/TestHelpers.h"
 #include "ui/ValdrisAssets.h"
 #include <gtest/gtest.h>
+#include <cmath>
 
 namespace
 {
@@ -81,5 +82,34 @@ TEST_F (EditorOnDesktop, AKnobTurnedByTheHostRepaintsOnlyItsOwnBounds)
     const auto knob = editor->mainKnobs.feedbackKnob.getBoundsInParent();
     for (auto r : area)
         EXPECT_TRUE (knob.contains (r)) << r.toString() << " outside the knob's " << knob.toString();
+}
+// A moving meter repaints the LEDs that changed and nothing else, and paints them by copying
+// pictures prepared at their size: nothing is scaled while the meters move.
+TEST_F (EditorOnDesktop, MovingMetersRepaintOnlyTheirChangedLedsWithoutScaling)
+{
+    for (double percent : { 100.0, 250.0 })
+    {
+        show (percent);
+        const int channels = juce::jmin (8, (int) MetersSection::kChannels);
+        juce::Rectangle<int> columns;
+        for (int ch = 0; ch < channels; ++ch)
+            for (auto& led : editor->meters.meterLeds[(size_t) ch])
+                columns = columns.getUnion (led.getBoundsInParent());
+
+        const auto scaledBefore = peer().scaledImageDraws;
+        juce::int64 painted = 0;
+        for (int tick = 0; tick < 12; ++tick)
+        {
+            for (int ch = 0; ch < channels; ++ch)
+                processor->published.meterLevels[(size_t) ch].store (0.5f + 0.45f * std::sin (0.37f * (float) tick + 0.4f * (float) ch));
+            editor->timerCallback();
+            for (auto r : peer().pendingArea())
+                EXPECT_TRUE (columns.contains (r)) << percent << " %: " << r.toString() << " outside the meter columns " << columns.toString();
+            painted += peer().flush();
+        }
+        EXPECT_GT (painted, 0) << percent << " %: the meters move";
+        EXPECT_EQ (peer().scaledImageDraws - scaledBefore, 0) << percent << " %: pictures scaled while painting the meters";
+        TearDown();
+    }
 }
 } // namespace

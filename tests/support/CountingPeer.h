@@ -3,12 +3,31 @@
 // A window peer with no window, for counting what a component asks to repaint: put the component
 // in a CountingWindow, add that to the desktop, and read or flush the peer.
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <typeinfo>
 
 namespace testing_support
 {
+/** The software renderer, counting the pictures drawn through more than a whole-pixel move
+    (scaled, turned or moved by a fraction of a pixel while being painted). */
+struct CountingRenderer : juce::LowLevelGraphicsSoftwareRenderer
+{
+    CountingRenderer (const juce::Image& image, juce::Point<int> origin, const juce::RectangleList<int>& area)
+        : juce::LowLevelGraphicsSoftwareRenderer (image, origin, area) {}
+
+    void drawImage (const juce::Image& image, const juce::AffineTransform& t) override
+    {
+        if (! (t.isOnlyTranslation() && t.getTranslationX() == std::floor (t.getTranslationX())
+               && t.getTranslationY() == std::floor (t.getTranslationY())))
+            ++scaledImageDraws;
+        juce::LowLevelGraphicsSoftwareRenderer::drawImage (image, t);
+    }
+
+    juce::int64 scaledImageDraws = 0;
+};
+
 /** A window peer with no window: it records the areas asked to repaint and paints them into an
     off-screen picture when flushed. */
 class CountingPeer : public juce::ComponentPeer
@@ -72,8 +91,9 @@ public:
         {
             if (canvas.getWidth() != bounds.getWidth() || canvas.getHeight() != bounds.getHeight())
                 canvas = juce::Image (juce::Image::RGB, bounds.getWidth(), bounds.getHeight(), true);
-            juce::LowLevelGraphicsSoftwareRenderer context (canvas, {}, pending);
+            CountingRenderer context (canvas, {}, pending);
             handlePaint (context);
+            scaledImageDraws += context.scaledImageDraws;
         }
         pending.clear();
         painted += area;
@@ -81,6 +101,8 @@ public:
     }
 
     juce::int64 painted = 0;
+    /** Pictures drawn through more than a whole-pixel move since the peer was made. */
+    juce::int64 scaledImageDraws = 0;
 
 private:
     juce::Rectangle<int> bounds;

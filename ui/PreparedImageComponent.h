@@ -1,0 +1,43 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include "ui/PreparedPicture.h"
+
+/** An image component that paints its picture prepared at its own size: a new picture, placement
+    or size prepares it again, a repaint only copies pixels (a meter LED lit many times a second
+    does not scale its picture each time). It shows what juce::ImageComponent shows; where the
+    picture is scaled a few pixels may differ by one level, since JUCE's resampler rounds its
+    starting point from the pixel position it draws at (here the component's own origin). */
+class PreparedImageComponent : public juce::ImageComponent,
+                               public PreparedPictureHolder
+{
+public:
+    using juce::ImageComponent::ImageComponent;
+
+    void paint (juce::Graphics& g) override
+    {
+        const auto& picture = getImage();
+        if (! picture.isValid() || getWidth() < 1 || getHeight() < 1)
+            return;
+        // Drawn through a transform (a press effect, a scaled display), a prepared copy would be
+        // resampled twice: the picture is drawn directly then.
+        if (! paintsOnWholePixels (g))
+            return juce::ImageComponent::paint (g);
+        const auto fit = getImagePlacement().getTransformToFit (picture.getBounds().toFloat(), getLocalBounds().toFloat());
+        g.setOpacity (1.0f);
+        g.drawImageAt (prepared.get (picture, getWidth(), getHeight(), fit), 0, 0);
+    }
+
+    juce::int64 preparedPictureBytes() const override { return prepared.bytes(); }
+
+private:
+    bool paintsOnWholePixels (juce::Graphics& g) const
+    {
+        for (auto* c = static_cast<const juce::Component*> (this); c != nullptr; c = c->getParentComponent())
+            if (c->isTransformed())
+                return false;
+        return g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f;
+    }
+
+    PreparedPicture prepared;
+};
