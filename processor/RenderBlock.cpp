@@ -177,7 +177,7 @@ void KorvaneDelayAudioProcessor::ensureChannelStores (int outCh)
     {
         engine.delayCore.setNumChannels (outCh);
         engine.preDelay.prepare (outCh, engine.delayCore.getLineLength());
-        engine.preDelay.resetCrossfade();
+        engine.preDelay.reset();
     }
 
     resizeOutputFilters (outCh);
@@ -470,10 +470,10 @@ void KorvaneDelayAudioProcessor::startCrossfades()
 
     // 25. Pre-delay amount and its crossfade.
     frame.render.preDelaySamples = computePreDelaySamples (frame.render.tempo);
-    engine.preDelay.beginBlock (frame.render.preDelaySamples, frame.render.sampleRate);
+    engine.preDelay.beginBlock ({ frame.render.preDelaySamples, frame.render.sampleRate });
 
     // 26. Wet-kill fade start.
-    engine.wetKillFade.beginBlock (frame.render.wetKill, frame.render.sampleRate);
+    engine.wetKillFade.beginBlock ({ frame.render.wetKill, frame.render.sampleRate });
 
     // 27. High- and low-pass redesign when needed.
     updateOutputFilterDesign();
@@ -605,8 +605,6 @@ void KorvaneDelayAudioProcessor::endBlock()
 {
     if (! frame.render.hostDriven)
         frame.renderSampleCounter += (uint64_t) frame.render.numSamples;
-
-    engine.wetKillFade.endBlock (frame.render.wetKill);
 
     publishChannelStripReduction();     // gate and de-esser reduction
     applyOutputFilters();               // high- and low-pass on the output

@@ -51,6 +51,7 @@ void KorvaneDelayAudioProcessor::prepareEpoxy()
 
 void KorvaneDelayAudioProcessor::prepareOutputStage()
 {
+    outputStages.mainBypass.prepare (published.currentSampleRate.load (std::memory_order_relaxed));
     outputStages.mainBypass.reset();
 
     // The dry copy of the compressor holds any channel count up to 16 for the prepared block.
@@ -203,7 +204,8 @@ void KorvaneDelayAudioProcessor::applyUmbrellaOutputAndMeters()
     for (int ch = 0; ch < outCh; ++ch)
         raw[(size_t) ch] = rawAvailable ? frame.scratchBufferA.getReadPointer (ch) : out[(size_t) ch];
 
-    outputStages.mainBypass.process (out.data(), raw.data(), outCh, N, loadOr (params.bypassMainParam, 0.0f) > 0.5f, fs);
+    outputStages.mainBypass.beginBlock ({ loadOr (params.bypassMainParam, 0.0f) > 0.5f, fs });
+    outputStages.mainBypass.process (out.data(), raw.data(), outCh, N);
 
     // Whatever a stage did, no NaN or infinity leaves the plug-in or reaches the meters.
     for (int ch = 0; ch < outCh; ++ch)

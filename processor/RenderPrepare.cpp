@@ -76,7 +76,7 @@ void KorvaneDelayAudioProcessor::prepareToPlay (double sampleRate, int samplesPe
     frame.warpEarlierCount = 0;
     frame.delayIntervalHeld = false;
     frame.heldDelaySamples = -1;
-    engine.preDelay.resetCrossfade();
+    engine.preDelay.reset();
 
     engine.wetKillFade.prepare (ParameterReads::isOn (params.frameParams.wetKill, false));
 
@@ -104,8 +104,8 @@ double KorvaneDelayAudioProcessor::getTailLengthSeconds() const
 
 void KorvaneDelayAudioProcessor::clearDelayBuffers()
 {
-    engine.delayCore.clearAll();
-    engine.preDelay.clear();
+    engine.delayCore.reset();
+    engine.preDelay.clearMemory();
     // The short effect rings are cleared outright.
     for (auto* rings : { &modulation.fxLines, &modulation.chorusLines })
         for (auto& ring : *rings)

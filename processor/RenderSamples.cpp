@@ -133,7 +133,7 @@ int KorvaneDelayAudioProcessor::renderSharedSamples (int length)
     {
         // Nothing reads the oscillators, the gate or the fades sample by sample: a steady fade
         // step leaves everything as it is, and the two delay-time oscillators step at once.
-        engine.wetKillFade.step (wetKill);
+        engine.wetKillFade.process();
         std::fill (loop.spanWetActive.begin(), loop.spanWetActive.begin() + length, engine.wetKillFade.isWetActive (wetKill));
         std::fill (loop.spanWetLevel.begin(), loop.spanWetLevel.begin() + length, engine.wetKillFade.getWetLevel());
         advanceModulationBy (length);
@@ -147,12 +147,12 @@ int KorvaneDelayAudioProcessor::renderSharedSamples (int length)
         // then starts a sub-block of its own.
         if (loop.wetSteady)
         {
-            engine.wetKillFade.step (wetKill);
+            engine.wetKillFade.process();
         }
         else
         {
             auto next = engine.wetKillFade;
-            const bool emptied = next.step (wetKill);
+            const bool emptied = next.process();
 
             if (emptied && j > 0)
                 return j;
@@ -528,7 +528,7 @@ void KorvaneDelayAudioProcessor::renderSample (int n, int j)
     const float inGain = frame.render.inGain;
     const float cf = frame.render.crossfeed;
 
-    if (engine.wetKillFade.step (wetKill))
+    if (engine.wetKillFade.process())
         clearDelayBuffers();
 
     loop.wetActive = engine.wetKillFade.isWetActive (wetKill);

@@ -189,13 +189,13 @@ TEST (OutputStageRender, PreparationSizesAndRestsTheOutputStages)
     setParam (*p, "DYN_POWER", 1.0f);
     setParam (*p, "bypass_main", 1.0f);
     render (*p, constant (4, 2048, 0.5f));
-    EXPECT_GT (p->outputStages.mainBypass.mix, 0.5f);
+    EXPECT_GT (p->outputStages.mainBypass.getMix(), 0.5f);
     EXPECT_NE (p->outputStages.lastHpfSlope, -1);
     const float envelope = StageProbe::envelope (p->outputStages.epoxy)[0];
     ASSERT_GT (envelope, 0.1f);
 
     p->prepareToPlay (48000.0, 256);
-    EXPECT_EQ (p->outputStages.mainBypass.mix, 0.0f);
+    EXPECT_EQ (p->outputStages.mainBypass.getMix(), 0.0f);
     EXPECT_EQ (StageProbe::powerFade (p->outputStages.epoxy), 0.0f);
     EXPECT_EQ (p->outputStages.lastHpfHz, -1.0f);
     EXPECT_EQ (StageProbe::groupEnvelope (p->outputStages.epoxy)[0], 0.0f);
