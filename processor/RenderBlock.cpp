@@ -597,7 +597,7 @@ int KorvaneDelayAudioProcessor::modulationReach() const noexcept
 {
     // The largest distance a modulated read can move toward the write index in this block
     // (both swings at full depth plus both centres), and the interpolation's next sample.
-    const double reach = modulation.modLfo.maxDepthSamples + modulation.modLfo.centreSamples() + modulation.vibLfo.depthSamples + modulation.vibLfo.centreSamples();
+    const double reach = modulation.modLfo.getMaxDepthSamples() + modulation.modLfo.centreSamples() + modulation.vibLfo.getDepthSamples() + modulation.vibLfo.centreSamples();
     return std::isfinite (reach) && reach < 1.0e6 ? (int) std::ceil (std::abs (reach)) + 2 : 1 << 28;
 }
 

@@ -26,7 +26,7 @@ void KorvaneDelayAudioProcessor::rebuildFeedbackGateMaps()
     const int n = bus != nullptr ? bus->getNumberOfChannels() : 0;
     engine.gateMapChannelCount = juce::jlimit (1, FeedbackGate::kMaxChannels, n);
 
-    engine.feedbackGate.rebuildMasks (bus != nullptr ? bus->getCurrentLayout().getChannelTypes()
+    engine.feedbackGate.prepare (bus != nullptr ? bus->getCurrentLayout().getChannelTypes()
                                               : juce::Array<juce::AudioChannelSet::ChannelType>(),
                                engine.gateMapChannelCount);
 }
@@ -38,8 +38,7 @@ void KorvaneDelayAudioProcessor::updateFeedbackGateLayout (int outCh)
     {
         engine.gateLayoutSignature = currentGateLayoutSignature (outCh);
         rebuildFeedbackGateMaps();
-        engine.feedbackGate.resetCounters();
-        engine.feedbackGate.wasPlaying = false;
+        engine.feedbackGate.reset();
         return;
     }
 
@@ -59,8 +58,7 @@ void KorvaneDelayAudioProcessor::updateFeedbackGateLayout (int outCh)
     if (currentLayoutKey() != engine.gateMapLayoutKey || juce::jlimit (1, FeedbackGate::kMaxChannels, outCh) != engine.gateMapChannelCount)
     {
         rebuildFeedbackGateMaps();
-        engine.feedbackGate.resetCounters();
-        engine.feedbackGate.wasPlaying = false;
+        engine.feedbackGate.reset();
     }
 }
 
@@ -93,7 +91,7 @@ void KorvaneDelayAudioProcessor::computeFeedbackGateShares (int rows)
     engine.feedbackGate.computeShares (tap1, rows);
 }
 
-void KorvaneDelayAudioProcessor::resetFeedbackGateCounters() noexcept { engine.feedbackGate.resetCounters(); }
+void KorvaneDelayAudioProcessor::resetFeedbackGateCounters() noexcept { engine.feedbackGate.restartSteps(); }
 
 void KorvaneDelayAudioProcessor::syncFeedbackGateToHost() noexcept
 {
@@ -104,6 +102,6 @@ void KorvaneDelayAudioProcessor::syncFeedbackGateToHost() noexcept
                              frame.hostTimeInSamples.load (std::memory_order_relaxed) + frame.render.hostBlockOffset);
 }
 
-void KorvaneDelayAudioProcessor::advanceFeedbackGate() noexcept { engine.feedbackGate.advance(); }
+void KorvaneDelayAudioProcessor::advanceFeedbackGate() noexcept { engine.feedbackGate.process(); }
 
 float KorvaneDelayAudioProcessor::feedbackGateValue (int ch) const noexcept { return engine.feedbackGate.value (ch); }

@@ -85,7 +85,11 @@ double KorvaneDelayAudioProcessor::tremDivisionToSeconds (int division, double b
 
 void KorvaneDelayAudioProcessor::prepareModulation()
 {
-    modulation.modLfo.prepare (published.currentSampleRate.load (std::memory_order_relaxed), (double) loadOr (params.modulationParams.modMix, 0.0f));
+    const double fs = published.currentSampleRate.load (std::memory_order_relaxed);
+    modulation.modLfo.prepare (fs, (double) loadOr (params.modulationParams.modMix, 0.0f));
+    modulation.vibLfo.prepare (fs);
+    modulation.tremLfo.prepare (fs);
+    modulation.chorusLfo.prepare (fs);
 }
 
 void KorvaneDelayAudioProcessor::ensureEffectRings (int numOutputChannels)
@@ -111,7 +115,8 @@ void KorvaneDelayAudioProcessor::updateModulationBlock (double tempo)
     mod.centreMs = (double) loadOr (p.modCentre, 0.0f);
     mod.rate = (double) loadOr (p.modRate, 0.36f);
     mod.wave = indexOr (p.modWave, 1, 0);
-    modulation.modLfo.beginBlock (mod, fs);
+    mod.sampleRate = fs;
+    modulation.modLfo.beginBlock (mod);
 
     TremoloLfo::Settings trem;
     trem.mixPc = (double) loadOr (p.tremMix, 0.0f);
@@ -122,7 +127,9 @@ void KorvaneDelayAudioProcessor::updateModulationBlock (double tempo)
     trem.wave = indexOr (p.tremWave, 1, 0);
     trem.musical = musicalTime != ((double) loadOr (p.tremAlt, 0.0f) > 0.5);   // the ALT clock picks the other time base
     trem.periodSeconds = tremDivisionToSeconds (indexOr (p.tremDiv, 19, 0), tempo);
-    modulation.tremLfo.beginBlock (trem, fs, frame.render.outCh);
+    trem.sampleRate = fs;
+    trem.numChannels = frame.render.outCh;
+    modulation.tremLfo.beginBlock (trem);
 
     VibratoLfo::Settings vib;
     vib.mixPc = (double) loadOr (p.vibMix, 0.0f);
@@ -133,7 +140,8 @@ void KorvaneDelayAudioProcessor::updateModulationBlock (double tempo)
     vib.wave = indexOr (p.vibWave, 1, 0);
     vib.musical = musicalTime != ((double) loadOr (p.vibAlt, 0.0f) > 0.5);
     vib.periodSeconds = tremDivisionToSeconds (indexOr (p.vibDiv, 19, 0), tempo);
-    modulation.vibLfo.beginBlock (vib, fs);
+    vib.sampleRate = fs;
+    modulation.vibLfo.beginBlock (vib);
 
     ChorusLfo::Settings chorus;
     chorus.mixPc = (double) loadOr (p.chorusMix, 0.0f);
@@ -141,7 +149,9 @@ void KorvaneDelayAudioProcessor::updateModulationBlock (double tempo)
     chorus.depthPc = (double) loadOr (p.chorusDepth, 100.0f);
     chorus.spreadPc = (double) loadOr (p.chorusSpread, 100.0f);
     chorus.delayMs = (double) loadOr (p.chorusDelay, 15.0f);
-    modulation.chorusLfo.beginBlock (chorus, fs, frame.render.outCh);
+    chorus.sampleRate = fs;
+    chorus.numChannels = frame.render.outCh;
+    modulation.chorusLfo.beginBlock (chorus);
 }
 
 void KorvaneDelayAudioProcessor::advanceModulation() noexcept
@@ -157,17 +167,7 @@ void KorvaneDelayAudioProcessor::advanceModulationBy (int numSamples) noexcept
     // Tremolo and chorus stand still while they are off; the callers step them per sample
     // while they run.
     jassert (! modulation.tremLfo.isRunning() && ! modulation.chorusLfo.isActive());
-    auto& mod = modulation.modLfo;
-    auto& vib = modulation.vibLfo;
-
-    if (mod.depthSettled())
-    {
-        LfoShape::stepPhasesBy (mod.phase, mod.phaseInc, vib.phase, vib.phaseInc, numSamples);
-        return;
-    }
-
-    mod.advanceBy (numSamples);
-    vib.advanceBy (numSamples);
+    advanceModulationPhasesBy (modulation.modLfo, modulation.vibLfo, numSamples);
 }
 
 double KorvaneDelayAudioProcessor::modulationReadOffset (int channel, int numOutputChannels) const noexcept

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "processor/EpoxyCompressor.h"
+#include "processor/FeedbackGate.h"
+#include "processor/ModLfo.h"
 #include "processor/UmbrellaLimiter.h"
 
 /** Plants and reads the private states of the render stages, for tests that start a stage from a
@@ -15,4 +17,16 @@ struct StageProbe
     static auto& gain (UmbrellaLimiter& l) { return l.gain; }
     static auto& holdGain (UmbrellaLimiter& l) { return l.holdGain; }
     static auto& holdCount (UmbrellaLimiter& l) { return l.holdCount; }
+
+    static auto& leftMask (FeedbackGate& g) { return g.leftMask; }
+    static auto& rightMask (FeedbackGate& g) { return g.rightMask; }
+    static auto& frontMask (FeedbackGate& g) { return g.frontMask; }
+    static auto& backMask (FeedbackGate& g) { return g.backMask; }
+    static auto& downMask (FeedbackGate& g) { return g.downMask; }
+    static auto& upMask (FeedbackGate& g) { return g.upMask; }
+    static auto& stepIndex (FeedbackGate& g) { return g.stepIndex; }
+    static auto& gateIndex (FeedbackGate& g) { return g.gateIndex; }
+    static auto& stepCounter (FeedbackGate& g) { return g.stepCounter; }
+
+    static auto& phaseIncrement (ModLfo& m) { return m.phaseInc; }
 };
