@@ -21,14 +21,14 @@ void KorvaneDelayAudioProcessor::updateFilterCoeffsIfNeeded (float hpfHz, float 
     {
         for (auto& f : filters)
         {
-            f.design (fs, limit, hz, slope, highPass);
+            f.beginBlock ({ fs, limit, hz, slope, highPass });
             if (reset)
                 f.reset();
         }
 
         for (auto& f : detector)
         {
-            f.design (fs, limit, hz, slope, highPass);
+            f.beginBlock ({ fs, limit, hz, slope, highPass });
             if (reset)
                 f.reset();
         }

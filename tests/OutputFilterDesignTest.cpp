@@ -1,3 +1,4 @@
+#include "support/StageProbe.h"
 #include "support/TestHelpers.h"
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ struct FilterDesignFixture : ::testing::Test
 
     static double coefficient (const MultiSlopeFilter& f, int stage = 0, int index = 1)
     {
-        return f.stages[(size_t) stage].coefficients[(size_t) index];
+        return StageProbe::stages (f)[(size_t) stage].coefficients[(size_t) index];
     }
 
     /** Charges a filter with DC and returns its next output. */
@@ -35,8 +36,8 @@ TEST_F (FilterDesignFixture, DetectorFiltersGetTheSameDesignsAsTheOutputFilters)
 {
     p->updateFilterCoeffsIfNeeded (250.0f, 3000.0f, 3, 2);
 
-    EXPECT_EQ (p->outputStages.hpfFilters[1].order, 8);
-    EXPECT_EQ (p->outputStages.lpfFilters[0].order, 4);
+    EXPECT_EQ (p->outputStages.hpfFilters[1].getOrder(), 8);
+    EXPECT_EQ (p->outputStages.lpfFilters[0].getOrder(), 4);
     EXPECT_FLOAT_EQ (p->outputStages.lastHpfHz, 250.0f);
     EXPECT_EQ (p->outputStages.lastLpfSlope, 2);
 
@@ -79,7 +80,7 @@ TEST_F (FilterDesignFixture, SlopeChangeClearsTheStatesAndAFrequencyChangeDoesNo
 
     // 24 -> 96 dB/oct starts from silence.
     p->updateFilterCoeffsIfNeeded (0.0f, 2500.0f, 1, 4);
-    EXPECT_EQ (p->outputStages.lpfFilters[0].order, 16);
+    EXPECT_EQ (p->outputStages.lpfFilters[0].getOrder(), 16);
     EXPECT_LT (p->outputStages.lpfFilters[0].processSample (1.0f), 1.0e-3f);
     EXPECT_LT (p->outputStages.sidechainLpfFilters[0].processSample (1.0f), 1.0e-3f);
 }
@@ -88,7 +89,7 @@ TEST_F (FilterDesignFixture, HighPassBelowOneHertzIsDesignedAtOneHertz)
 {
     p->updateFilterCoeffsIfNeeded (0.0f, 24000.0f, 1, 1);
     MultiSlopeFilter expected;
-    expected.design (48000.0, 23520.0f, 1.0f, 1, true);
+    expected.beginBlock ({ 48000.0, 23520.0f, 1.0f, 1, true });
     EXPECT_EQ (coefficient (p->outputStages.hpfFilters[0], 0, 3), coefficient (expected, 0, 3));
     EXPECT_FLOAT_EQ (p->outputStages.lastHpfHz, 0.0f);   // the raw value is what the cache remembers
 }

@@ -3,6 +3,7 @@
 #include "processor/EpoxyCompressor.h"
 #include "processor/FeedbackGate.h"
 #include "processor/ModLfo.h"
+#include "processor/MultiSlopeFilter.h"
 #include "processor/UmbrellaLimiter.h"
 
 /** Plants and reads the private states of the render stages, for tests that start a stage from a
@@ -29,4 +30,10 @@ struct StageProbe
     static auto& stepCounter (FeedbackGate& g) { return g.stepCounter; }
 
     static auto& phaseIncrement (ModLfo& m) { return m.phaseInc; }
+
+    static auto& stages (MultiSlopeFilter& f) { return f.stages; }
+    static const auto& stages (const MultiSlopeFilter& f) { return f.stages; }
+    static auto& onePoleB0 (MultiSlopeFilter& f) { return f.onePoleB0; }
+    static auto& onePoleB1 (MultiSlopeFilter& f) { return f.onePoleB1; }
+    static auto& onePoleA1 (MultiSlopeFilter& f) { return f.onePoleA1; }
 };
