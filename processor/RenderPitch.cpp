@@ -6,13 +6,6 @@
 
 namespace
 {
-// A state marked unprepared resets itself on its next use, so marking is as good as resetting
-// and spares the audio thread a 44 MB sweep when the const-time setting flips.
-inline void kvd_invalidate (KorvaneDelayAudioProcessor::PhaseVocoderPitchState& state) noexcept
-{
-    state.prepared = false;
-}
-
 // Frame phase of a vocoder: where in the hop its frames fall. Taps step by the golden ratio and
 // channels by sqrt(2) - 1 around the hop, so any run of neighbouring taps or channels spreads its
 // frames evenly; `slot` kMaxTaps is the channel's own stage. Tap 0 of channel 0 keeps phase 0.
@@ -38,17 +31,15 @@ void KorvaneDelayAudioProcessor::preparePitchShifters()
             uint32_t seedA, seedB;
             GrainPitchShifter::tapSeeds (ch, t, seedA, seedB);
             pitch.tapGrainStates[ch][t].reset (window, seedA, seedB);
-            pitch.tapPitchStatesA[ch][t].framePhase = pitch.tapPitchStatesB[ch][t].framePhase = kvd_framePhase (ch, t);
-            kvd_invalidate (pitch.tapPitchStatesA[ch][t]);
-            kvd_invalidate (pitch.tapPitchStatesB[ch][t]);
+            pitch.tapPitchStatesA[ch][t].prepare (kvd_framePhase (ch, t));
+            pitch.tapPitchStatesB[ch][t].prepare (kvd_framePhase (ch, t));
         }
 
         uint32_t seedA, seedB;
         GrainPitchShifter::channelSeeds (ch, seedA, seedB);
         pitch.channelGrainStates[ch].reset (window, seedA, seedB);
-        pitch.channelPitchStatesA[ch].framePhase = pitch.channelPitchStatesB[ch].framePhase = kvd_framePhase (ch, kMaxTaps);
-        kvd_invalidate (pitch.channelPitchStatesA[ch]);
-        kvd_invalidate (pitch.channelPitchStatesB[ch]);
+        pitch.channelPitchStatesA[ch].prepare (kvd_framePhase (ch, kMaxTaps));
+        pitch.channelPitchStatesB[ch].prepare (kvd_framePhase (ch, kMaxTaps));
     }
 
     const auto layout = getBusesLayout();
@@ -83,7 +74,7 @@ void KorvaneDelayAudioProcessor::beginPitchBlock (bool, bool constTimeChanged)
                      ? juce::jlimit (0, 2, (int) std::lround (params.pitchQualityParam->load (std::memory_order_relaxed)))
                      : 0;
 
-    pitch.pitchVocoder.beginBlock (published.currentSampleRate.load (std::memory_order_relaxed));
+    pitch.pitchVocoder.beginBlock ({ published.currentSampleRate.load (std::memory_order_relaxed) });
 
     if (constTimeChanged)
     {
@@ -91,8 +82,8 @@ void KorvaneDelayAudioProcessor::beginPitchBlock (bool, bool constTimeChanged)
         {
             for (int t = 0; t < kMaxTaps; ++t)
             {
-                kvd_invalidate (pitch.tapPitchStatesA[ch][t]);
-                kvd_invalidate (pitch.tapPitchStatesB[ch][t]);
+                pitch.tapPitchStatesA[ch][t].reset();
+                pitch.tapPitchStatesB[ch][t].reset();
                 pitch.tapGrainStates[ch][t].initialised = false;
             }
         }
@@ -144,8 +135,8 @@ void KorvaneDelayAudioProcessor::updateChannelPitchBypassState (bool delayBypass
         grain.rngB = seedB;
         grain.initialised = false;
 
-        kvd_invalidate (pitch.channelPitchStatesA[ch]);
-        kvd_invalidate (pitch.channelPitchStatesB[ch]);
+        pitch.channelPitchStatesA[ch].reset();
+        pitch.channelPitchStatesB[ch].reset();
         pitch.channelPitchSmoothed[ch] = 1.0;
     }
 

@@ -119,7 +119,7 @@ TEST (RenderedPitch, RatioOfExactlyOneIsAPlainReadBitForBit)
     setParam (*p, "CH_PITCH_SEMI_0", 12.0f);
     setParam (*p, "TAP_PITCH_SEMI_0", -12.0f);
     EXPECT_EQ (render (*p, input), reference);
-    EXPECT_FALSE (p->pitch.tapPitchStatesA[0][0].prepared); // no shifter was touched
+    EXPECT_FALSE (p->pitch.tapPitchStatesA[0][0].isPrepared()); // no shifter was touched
     EXPECT_FALSE (p->pitch.tapGrainStates[0][0].initialised);
 }
 
@@ -183,9 +183,9 @@ TEST (RenderedPitch, ReversedPadWithLoQIsShiftedByBankA)
 
     render (*p, tone (1000.0, 2048));
 
-    EXPECT_TRUE (p->pitch.tapPitchStatesA[0][0].prepared);
-    EXPECT_TRUE (p->pitch.tapPitchStatesA[0][0].ratioInitialised);
-    EXPECT_FALSE (p->pitch.tapPitchStatesB[0][0].prepared);
+    EXPECT_TRUE (p->pitch.tapPitchStatesA[0][0].isPrepared());
+    EXPECT_TRUE (p->pitch.tapPitchStatesA[0][0].isRatioInitialised());
+    EXPECT_FALSE (p->pitch.tapPitchStatesB[0][0].isPrepared());
     EXPECT_FALSE (p->pitch.tapGrainStates[0][0].initialised);
 }
 
@@ -224,7 +224,7 @@ TEST (RenderedPitch, ShortBlocksShareTheVocoderFramesOfManyTaps)
     {
         int before[16];
         for (int t = 0; t < 16; ++t)
-            before[t] = p->pitch.tapPitchStatesB[0][t].prepared ? p->pitch.tapPitchStatesB[0][t].fifoIndex : -1;
+            before[t] = p->pitch.tapPitchStatesB[0][t].isPrepared() ? p->pitch.tapPitchStatesB[0][t].getFifoIndex() : -1;
 
         for (int n = 0; n < 64; ++n)
             buffer.setSample (0, n, (float) std::sin ((b * 64 + n) * 0.05));
@@ -234,10 +234,10 @@ TEST (RenderedPitch, ShortBlocksShareTheVocoderFramesOfManyTaps)
         int frames = 0, running = 0;
         for (int t = 0; t < 16; ++t)
         {
-            if (before[t] < 0 || ! p->pitch.tapPitchStatesB[0][t].prepared)
+            if (before[t] < 0 || ! p->pitch.tapPitchStatesB[0][t].isPrepared())
                 continue;
             ++running;
-            frames += p->pitch.tapPitchStatesB[0][t].fifoIndex <= before[t] ? 1 : 0; // wrapped: one frame
+            frames += p->pitch.tapPitchStatesB[0][t].getFifoIndex() <= before[t] ? 1 : 0; // wrapped: one frame
         }
 
         if (running == 16)

@@ -4,6 +4,7 @@
 #include "processor/GrainPitchShifter.h"
 #include "support/Spectrum.h"
 #include "processor/PhaseVocoderPitchShifter.h"
+#include "support/StageProbe.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
@@ -42,11 +43,11 @@ std::vector<float> runVocoder (const std::vector<float>& input, double ratio, bo
 {
     RealFft fft (PhaseVocoderPitchState::fftOrder);
     auto state = std::make_unique<PhaseVocoderPitchState>();
-    state->framePhase = framePhase;
-    state->reset (kRate);
+    state->prepare (framePhase);
+    StageProbe::clear (*state, kRate);
 
     PhaseVocoderPitchShifter shifter;
-    shifter.beginBlock (kRate);
+    shifter.beginBlock ({ kRate });
 
     std::vector<float> out (input.size());
     for (size_t n = 0; n < input.size(); ++n)
@@ -200,12 +201,12 @@ TEST (PhaseVocoder, FramePhaseBringsTheFirstFrameForwardAndKeepsTheLevel)
 
     // The phase survives a reset; nonsense is held inside the hop.
     auto state = std::make_unique<PhaseVocoderPitchState>();
-    state->framePhase = 40;
-    state->reset (kRate);
-    EXPECT_EQ (state->fifoIndex, PhaseVocoderPitchState::fifoStart + 40);
-    state->framePhase = 9999;
-    state->reset (kRate);
-    EXPECT_EQ (state->fifoIndex, PhaseVocoderPitchState::fftSize - 1);
+    state->prepare (40);
+    StageProbe::clear (*state, kRate);
+    EXPECT_EQ (state->getFifoIndex(), PhaseVocoderPitchState::fifoStart + 40);
+    state->prepare (9999);
+    StageProbe::clear (*state, kRate);
+    EXPECT_EQ (state->getFifoIndex(), PhaseVocoderPitchState::fftSize - 1);
 }
 
 TEST (PhaseVocoder, StartsWithOneSilentHopThenFadesIn)
@@ -225,44 +226,44 @@ TEST (PhaseVocoder, ResetRestoresTheRestStateAndAStateResetsOnFirstUse)
     RealFft fft (PhaseVocoderPitchState::fftOrder);
     auto state = std::make_unique<PhaseVocoderPitchState>();
     PhaseVocoderPitchShifter shifter;
-    shifter.beginBlock (kRate);
+    shifter.beginBlock ({ kRate });
 
     // Never reset: the first call resets it (and sees silence from the reset FIFO).
-    state->prepared = false;
-    state->fifoIndex = 900;
+    state->reset();
+    StageProbe::fifoIndex (*state) = 900;
     EXPECT_EQ (shifter.process (fft, *state, 0.7f, 2.0, true), 0.0f);
-    EXPECT_TRUE (state->prepared);
-    EXPECT_EQ (state->fifoIndex, PhaseVocoderPitchState::fifoStart + 1);
-    EXPECT_TRUE (state->ratioInitialised);
-    EXPECT_DOUBLE_EQ (state->smoothedRatio, 2.0);
+    EXPECT_TRUE (state->isPrepared());
+    EXPECT_EQ (state->getFifoIndex(), PhaseVocoderPitchState::fifoStart + 1);
+    EXPECT_TRUE (state->isRatioInitialised());
+    EXPECT_DOUBLE_EQ (StageProbe::smoothedRatio (*state), 2.0);
 
     for (int n = 0; n < 3000; ++n)
         shifter.process (fft, *state, (float) std::sin (n * 0.1), 0.5, true);
 
-    state->reset (kRate);
-    EXPECT_EQ (state->fifoIndex, 768);
-    EXPECT_EQ (state->smoothedRatio, 1.0);
-    EXPECT_FALSE (state->ratioInitialised);
-    EXPECT_FALSE (state->prevEnergyValid);
-    EXPECT_EQ (state->transientHoldFrames, 0);
-    EXPECT_EQ (state->prevFrameEnergy, 0.0f);
-    EXPECT_FLOAT_EQ (state->window[0], 0.0f);
-    EXPECT_FLOAT_EQ (state->window[512], 1.0f);
-    EXPECT_FLOAT_EQ (state->window[256], 0.5f);
+    StageProbe::clear (*state, kRate);
+    EXPECT_EQ (state->getFifoIndex(), 768);
+    EXPECT_EQ (StageProbe::smoothedRatio (*state), 1.0);
+    EXPECT_FALSE (state->isRatioInitialised());
+    EXPECT_FALSE (StageProbe::prevEnergyValid (*state));
+    EXPECT_EQ (StageProbe::transientHoldFrames (*state), 0);
+    EXPECT_EQ (StageProbe::prevFrameEnergy (*state), 0.0f);
+    EXPECT_FLOAT_EQ (StageProbe::window (*state)[0], 0.0f);
+    EXPECT_FLOAT_EQ (StageProbe::window (*state)[512], 1.0f);
+    EXPECT_FLOAT_EQ (StageProbe::window (*state)[256], 0.5f);
     for (int n = 0; n < 1024; ++n)
-        ASSERT_TRUE (state->inputFifo[n] == 0.0f && state->outputAccum[n] == 0.0f && state->outputFifo[n] == 0.0f);
+        ASSERT_TRUE (StageProbe::inputFifo (*state)[n] == 0.0f && StageProbe::outputAccum (*state)[n] == 0.0f && StageProbe::outputFifo (*state)[n] == 0.0f);
 
-    state->reset (0.0);
-    EXPECT_FALSE (state->prepared);
+    StageProbe::clear (*state, 0.0);
+    EXPECT_FALSE (state->isPrepared());
 }
 
 TEST (PhaseVocoder, RatioGlidesWithTwentyMillisecondSmoothing)
 {
     RealFft fft (PhaseVocoderPitchState::fftOrder);
     auto state = std::make_unique<PhaseVocoderPitchState>();
-    state->reset (kRate);
+    StageProbe::clear (*state, kRate);
     PhaseVocoderPitchShifter shifter;
-    shifter.beginBlock (kRate);
+    shifter.beginBlock ({ kRate });
 
     shifter.process (fft, *state, 0.0f, 1.0, false);
     for (int n = 0; n < 960; ++n) // 20 ms: one time constant
@@ -285,9 +286,9 @@ TEST (PhaseVocoder, RatioGlidesWithTwentyMillisecondSmoothing)
             shifter.process (fft, *state, 0.0f, request, false);
             expected += a * (target - expected);
 
-            if (state->fifoIndex == PhaseVocoderPitchState::fifoStart) // a frame just ran
+            if (state->getFifoIndex() == PhaseVocoderPitchState::fifoStart) // a frame just ran
             {
-                ASSERT_NEAR (state->smoothedRatio, expected, 1.0e-9) << n;
+                ASSERT_NEAR (StageProbe::smoothedRatio (*state), expected, 1.0e-9) << n;
             }
         }
         EXPECT_NEAR (shifter.currentRatio (*state), expected, 1.0e-9) << request;
@@ -298,9 +299,9 @@ TEST (PhaseVocoder, HiQHoldsTransientsForFourFramesAndResetsPhase)
 {
     RealFft fft (PhaseVocoderPitchState::fftOrder);
     auto state = std::make_unique<PhaseVocoderPitchState>();
-    state->reset (kRate);
+    StageProbe::clear (*state, kRate);
     PhaseVocoderPitchShifter shifter;
-    shifter.beginBlock (kRate);
+    shifter.beginBlock ({ kRate });
 
     auto runFrame = [&] (float amplitude)
     {
@@ -309,38 +310,38 @@ TEST (PhaseVocoder, HiQHoldsTransientsForFourFramesAndResetsPhase)
     };
 
     runFrame (0.0f); // silent first frame: not active, no transient
-    EXPECT_EQ (state->transientHoldFrames, 0);
-    EXPECT_TRUE (state->prevEnergyValid);
+    EXPECT_EQ (StageProbe::transientHoldFrames (*state), 0);
+    EXPECT_TRUE (StageProbe::prevEnergyValid (*state));
 
     runFrame (0.5f); // onset
-    EXPECT_EQ (state->transientHoldFrames, 4);
+    EXPECT_EQ (StageProbe::transientHoldFrames (*state), 4);
 
     runFrame (1.0f); // still rising, but held
-    EXPECT_EQ (state->transientHoldFrames, 3);
+    EXPECT_EQ (StageProbe::transientHoldFrames (*state), 3);
 
     // MidQ never touches the transient fields.
     auto midQ = std::make_unique<PhaseVocoderPitchState>();
-    midQ->reset (kRate);
+    StageProbe::clear (*midQ, kRate);
     for (int n = 0; n < 2048; ++n)
         shifter.process (fft, *midQ, (float) std::sin (n * 0.2), 1.5, false);
-    EXPECT_EQ (midQ->transientHoldFrames, 0);
-    EXPECT_FALSE (midQ->prevEnergyValid);
+    EXPECT_EQ (StageProbe::transientHoldFrames (*midQ), 0);
+    EXPECT_FALSE (StageProbe::prevEnergyValid (*midQ));
 }
 
 TEST (PhaseVocoder, HiQPeakLockingKeepsPeakPhaseAndAlignsNeighbours)
 {
     RealFft fft (PhaseVocoderPitchState::fftOrder);
     auto state = std::make_unique<PhaseVocoderPitchState>();
-    state->reset (kRate);
+    StageProbe::clear (*state, kRate);
     PhaseVocoderPitchShifter shifter;
-    shifter.beginBlock (kRate);
+    shifter.beginBlock ({ kRate });
 
     // A tone over a little noise: the noise fills the synthesis bins next to the tone's peak.
     juce::Random random (1234);
     for (int n = 0; n < 8192; ++n)
         shifter.process (fft, *state, (float) std::sin (kTwoPi * 1013.7 * n / kRate) + 0.05f * (random.nextFloat() - 0.5f), 1.3, true);
 
-    const auto* m = state->synthMagnitude;
+    const auto* m = StageProbe::synthMagnitude (*state);
     float mx = 0.0f;
     for (int j = 1; j < 513; ++j)
         mx = std::max (mx, m[j]);
@@ -352,8 +353,8 @@ TEST (PhaseVocoder, HiQPeakLockingKeepsPeakPhaseAndAlignsNeighbours)
             peaks.push_back (j);
     ASSERT_FALSE (peaks.empty());
 
-    auto length = [&] (int j) { return std::hypot (state->synthRe[j], state->synthIm[j]); };
-    auto angle = [&] (int j) { return std::atan2 (state->synthIm[j], state->synthRe[j]); };
+    auto length = [&] (int j) { return std::hypot (StageProbe::synthRe (*state)[j], StageProbe::synthIm (*state)[j]); };
+    auto angle = [&] (int j) { return std::atan2 (StageProbe::synthIm (*state)[j], StageProbe::synthRe (*state)[j]); };
     int checked = 0;
 
     for (int j = 1; j < 512; ++j)
@@ -369,18 +370,18 @@ TEST (PhaseVocoder, HiQPeakLockingKeepsPeakPhaseAndAlignsNeighbours)
         if (p == j)
         {
             // A bin exactly at a peak keeps its own running synthesis phase.
-            EXPECT_FLOAT_EQ (state->outPhase[j], state->sumPhase[j]) << j;
+            EXPECT_FLOAT_EQ (StageProbe::outPhase (*state)[j], StageProbe::sumPhase (*state)[j]) << j;
         }
         else if (std::abs (j - p) <= 6 && m[j] <= 0.92f * m[p] && length (j) > 1e-7f && length (p) > 1e-7f)
         {
             // Its neighbours keep the input's phase relation to it.
-            const float expected = angle (j) - angle (p) + state->outPhase[p];
-            EXPECT_NEAR (std::remainder (state->outPhase[j] - expected, (float) kTwoPi), 0.0f, 1.0e-4f) << j;
+            const float expected = angle (j) - angle (p) + StageProbe::outPhase (*state)[p];
+            EXPECT_NEAR (std::remainder (StageProbe::outPhase (*state)[j] - expected, (float) kTwoPi), 0.0f, 1.0e-4f) << j;
             ++checked;
         }
         else
         {
-            EXPECT_FLOAT_EQ (state->outPhase[j], state->sumPhase[j]) << j;
+            EXPECT_FLOAT_EQ (StageProbe::outPhase (*state)[j], StageProbe::sumPhase (*state)[j]) << j;
         }
     }
     EXPECT_GT (checked, 0);

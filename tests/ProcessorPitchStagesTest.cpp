@@ -1,6 +1,7 @@
 // The processor's pitch stages without the block frame: preparation, block resets, the channel
 // pitch stage of the delay-bypass path, bank choice of the tap shifters.
 
+#include "support/StageProbe.h"
 #include "support/TestHelpers.h"
 #include "support/Spectrum.h"
 #include <gtest/gtest.h>
@@ -52,8 +53,8 @@ TEST (ProcessorPitchStages, PreparationPutsEveryShifterAtRest)
         EXPECT_EQ (p.pitch.channelGrainStates[2].rngB, (2u * 0x9E3779B9u) ^ 0xB26D7FA0u);
 
         // Vocoder states reset themselves on their first use.
-        EXPECT_FALSE (p.pitch.tapPitchStatesA[15][23].prepared);
-        EXPECT_FALSE (p.pitch.channelPitchStatesB[0].prepared);
+        EXPECT_FALSE (p.pitch.tapPitchStatesA[15][23].isPrepared());
+        EXPECT_FALSE (p.pitch.channelPitchStatesB[0].isPrepared());
         EXPECT_EQ (p.pitch.channelPitchSmoothed[7], 1.0);
         EXPECT_TRUE (p.pitch.channelPitchPrimed);
         EXPECT_FALSE (p.pitch.lastDelayBypass);
@@ -86,8 +87,8 @@ TEST (ProcessorPitchStages, VocoderFramesOfNeighbouringShiftersFallOnDifferentSa
         std::vector<int> taps;
         for (int t = 0; t < 16; ++t)
         {
-            EXPECT_EQ (p.pitch.tapPitchStatesA[ch][t].framePhase, p.pitch.tapPitchStatesB[ch][t].framePhase);
-            taps.push_back (p.pitch.tapPitchStatesB[ch][t].framePhase);
+            EXPECT_EQ (p.pitch.tapPitchStatesA[ch][t].getFramePhase(), p.pitch.tapPitchStatesB[ch][t].getFramePhase());
+            taps.push_back (p.pitch.tapPitchStatesB[ch][t].getFramePhase());
         }
         EXPECT_LE (mostFramesInAQuarterHop (taps), 6) << ch;
     }
@@ -96,13 +97,13 @@ TEST (ProcessorPitchStages, VocoderFramesOfNeighbouringShiftersFallOnDifferentSa
     {
         std::vector<int> channels;
         for (int ch = 0; ch < 16; ++ch)
-            channels.push_back (p.pitch.tapPitchStatesB[ch][t].framePhase);
+            channels.push_back (p.pitch.tapPitchStatesB[ch][t].getFramePhase());
         EXPECT_LE (mostFramesInAQuarterHop (channels), 6) << t;
     }
 
     std::vector<int> channelStages;
     for (int ch = 0; ch < 16; ++ch)
-        channelStages.push_back (p.pitch.channelPitchStatesB[ch].framePhase);
+        channelStages.push_back (p.pitch.channelPitchStatesB[ch].getFramePhase());
     EXPECT_LE (mostFramesInAQuarterHop (channelStages), 6);
 }
 
@@ -111,20 +112,20 @@ TEST (ProcessorPitchStages, ConstTimeChangeRestartsOnlyTheTapShifters)
     PreparedProcessor fixture (48000.0);
     auto& p = *fixture.p;
 
-    p.pitch.tapPitchStatesA[1][2].reset (48000.0);
-    p.pitch.tapPitchStatesB[1][2].reset (48000.0);
-    p.pitch.channelPitchStatesA[1].reset (48000.0);
+    StageProbe::clear (p.pitch.tapPitchStatesA[1][2], 48000.0);
+    StageProbe::clear (p.pitch.tapPitchStatesB[1][2], 48000.0);
+    StageProbe::clear (p.pitch.channelPitchStatesA[1], 48000.0);
     p.pitch.tapGrainStates[1][2].initialised = true;
 
     p.beginPitchBlock (false, false);
-    EXPECT_TRUE (p.pitch.tapPitchStatesA[1][2].prepared);
+    EXPECT_TRUE (p.pitch.tapPitchStatesA[1][2].isPrepared());
     EXPECT_TRUE (p.pitch.tapGrainStates[1][2].initialised);
 
     p.beginPitchBlock (true, true);
-    EXPECT_FALSE (p.pitch.tapPitchStatesA[1][2].prepared);
-    EXPECT_FALSE (p.pitch.tapPitchStatesB[1][2].prepared);
+    EXPECT_FALSE (p.pitch.tapPitchStatesA[1][2].isPrepared());
+    EXPECT_FALSE (p.pitch.tapPitchStatesB[1][2].isPrepared());
     EXPECT_FALSE (p.pitch.tapGrainStates[1][2].initialised);
-    EXPECT_TRUE (p.pitch.channelPitchStatesA[1].prepared);
+    EXPECT_TRUE (p.pitch.channelPitchStatesA[1].isPrepared());
 }
 
 TEST (ProcessorPitchStages, QualityIsReadRoundedPerBlock)
@@ -201,7 +202,7 @@ TEST (ProcessorPitchStages, UnshiftedChannelPassesThroughAndBypassChangeClearsTh
 
     p.pitch.channelPitchSmoothed[0] = 1.5;
     p.pitch.channelGrainStates[0].initialised = true;
-    p.pitch.channelPitchStatesB[0].reset (48000.0);
+    StageProbe::clear (p.pitch.channelPitchStatesB[0], 48000.0);
 
     p.updateChannelPitchBypassState (false, 2); // unchanged: nothing happens
     EXPECT_EQ (p.pitch.channelPitchRingPos[0], 100);
@@ -211,7 +212,7 @@ TEST (ProcessorPitchStages, UnshiftedChannelPassesThroughAndBypassChangeClearsTh
     EXPECT_EQ (p.pitch.channelPitchRings[0].getSample (0, 10), 0.0f);
     EXPECT_FALSE (p.pitch.channelGrainStates[0].initialised);
     EXPECT_EQ (p.pitch.channelGrainStates[0].phaseB, p.pitch.channelGrainStates[0].halfWindow);
-    EXPECT_FALSE (p.pitch.channelPitchStatesB[0].prepared);
+    EXPECT_FALSE (p.pitch.channelPitchStatesB[0].isPrepared());
     EXPECT_EQ (p.pitch.channelPitchSmoothed[0], 1.0);
 }
 
@@ -230,13 +231,13 @@ TEST (ProcessorPitchStages, ReversedPadsUseTheVocoderBanks)
         for (int i = 0; i < 300; ++i)
             p.shiftReversedTap (0, 3, 0.1f, 2.0);
 
-        EXPECT_EQ (p.pitch.tapPitchStatesA[0][3].prepared, c.bankA) << c.quality;
-        EXPECT_EQ (p.pitch.tapPitchStatesB[0][3].prepared, c.bankB) << c.quality;
+        EXPECT_EQ (p.pitch.tapPitchStatesA[0][3].isPrepared(), c.bankA) << c.quality;
+        EXPECT_EQ (p.pitch.tapPitchStatesB[0][3].isPrepared(), c.bankB) << c.quality;
         EXPECT_FALSE (p.pitch.tapGrainStates[0][3].initialised) << c.quality; // no grain heads for reversed pads
     }
 
     // Ratio 1: the sample passes untouched and no state wakes up.
     p.preparePitchShifters();
     EXPECT_EQ (p.shiftReversedTap (2, 2, 0.7f, 1.0), 0.7f);
-    EXPECT_FALSE (p.pitch.tapPitchStatesA[2][2].prepared);
+    EXPECT_FALSE (p.pitch.tapPitchStatesA[2][2].isPrepared());
 }

@@ -4,6 +4,7 @@
 #include "processor/FeedbackGate.h"
 #include "processor/ModLfo.h"
 #include "processor/MultiSlopeFilter.h"
+#include "processor/PhaseVocoderPitchShifter.h"
 #include "processor/UmbrellaLimiter.h"
 
 /** Plants and reads the private states of the render stages, for tests that start a stage from a
@@ -36,4 +37,20 @@ struct StageProbe
     static auto& onePoleB0 (MultiSlopeFilter& f) { return f.onePoleB0; }
     static auto& onePoleB1 (MultiSlopeFilter& f) { return f.onePoleB1; }
     static auto& onePoleA1 (MultiSlopeFilter& f) { return f.onePoleA1; }
+
+    static auto& fifoIndex (PhaseVocoderPitchState& s) { return s.fifoIndex; }
+    static void clear (PhaseVocoderPitchState& s, double sampleRate) { s.clear (sampleRate); }
+    static auto& inputFifo (PhaseVocoderPitchState& s) { return s.inputFifo; }
+    static auto& outPhase (PhaseVocoderPitchState& s) { return s.outPhase; }
+    static auto& outputAccum (PhaseVocoderPitchState& s) { return s.outputAccum; }
+    static auto& outputFifo (PhaseVocoderPitchState& s) { return s.outputFifo; }
+    static auto& prevEnergyValid (PhaseVocoderPitchState& s) { return s.prevEnergyValid; }
+    static auto& prevFrameEnergy (PhaseVocoderPitchState& s) { return s.prevFrameEnergy; }
+    static auto& smoothedRatio (PhaseVocoderPitchState& s) { return s.smoothedRatio; }
+    static auto& sumPhase (PhaseVocoderPitchState& s) { return s.sumPhase; }
+    static auto& synthIm (PhaseVocoderPitchState& s) { return s.synthIm; }
+    static auto& synthMagnitude (PhaseVocoderPitchState& s) { return s.synthMagnitude; }
+    static auto& synthRe (PhaseVocoderPitchState& s) { return s.synthRe; }
+    static auto& transientHoldFrames (PhaseVocoderPitchState& s) { return s.transientHoldFrames; }
+    static auto& window (PhaseVocoderPitchState& s) { return s.window; }
 };
