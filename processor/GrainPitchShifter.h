@@ -41,7 +41,14 @@ struct GrainPitchState
 /** The grain shifter's rules and its one-sample step.
 
     Use per block: beginBlock (a read's ratio, delay and the sample rate; it does its work only
-    when one of them changed), then per sample one step on the same state. */
+    when one of them changed), then per sample one step on the same state.
+
+    It does not take the prepare / reset / beginBlock (settings) / process shape of the other
+    stages: its set-up belongs to each read rather than to a block (the tap loop may set up the
+    same state again for every sample it reads, which then costs three comparisons), and each
+    step reads a source the caller owns, through the caller's accessor, from a start the caller
+    gives per sample. One set of rules serves every tap and channel head, each with its own
+    GrainPitchState. */
 struct GrainPitchShifter
 {
     /** Grain window and start jitter for a ratio (the ratio is clamped to 0.1..8 first). */
