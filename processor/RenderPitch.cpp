@@ -84,7 +84,7 @@ void KorvaneDelayAudioProcessor::beginPitchBlock (bool, bool constTimeChanged)
             {
                 pitch.tapPitchStatesA[ch][t].reset();
                 pitch.tapPitchStatesB[ch][t].reset();
-                pitch.tapGrainStates[ch][t].initialised = false;
+                pitch.tapGrainStates[ch][t].restartGrains();
             }
         }
     }
@@ -128,12 +128,7 @@ void KorvaneDelayAudioProcessor::updateChannelPitchBypassState (bool delayBypass
         auto& grain = pitch.channelGrainStates[ch];
         uint32_t seedA, seedB;
         GrainPitchShifter::channelSeeds (ch, seedA, seedB);
-        grain.phaseA = 0;
-        grain.phaseB = grain.halfWindow;
-        grain.posA = grain.posB = 0.0;
-        grain.rngA = seedA;
-        grain.rngB = seedB;
-        grain.initialised = false;
+        grain.restart (seedA, seedB);
 
         pitch.channelPitchStatesA[ch].reset();
         pitch.channelPitchStatesB[ch].reset();
@@ -204,7 +199,7 @@ float KorvaneDelayAudioProcessor::processChannelPitch (int channel, float x)
                 // The window and jitter follow the smoothed ratio, a block value.
                 auto& grain = pitch.channelGrainStates[channel];
                 GrainPitchShifter::beginBlock (grain, rc, GrainPitchShifter::noDelayLimit, pitch.pitchVocoder.getSampleRate());
-                out = GrainPitchShifter::step (data, length, (double) (writePos - grain.block.window), grain);
+                out = GrainPitchShifter::step (data, length, (double) (writePos - grain.blockValues().window), grain);
                 break;
             }
         }
@@ -236,7 +231,7 @@ float KorvaneDelayAudioProcessor::pitchShiftTapRead (int ch, int tap, double pos
                                                      [[maybe_unused]] double ratio)
 {
     jassert (ch < 0 || ch >= kMaxChannels
-             || (pitch.tapGrainStates[ch][tap].block.ratio == ratio && pitch.tapGrainStates[ch][tap].block.delay == delay));
+             || (pitch.tapGrainStates[ch][tap].blockValues().ratio == ratio && pitch.tapGrainStates[ch][tap].blockValues().delay == delay));
 
     // The delay core forgets cleared memory lazily, so the shifters read it through sampleAt.
     const int w = engine.delayCore.getWritePos (ch);

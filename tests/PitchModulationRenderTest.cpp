@@ -1,6 +1,7 @@
 // Pitch shifting and the modulation effects rendered through the processor at 48 kHz.
 #include "support/RenderTestSupport.h"
 #include "support/Spectrum.h"
+#include "support/StageProbe.h"
 
 using namespace testing_support;
 
@@ -104,7 +105,7 @@ TEST (RenderedPitch, LoQTapFollowsPitchAndDelayChangesBetweenBlocks)
             EXPECT_NEAR (peakHz (out[0]), s.hz, kRate / 4096) << s.delayMs << " ms, " << s.semis << " st";
         }
 
-        EXPECT_EQ (p->pitch.tapGrainStates[0][0].windowLength, s.window) << s.delayMs << " ms, " << s.semis << " st";
+        EXPECT_EQ (StageProbe::windowLength (p->pitch.tapGrainStates[0][0]), s.window) << s.delayMs << " ms, " << s.semis << " st";
     }
 }
 
@@ -120,7 +121,7 @@ TEST (RenderedPitch, RatioOfExactlyOneIsAPlainReadBitForBit)
     setParam (*p, "TAP_PITCH_SEMI_0", -12.0f);
     EXPECT_EQ (render (*p, input), reference);
     EXPECT_FALSE (p->pitch.tapPitchStatesA[0][0].isPrepared()); // no shifter was touched
-    EXPECT_FALSE (p->pitch.tapGrainStates[0][0].initialised);
+    EXPECT_FALSE (StageProbe::initialised (p->pitch.tapGrainStates[0][0]));
 }
 
 TEST (RenderedPitch, VocoderLagsByItsLatencyPlusTheTapDelay)
@@ -186,7 +187,7 @@ TEST (RenderedPitch, ReversedPadWithLoQIsShiftedByBankA)
     EXPECT_TRUE (p->pitch.tapPitchStatesA[0][0].isPrepared());
     EXPECT_TRUE (p->pitch.tapPitchStatesA[0][0].isRatioInitialised());
     EXPECT_FALSE (p->pitch.tapPitchStatesB[0][0].isPrepared());
-    EXPECT_FALSE (p->pitch.tapGrainStates[0][0].initialised);
+    EXPECT_FALSE (StageProbe::initialised (p->pitch.tapGrainStates[0][0]));
 }
 
 TEST (RenderedPitch, DelayBypassShiftsEachChannelsOwnInput)

@@ -80,7 +80,7 @@ std::vector<float> runGrainTap (const std::vector<float>& input, double ratio, i
         if (position >= length)
             position -= length;
 
-        if (restartSamples != nullptr && state.initialised && (state.phaseA == 0 || state.phaseB == 0))
+        if (restartSamples != nullptr && StageProbe::initialised (state) && (StageProbe::phaseA (state) == 0 || StageProbe::phaseB (state) == 0))
             restartSamples->push_back ((int) n);
 
         out[n] = GrainPitchShifter::step (ring.data(), length, position, rc, window, jitter, kRate, state);
@@ -481,31 +481,31 @@ TEST (GrainShifter, StepFollowsItsStateRules)
 
     GrainPitchState state;
     state.reset (200, 11u, 22u);
-    EXPECT_EQ (state.phaseB, 100);
-    EXPECT_FALSE (state.initialised);
+    EXPECT_EQ (StageProbe::phaseB (state), 100);
+    EXPECT_FALSE (StageProbe::initialised (state));
 
     // First step: heads start at the given position (with jitter 0) and move by the ratio.
     GrainPitchShifter::step (ring.data(), 1000, 500.0, 1.5, 200, 0.0, kRate, state);
-    EXPECT_TRUE (state.initialised);
-    EXPECT_EQ (state.phaseA, 1);
-    EXPECT_EQ (state.phaseB, 101);
-    EXPECT_DOUBLE_EQ (state.posA, 501.5);
-    EXPECT_DOUBLE_EQ (state.posB, 501.5);
-    EXPECT_NE (state.rngA, 11u); // head A drew its start jitter
+    EXPECT_TRUE (StageProbe::initialised (state));
+    EXPECT_EQ (StageProbe::phaseA (state), 1);
+    EXPECT_EQ (StageProbe::phaseB (state), 101);
+    EXPECT_DOUBLE_EQ (StageProbe::posA (state), 501.5);
+    EXPECT_DOUBLE_EQ (StageProbe::posB (state), 501.5);
+    EXPECT_NE (StageProbe::rngA (state), 11u); // head A drew its start jitter
 
     // A new window length rescales the phases.
     GrainPitchShifter::step (ring.data(), 1000, 500.0, 1.5, 400, 0.0, kRate, state);
-    EXPECT_EQ (state.windowLength, 400);
-    EXPECT_EQ (state.halfWindow, 200);
-    EXPECT_EQ (state.phaseA, 3);   // round(1 x 2) + 1
-    EXPECT_EQ (state.phaseB, 203); // round(101 x 2) + 1
+    EXPECT_EQ (StageProbe::windowLength (state), 400);
+    EXPECT_EQ (StageProbe::halfWindow (state), 200);
+    EXPECT_EQ (StageProbe::phaseA (state), 3);   // round(1 x 2) + 1
+    EXPECT_EQ (StageProbe::phaseB (state), 203); // round(101 x 2) + 1
 
     // A broken window length starts over.
-    state.windowLength = 0;
+    StageProbe::windowLength (state) = 0;
     GrainPitchShifter::step (ring.data(), 1000, 100.0, 1.0, 64, 0.0, kRate, state);
-    EXPECT_EQ (state.windowLength, 64);
-    EXPECT_EQ (state.phaseA, 1);
-    EXPECT_EQ (state.phaseB, 33);
+    EXPECT_EQ (StageProbe::windowLength (state), 64);
+    EXPECT_EQ (StageProbe::phaseA (state), 1);
+    EXPECT_EQ (StageProbe::phaseB (state), 33);
 
     // Reads wrap around the ring at both ends.
     EXPECT_FLOAT_EQ (GrainPitchShifter::readCubic (ring.data(), 1000, 1500.0), 500.0f);
@@ -623,18 +623,18 @@ TEST (GrainShifter, BlockValuesFollowEachChangeOfRatioDelayOrRate)
         const double rc = std::isfinite (row.ratio) ? std::clamp (row.ratio, 0.1, 8.0) : 1.0;
         const int window = GrainPitchShifter::tapWindowSamples (rc, row.rate, row.delay);
 
-        EXPECT_EQ (state.block.rc, rc) << row.ratio << " " << row.delay << " " << row.rate;
-        EXPECT_EQ (state.block.window, window) << row.ratio << " " << row.delay << " " << row.rate;
-        EXPECT_EQ (state.block.jitterMs, GrainPitchShifter::grainFor (rc).jitterMs) << row.ratio;
-        EXPECT_EQ (state.block.angleStep, GrainPitchShifter::angleStep (window)) << row.ratio;
-        EXPECT_EQ (state.block.sampleRate, row.rate) << row.ratio;
+        EXPECT_EQ (state.blockValues().rc, rc) << row.ratio << " " << row.delay << " " << row.rate;
+        EXPECT_EQ (state.blockValues().window, window) << row.ratio << " " << row.delay << " " << row.rate;
+        EXPECT_EQ (state.blockValues().jitterMs, GrainPitchShifter::grainFor (rc).jitterMs) << row.ratio;
+        EXPECT_EQ (state.blockValues().angleStep, GrainPitchShifter::angleStep (window)) << row.ratio;
+        EXPECT_EQ (state.blockValues().sampleRate, row.rate) << row.ratio;
     }
 
-    EXPECT_EQ (state.block.window, 360);
+    EXPECT_EQ (state.blockValues().window, 360);
 
     // Values given directly are forgotten as a read's: the next read works its own out again.
     GrainPitchShifter::beginBlock (state, 1.5, 1000, 0.0, 48000.0);
     GrainPitchShifter::beginBlock (state, 2.0, 480.0, 48000.0);
-    EXPECT_EQ (state.block.window, 360);
-    EXPECT_EQ (state.block.rc, 2.0);
+    EXPECT_EQ (state.blockValues().window, 360);
+    EXPECT_EQ (state.blockValues().rc, 2.0);
 }

@@ -46,11 +46,11 @@ TEST (ProcessorPitchStages, PreparationPutsEveryShifterAtRest)
         EXPECT_EQ (p.pitch.channelPitchRingPos, (std::vector<int> { 0, 0 }));
 
         const auto& grain = p.pitch.tapGrainStates[3][5];
-        EXPECT_EQ (grain.windowLength, c.window);
-        EXPECT_EQ (grain.phaseB, c.window / 2);
-        EXPECT_FALSE (grain.initialised);
-        EXPECT_EQ (grain.rngA, ((3u * 0x85EBCA6Bu) ^ (5u * 0xC2B2AE35u)) ^ 0x3B26900Au);
-        EXPECT_EQ (p.pitch.channelGrainStates[2].rngB, (2u * 0x9E3779B9u) ^ 0xB26D7FA0u);
+        EXPECT_EQ (StageProbe::windowLength (grain), c.window);
+        EXPECT_EQ (StageProbe::phaseB (grain), c.window / 2);
+        EXPECT_FALSE (StageProbe::initialised (grain));
+        EXPECT_EQ (StageProbe::rngA (grain), ((3u * 0x85EBCA6Bu) ^ (5u * 0xC2B2AE35u)) ^ 0x3B26900Au);
+        EXPECT_EQ (StageProbe::rngB (p.pitch.channelGrainStates[2]), (2u * 0x9E3779B9u) ^ 0xB26D7FA0u);
 
         // Vocoder states reset themselves on their first use.
         EXPECT_FALSE (p.pitch.tapPitchStatesA[15][23].isPrepared());
@@ -115,16 +115,16 @@ TEST (ProcessorPitchStages, ConstTimeChangeRestartsOnlyTheTapShifters)
     StageProbe::clear (p.pitch.tapPitchStatesA[1][2], 48000.0);
     StageProbe::clear (p.pitch.tapPitchStatesB[1][2], 48000.0);
     StageProbe::clear (p.pitch.channelPitchStatesA[1], 48000.0);
-    p.pitch.tapGrainStates[1][2].initialised = true;
+    StageProbe::initialised (p.pitch.tapGrainStates[1][2]) = true;
 
     p.beginPitchBlock (false, false);
     EXPECT_TRUE (p.pitch.tapPitchStatesA[1][2].isPrepared());
-    EXPECT_TRUE (p.pitch.tapGrainStates[1][2].initialised);
+    EXPECT_TRUE (StageProbe::initialised (p.pitch.tapGrainStates[1][2]));
 
     p.beginPitchBlock (true, true);
     EXPECT_FALSE (p.pitch.tapPitchStatesA[1][2].isPrepared());
     EXPECT_FALSE (p.pitch.tapPitchStatesB[1][2].isPrepared());
-    EXPECT_FALSE (p.pitch.tapGrainStates[1][2].initialised);
+    EXPECT_FALSE (StageProbe::initialised (p.pitch.tapGrainStates[1][2]));
     EXPECT_TRUE (p.pitch.channelPitchStatesA[1].isPrepared());
 }
 
@@ -201,7 +201,7 @@ TEST (ProcessorPitchStages, UnshiftedChannelPassesThroughAndBypassChangeClearsTh
     EXPECT_EQ (p.processChannelPitch (5, 0.3f), 0.3f); // no ring for a channel the layout lacks
 
     p.pitch.channelPitchSmoothed[0] = 1.5;
-    p.pitch.channelGrainStates[0].initialised = true;
+    StageProbe::initialised (p.pitch.channelGrainStates[0]) = true;
     StageProbe::clear (p.pitch.channelPitchStatesB[0], 48000.0);
 
     p.updateChannelPitchBypassState (false, 2); // unchanged: nothing happens
@@ -210,8 +210,8 @@ TEST (ProcessorPitchStages, UnshiftedChannelPassesThroughAndBypassChangeClearsTh
     p.updateChannelPitchBypassState (true, 2);
     EXPECT_EQ (p.pitch.channelPitchRingPos[0], 0);
     EXPECT_EQ (p.pitch.channelPitchRings[0].getSample (0, 10), 0.0f);
-    EXPECT_FALSE (p.pitch.channelGrainStates[0].initialised);
-    EXPECT_EQ (p.pitch.channelGrainStates[0].phaseB, p.pitch.channelGrainStates[0].halfWindow);
+    EXPECT_FALSE (StageProbe::initialised (p.pitch.channelGrainStates[0]));
+    EXPECT_EQ (StageProbe::phaseB (p.pitch.channelGrainStates[0]), StageProbe::halfWindow (p.pitch.channelGrainStates[0]));
     EXPECT_FALSE (p.pitch.channelPitchStatesB[0].isPrepared());
     EXPECT_EQ (p.pitch.channelPitchSmoothed[0], 1.0);
 }
@@ -233,7 +233,7 @@ TEST (ProcessorPitchStages, ReversedPadsUseTheVocoderBanks)
 
         EXPECT_EQ (p.pitch.tapPitchStatesA[0][3].isPrepared(), c.bankA) << c.quality;
         EXPECT_EQ (p.pitch.tapPitchStatesB[0][3].isPrepared(), c.bankB) << c.quality;
-        EXPECT_FALSE (p.pitch.tapGrainStates[0][3].initialised) << c.quality; // no grain heads for reversed pads
+        EXPECT_FALSE (StageProbe::initialised (p.pitch.tapGrainStates[0][3])) << c.quality; // no grain heads for reversed pads
     }
 
     // Ratio 1: the sample passes untouched and no state wakes up.

@@ -6,9 +6,11 @@
 #include "processor/DelayCore.h"
 #include "processor/EpoxyCompressor.h"
 #include "processor/FeedbackGate.h"
+#include "processor/GrainPitchShifter.h"
 #include "processor/MainBypass.h"
 #include "processor/ModLfo.h"
 #include "processor/MultiSlopeFilter.h"
+#include "processor/PhaseVocoderPitchShifter.h"
 #include "processor/PreDelayStage.h"
 #include "processor/TremoloLfo.h"
 #include "processor/UmbrellaLimiter.h"
@@ -412,6 +414,82 @@ struct FilterRig : StageRig
     }
 };
 
+/** The channel stage's grain shifter: each channel writes its own ring and reads it a window back. */
+struct GrainRig : StageRig
+{
+    static constexpr int kRing = 4800;
+    std::array<GrainPitchState, kChannels> states;
+    Signal rings = Signal ((size_t) kChannels, std::vector<float> ((size_t) kRing, 0.0f));
+    int writePos = 0;
+
+    GrainRig() { reset(); }
+
+    void reset() override
+    {
+        for (int ch = 0; ch < kChannels; ++ch)
+        {
+            uint32_t seedA, seedB;
+            GrainPitchShifter::channelSeeds (ch, seedA, seedB);
+            states[(size_t) ch].reset (GrainPitchShifter::restWindowSamples (kFs), seedA, seedB);
+            std::fill (rings[(size_t) ch].begin(), rings[(size_t) ch].end(), 0.0f);
+        }
+        writePos = 0;
+    }
+
+    void render (Signal& io, int start, int n) override
+    {
+        for (auto& state : states)
+            GrainPitchShifter::beginBlock (state, 1.5, GrainPitchShifter::noDelayLimit, kFs);
+
+        for (int i = start; i < start + n; ++i)
+        {
+            for (int ch = 0; ch < kChannels; ++ch)
+            {
+                auto& state = states[(size_t) ch];
+                rings[(size_t) ch][(size_t) writePos] = io[(size_t) ch][(size_t) i];
+                io[(size_t) ch][(size_t) i] = GrainPitchShifter::step (rings[(size_t) ch].data(), kRing,
+                                                                      (double) (writePos - state.blockValues().window), state);
+            }
+            writePos = (writePos + 1) % kRing;
+        }
+    }
+};
+
+/** The phase vocoder: one shifter and one transform for every channel's state, as in a bank. */
+struct VocoderRig : StageRig
+{
+    PhaseVocoderPitchShifter shifter;
+    RealFft fft { PhaseVocoderPitchState::fftOrder };
+    std::vector<std::unique_ptr<PhaseVocoderPitchState>> states;
+    bool hiQ;
+
+    explicit VocoderRig (bool highQuality) : hiQ (highQuality)
+    {
+        shifter.prepare (kFs);
+        for (int ch = 0; ch < kChannels; ++ch)
+        {
+            states.push_back (std::make_unique<PhaseVocoderPitchState>());
+            states.back()->prepare (97 * ch);
+        }
+    }
+
+    void reset() override
+    {
+        shifter.reset();
+        for (auto& state : states)
+            state->reset();
+    }
+
+    void render (Signal& io, int start, int n) override
+    {
+        shifter.beginBlock ({ kFs });
+
+        for (int i = start; i < start + n; ++i)
+            for (int ch = 0; ch < kChannels; ++ch)
+                io[(size_t) ch][(size_t) i] = shifter.process (fft, *states[(size_t) ch], io[(size_t) ch][(size_t) i], 0.75, hiQ);
+    }
+};
+
 struct StageCase
 {
     const char* name;
@@ -443,6 +521,9 @@ const StageCase kStages[] = {
     { "HighPassLanes",  [] { return std::make_unique<FilterRig> (true, 4, true); }, true, false },
     { "LowPassOnePole", [] { return std::make_unique<FilterRig> (false, 0, false); }, true, false },
     { "LowPass",        [] { return std::make_unique<FilterRig> (false, 2, false); }, true, false },
+    { "GrainShifter",   [] { return std::make_unique<GrainRig>(); }, true, false },
+    { "VocoderMidQ",    [] { return std::make_unique<VocoderRig> (false); } },
+    { "VocoderHiQ",     [] { return std::make_unique<VocoderRig> (true); } },
 };
 
 /** Loud noise with bursts over the ceiling and the threshold, different per channel. */

@@ -2,6 +2,7 @@
 
 #include "processor/EpoxyCompressor.h"
 #include "processor/FeedbackGate.h"
+#include "processor/GrainPitchShifter.h"
 #include "processor/ModLfo.h"
 #include "processor/MultiSlopeFilter.h"
 #include "processor/PhaseVocoderPitchShifter.h"
@@ -37,6 +38,25 @@ struct StageProbe
     static auto& onePoleB0 (MultiSlopeFilter& f) { return f.onePoleB0; }
     static auto& onePoleB1 (MultiSlopeFilter& f) { return f.onePoleB1; }
     static auto& onePoleA1 (MultiSlopeFilter& f) { return f.onePoleA1; }
+
+    static auto& phaseA (GrainPitchState& s) { return s.phaseA; }
+    static auto& phaseB (GrainPitchState& s) { return s.phaseB; }
+    static auto& posA (GrainPitchState& s) { return s.posA; }
+    static auto& posB (GrainPitchState& s) { return s.posB; }
+    static auto& rngA (GrainPitchState& s) { return s.rngA; }
+    static auto& rngB (GrainPitchState& s) { return s.rngB; }
+    static auto& initialised (GrainPitchState& s) { return s.initialised; }
+    static auto& windowLength (GrainPitchState& s) { return s.windowLength; }
+    static auto& halfWindow (GrainPitchState& s) { return s.halfWindow; }
+    static const auto& phaseA (const GrainPitchState& s) { return s.phaseA; }
+    static const auto& phaseB (const GrainPitchState& s) { return s.phaseB; }
+    static const auto& posA (const GrainPitchState& s) { return s.posA; }
+    static const auto& posB (const GrainPitchState& s) { return s.posB; }
+    static const auto& rngA (const GrainPitchState& s) { return s.rngA; }
+    static const auto& rngB (const GrainPitchState& s) { return s.rngB; }
+    static const auto& initialised (const GrainPitchState& s) { return s.initialised; }
+    static const auto& windowLength (const GrainPitchState& s) { return s.windowLength; }
+    static const auto& halfWindow (const GrainPitchState& s) { return s.halfWindow; }
 
     static auto& fifoIndex (PhaseVocoderPitchState& s) { return s.fifoIndex; }
     static void clear (PhaseVocoderPitchState& s, double sampleRate) { s.clear (sampleRate); }
