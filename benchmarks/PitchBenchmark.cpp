@@ -65,9 +65,9 @@ void runPitchShifterBenchmarks (bool smoke)
     {
         RealFft fft (PhaseVocoderPitchState::fftOrder);
         auto state = std::make_unique<PhaseVocoderPitchState>();
-        state->reset (rate);
+        state->reset();   // the shifter clears it on its first sample
         PhaseVocoderPitchShifter shifter;
-        shifter.beginBlock (rate);
+        shifter.beginBlock ({ rate });
 
         const double t = secondsFor ([&]
         {

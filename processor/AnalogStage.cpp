@@ -43,6 +43,24 @@ void AnalogStage::prepare (double sampleRate, int numChannels)
     analogCachedBumpHz = analogCachedBumpDb = analogCachedXfmrDb = analogCachedLpfHz = -1.0f;
 }
 
+void AnalogStage::reset() noexcept
+{
+    for (auto& ch : analogChannels)
+    {
+        for (auto& f : ch.filters)
+            f.reset();
+
+        ch.noiseState = AnalogCh::kNoiseSeed;
+    }
+}
+
+void AnalogStage::process (float* const* channels, int numChannels, int numSamples) noexcept
+{
+    for (int ch = 0; ch < numChannels; ++ch)
+        for (int n = 0; n < numSamples; ++n)
+            channels[ch][n] = colourOutput (ch, channels[ch][n], 1.0f);
+}
+
 float AnalogStage::lowPassCutoffFor (float lpfHz, double sampleRate) noexcept
 {
     if (lpfHz < 1000.0f)

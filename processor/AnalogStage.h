@@ -2,6 +2,7 @@
 
 #include "processor/Biquad.h"
 #include "processor/FastMath.h"
+#include "processor/StageLifecycle.h"
 #include <juce_core/juce_core.h>
 #include <array>
 #include <cstdint>
@@ -53,6 +54,10 @@ public:
         the next block designs for the new sample rate (<= 0 or not finite is taken as 44100). */
     void prepare (double sampleRate, int numChannels);
 
+    /** Back to the state of a new stage for the prepared channels: filter states cleared, every
+        hiss generator back at its seed. The design stays. */
+    void reset() noexcept;
+
     /** Activity flags, linear gains, clipper constants and, when a filter parameter changed or
         after a preparation, the filter design. */
     void beginBlock (const Settings&) noexcept;
@@ -60,6 +65,10 @@ public:
     bool isActive() const noexcept                 { return active; }
     bool isHissOn() const noexcept                 { return hissOn; }
     bool isFeedbackSaturationOn() const noexcept   { return feedbackSaturationOn; }
+
+    /** colourOutput over a block of the first numChannels channels in place, with the gate
+        gain 1. The two clippers hold no state: the render loop calls them where it reaches them. */
+    void process (float* const* channels, int numChannels, int numSamples) noexcept;
 
     /** Biased soft clipper on a delay-input sample. */
     float saturateInput (float x) const noexcept
@@ -116,3 +125,5 @@ private:
     float bias = 0.0f, knee = 0.0f, trim = 0.98f, biasOffset = 0.0f;
     float inputScale = 0.98f, feedbackScale = 0.98f;   // trim over the drive (when above 1)
 };
+
+static_assert (StageLifecycle::isStageWithBlockSetUp<AnalogStage>);

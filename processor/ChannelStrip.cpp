@@ -107,6 +107,33 @@ void ChannelStrip::prepare (double newSampleRate)
     blockMaxDeEssExcess = 1.0f;
 }
 
+void ChannelStrip::reset() noexcept
+{
+    prepare ((double) sampleRate);
+}
+
+void ChannelStrip::process (float* const* channels, int numChannels, int numSamples) noexcept
+{
+    const int count = juce::jmin (numChannels, kMaxChannels);
+    float column[kMaxChannels];
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        float detector = 0.0f;
+
+        for (int ch = 0; ch < count; ++ch)
+        {
+            column[ch] = channels[ch][n];
+            detector = juce::jmax (detector, std::abs (column[ch]));
+        }
+
+        processChannels (column, count, gateStep (detector));
+
+        for (int ch = 0; ch < count; ++ch)
+            channels[ch][n] = column[ch];
+    }
+}
+
 //==============================================================================
 void ChannelStrip::beginBlock (const Settings& s) noexcept
 {

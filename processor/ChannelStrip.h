@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/Biquad.h"
+#include "processor/StageLifecycle.h"
 #include <juce_core/juce_core.h>
 #include <array>
 
@@ -50,6 +51,9 @@ public:
     /** Rest state for a sample rate (<= 0 or not finite is taken as 44100). */
     void prepare (double sampleRate);
 
+    /** Back to the rest state at the prepared sample rate. */
+    void reset() noexcept;
+
     /** Activation, ballistics and EQ / de-esser designs for the coming block. */
     void beginBlock (const Settings&) noexcept;
 
@@ -68,6 +72,12 @@ public:
     /** processChannel for channels 0 .. numChannels - 1 of one sample at once, in place: the
         same results, with the channels side by side so their work overlaps. */
     void processChannels (float* samples, int numChannels, float gateGainOfSample) noexcept;
+
+    /** A block of the first numChannels (at most 16) channels in place, as the render loop runs
+        it sample by sample: gateStep on the largest magnitude of the sample, then
+        processChannels. The render calls the two itself, because its detector is the delay
+        input before the analog stage and is silent while the dry kill is on. */
+    void process (float* const* channels, int numChannels, int numSamples) noexcept;
 
     /** Closes the block; afterwards the reductions below hold what the block publishes. */
     void endBlock() noexcept;
@@ -142,3 +152,5 @@ private:
     float gateReductionDb = 0.0f;
     float deEssReductionDb = 0.0f;
 };
+
+static_assert (StageLifecycle::isStageWithBlockSetUp<ChannelStrip>);

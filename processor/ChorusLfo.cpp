@@ -8,8 +8,19 @@ double ChorusLfo::rateHz (double rate) noexcept
     return 0.05 * std::pow (100.0, clamp01 (rate));
 }
 
-void ChorusLfo::beginBlock (const Settings& s, double sampleRate, int numChannels) noexcept
+void ChorusLfo::prepare (double) noexcept {}
+
+void ChorusLfo::reset() noexcept
 {
+    phase = 0.0;
+    shared.set (phase);
+}
+
+void ChorusLfo::beginBlock (const Settings& s) noexcept
+{
+    const double sampleRate = s.sampleRate;
+    const int numChannels = s.numChannels;
+
     mix = clamp01 (s.mixPc / 100.0);
     spreadPhase = clamp01 (s.spreadPc / 100.0) * twoPi;
     centre = std::clamp (std::isnan (s.delayMs) ? 5.0 : s.delayMs, 5.0, 30.0) / 1000.0 * sampleRate;
@@ -39,12 +50,17 @@ void ChorusLfo::advance() noexcept
     shared.set (phase);   // the wave is only known per call; the triangle does without it
 }
 
-float ChorusLfo::process (float* ring, int length, int& writePos, int channel, int numChannels, float y, int wave) const noexcept
+void ChorusLfo::process (float* const* channels, int numChannels, int numSamples, float* const* rings, int ringLength,
+                         int* writePositions, int wave) noexcept
 {
-    if (! (mix > 0.0) || length < 4)
-        return y;
+    for (int n = 0; n < numSamples; ++n)
+    {
+        advance();
 
-    return processAt (ring, length, writePos, y, oscillator (channel, numChannels, wave));
+        for (int ch = 0; ch < numChannels; ++ch)
+            channels[ch][n] = processAt (rings[ch], ringLength, writePositions[ch], channels[ch][n],
+                                         oscillator (ch, numChannels, wave));
+    }
 }
 
 double ChorusLfo::oscillator (int channel, int numChannels, int wave) const noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/LfoShape.h"
+#include "processor/StageLifecycle.h"
 
 /** CHORUS: a modulated short delay on each channel's wet sum, mixed in by its Mix. Its phase
     stands still and its ring is not written while it is off. */
@@ -14,30 +15,48 @@ public:
         double depthPc = 100.0;    // "CHORUS_MOD_DEPTH_PC"
         double spreadPc = 100.0;   // "CHORUS_SPREAD_PC"
         double delayMs = 15.0;     // "CHORUS_DELAY_MS", 5..30
+        double sampleRate = 44100.0;
+        int numChannels = 0;       // the channel count the block asks for (see beginBlock)
     };
 
     /** Rate curve: 0.05 Hz at 0, 5 Hz at 1. */
     static double rateHz (double rate) noexcept;
 
-    /** numChannels: the channel count process() will be asked for, whose phase offsets are then
-        turned once per block (another count still works, at the cost of a sine per call). */
-    void beginBlock (const Settings&, double sampleRate, int numChannels = 0) noexcept;
+    /** Nothing to size: the rings are the caller's. The phase persists across preparations. */
+    void prepare (double sampleRate) noexcept;
+
+    /** Back to the state of a new chorus: phase 0 (the caller's rings are its own to clear). */
+    void reset() noexcept;
+
+    /** settings.numChannels: the channel count the block will be asked for, whose phase offsets
+        are then turned once per block (another count still works, at the cost of a sine per call). */
+    void beginBlock (const Settings&) noexcept;
+
+    /** Per sample, before the channels: the phase moves on. */
     void advance() noexcept;
 
     bool isActive() const noexcept { return mix > 0.0; }
 
-    /** The chorus of one sample y of channel ch; `wave` is read per sample by the caller. */
-    float process (float* ring, int length, int& writePos, int channel, int numChannels, float y, int wave) const noexcept;
+    /** A block as the render loop does it sample by sample: advance, then the chorus of each of
+        the first numChannels channels in place through its ring (rings[ch], ringLength samples,
+        write index writePositions[ch]). */
+    void process (float* const* channels, int numChannels, int numSamples, float* const* rings, int ringLength,
+                  int* writePositions, int wave) noexcept;
 
     /** The two halves of process(): the oscillator value of channel ch at the current phase
         (what the channels of one sample share), and the chorus of y at that value. */
     double oscillator (int channel, int numChannels, int wave) const noexcept;
     float processAt (float* ring, int length, int& writePos, float y, double oscillatorValue) const noexcept;
 
-    double phase = 0.0, phaseInc = 0.0;
+    double getPhase() const noexcept { return phase; }
 
 private:
+    friend struct StageProbe;   // tests plant and read states through it
+
+    double phase = 0.0, phaseInc = 0.0;
     double mix = 0.0, spreadPhase = 0.0, centre = 0.0, excursion = 0.0;
     LfoShape::ChannelRotations rotations;
     LfoShape::SharedPhase shared;
 };
+
+static_assert (StageLifecycle::isStageWithBlockSetUp<ChorusLfo>);

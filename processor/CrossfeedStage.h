@@ -5,7 +5,9 @@
 /** The crossfeed between the delay inputs: a shared signal made of all (pre-delayed, gained)
     input channels, summed so that fully correlated inputs give their average (1/m) and
     uncorrelated ones keep their power (1/sqrt(m)). Channels at or below 1e-5, or not finite,
-    are left out of the count. */
+    are left out of the count.
+
+    A function of one sample's channels with no state, so it has no lifecycle to give. */
 struct CrossfeedStage
 {
     static float sharedSignal (const float* x, int count) noexcept

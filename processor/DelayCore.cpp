@@ -38,7 +38,7 @@ void DelayCore::setNumChannels (int numChannels)
         allocateChannel (c);
 }
 
-void DelayCore::clearAll() noexcept
+void DelayCore::reset() noexcept
 {
     for (auto& c : lines)
     {

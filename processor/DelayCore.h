@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/NonFiniteGuard.h"
+#include "processor/StageLifecycle.h"
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <cmath>
 #include <vector>
@@ -12,7 +13,13 @@
     every line pair counts how many samples were written since the last clear, and a read of
     anything older returns 0, exactly what a zeroed line would give. Once a whole line length
     has been written again, no read is checked any more. Everything that reads the lines must
-    therefore go through the read functions here. */
+    therefore go through the read functions here.
+
+    It is the memory the render stages share rather than a stage itself: it has prepare and
+    reset like a stage, but no per-block set-up and no single process. Its writes and reads are
+    per channel and per distance (every tap, the feedback, the pitch heads and the interval
+    crossfade read it at their own positions in their own order), and folding them into one
+    process call would move the render loop in here. */
 class DelayCore
 {
 public:
@@ -22,8 +29,9 @@ public:
     /** Changes the number of line pairs, keeping the line length; all memory is cleared. */
     void setNumChannels (int numChannels);
 
-    /** Forgets everything written so far (constant time) and puts the write indices to 0. */
-    void clearAll() noexcept;
+    /** Back to silence: forgets everything written so far (constant time) and puts the write
+        indices to 0. */
+    void reset() noexcept;
 
     int getNumChannels() const noexcept { return (int) lines.size(); }
     int getLineLength() const noexcept { return lineLength; }
@@ -236,3 +244,5 @@ private:
     std::vector<Channel> lines;
     int lineLength = 1;
 };
+
+static_assert (StageLifecycle::HasPrepare<DelayCore>::value && StageLifecycle::HasReset<DelayCore>::value);

@@ -21,7 +21,7 @@ void FeedbackGate::beginBlock (const Settings& s)
     shares.fill (1.0f);
 
     if (positions == 0 || gateIndex >= positions || stepIndex >= stepsPerCycle)
-        resetCounters();
+        restartSteps();
 }
 
 void FeedbackGate::setInterval (int newInterval) noexcept
@@ -76,7 +76,7 @@ void FeedbackGate::syncToHost (bool playing, bool positionValid, long long hostS
         }
         else if (playing && ! wasPlaying)
         {
-            resetCounters();
+            restartSteps();
         }
     }
 
@@ -184,7 +184,7 @@ bool anyTrue (const FeedbackGate::Mask& m, int count)
 }
 } // namespace
 
-void FeedbackGate::rebuildMasks (const juce::Array<juce::AudioChannelSet::ChannelType>& types, int channelCount)
+void FeedbackGate::prepare (const juce::Array<juce::AudioChannelSet::ChannelType>& types, int channelCount)
 {
     const int count = juce::jlimit (1, kMaxChannels, channelCount);
 

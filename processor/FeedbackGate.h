@@ -1,12 +1,18 @@
 #pragma once
 
+#include "processor/StageLifecycle.h"
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <array>
 
 /** The pendulum gate of the feedback delay: it steps through its gate positions once per delay
     interval and lets new input into the delay lines of only the channels assigned to the
     current position (by user group, or by left/right, front/back or down/up speaker side),
-    while the feedback of every line keeps circulating. */
+    while the feedback of every line keeps circulating.
+
+    Per block: beginBlock with the parameter values, then, once the block's delay interval is
+    known, setInterval and syncToHost; then process once per sample. The interval and the host
+    position come later in a block than the parameter values, so they stay calls of their own
+    rather than fields of the settings. */
 class FeedbackGate
 {
 public:
@@ -15,13 +21,17 @@ public:
 
     enum Mode { custom = 0, leftRight = 1, frontBack = 2, downUp = 3 };
 
-    /** Which channels each speaker mode opens at its even (first) and odd (second) positions. */
-    Mask leftMask {}, rightMask {}, frontMask {}, backMask {}, downMask {}, upMask {};
+    /** Builds the six speaker masks from the channel types of the output layout (in bus order)
+        for `channelCount` channels (1..16). Layouts whose types are all discrete or unknown get
+        alternating left/right and no other separation. The step counters are left alone. */
+    void prepare (const juce::Array<juce::AudioChannelSet::ChannelType>& types, int channelCount);
 
-    /** Rebuilds the six masks from the channel types of the output layout (in bus order) for
-        `channelCount` channels (1..16). Layouts whose types are all discrete or unknown get
-        alternating left/right and no other separation. */
-    void rebuildMasks (const juce::Array<juce::AudioChannelSet::ChannelType>& types, int channelCount);
+    /** Back to the first step, with the host transport taken as stopped. */
+    void reset() noexcept
+    {
+        restartSteps();
+        wasPlaying = false;
+    }
 
     /** Parameter values of a block, as read from the raw parameters. */
     struct Settings
@@ -49,14 +59,15 @@ public:
         `tap1Cells[ch]` is the matrix cell of tap 1 on channel ch for ch below `rows`. */
     void computeShares (const float* tap1Cells, int rows) noexcept;
 
-    void resetCounters() noexcept { stepCounter = gateIndex = stepIndex = 0; }
+    /** The steps start again from the first position (the transport state is kept). */
+    void restartSteps() noexcept { stepCounter = gateIndex = stepIndex = 0; }
 
     /** Block start: locks the steps to the host timeline while it plays with a position, or
         restarts them when the transport starts without one. */
     void syncToHost (bool playing, bool positionValid, long long hostSamples) noexcept;
 
-    /** Once per sample, before the channels. */
-    void advance() noexcept
+    /** Once per sample, before the channels: the step counter moves on. */
+    void process() noexcept
     {
         if (positions == 0)
             return;
@@ -78,12 +89,17 @@ public:
     /** Position of a step: 0..n-1 and back again with retrace, else 0..n-1 repeating. */
     int positionOfStep (int step) const noexcept;
 
+private:
+    friend struct StageProbe;   // tests plant and read states through it
+
+    /** Which channels each speaker mode opens at its even (first) and odd (second) positions. */
+    Mask leftMask {}, rightMask {}, frontMask {}, backMask {}, downMask {}, upMask {};
+
     int stepCounter = 0;      // samples elapsed in the current step
     int gateIndex = 0;        // position of the current step
     int stepIndex = 0;        // step number within the cycle
     bool wasPlaying = false;  // host transport state of the previous block
 
-private:
     float openAt (int ch, int position) const noexcept;   // 1 or 0, without share
 
     int mode = custom;
@@ -99,3 +115,5 @@ private:
     int interval = 1;
     std::array<float, kMaxChannels> shares {};
 };
+
+static_assert (StageLifecycle::isStageWithBlockSetUp<FeedbackGate>);

@@ -23,6 +23,30 @@ struct GrainPitchState
         float angleStep = 0.0f;    // 2 pi / (W - 1): the weight's cosine argument per phase step
     };
 
+    /** Rest state with window W and the given generator seeds. */
+    void reset (int window, uint32_t seedA, uint32_t seedB) noexcept;
+
+    /** The rest state again with new generator seeds, keeping the window. */
+    void restart (uint32_t seedA, uint32_t seedB) noexcept
+    {
+        phaseA = 0;
+        phaseB = halfWindow;
+        posA = posB = 0.0;
+        rngA = seedA;
+        rngB = seedB;
+        initialised = false;
+    }
+
+    /** The heads start new grains on the next step; window, phases and generators stay. */
+    void restartGrains() noexcept { initialised = false; }
+
+    /** The values the last beginBlock worked out. */
+    const BlockValues& blockValues() const noexcept { return block; }
+
+private:
+    friend struct GrainPitchShifter;
+    friend struct StageProbe;   // tests plant and read states through it
+
     int windowLength = 0;   // W, in samples
     int halfWindow = 0;     // W / 2
     int phaseA = 0;         // position of head A inside its window
@@ -33,15 +57,20 @@ struct GrainPitchState
     uint32_t rngB = 0;      // start-jitter generator of head B
     bool initialised = false;
     BlockValues block;
-
-    /** Rest state with window W and the given generator seeds. */
-    void reset (int window, uint32_t seedA, uint32_t seedB) noexcept;
 };
 
 /** The grain shifter's rules and its one-sample step.
 
     Use per block: beginBlock (a read's ratio, delay and the sample rate; it does its work only
-    when one of them changed), then per sample one step on the same state. */
+    when one of them changed), then per sample one step on the same state.
+
+    Its state (GrainPitchState) is private and has its reset, but the shifter does not take the
+    prepare / reset / beginBlock (settings) / process shape of the other stages: its set-up
+    belongs to each read rather than to a block (the tap loop may set up the
+    same state again for every sample it reads, which then costs three comparisons), and each
+    step reads a source the caller owns, through the caller's accessor, from a start the caller
+    gives per sample. One set of rules serves every tap and channel head, each with its own
+    GrainPitchState. */
 struct GrainPitchShifter
 {
     /** Grain window and start jitter for a ratio (the ratio is clamped to 0.1..8 first). */

@@ -8,8 +8,18 @@ float MainBypass::smoothingStep (double sampleRate) noexcept
     return (float) (1.0 - std::exp (-1.0 / (0.01 * fs)));
 }
 
-void MainBypass::process (float* const* output, const float* const* rawInput, int numChannels, int numSamples,
-                          bool bypassOn, double sampleRate) noexcept
+void MainBypass::prepare (double rate) noexcept
+{
+    sampleRate = rate;
+}
+
+void MainBypass::beginBlock (const Settings& settings) noexcept
+{
+    bypassOn = settings.bypassOn;
+    sampleRate = settings.sampleRate;
+}
+
+void MainBypass::process (float* const* output, const float* const* rawInput, int numChannels, int numSamples) noexcept
 {
     const float target = bypassOn ? 1.0f : 0.0f;
 

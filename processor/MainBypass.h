@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/StageLifecycle.h"
 #include <juce_core/juce_core.h>
 
 /** The main bypass ("bypass_main"): a 10 ms one-pole crossfade from the processed output to the
@@ -10,13 +11,32 @@ public:
     /** Per-sample step of the 10 ms one-pole. */
     static float smoothingStep (double sampleRate) noexcept;
 
+    /** One block's set-up. */
+    struct Settings
+    {
+        bool bypassOn = false;        // "bypass_main"
+        double sampleRate = 44100.0;
+    };
+
+    /** The crossfade step for a sample rate; the crossfade position persists. */
+    void prepare (double sampleRate) noexcept;
+
     /** Rest state: the processed output alone. */
     void reset() noexcept { mix = 0.0f; }
 
+    void beginBlock (const Settings& settings) noexcept;
+
     /** Crossfades the first numChannels channels of `output` towards `rawInput` (same channel
         count and length) while the bypass is on, and back while it is off. */
-    void process (float* const* output, const float* const* rawInput, int numChannels, int numSamples,
-                  bool bypassOn, double sampleRate) noexcept;
+    void process (float* const* output, const float* const* rawInput, int numChannels, int numSamples) noexcept;
 
-    float mix = 0.0f;   // 1 = only the raw input is heard
+    /** 1 = only the raw input is heard. */
+    float getMix() const noexcept { return mix; }
+
+private:
+    float mix = 0.0f;
+    bool bypassOn = false;
+    double sampleRate = 44100.0;
 };
+
+static_assert (StageLifecycle::isStageWithBlockSetUp<MainBypass>);

@@ -1,5 +1,6 @@
 #include "processor/ModLfo.h"
 #include "processor/LfoShape.h"
+#include "processor/VibratoLfo.h"
 
 using namespace LfoShape;
 
@@ -15,8 +16,38 @@ void ModLfo::prepare (double sampleRate, double mixPc) noexcept
     depthSmoothed = clamp01 (mixPc / 100.0);
 }
 
-void ModLfo::beginBlock (const Settings& s, double sampleRate) noexcept
+void ModLfo::reset() noexcept
 {
+    phase = 0.0;
+    depthSmoothed = 0.0;
+}
+
+void ModLfo::process (double* const* offsets, int numChannels, int numSamples) noexcept
+{
+    for (int n = 0; n < numSamples; ++n)
+    {
+        advance();
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            offsets[ch][n] = tapOffset (ch, numChannels) + centre;
+    }
+}
+
+void advanceModulationPhasesBy (ModLfo& mod, VibratoLfo& vib, int numSamples) noexcept
+{
+    if (mod.depthSettled())
+    {
+        stepPhasesBy (mod.phase, mod.phaseInc, vib.phase, vib.phaseInc, numSamples);
+        return;
+    }
+
+    mod.advanceBy (numSamples);
+    vib.advanceBy (numSamples);
+}
+
+void ModLfo::beginBlock (const Settings& s) noexcept
+{
+    const double sampleRate = s.sampleRate;
     fs = sampleRate;
     phaseInc = twoPi * rateHz (s.rate) / sampleRate;
     targetDepth = clamp01 (s.mixPc / 100.0) * clamp01 (s.depthPc / 100.0);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "processor/StageLifecycle.h"
 #include <cstddef>
+
+class VibratoLfo;
 
 /** MOD: delay-time modulation of every tap read, and in delay-bypass mode a modulated short
     delay on the channel's own input. One phase for all channels. */
@@ -15,6 +18,7 @@ public:
         double centreMs = 0.0;    // "MOD_CENTRE_DELAY_MS"
         double rate = 0.36;       // "MOD_RATE_HZ", 0..1
         int wave = 0;             // "MOD_WAVE"
+        double sampleRate = 44100.0;
     };
 
     /** Rate curve: 0.1 Hz at 0, 6500 Hz (audio rate) at 1. */
@@ -23,7 +27,14 @@ public:
     /** Preparation: phase 0, full-depth excursion of 10 ms, smoothed depth seeded from the mix. */
     void prepare (double sampleRate, double mixPc) noexcept;
 
-    void beginBlock (const Settings&, double sampleRate) noexcept;
+    /** Back to the state of a new oscillator: phase 0, no depth (it smooths in from there). */
+    void reset() noexcept;
+
+    void beginBlock (const Settings&) noexcept;
+
+    /** A block of tap offsets as the render loop reads them sample by sample: advance, then
+        offsets[ch][j] = tapOffset + centreSamples for each of the first numChannels channels. */
+    void process (double* const* offsets, int numChannels, int numSamples) noexcept;
 
     /** Per sample, before the channels: depth smoothing (10 ms) and phase advance. */
     void advance() noexcept;
@@ -52,14 +63,29 @@ public:
     /** Delay-bypass stage: writes x into the channel's ring and returns the modulated signal. */
     float processBypass (float* ring, int length, int& writePos, int channel, int numChannels, float x) const noexcept;
 
+    double getPhase() const noexcept { return phase; }
+    double getPhaseIncrement() const noexcept { return phaseInc; }
+    /** The swing of the tap read position at full depth (10 ms), in samples. */
+    double getMaxDepthSamples() const noexcept { return maxDepthSamples; }
+    double getSmoothedDepth() const noexcept { return depthSmoothed; }
+
+private:
+    friend struct StageProbe;   // tests plant and read states through it
+    friend void advanceModulationPhasesBy (ModLfo&, VibratoLfo&, int) noexcept;
+
     double phase = 0.0, phaseInc = 0.0;
     double maxDepthSamples = 441.0;
     double depthSmoothed = 0.0;
 
-private:
     /** One sample's depth smoothing and phase step, shared by advance() and addTapOffsets(). */
     void step (double& smoothedDepth, double& ph) const noexcept;
 
     double targetDepth = 0.0, spreadPhase = 0.0, centre = 0.0, smoothing = 1.0, fs = 44100.0;
     int wave = 0;
 };
+
+static_assert (StageLifecycle::isStageWithBlockSetUp<ModLfo>);
+
+/** numSamples advance() calls of both oscillators, for samples where nothing reads them: with the
+    MOD depth settled the two phases step side by side (the same single steps). */
+void advanceModulationPhasesBy (ModLfo& mod, VibratoLfo& vib, int numSamples) noexcept;

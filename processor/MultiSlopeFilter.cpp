@@ -2,6 +2,13 @@
 #include <cmath>
 #include <cstring>
 
+/** The sections of the filters that processBlock runs side by side. */
+struct MultiSlopeFilterLanes
+{
+    static int order (const MultiSlopeFilter& f) noexcept { return f.order; }
+    static MultiSlopeFilter::Section& section (MultiSlopeFilter& f, int s) noexcept { return f.stages[(size_t) s]; }
+};
+
 namespace
 {
 constexpr float kPi = 3.1415927f;
@@ -27,9 +34,9 @@ __attribute__ ((always_inline)) inline void processBlockBody (MultiSlopeFilter* 
     bool sameOrder = true;
 
     for (int c = 1; c < lanes; ++c)
-        sameOrder = sameOrder && filters[c].order == filters[0].order;
+        sameOrder = sameOrder && MultiSlopeFilterLanes::order (filters[c]) == MultiSlopeFilterLanes::order (filters[0]);
 
-    if (! sameOrder || filters[0].order == 1)
+    if (! sameOrder || MultiSlopeFilterLanes::order (filters[0]) == 1)
     {
         for (int c = 0; c < lanes; ++c)
         {
@@ -62,7 +69,7 @@ __attribute__ ((always_inline)) inline void processBlockBody (MultiSlopeFilter* 
 
             for (int c = 0; c < lanes; ++c)
             {
-                const auto& section = filters[c].stages[(size_t) s];
+                const auto& section = MultiSlopeFilterLanes::section (filters[c], s);
                 b0[c] = section.coefficients[0];
                 b1[c] = section.coefficients[1];
                 b2[c] = section.coefficients[2];
@@ -133,7 +140,7 @@ __attribute__ ((always_inline)) inline void processBlockBody (MultiSlopeFilter* 
 
             for (int c = 0; c < lanes; ++c)
             {
-                auto& section = filters[c].stages[(size_t) s];
+                auto& section = MultiSlopeFilterLanes::section (filters[c], s);
                 section.s1 = s1[c];
                 section.s2 = s2[c];
             }
@@ -204,8 +211,14 @@ bool MultiSlopeFilter::resetIfNotFinite() noexcept
     return true;
 }
 
-void MultiSlopeFilter::design (double sampleRate, float upperLimitHz, float requestedHz, int slopeIndex, bool highPass) noexcept
+void MultiSlopeFilter::beginBlock (const Settings& settings) noexcept
 {
+    const double sampleRate = settings.sampleRate;
+    const float upperLimitHz = settings.upperLimitHz;
+    const float requestedHz = settings.requestedHz;
+    const int slopeIndex = settings.slopeIndex;
+    const bool highPass = settings.highPass;
+
     const int index = (slopeIndex < 0 || slopeIndex > 4) ? 4 : slopeIndex;
     order = orders[index];
 

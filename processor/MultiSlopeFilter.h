@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/StageLifecycle.h"
 #include <juce_core/juce_core.h>
 #include <array>
 
@@ -12,8 +13,9 @@
     without bound. In double precision every corner the parameters allow stays stable at every
     sample rate up to 192 kHz. The sections are plain values: a redesign on the audio thread
     never allocates. */
-struct MultiSlopeFilter
+class MultiSlopeFilter
 {
+public:
     static constexpr int kMaxStages = 8;
 
     /** Butterworth order per slope index 0..4 (6, 12, 24, 48, 96 dB per octave). */
@@ -44,6 +46,19 @@ struct MultiSlopeFilter
     MultiSlopeFilter (const MultiSlopeFilter&) = delete;
     MultiSlopeFilter& operator= (const MultiSlopeFilter&) = delete;
 
+    /** A design's inputs. */
+    struct Settings
+    {
+        double sampleRate = 44100.0;
+        float upperLimitHz = 20000.0f;
+        float requestedHz = 1000.0f;
+        int slopeIndex = 1;           // 0..4: 6 to 96 dB per octave
+        bool highPass = true;
+    };
+
+    /** Nothing to size: every section is a plain value. Clears the states. */
+    void prepare() noexcept { reset(); }
+
     /** Clears every stage state and the first-order state; coefficients and order stay. */
     void reset() noexcept;
 
@@ -54,8 +69,10 @@ struct MultiSlopeFilter
     /** Designs the filter for a slope index (a negative or too large index means the steepest),
         a requested corner frequency and a sample rate. The corner is raised to a floor of 1 Hz
         (high-pass) or 10 Hz (low-pass) and otherwise limited to upperLimitHz. Stages beyond
-        order/2 keep their previous coefficients; they are not run. */
-    void design (double sampleRate, float upperLimitHz, float requestedHz, int slopeIndex, bool highPass) noexcept;
+        order/2 keep their previous coefficients; they are not run. The states stay, so a moving
+        corner glides under running audio; a design costs a few cosines, so the render calls
+        this when a setting changed rather than every block. */
+    void beginBlock (const Settings& settings) noexcept;
 
     /** Runs one sample through the designed sections. */
     float processSample (float x) noexcept
@@ -77,6 +94,13 @@ struct MultiSlopeFilter
         return (float) v;
     }
 
+    /** processSample over samples[0 .. numSamples) in place. */
+    void process (float* samples, int numSamples) noexcept
+    {
+        for (int n = 0; n < numSamples; ++n)
+            samples[n] = processSample (samples[n]);
+    }
+
     /** Runs filters[c] over channels[c][0 .. numSamples) in place for c below numChannels (at
         most kMaxBlockChannels; more are left alone). The result equals processSample sample by
         sample, to the bit: each section runs over a chunk of the block with the channels side by
@@ -89,6 +113,12 @@ struct MultiSlopeFilter
     /** Number of second-order sections the current order runs (0 for order 1). */
     int activeStageCount() const noexcept { return order == 1 ? 0 : juce::jlimit (1, kMaxStages, order / 2); }
 
+    int getOrder() const noexcept { return order; }
+
+private:
+    friend struct StageProbe;             // tests read the designs through it
+    friend struct MultiSlopeFilterLanes;  // processBlock's channels side by side
+
     std::array<Section, kMaxStages> stages;
     float onePoleState[2] { 0.0f, 0.0f };   // previous input, previous output
     float onePoleB0 = 1.0f;
@@ -96,3 +126,5 @@ struct MultiSlopeFilter
     float onePoleA1 = 0.0f;
     int order = 2;
 };
+
+static_assert (StageLifecycle::isStageWithBlockSetUp<MultiSlopeFilter>);

@@ -4,7 +4,9 @@
 #include <array>
 #include <atomic>
 
-/** The values the meters show per output channel, chosen by "METER_SRC", and the clip flags. */
+/** The values the meters show per output channel, chosen by "METER_SRC", and the clip flags.
+    No stage lifecycle: publish keeps nothing between blocks; the levels and flags it writes are
+    the processor's published values, which the editor reads and clears. */
 namespace OutputMeters
 {
 enum class Source { output = 0, epoxyReduction = 1, umbrellaReduction = 2, input = 3 };

@@ -59,7 +59,7 @@ inline float kvd_clampedEnergy (double value) noexcept
 } // namespace
 
 //==============================================================================
-void PhaseVocoderPitchState::reset (double sampleRate) noexcept
+void PhaseVocoderPitchState::clear (double sampleRate) noexcept
 {
     kvd_zero (inputFifo);
     kvd_zero (outputFifo);
@@ -107,8 +107,9 @@ void PhaseVocoderPitchState::reset (double sampleRate) noexcept
 }
 
 //==============================================================================
-void PhaseVocoderPitchShifter::beginBlock (double sampleRate) noexcept
+void PhaseVocoderPitchShifter::beginBlock (const Settings& settings) noexcept
 {
+    const double sampleRate = settings.sampleRate;
     fs = sampleRate > 1.0 ? sampleRate : 1.0;
     smoothing = 1.0 - std::exp (-1.0 / std::max (0.02 * fs, 1.0));
 }
@@ -119,7 +120,7 @@ float PhaseVocoderPitchShifter::process (RealFft& fft, PhaseVocoderPitchState& s
     using S = PhaseVocoderPitchState;
 
     if (! state.prepared)
-        state.reset (fs);
+        state.clear (fs);
 
     if (! (ratio == state.ratioArgument))
         retarget (state, ratio);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/RealFft.h"
+#include "processor/StageLifecycle.h"
 
 #include <cmath>
 
@@ -8,15 +9,39 @@
 
     A plain fixed-size record so that the processor can hold hundreds of them inside itself and
     the audio thread never allocates. The arrays carry no initialisers on purpose: a state is
-    filled by reset() before its first use (`prepared` is false until then), so a new processor
-    does not have to touch tens of megabytes it may never use. */
-struct PhaseVocoderPitchState
+    filled by the shifter before its first use (`prepared` is false until then), so a new
+    processor does not have to touch tens of megabytes it may never use.
+
+    The state lives outside PhaseVocoderPitchShifter because one shifter (its block constants)
+    and one FFT serve every state of a bank, one call at a time: hundreds of voices share them. */
+class PhaseVocoderPitchState
 {
+public:
     static constexpr int fftOrder = 10;
     static constexpr int fftSize = 1 << fftOrder;     // 1024
     static constexpr int hopSize = fftSize / 4;       // 256
     static constexpr int numBins = fftSize / 2 + 1;   // 513
     static constexpr int fifoStart = fftSize - hopSize; // 768: samples in flight after a reset
+
+    /** Where in its hop this state's frames fall (kept to 0..hopSize - 1), then reset(). */
+    void prepare (int newFramePhase) noexcept
+    {
+        framePhase = newFramePhase;
+        reset();
+    }
+
+    /** Back to silence on the next sample the shifter feeds it: marking is as good as clearing,
+        and spares the audio thread a sweep over every state when many reset at once. */
+    void reset() noexcept { prepared = false; }
+
+    bool isPrepared() const noexcept { return prepared; }
+    int getFramePhase() const noexcept { return framePhase; }
+    int getFifoIndex() const noexcept { return fifoIndex; }
+    bool isRatioInitialised() const noexcept { return ratioInitialised; }
+
+private:
+    friend class PhaseVocoderPitchShifter;
+    friend struct StageProbe;   // tests plant and read states through it
 
     float inputFifo[fftSize];
     float outputFifo[fftSize];
@@ -55,9 +80,9 @@ struct PhaseVocoderPitchState
     bool prevEnergyValid = false;
     bool prepared = false;
 
-    /** Back to silence: clears every buffer, fills the window and rewinds the FIFO to
+    /** Back to silence now: clears every buffer, fills the window and rewinds the FIFO to
         fifoStart + framePhase. */
-    void reset (double sampleRate) noexcept;
+    void clear (double sampleRate) noexcept;
 };
 
 /** One sample step of the phase vocoder on a PhaseVocoderPitchState.
@@ -73,9 +98,20 @@ class PhaseVocoderPitchShifter
 public:
     static constexpr int latencySamples = PhaseVocoderPitchState::fftSize;
 
+    struct Settings
+    {
+        double sampleRate = 44100.0;
+    };
+
+    /** The block constants for a sample rate, until the first block. */
+    void prepare (double sampleRate) noexcept { beginBlock ({ sampleRate }); }
+
+    /** Nothing to do: a voice's memory is its PhaseVocoderPitchState, reset there. */
+    void reset() noexcept {}
+
     /** Per-block set-up: the block constants from the current sample rate (a rate of 1 or less
         counts as 1). */
-    void beginBlock (double sampleRate) noexcept;
+    void beginBlock (const Settings& settings) noexcept;
 
     double getSmoothingCoefficient() const noexcept { return smoothing; }
     double getSampleRate() const noexcept { return fs; }
@@ -122,3 +158,5 @@ private:
     double smoothing = 1.0 - std::exp (-1.0 / (0.02 * 44100.0));
     double fs = 44100.0;
 };
+
+static_assert (StageLifecycle::isStageWithBlockSetUp<PhaseVocoderPitchShifter>);

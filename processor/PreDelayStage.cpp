@@ -21,7 +21,7 @@ void PreDelayStage::prepare (int numRings, int newRingLength)
     for (auto& r : rings)
         allocateRing (r);
 
-    resetCrossfade();
+    reset();
 }
 
 void PreDelayStage::setNumRings (int numRings)
@@ -32,7 +32,13 @@ void PreDelayStage::setNumRings (int numRings)
         allocateRing (r);
 }
 
-void PreDelayStage::clear() noexcept
+void PreDelayStage::reset() noexcept
+{
+    clearMemory();
+    applied = -1;
+}
+
+void PreDelayStage::clearMemory() noexcept
 {
     for (auto& r : rings)
     {
@@ -40,14 +46,6 @@ void PreDelayStage::clear() noexcept
         r.freshCount = 0;
     }
 
-    fadeFrom = -1;
-    fadeRemaining = 0;
-    fadeLength = 0;
-}
-
-void PreDelayStage::resetCrossfade() noexcept
-{
-    applied = -1;
     fadeFrom = -1;
     fadeRemaining = 0;
     fadeLength = 0;
@@ -67,8 +65,11 @@ int PreDelayStage::amountForSeconds (double seconds, double sampleRate) const no
     return (int) juce::jlimit<long long> (0, ringLength - 1, p);
 }
 
-void PreDelayStage::beginBlock (int p, double sampleRate) noexcept
+void PreDelayStage::beginBlock (const Settings& settings) noexcept
 {
+    const int p = settings.preDelaySamples;
+    const double sampleRate = settings.sampleRate;
+
     if (p == applied)
         return;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/StageLifecycle.h"
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <vector>
 
@@ -14,11 +15,14 @@ public:
     /** Changes the number of rings, keeping their length; all memory is cleared. */
     void setNumRings (int numRings);
 
-    /** Forgets the ring contents, puts the write indices to 0 and stops the crossfade. */
-    void clear() noexcept;
+    /** Back to the state of a new stage: the rings forgotten, write indices 0, no amount
+        applied yet (the next amount starts without a crossfade). */
+    void reset() noexcept;
 
-    /** Back to "no amount applied yet" (the next amount starts without a crossfade). */
-    void resetCrossfade() noexcept;
+    /** Forgets the ring contents, puts the write indices to 0 and stops the crossfade, but keeps
+        the amount in force: the wet kill empties the memory while the stage runs on, and a later
+        change of amount still crossfades. */
+    void clearMemory() noexcept;
 
     int getNumRings() const noexcept { return (int) rings.size(); }
     int getRingLength() const noexcept { return ringLength; }
@@ -27,9 +31,16 @@ public:
         the ring (0 when the ring is shorter than 2). */
     int amountForSeconds (double seconds, double sampleRate) const noexcept;
 
+    /** One block's set-up. */
+    struct Settings
+    {
+        int preDelaySamples = 0;      // P, from amountForSeconds
+        double sampleRate = 44100.0;
+    };
+
     /** Block start: takes P as the amount in force and starts a 5 ms crossfade from the previous
         amount when it changed. */
-    void beginBlock (int preDelaySamples, double sampleRate) noexcept;
+    void beginBlock (const Settings& settings) noexcept;
 
     /** One input sample of ring i; returns the pre-delayed sample. With `bypassAmount` (the
         const-time-off flag) the input comes out undelayed while the ring is still written.
@@ -79,3 +90,5 @@ private:
     int fadeRemaining = 0;
     int fadeLength = 0;
 };
+
+static_assert (StageLifecycle::isStageWithBlockSetUp<PreDelayStage>);

@@ -19,8 +19,30 @@ double TremoloLfo::rateHz (const Settings& s) noexcept
     return s.periodSeconds > 0.0001 ? 1.0 / s.periodSeconds : 0.0;
 }
 
-void TremoloLfo::beginBlock (const Settings& s, double sampleRate, int numChannels) noexcept
+void TremoloLfo::prepare (double) noexcept {}
+
+void TremoloLfo::reset() noexcept
 {
+    phase = 0.0;
+    shared.set (phase);
+}
+
+void TremoloLfo::process (float* const* channels, int numChannels, int numSamples) noexcept
+{
+    for (int n = 0; n < numSamples; ++n)
+    {
+        advance();
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            channels[ch][n] *= gain (ch, numChannels);
+    }
+}
+
+void TremoloLfo::beginBlock (const Settings& s) noexcept
+{
+    const double sampleRate = s.sampleRate;
+    const int numChannels = s.numChannels;
+
     amount = clamp01 (s.mixPc / 100.0) * clamp01 (s.depthPc / 100.0);
     floor = clamp01 (s.floorPc / 100.0);
     spreadPhase = clamp01 (s.spreadPc / 100.0) * twoPi;

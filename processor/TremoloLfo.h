@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/LfoShape.h"
+#include "processor/StageLifecycle.h"
 
 /** TREM: amplitude modulation of each channel's wet signal. Its phase stands still while it is off. */
 class TremoloLfo
@@ -16,6 +17,8 @@ public:
         int wave = 0;              // "TREM_WAVE"
         bool musical = false;      // the tempo-synced rate applies
         double periodSeconds = 0;  // length of "TREM_DIV" at the block tempo (musical only)
+        double sampleRate = 44100.0;
+        int numChannels = 0;       // the channel count the block asks for (see beginBlock)
     };
 
     /** Free rate curve: 0.1 Hz at 0, 10 Hz at the default 0.925062, 20 Hz at 1. */
@@ -25,21 +28,37 @@ public:
         is 0.1 ms or shorter. */
     static double rateHz (const Settings&) noexcept;
 
-    /** numChannels: the channel count gain() will be asked for, whose phase offsets are then
-        turned once per block (another count still works, at the cost of a sine per call). */
-    void beginBlock (const Settings&, double sampleRate, int numChannels = 0) noexcept;
+    /** Nothing to size; the phase persists across preparations. */
+    void prepare (double sampleRate) noexcept;
+
+    /** Back to the state of a new tremolo: phase 0. */
+    void reset() noexcept;
+
+    /** settings.numChannels: the channel count gain() will be asked for, whose phase offsets are
+        then turned once per block (another count still works, at the cost of a sine per call). */
+    void beginBlock (const Settings&) noexcept;
+
+    /** Per sample, before the channels: the phase moves on while the tremolo runs. */
     void advance() noexcept;
+
+    /** A block as the render loop does it sample by sample: advance, then each of the first
+        numChannels channels times its gain, in place. */
+    void process (float* const* channels, int numChannels, int numSamples) noexcept;
 
     /** The gain of channel ch: between 1 - A (1 - floor) and 1; exactly 1 while off. */
     float gain (int channel, int numChannels) const noexcept;
 
     bool isRunning() const noexcept { return amount > 0.0 && phaseInc > 0.0; }
 
-    double phase = 0.0, phaseInc = 0.0;
+    double getPhase() const noexcept { return phase; }
+    double getPhaseIncrement() const noexcept { return phaseInc; }
 
 private:
+    double phase = 0.0, phaseInc = 0.0;
     double amount = 0.0, floor = 0.0, spreadPhase = 0.0;
     int wave = 0;
     LfoShape::ChannelRotations rotations;
     LfoShape::SharedPhase shared;
 };
+
+static_assert (StageLifecycle::isStageWithBlockSetUp<TremoloLfo>);

@@ -16,8 +16,30 @@ double VibratoLfo::rateHz (const Settings& s) noexcept
     return s.periodSeconds > 1.0e-9 ? 1.0 / s.periodSeconds : 1.0;
 }
 
-void VibratoLfo::beginBlock (const Settings& s, double sampleRate) noexcept
+void VibratoLfo::prepare (double sampleRate) noexcept
 {
+    fs = sampleRate;
+}
+
+void VibratoLfo::reset() noexcept
+{
+    phase = 0.0;
+}
+
+void VibratoLfo::process (double* const* offsets, int numChannels, int numSamples) noexcept
+{
+    for (int n = 0; n < numSamples; ++n)
+    {
+        advance();
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            offsets[ch][n] = tapOffset (ch, numChannels) + centre;
+    }
+}
+
+void VibratoLfo::beginBlock (const Settings& s) noexcept
+{
+    const double sampleRate = s.sampleRate;
     fs = sampleRate;
     amount = clamp01 (s.mixPc / 100.0) * clamp01 (s.depthPc / 100.0);
     spreadPhase = clamp01 (s.spreadPc / 100.0) * twoPi;

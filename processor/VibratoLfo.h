@@ -1,6 +1,9 @@
 #pragma once
 
+#include "processor/StageLifecycle.h"
 #include <cstddef>
+
+class ModLfo;
 
 /** VIB: a second delay-time modulation of every tap read, and in delay-bypass mode a fully wet
     vibrato read of the ring that the MOD stage writes. */
@@ -17,6 +20,7 @@ public:
         int wave = 0;              // "VIB_WAVE"
         bool musical = false;      // the tempo-synced rate applies
         double periodSeconds = 0;  // length of "VIB_DIV" at the block tempo (musical only)
+        double sampleRate = 44100.0;
     };
 
     /** Free rate curve: 0.1 Hz at 0, 20 Hz at 1. */
@@ -25,8 +29,20 @@ public:
     /** The rate in Hz for a block's settings (1 Hz when a musical period is not positive). */
     static double rateHz (const Settings&) noexcept;
 
-    void beginBlock (const Settings&, double sampleRate) noexcept;
+    /** The rate until the first block; the phase persists across preparations. */
+    void prepare (double sampleRate) noexcept;
+
+    /** Back to the state of a new vibrato: phase 0. */
+    void reset() noexcept;
+
+    void beginBlock (const Settings&) noexcept;
+
+    /** Per sample, before the reads: the phase moves on. */
     void advance() noexcept;
+
+    /** A block of tap offsets as the render loop reads them sample by sample: advance, then
+        offsets[ch][j] = tapOffset + centreSamples for each of the first numChannels channels. */
+    void process (double* const* offsets, int numChannels, int numSamples) noexcept;
 
     /** numSamples advance() calls, for samples where nothing reads the oscillator in between. */
     void advanceBy (int numSamples) noexcept;
@@ -47,10 +63,19 @@ public:
         delay; the result replaces the signal. */
     float processBypass (const float* ring, int length, int writePos, int channel, int numChannels) const noexcept;
 
-    double phase = 0.0, phaseInc = 0.0;
-    double depthSamples = 0.0;
+    double getPhase() const noexcept { return phase; }
+    double getPhaseIncrement() const noexcept { return phaseInc; }
+    /** The swing of the tap read position at full scale, in samples. */
+    double getDepthSamples() const noexcept { return depthSamples; }
 
 private:
+    // Steps this phase side by side with the MOD's when the block skips the reads.
+    friend void advanceModulationPhasesBy (ModLfo&, VibratoLfo&, int) noexcept;
+
+    double phase = 0.0, phaseInc = 0.0;
+    double depthSamples = 0.0;
     double amount = 0.0, spreadPhase = 0.0, centre = 0.0, fs = 44100.0;
     int wave = 0;
 };
+
+static_assert (StageLifecycle::isStageWithBlockSetUp<VibratoLfo>);

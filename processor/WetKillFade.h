@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/StageLifecycle.h"
+#include <algorithm>
 #include <cmath>
 
 /** The wet-kill fade: "WETKILL" fades the wet out over 5 ms, then the delay memory is emptied
@@ -7,19 +9,30 @@
 class WetKillFade
 {
 public:
+    /** One block's set-up. */
+    struct Settings
+    {
+        bool killOn = false;          // "WETKILL"
+        double sampleRate = 44100.0;
+    };
+
     /** Rest state for preparation: silent when the kill is on, else full wet, no fade. */
     void prepare (bool killOn) noexcept
     {
-        wasOn = killOn;
+        wasOn = blockKillOn = killOn;
         wetLevel = fadeFrom = fadeTo = killOn ? 0.0f : 1.0f;
         fadeRemaining = fadeLength = 0;
         fadeOutActive = false;
     }
 
-    /** Block start: starts a fade when the switch moved. */
-    void beginBlock (bool killOn, double sampleRate) noexcept
+    /** Back to the state of a new fade: full wet, the switch off, no fade. */
+    void reset() noexcept { prepare (false); }
+
+    /** Block start: starts a fade when the switch moved since the last block. */
+    void beginBlock (const Settings& settings) noexcept
     {
-        fadeSamples = std::max ((int) std::lround (sampleRate * 0.005), 1);
+        const bool killOn = settings.killOn;
+        fadeSamples = std::max ((int) std::lround (settings.sampleRate * 0.005), 1);
 
         if (killOn && ! wasOn)
         {
@@ -30,11 +43,13 @@ public:
         {
             startFade (1.0f);
         }
+
+        blockKillOn = wasOn = killOn;
     }
 
     /** One sample of the fade. Returns true when the fade-out has just ended, at which point the
         caller empties the delay memory. */
-    bool step (bool killOn) noexcept
+    bool process() noexcept
     {
         if (fadeRemaining >= 1)
         {
@@ -53,7 +68,7 @@ public:
             fadeOutActive = false;
             wetLevel = 0.0f;
 
-            if (! killOn)
+            if (! blockKillOn)
                 startFadeFromSilence();
 
             return true;
@@ -67,8 +82,6 @@ public:
     {
         return ! (killOn && ! fadeOutActive && wetLevel <= 1.0e-4f);
     }
-
-    void endBlock (bool killOn) noexcept { wasOn = killOn; }
 
     float getWetLevel() const noexcept { return wetLevel; }
 
@@ -96,4 +109,7 @@ private:
     float wetLevel = 1.0f, fadeFrom = 1.0f, fadeTo = 1.0f;
     int fadeRemaining = 0, fadeLength = 0, fadeSamples = 1;
     bool fadeOutActive = false, wasOn = false;
+    bool blockKillOn = false;   // the switch of the current block
 };
+
+static_assert (StageLifecycle::isStageWithBlockSetUp<WetKillFade>);

@@ -153,19 +153,19 @@ TEST (ChannelFrameSpans, PreDelaySpanEqualsTheSamplesOneByOne)
         for (auto* stage : { &bySpan, &bySample })
         {
             stage->prepare (kRings, kRing);
-            stage->beginBlock (c.firstAmount, kRate);
+            stage->beginBlock ({ c.firstAmount, kRate });
 
             for (int n = 0; n < c.before; ++n)
             {
                 if (n == c.clearAfter)
-                    stage->clear();
+                    stage->clearMemory();
 
                 for (int i = 0; i < kRings; ++i)
                     stage->process (i, (float) (n * (i + 1)), false);
                 stage->endSample();
             }
 
-            stage->beginBlock (c.amount, kRate);
+            stage->beginBlock ({ c.amount, kRate });
         }
 
         std::vector<std::vector<float>> in (kRings, std::vector<float> ((size_t) c.length));

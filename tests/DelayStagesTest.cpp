@@ -67,7 +67,7 @@ TEST (DelayCore, ClearingByForgettingReadsExactlyLikeAZeroedLine)
     for (float x : testing_support::uniformNoise (3 * L + 17, 1.0f, 11))
         writeSample (forgetting, x);
 
-    forgetting.clearAll();
+    forgetting.reset();
     EXPECT_EQ (forgetting.getWritePos (0), 0);
     EXPECT_EQ (forgetting.getWritePos (1), 0);
 
@@ -172,7 +172,7 @@ constexpr double kRate = 48000.0;
 /** Runs ring 0 of the stage over `in`, one block start at the first sample. */
 std::vector<float> runPreDelay (PreDelayStage& stage, const std::vector<float>& in, int amount, bool bypass = false)
 {
-    stage.beginBlock (amount, kRate);
+    stage.beginBlock ({ amount, kRate });
     std::vector<float> out;
 
     for (float x : in)
@@ -264,10 +264,10 @@ TEST (PreDelayStage, ClearForgetsTheRingsAndBypassStillRecords)
     runPreDelay (stage, ramp (600), 50);
 
     // After a clear the old ring content never comes out, exactly like a new stage's.
-    stage.clear();
+    stage.clearMemory();
     PreDelayStage fresh;
     fresh.prepare (1, 512);
-    fresh.beginBlock (50, kRate);   // amount in force, as the cleared stage has it
+    fresh.beginBlock ({ 50, kRate });   // amount in force, as the cleared stage has it
     const auto in = ramp (120, 5000.0f);
     std::vector<float> a, b;
 
@@ -304,13 +304,12 @@ std::vector<float> runKill (WetKillFade& fade, bool killOn, int size, int& empti
 
     for (int b = 0; b < blocks; ++b)
     {
-        fade.beginBlock (killOn, kRate);
+        fade.beginBlock ({ killOn, kRate });
         for (int i = 0; i < size; ++i)
         {
-            empties += fade.step (killOn) ? 1 : 0;
+            empties += fade.process() ? 1 : 0;
             levels.push_back (fade.getWetLevel());
         }
-        fade.endBlock (killOn);
     }
 
     return levels;
@@ -373,8 +372,8 @@ TEST (WetKillFade, PreparedWhileKilledStartsSilentAndTinyRatesStillFade)
     EXPECT_FALSE (fade.isWetActive (true));
 
     // At a sample rate where 5 ms is less than a sample the fade takes one sample.
-    fade.beginBlock (false, 50.0);
-    EXPECT_FALSE (fade.step (false));
+    fade.beginBlock ({ false, 50.0 });
+    EXPECT_FALSE (fade.process());
     EXPECT_EQ (fade.getWetLevel(), 1.0f);
 }
 

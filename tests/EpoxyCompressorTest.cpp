@@ -183,7 +183,7 @@ TEST (EpoxyCompressor, InternalModeListensThroughTheDetectorFiltersOnly)
 {
     std::array<MultiSlopeFilter, 16> hpf;
     for (auto& f : hpf)
-        f.design (kFs, 0.49f * (float) kFs, 500.0f, 4, true);
+        f.beginBlock ({ kFs, 0.49f * (float) kFs, 500.0f, 4, true });
 
     auto reductionFor = [&] (double hz, std::vector<float>* lastBlockOut)
     {
@@ -336,7 +336,7 @@ TEST (EpoxyCompressor, NonFiniteStateIsResetNotKept)
             StageProbe::gain (comp).fill (1.0f);
             std::array<MultiSlopeFilter, 16> hpf;
             for (auto& f : hpf)
-                f.design (kFs, 0.49f * (float) kFs, 100.0f, 4, true);
+                f.beginBlock ({ kFs, 0.49f * (float) kFs, 100.0f, 4, true });
 
             EpoxyCompressor::Settings s;
             s.thresholdDb = -20.0f;

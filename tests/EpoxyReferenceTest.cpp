@@ -52,10 +52,10 @@ TEST_P (EpoxyAgainstReference, OutputFollowsTheDirectAlgorithm)
     std::array<MultiSlopeFilter, 16> highPass, lowPass, referenceHighPass, referenceLowPass;
     for (auto* list : { &highPass, &referenceHighPass })
         for (auto& f : *list)
-            f.design (kFs, 0.49f * (float) kFs, 900.0f, 4, true);
+            f.beginBlock ({ kFs, 0.49f * (float) kFs, 900.0f, 4, true });
     for (auto* list : { &lowPass, &referenceLowPass })
         for (auto& f : *list)
-            f.design (kFs, 0.49f * (float) kFs, 6000.0f, 2, false);
+            f.beginBlock ({ kFs, 0.49f * (float) kFs, 6000.0f, 2, false });
 
     EpoxyCompressor comp;
     juce::AudioBuffer<float> dry (kChannels, 512);

@@ -3,6 +3,7 @@
 #include "support/RenderTestSupport.h"
 #include "support/EngineProbe.h"
 #include "processor/FeedbackGate.h"
+#include "support/StageProbe.h"
 
 using namespace testing_support;
 
@@ -55,28 +56,28 @@ TEST (FeedbackGateMasks, SpeakerSidesPerLayout)
     {
         FeedbackGate gate;
         const int n = c.set.size();
-        gate.rebuildMasks (c.set.getChannelTypes(), n);
+        gate.prepare (c.set.getChannelTypes(), n);
 
-        EXPECT_EQ (maskText (gate.leftMask, n), c.left) << c.name;
-        EXPECT_EQ (maskText (gate.rightMask, n), c.right) << c.name;
-        EXPECT_EQ (maskText (gate.frontMask, n), c.front) << c.name;
-        EXPECT_EQ (maskText (gate.backMask, n), c.back) << c.name;
-        EXPECT_EQ (maskText (gate.downMask, n), c.down) << c.name;
-        EXPECT_EQ (maskText (gate.upMask, n), c.up) << c.name;
+        EXPECT_EQ (maskText (StageProbe::leftMask (gate), n), c.left) << c.name;
+        EXPECT_EQ (maskText (StageProbe::rightMask (gate), n), c.right) << c.name;
+        EXPECT_EQ (maskText (StageProbe::frontMask (gate), n), c.front) << c.name;
+        EXPECT_EQ (maskText (StageProbe::backMask (gate), n), c.back) << c.name;
+        EXPECT_EQ (maskText (StageProbe::downMask (gate), n), c.down) << c.name;
+        EXPECT_EQ (maskText (StageProbe::upMask (gate), n), c.up) << c.name;
     }
 }
 
 TEST (FeedbackGateMasks, ProcessorRebuildsOnLayoutChangeOnly)
 {
     auto p = makeRenderProcessor();
-    EXPECT_EQ (maskText (RenderEngineProbe::delayStages (*p).feedbackGate.frontMask, 2), "11");
+    EXPECT_EQ (maskText (StageProbe::frontMask (RenderEngineProbe::delayStages (*p).feedbackGate), 2), "11");
     EXPECT_EQ (RenderEngineProbe::delayStages (*p).gateMapChannelCount, 2);
 
     ASSERT_TRUE (setMainLayout (*p, juce::AudioChannelSet::create5point0()));
 
     render (*p, impulse (5, 64), 64);
     EXPECT_EQ (RenderEngineProbe::delayStages (*p).gateMapChannelCount, 5);
-    EXPECT_EQ (maskText (RenderEngineProbe::delayStages (*p).feedbackGate.frontMask, 5), "11100");
+    EXPECT_EQ (maskText (StageProbe::frontMask (RenderEngineProbe::delayStages (*p).feedbackGate), 5), "11100");
     EXPECT_EQ (RenderEngineProbe::delayStages (*p).gateMapLayoutKey, p->currentLayoutKey());
 }
 
@@ -91,9 +92,9 @@ TEST (FeedbackGateSteps, RetraceWithThreeGroupsSwingsLikeAPendulum)
     std::vector<int> seen;
     for (int n = 0; n < 80; ++n)
     {
-        gate.advance();
+        gate.process();
         if (n % 10 == 5)
-            seen.push_back (gate.gateIndex);
+            seen.push_back (StageProbe::gateIndex (gate));
     }
 
     EXPECT_EQ (seen, (std::vector<int> { 0, 1, 2, 1, 0, 1, 2, 1 }));
@@ -106,37 +107,37 @@ TEST (FeedbackGateSteps, HostPositionLocksStepAndCounter)
     gate.setInterval (480);
     gate.syncToHost (true, true, 5 * 480 + 10);
 
-    EXPECT_EQ (gate.stepIndex, 1);
-    EXPECT_EQ (gate.gateIndex, 1);
-    EXPECT_EQ (gate.stepCounter, 9);
+    EXPECT_EQ (StageProbe::stepIndex (gate), 1);
+    EXPECT_EQ (StageProbe::gateIndex (gate), 1);
+    EXPECT_EQ (StageProbe::stepCounter (gate), 9);
 
     // Transport starting without a position restarts the steps.
     gate.syncToHost (false, false, 0);
-    gate.stepIndex = gate.gateIndex = 1;
+    StageProbe::stepIndex (gate) = StageProbe::gateIndex (gate) = 1;
     gate.syncToHost (true, false, 0);
-    EXPECT_EQ (gate.stepIndex, 0);
-    EXPECT_EQ (gate.stepCounter, 0);
+    EXPECT_EQ (StageProbe::stepIndex (gate), 0);
+    EXPECT_EQ (StageProbe::stepCounter (gate), 0);
 }
 
 TEST (FeedbackGateSteps, GlideIsHalfWayAtTheStepBoundary)
 {
     FeedbackGate gate;
-    gate.rebuildMasks (juce::AudioChannelSet::stereo().getChannelTypes(), 2);
+    gate.prepare (juce::AudioChannelSet::stereo().getChannelTypes(), 2);
     gate.beginBlock (settings (FeedbackGate::leftRight, 0, false, 50.0f));
     gate.setInterval (48000);
 
     gate.syncToHost (true, true, 48000 - 1);   // the last sample of step 0 is next
-    gate.advance();
-    EXPECT_EQ (gate.stepIndex, 0);
+    gate.process();
+    EXPECT_EQ (StageProbe::stepIndex (gate), 0);
     EXPECT_NEAR (gate.value (0), 1.0f - 0.5f * (12000.0f - 1.0f) / 12000.0f, 1e-5f);   // fading towards the next step
 
-    gate.advance();                              // first sample of step 1
-    EXPECT_EQ (gate.stepIndex, 1);
+    gate.process();                              // first sample of step 1
+    EXPECT_EQ (StageProbe::stepIndex (gate), 1);
     EXPECT_NEAR (gate.value (0), 0.5f, 1e-6f);
     EXPECT_NEAR (gate.value (1), 0.5f, 1e-6f);
 
     for (int n = 0; n < 12000; ++n)
-        gate.advance();
+        gate.process();
     EXPECT_NEAR (gate.value (0), 0.0f, 1e-6f);   // settled
     EXPECT_NEAR (gate.value (1), 1.0f, 1e-6f);
 }

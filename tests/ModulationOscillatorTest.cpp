@@ -7,6 +7,7 @@
 #include "processor/ModLfo.h"
 #include "processor/TremoloLfo.h"
 #include "processor/VibratoLfo.h"
+#include "support/StageProbe.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <vector>
@@ -15,6 +16,15 @@ namespace
 {
 constexpr double kRate = 48000.0;
 constexpr double kTwoPi = 6.283185307179586;
+
+/** An oscillator's default settings at the test rate. */
+template <typename Settings>
+Settings atRate()
+{
+    Settings s;
+    s.sampleRate = kRate;
+    return s;
+}
 } // namespace
 
 TEST (ModulationRates, CurvesGiveTheirNamedRates)
@@ -82,7 +92,8 @@ TEST (Tremolo, GainSwingsBetweenTheFloorAndOne)
         s.mixPc = c.mix;
         s.depthPc = c.depth;
         s.floorPc = c.floor;
-        trem.beginBlock (s, kRate);
+        s.sampleRate = kRate;
+        trem.beginBlock (s);
 
         double lo = 2.0, hi = -1.0;
         for (int n = 0; n < 4800; ++n) // one 10 Hz cycle
@@ -103,21 +114,24 @@ TEST (Oscillators, FullSpreadPutsTwoChannelsInAntiPhase)
     TremoloLfo::Settings t;
     t.mixPc = 100;
     t.spreadPc = 100;
-    trem.beginBlock (t, kRate);
+    t.sampleRate = kRate;
+    trem.beginBlock (t);
 
     ModLfo mod;
     mod.prepare (kRate, 100);
     ModLfo::Settings m;
     m.mixPc = 100;
     m.spreadPc = 100;
-    mod.beginBlock (m, kRate);
+    m.sampleRate = kRate;
+    mod.beginBlock (m);
 
     VibratoLfo vib;
     VibratoLfo::Settings v;
     v.mixPc = 100;
     v.spreadPc = 100;
     v.wave = 1;
-    vib.beginBlock (v, kRate);
+    v.sampleRate = kRate;
+    vib.beginBlock (v);
 
     for (int n = 0; n < 3000; ++n)
     {
@@ -148,13 +162,13 @@ TEST (Oscillators, DefaultsLeaveEverySignalExactlyAlone)
 {
     ModLfo mod;
     mod.prepare (kRate, 0.0);
-    mod.beginBlock ({}, kRate);
+    mod.beginBlock (atRate<ModLfo::Settings>());
     VibratoLfo vib;
-    vib.beginBlock ({}, kRate);
+    vib.beginBlock (atRate<VibratoLfo::Settings>());
     TremoloLfo trem;
-    trem.beginBlock ({}, kRate);
+    trem.beginBlock (atRate<TremoloLfo::Settings>());
     ChorusLfo chorus;
-    chorus.beginBlock ({}, kRate);
+    chorus.beginBlock (atRate<ChorusLfo::Settings>());
 
     std::vector<float> ring (2400, 0.25f), chorusRing (2400, 0.0f);
     int writePos = 0, chorusPos = 0;
@@ -170,15 +184,15 @@ TEST (Oscillators, DefaultsLeaveEverySignalExactlyAlone)
         ASSERT_EQ (mod.tapOffset (n % 3, 3) + vib.tapOffset (n % 3, 3) + mod.centreSamples() + vib.centreSamples(), 0.0);
         ASSERT_EQ (mod.processBypass (ring.data(), 2400, writePos, 0, 2, x), x);
         ASSERT_EQ (trem.gain (1, 2), 1.0f);
-        ASSERT_EQ (chorus.process (chorusRing.data(), 2400, chorusPos, 0, 2, x, 0), x);
+        ASSERT_EQ (chorus.processAt (chorusRing.data(), 2400, chorusPos, x, chorus.oscillator (0, 2, 0)), x);
     }
 
     EXPECT_FALSE (vib.isActive());
     // MOD and VIB keep running; TREM and CHORUS stand still while off.
-    EXPECT_GT (mod.phase, 0.0);
-    EXPECT_GT (vib.phase, 0.0);
-    EXPECT_EQ (trem.phase, 0.0);
-    EXPECT_EQ (chorus.phase, 0.0);
+    EXPECT_GT (mod.getPhase(), 0.0);
+    EXPECT_GT (vib.getPhase(), 0.0);
+    EXPECT_EQ (trem.getPhase(), 0.0);
+    EXPECT_EQ (chorus.getPhase(), 0.0);
     EXPECT_EQ (chorusPos, 0); // the chorus ring is not written while off
 }
 
@@ -191,14 +205,15 @@ TEST (Chorus, DelayBelowFiveMillisecondsActsAsFive)
         s.mixPc = 100;
         s.depthPc = 0;
         s.delayMs = delayMs;
-        chorus.beginBlock (s, kRate);
+        s.sampleRate = kRate;
+        chorus.beginBlock (s);
 
         std::vector<float> ring (2400, 0.0f), out;
         int pos = 0;
         for (int n = 0; n < 600; ++n)
         {
             chorus.advance();
-            out.push_back (chorus.process (ring.data(), 2400, pos, 0, 1, n == 0 ? 1.0f : 0.0f, 0));
+            out.push_back (chorus.processAt (ring.data(), 2400, pos, n == 0 ? 1.0f : 0.0f, chorus.oscillator (0, 1, 0)));
         }
         return out;
     };
@@ -216,8 +231,9 @@ TEST (ModStage, DelayBypassReadsAroundTenMillisecondsPlusCentre)
     s.mixPc = 100;
     s.depthPc = 100;
     s.centreMs = 5;
-    mod.beginBlock (s, kRate);
-    mod.phaseInc = 0.0; // held at phase 0: no swing, a plain delay of 10 ms plus the centre
+    s.sampleRate = kRate;
+    mod.beginBlock (s);
+    StageProbe::phaseIncrement (mod) = 0.0; // held at phase 0: no swing, a plain delay of 10 ms plus the centre
 
     std::vector<float> ring (2400, 0.0f);
     int pos = 0;
@@ -261,8 +277,8 @@ TEST (ModulationBlock, ClocksFollowTimeModeAndAltClock)
         setParam (*p, "VIB_ALT_CLOCK", c.vibAlt ? 1.0f : 0.0f);
         p->engine.updateModulationBlock (120.0);
 
-        EXPECT_NEAR (RenderEngineProbe::modulation (*p).tremLfo.phaseInc, kTwoPi * c.tremHz / kRate, 1e-9) << c.musicalTime << c.tremAlt;
-        EXPECT_NEAR (RenderEngineProbe::modulation (*p).vibLfo.phaseInc, kTwoPi * c.vibHz / kRate, 1e-9) << c.musicalTime << c.vibAlt;
+        EXPECT_NEAR (RenderEngineProbe::modulation (*p).tremLfo.getPhaseIncrement(), kTwoPi * c.tremHz / kRate, 1e-9) << c.musicalTime << c.tremAlt;
+        EXPECT_NEAR (RenderEngineProbe::modulation (*p).vibLfo.getPhaseIncrement(), kTwoPi * c.vibHz / kRate, 1e-9) << c.musicalTime << c.vibAlt;
     }
 }
 
@@ -274,9 +290,9 @@ TEST (ModulationBlock, PreparationSeedsModDepthAndTheRingsFollowTheRate)
     p->published.currentSampleRate = 44100.0;
     p->engine.prepareModulation();
 
-    EXPECT_DOUBLE_EQ (RenderEngineProbe::modulation (*p).modLfo.depthSmoothed, 0.4);
-    EXPECT_DOUBLE_EQ (RenderEngineProbe::modulation (*p).modLfo.maxDepthSamples, 441.0);
-    EXPECT_EQ (RenderEngineProbe::modulation (*p).modLfo.phase, 0.0);
+    EXPECT_DOUBLE_EQ (RenderEngineProbe::modulation (*p).modLfo.getSmoothedDepth(), 0.4);
+    EXPECT_DOUBLE_EQ (RenderEngineProbe::modulation (*p).modLfo.getMaxDepthSamples(), 441.0);
+    EXPECT_EQ (RenderEngineProbe::modulation (*p).modLfo.getPhase(), 0.0);
 
     p->engine.ensureEffectRings (3);
     ASSERT_EQ (RenderEngineProbe::modulation (*p).fxLines.size(), 3u);
@@ -341,7 +357,8 @@ TEST (Oscillators, BlockOffsetsMatchTheOscillatorsSteppedSampleBySample)
         ms.centreMs = c.centreMs;
         ms.rate = c.rate;
         ms.wave = c.wave;
-        mod.beginBlock (ms, kRate);
+        ms.sampleRate = kRate;
+        mod.beginBlock (ms);
 
         VibratoLfo vib;
         VibratoLfo::Settings vs;
@@ -350,7 +367,8 @@ TEST (Oscillators, BlockOffsetsMatchTheOscillatorsSteppedSampleBySample)
         vs.centreMs = c.centreMs;
         vs.rate = c.rate;
         vs.wave = 1 - c.wave;
-        vib.beginBlock (vs, kRate);
+        vs.sampleRate = kRate;
+        vib.beginBlock (vs);
 
         // A block in, so the phases are not at 0.
         for (int n = 0; n < 333; ++n)
@@ -361,12 +379,12 @@ TEST (Oscillators, BlockOffsetsMatchTheOscillatorsSteppedSampleBySample)
 
         const auto stride = (size_t) c.samples;
         std::vector<double> modOffsets (stride * (size_t) c.channels, 0.5), vibOffsets (modOffsets);
-        const double modPhase = mod.phase, vibPhase = vib.phase, depth = mod.depthSmoothed;
+        const double modPhase = mod.getPhase(), vibPhase = vib.getPhase(), depth = mod.getSmoothedDepth();
         mod.addTapOffsets (c.channels, c.samples, modOffsets.data(), stride);
         vib.addTapOffsets (c.channels, c.samples, vibOffsets.data(), stride);
-        EXPECT_EQ (mod.phase, modPhase);
-        EXPECT_EQ (vib.phase, vibPhase);
-        EXPECT_EQ (mod.depthSmoothed, depth);
+        EXPECT_EQ (mod.getPhase(), modPhase);
+        EXPECT_EQ (vib.getPhase(), vibPhase);
+        EXPECT_EQ (mod.getSmoothedDepth(), depth);
 
         for (int j = 0; j < c.samples; ++j)
         {
@@ -408,10 +426,14 @@ TEST (Oscillators, TremoloAndChorusGiveTheSameWavesWithTheirChannelCountTurnedPe
 
         TremoloLfo tremTurned, tremPlain;
         ChorusLfo chorusTurned, chorusPlain;
-        tremTurned.beginBlock (t, kRate, c.channels);
-        tremPlain.beginBlock (t, kRate);
-        chorusTurned.beginBlock (k, kRate, c.channels);
-        chorusPlain.beginBlock (k, kRate);
+        t.sampleRate = k.sampleRate = kRate;
+        auto tTurned = t;
+        auto kTurned = k;
+        tTurned.numChannels = kTurned.numChannels = c.channels;
+        tremTurned.beginBlock (tTurned);
+        tremPlain.beginBlock (t);
+        chorusTurned.beginBlock (kTurned);
+        chorusPlain.beginBlock (k);
 
         const int ringLength = 2400;
         std::vector<std::vector<float>> ringsTurned ((size_t) c.channels, std::vector<float> ((size_t) ringLength, 0.0f));
@@ -430,10 +452,10 @@ TEST (Oscillators, TremoloAndChorusGiveTheSameWavesWithTheirChannelCountTurnedPe
                 ASSERT_NEAR (tremTurned.gain (ch, c.channels), tremPlain.gain (ch, c.channels), 1e-6f) << n;
 
                 const float x = (float) std::sin (0.05 * n + ch);
-                const float yTurned = chorusTurned.process (ringsTurned[(size_t) ch].data(), ringLength,
-                                                            posTurned[(size_t) ch], ch, c.channels, x, c.wave);
-                const float yPlain = chorusPlain.process (ringsPlain[(size_t) ch].data(), ringLength,
-                                                          posPlain[(size_t) ch], ch, c.channels, x, c.wave);
+                const float yTurned = chorusTurned.processAt (ringsTurned[(size_t) ch].data(), ringLength, posTurned[(size_t) ch],
+                                                              x, chorusTurned.oscillator (ch, c.channels, c.wave));
+                const float yPlain = chorusPlain.processAt (ringsPlain[(size_t) ch].data(), ringLength, posPlain[(size_t) ch],
+                                                            x, chorusPlain.oscillator (ch, c.channels, c.wave));
                 ASSERT_NEAR (yTurned, yPlain, 1e-5f) << n;
             }
         }

@@ -1,4 +1,5 @@
 #include "processor/MultiSlopeFilter.h"
+#include "support/StageProbe.h"
 #include "support/AllocationCounter.h"
 #include <gtest/gtest.h>
 #include <cmath>
@@ -57,9 +58,9 @@ TEST (MultiSlopeFilter, SlopesOnRenderedSinesFollowTheButterworthDesign)
         {
             SCOPED_TRACE (juce::String (highPass ? "high-pass" : "low-pass") + " slope " + juce::String (slope));
             MultiSlopeFilter f;
-            f.design (kFs, kLimit48k, (float) corner, slope, highPass);
+            f.beginBlock ({ kFs, kLimit48k, (float) corner, slope, highPass });
             const int order = MultiSlopeFilter::orders[slope];
-            EXPECT_EQ (f.order, order);
+            EXPECT_EQ (f.getOrder(), order);
 
             EXPECT_NEAR (renderedGainDb (f, corner), -3.0103, 0.05);
 
@@ -88,13 +89,13 @@ TEST (MultiSlopeFilter, CornerIsHeldBetweenItsFloorAndTheUpperLimit)
     {
         SCOPED_TRACE (c.requested);
         MultiSlopeFilter requested, expected;
-        requested.design (48000.0, c.limit, c.requested, 3, c.highPass);
-        expected.design (48000.0, 1.0e9f, c.designedAt, 3, c.highPass);
+        requested.beginBlock ({ 48000.0, c.limit, c.requested, 3, c.highPass });
+        expected.beginBlock ({ 48000.0, 1.0e9f, c.designedAt, 3, c.highPass });
 
         for (int s = 0; s < 4; ++s)
             for (int i = 0; i < 5; ++i)
-                EXPECT_DOUBLE_EQ (requested.stages[(size_t) s].coefficients[(size_t) i],
-                                  expected.stages[(size_t) s].coefficients[(size_t) i]);
+                EXPECT_DOUBLE_EQ (StageProbe::stages (requested)[(size_t) s].coefficients[(size_t) i],
+                                  StageProbe::stages (expected)[(size_t) s].coefficients[(size_t) i]);
     }
 }
 
@@ -103,8 +104,8 @@ TEST (MultiSlopeFilter, SlopeIndexOutsideTheListMeansTheSteepest)
     for (int index : { -1, 5, 99 })
     {
         MultiSlopeFilter f;
-        f.design (kFs, kLimit48k, 1000.0f, index, false);
-        EXPECT_EQ (f.order, 16) << index;
+        f.beginBlock ({ kFs, kLimit48k, 1000.0f, index, false });
+        EXPECT_EQ (f.getOrder(), 16) << index;
         EXPECT_EQ (f.activeStageCount(), 8);
     }
 }
@@ -114,7 +115,7 @@ TEST (MultiSlopeFilter, DesignAllocatesNothingAndKeepsStates)
     MultiSlopeFilter f;
 
     // A low-pass charged with DC sits at 1.
-    f.design (kFs, kLimit48k, 300.0f, 4, false);
+    f.beginBlock ({ kFs, kLimit48k, 300.0f, 4, false });
 
     for (int n = 0; n < 48000; ++n)
         f.processSample (1.0f);
@@ -124,7 +125,7 @@ TEST (MultiSlopeFilter, DesignAllocatesNothingAndKeepsStates)
     // A redesign (as for a moved corner) allocates nothing and keeps the running state: no jump.
     {
         testing_support::ScopedAllocationCounter counter;
-        f.design (kFs, kLimit48k, 310.0f, 4, false);
+        f.beginBlock ({ kFs, kLimit48k, 310.0f, 4, false });
         EXPECT_EQ (counter.count(), 0u);
     }
 
@@ -138,7 +139,7 @@ TEST (MultiSlopeFilter, DesignAllocatesNothingAndKeepsStates)
 TEST (MultiSlopeFilter, NewFilterPassesSignalUnchanged)
 {
     MultiSlopeFilter f;
-    EXPECT_EQ (f.order, 2);
+    EXPECT_EQ (f.getOrder(), 2);
 
     for (float x : { 0.5f, -1.0f, 0.25f, 0.0f })
         EXPECT_FLOAT_EQ (f.processSample (x), x);
@@ -147,18 +148,18 @@ TEST (MultiSlopeFilter, NewFilterPassesSignalUnchanged)
 TEST (MultiSlopeFilter, FirstOrderLeavesTheBiquadsAlone)
 {
     MultiSlopeFilter f;
-    f.design (kFs, kLimit48k, 2000.0f, 2, false);
-    const double c0 = f.stages[0].coefficients[0];
+    f.beginBlock ({ kFs, kLimit48k, 2000.0f, 2, false });
+    const double c0 = StageProbe::stages (f)[0].coefficients[0];
 
-    f.design (kFs, kLimit48k, 500.0f, 0, true);
-    EXPECT_EQ (f.order, 1);
-    EXPECT_EQ (f.stages[0].coefficients[0], c0);
+    f.beginBlock ({ kFs, kLimit48k, 500.0f, 0, true });
+    EXPECT_EQ (f.getOrder(), 1);
+    EXPECT_EQ (StageProbe::stages (f)[0].coefficients[0], c0);
     EXPECT_EQ (f.activeStageCount(), 0);
 
     const float g = std::tan (3.1415927f * 500.0f / 48000.0f);
-    EXPECT_FLOAT_EQ (f.onePoleB0, 1.0f / (g + 1.0f));
-    EXPECT_FLOAT_EQ (f.onePoleB1, -1.0f / (g + 1.0f));
-    EXPECT_FLOAT_EQ (f.onePoleA1, (g - 1.0f) / (g + 1.0f));
+    EXPECT_FLOAT_EQ (StageProbe::onePoleB0 (f), 1.0f / (g + 1.0f));
+    EXPECT_FLOAT_EQ (StageProbe::onePoleB1 (f), -1.0f / (g + 1.0f));
+    EXPECT_FLOAT_EQ (StageProbe::onePoleA1 (f), (g - 1.0f) / (g + 1.0f));
 }
 
 TEST (MultiSlopeFilter, SteepHighPassAtLowCornersStaysStableAtEveryRate)
@@ -185,7 +186,7 @@ TEST (MultiSlopeFilter, SteepHighPassAtLowCornersStaysStableAtEveryRate)
             for (int slope : { 2, 3, 4 })
             {
                 MultiSlopeFilter f;
-                f.design (fs, 0.49f * (float) fs, corner, slope, true);
+                f.beginBlock ({ fs, 0.49f * (float) fs, corner, slope, true });
                 float peak = 0.0f;
 
                 for (float x : in)
@@ -208,7 +209,7 @@ TEST (MultiSlopeFilter, LowCornersKeepTheButterworthResponse)
 
         for (int s = 0; s < f.activeStageCount(); ++s)
         {
-            const auto& c = f.stages[(size_t) s].coefficients;
+            const auto& c = StageProbe::stages (f)[(size_t) s].coefficients;
             h *= (c[0] + c[1] * zi + c[2] * zi * zi) / (1.0 + c[3] * zi + c[4] * zi * zi);
         }
 
@@ -221,7 +222,7 @@ TEST (MultiSlopeFilter, LowCornersKeepTheButterworthResponse)
             {
                 SCOPED_TRACE (juce::String (fs) + " Hz, corner " + juce::String (corner) + ", slope " + juce::String (slope));
                 MultiSlopeFilter f;
-                f.design (fs, 0.49f * (float) fs, corner, slope, true);
+                f.beginBlock ({ fs, 0.49f * (float) fs, corner, slope, true });
                 const int order = MultiSlopeFilter::orders[slope];
 
                 EXPECT_NEAR (gainDb (f, corner, fs), -3.0103, 0.01);
@@ -252,7 +253,7 @@ TEST (MultiSlopeFilter, BlockProcessEqualsTheSampleProcessToTheBit)
 
         for (auto* list : { &block, &single })
             for (auto& f : *list)
-                f.design (kFs, kLimit48k, c.hz, c.slope, c.highPass);
+                f.beginBlock ({ kFs, kLimit48k, c.hz, c.slope, c.highPass });
 
         std::vector<std::vector<float>> signal ((size_t) c.channels);
         std::uint32_t noise = 99u;
@@ -291,8 +292,8 @@ TEST (MultiSlopeFilter, BlockProcessEqualsTheSampleProcessToTheBit)
 
             for (int s = 0; s < MultiSlopeFilter::kMaxStages; ++s)
             {
-                EXPECT_EQ (block[ch].stages[(size_t) s].s1, single[ch].stages[(size_t) s].s1);
-                EXPECT_EQ (block[ch].stages[(size_t) s].s2, single[ch].stages[(size_t) s].s2);
+                EXPECT_EQ (StageProbe::stages (block[ch])[(size_t) s].s1, StageProbe::stages (single[ch])[(size_t) s].s1);
+                EXPECT_EQ (StageProbe::stages (block[ch])[(size_t) s].s2, StageProbe::stages (single[ch])[(size_t) s].s2);
             }
         }
     }

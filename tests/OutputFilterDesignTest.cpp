@@ -1,3 +1,4 @@
+#include "support/StageProbe.h"
 #include "support/TestHelpers.h"
 #include "support/EngineProbe.h"
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ struct FilterDesignFixture : ::testing::Test
 
     static double coefficient (const MultiSlopeFilter& f, int stage = 0, int index = 1)
     {
-        return f.stages[(size_t) stage].coefficients[(size_t) index];
+        return StageProbe::stages (f)[(size_t) stage].coefficients[(size_t) index];
     }
 
     /** Charges a filter with DC and returns its next output. */
@@ -36,8 +37,8 @@ TEST_F (FilterDesignFixture, DetectorFiltersGetTheSameDesignsAsTheOutputFilters)
 {
     p->engine.updateFilterCoeffsIfNeeded (250.0f, 3000.0f, 3, 2);
 
-    EXPECT_EQ (RenderEngineProbe::outputStages (*p).hpfFilters[1].order, 8);
-    EXPECT_EQ (RenderEngineProbe::outputStages (*p).lpfFilters[0].order, 4);
+    EXPECT_EQ (RenderEngineProbe::outputStages (*p).hpfFilters[1].getOrder(), 8);
+    EXPECT_EQ (RenderEngineProbe::outputStages (*p).lpfFilters[0].getOrder(), 4);
     EXPECT_FLOAT_EQ (RenderEngineProbe::outputStages (*p).lastHpfHz, 250.0f);
     EXPECT_EQ (RenderEngineProbe::outputStages (*p).lastLpfSlope, 2);
 
@@ -80,7 +81,7 @@ TEST_F (FilterDesignFixture, SlopeChangeClearsTheStatesAndAFrequencyChangeDoesNo
 
     // 24 -> 96 dB/oct starts from silence.
     p->engine.updateFilterCoeffsIfNeeded (0.0f, 2500.0f, 1, 4);
-    EXPECT_EQ (RenderEngineProbe::outputStages (*p).lpfFilters[0].order, 16);
+    EXPECT_EQ (RenderEngineProbe::outputStages (*p).lpfFilters[0].getOrder(), 16);
     EXPECT_LT (RenderEngineProbe::outputStages (*p).lpfFilters[0].processSample (1.0f), 1.0e-3f);
     EXPECT_LT (RenderEngineProbe::outputStages (*p).sidechainLpfFilters[0].processSample (1.0f), 1.0e-3f);
 }
@@ -89,7 +90,7 @@ TEST_F (FilterDesignFixture, HighPassBelowOneHertzIsDesignedAtOneHertz)
 {
     p->engine.updateFilterCoeffsIfNeeded (0.0f, 24000.0f, 1, 1);
     MultiSlopeFilter expected;
-    expected.design (48000.0, 23520.0f, 1.0f, 1, true);
+    expected.beginBlock ({ 48000.0, 23520.0f, 1.0f, 1, true });
     EXPECT_EQ (coefficient (RenderEngineProbe::outputStages (*p).hpfFilters[0], 0, 3), coefficient (expected, 0, 3));
     EXPECT_FLOAT_EQ (RenderEngineProbe::outputStages (*p).lastHpfHz, 0.0f);   // the raw value is what the cache remembers
 }

@@ -190,13 +190,13 @@ TEST (OutputStageRender, PreparationSizesAndRestsTheOutputStages)
     setParam (*p, "DYN_POWER", 1.0f);
     setParam (*p, "bypass_main", 1.0f);
     render (*p, constant (4, 2048, 0.5f));
-    EXPECT_GT (RenderEngineProbe::outputStages (*p).mainBypass.mix, 0.5f);
+    EXPECT_GT (RenderEngineProbe::outputStages (*p).mainBypass.getMix(), 0.5f);
     EXPECT_NE (RenderEngineProbe::outputStages (*p).lastHpfSlope, -1);
     const float envelope = StageProbe::envelope (RenderEngineProbe::outputStages (*p).epoxy)[0];
     ASSERT_GT (envelope, 0.1f);
 
     p->prepareToPlay (48000.0, 256);
-    EXPECT_EQ (RenderEngineProbe::outputStages (*p).mainBypass.mix, 0.0f);
+    EXPECT_EQ (RenderEngineProbe::outputStages (*p).mainBypass.getMix(), 0.0f);
     EXPECT_EQ (StageProbe::powerFade (RenderEngineProbe::outputStages (*p).epoxy), 0.0f);
     EXPECT_EQ (RenderEngineProbe::outputStages (*p).lastHpfHz, -1.0f);
     EXPECT_EQ (StageProbe::groupEnvelope (RenderEngineProbe::outputStages (*p).epoxy)[0], 0.0f);

@@ -4,6 +4,7 @@
 #include "processor/GrainPitchShifter.h"
 #include "support/Spectrum.h"
 #include "processor/PhaseVocoderPitchShifter.h"
+#include "support/StageProbe.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
@@ -42,11 +43,11 @@ std::vector<float> runVocoder (const std::vector<float>& input, double ratio, bo
 {
     RealFft fft (PhaseVocoderPitchState::fftOrder);
     auto state = std::make_unique<PhaseVocoderPitchState>();
-    state->framePhase = framePhase;
-    state->reset (kRate);
+    state->prepare (framePhase);
+    StageProbe::clear (*state, kRate);
 
     PhaseVocoderPitchShifter shifter;
-    shifter.beginBlock (kRate);
+    shifter.beginBlock ({ kRate });
 
     std::vector<float> out (input.size());
     for (size_t n = 0; n < input.size(); ++n)
@@ -79,7 +80,7 @@ std::vector<float> runGrainTap (const std::vector<float>& input, double ratio, i
         if (position >= length)
             position -= length;
 
-        if (restartSamples != nullptr && state.initialised && (state.phaseA == 0 || state.phaseB == 0))
+        if (restartSamples != nullptr && StageProbe::initialised (state) && (StageProbe::phaseA (state) == 0 || StageProbe::phaseB (state) == 0))
             restartSamples->push_back ((int) n);
 
         out[n] = GrainPitchShifter::step (ring.data(), length, position, rc, window, jitter, kRate, state);
@@ -200,12 +201,12 @@ TEST (PhaseVocoder, FramePhaseBringsTheFirstFrameForwardAndKeepsTheLevel)
 
     // The phase survives a reset; nonsense is held inside the hop.
     auto state = std::make_unique<PhaseVocoderPitchState>();
-    state->framePhase = 40;
-    state->reset (kRate);
-    EXPECT_EQ (state->fifoIndex, PhaseVocoderPitchState::fifoStart + 40);
-    state->framePhase = 9999;
-    state->reset (kRate);
-    EXPECT_EQ (state->fifoIndex, PhaseVocoderPitchState::fftSize - 1);
+    state->prepare (40);
+    StageProbe::clear (*state, kRate);
+    EXPECT_EQ (state->getFifoIndex(), PhaseVocoderPitchState::fifoStart + 40);
+    state->prepare (9999);
+    StageProbe::clear (*state, kRate);
+    EXPECT_EQ (state->getFifoIndex(), PhaseVocoderPitchState::fftSize - 1);
 }
 
 TEST (PhaseVocoder, StartsWithOneSilentHopThenFadesIn)
@@ -225,44 +226,44 @@ TEST (PhaseVocoder, ResetRestoresTheRestStateAndAStateResetsOnFirstUse)
     RealFft fft (PhaseVocoderPitchState::fftOrder);
     auto state = std::make_unique<PhaseVocoderPitchState>();
     PhaseVocoderPitchShifter shifter;
-    shifter.beginBlock (kRate);
+    shifter.beginBlock ({ kRate });
 
     // Never reset: the first call resets it (and sees silence from the reset FIFO).
-    state->prepared = false;
-    state->fifoIndex = 900;
+    state->reset();
+    StageProbe::fifoIndex (*state) = 900;
     EXPECT_EQ (shifter.process (fft, *state, 0.7f, 2.0, true), 0.0f);
-    EXPECT_TRUE (state->prepared);
-    EXPECT_EQ (state->fifoIndex, PhaseVocoderPitchState::fifoStart + 1);
-    EXPECT_TRUE (state->ratioInitialised);
-    EXPECT_DOUBLE_EQ (state->smoothedRatio, 2.0);
+    EXPECT_TRUE (state->isPrepared());
+    EXPECT_EQ (state->getFifoIndex(), PhaseVocoderPitchState::fifoStart + 1);
+    EXPECT_TRUE (state->isRatioInitialised());
+    EXPECT_DOUBLE_EQ (StageProbe::smoothedRatio (*state), 2.0);
 
     for (int n = 0; n < 3000; ++n)
         shifter.process (fft, *state, (float) std::sin (n * 0.1), 0.5, true);
 
-    state->reset (kRate);
-    EXPECT_EQ (state->fifoIndex, 768);
-    EXPECT_EQ (state->smoothedRatio, 1.0);
-    EXPECT_FALSE (state->ratioInitialised);
-    EXPECT_FALSE (state->prevEnergyValid);
-    EXPECT_EQ (state->transientHoldFrames, 0);
-    EXPECT_EQ (state->prevFrameEnergy, 0.0f);
-    EXPECT_FLOAT_EQ (state->window[0], 0.0f);
-    EXPECT_FLOAT_EQ (state->window[512], 1.0f);
-    EXPECT_FLOAT_EQ (state->window[256], 0.5f);
+    StageProbe::clear (*state, kRate);
+    EXPECT_EQ (state->getFifoIndex(), 768);
+    EXPECT_EQ (StageProbe::smoothedRatio (*state), 1.0);
+    EXPECT_FALSE (state->isRatioInitialised());
+    EXPECT_FALSE (StageProbe::prevEnergyValid (*state));
+    EXPECT_EQ (StageProbe::transientHoldFrames (*state), 0);
+    EXPECT_EQ (StageProbe::prevFrameEnergy (*state), 0.0f);
+    EXPECT_FLOAT_EQ (StageProbe::window (*state)[0], 0.0f);
+    EXPECT_FLOAT_EQ (StageProbe::window (*state)[512], 1.0f);
+    EXPECT_FLOAT_EQ (StageProbe::window (*state)[256], 0.5f);
     for (int n = 0; n < 1024; ++n)
-        ASSERT_TRUE (state->inputFifo[n] == 0.0f && state->outputAccum[n] == 0.0f && state->outputFifo[n] == 0.0f);
+        ASSERT_TRUE (StageProbe::inputFifo (*state)[n] == 0.0f && StageProbe::outputAccum (*state)[n] == 0.0f && StageProbe::outputFifo (*state)[n] == 0.0f);
 
-    state->reset (0.0);
-    EXPECT_FALSE (state->prepared);
+    StageProbe::clear (*state, 0.0);
+    EXPECT_FALSE (state->isPrepared());
 }
 
 TEST (PhaseVocoder, RatioGlidesWithTwentyMillisecondSmoothing)
 {
     RealFft fft (PhaseVocoderPitchState::fftOrder);
     auto state = std::make_unique<PhaseVocoderPitchState>();
-    state->reset (kRate);
+    StageProbe::clear (*state, kRate);
     PhaseVocoderPitchShifter shifter;
-    shifter.beginBlock (kRate);
+    shifter.beginBlock ({ kRate });
 
     shifter.process (fft, *state, 0.0f, 1.0, false);
     for (int n = 0; n < 960; ++n) // 20 ms: one time constant
@@ -285,9 +286,9 @@ TEST (PhaseVocoder, RatioGlidesWithTwentyMillisecondSmoothing)
             shifter.process (fft, *state, 0.0f, request, false);
             expected += a * (target - expected);
 
-            if (state->fifoIndex == PhaseVocoderPitchState::fifoStart) // a frame just ran
+            if (state->getFifoIndex() == PhaseVocoderPitchState::fifoStart) // a frame just ran
             {
-                ASSERT_NEAR (state->smoothedRatio, expected, 1.0e-9) << n;
+                ASSERT_NEAR (StageProbe::smoothedRatio (*state), expected, 1.0e-9) << n;
             }
         }
         EXPECT_NEAR (shifter.currentRatio (*state), expected, 1.0e-9) << request;
@@ -298,9 +299,9 @@ TEST (PhaseVocoder, HiQHoldsTransientsForFourFramesAndResetsPhase)
 {
     RealFft fft (PhaseVocoderPitchState::fftOrder);
     auto state = std::make_unique<PhaseVocoderPitchState>();
-    state->reset (kRate);
+    StageProbe::clear (*state, kRate);
     PhaseVocoderPitchShifter shifter;
-    shifter.beginBlock (kRate);
+    shifter.beginBlock ({ kRate });
 
     auto runFrame = [&] (float amplitude)
     {
@@ -309,38 +310,38 @@ TEST (PhaseVocoder, HiQHoldsTransientsForFourFramesAndResetsPhase)
     };
 
     runFrame (0.0f); // silent first frame: not active, no transient
-    EXPECT_EQ (state->transientHoldFrames, 0);
-    EXPECT_TRUE (state->prevEnergyValid);
+    EXPECT_EQ (StageProbe::transientHoldFrames (*state), 0);
+    EXPECT_TRUE (StageProbe::prevEnergyValid (*state));
 
     runFrame (0.5f); // onset
-    EXPECT_EQ (state->transientHoldFrames, 4);
+    EXPECT_EQ (StageProbe::transientHoldFrames (*state), 4);
 
     runFrame (1.0f); // still rising, but held
-    EXPECT_EQ (state->transientHoldFrames, 3);
+    EXPECT_EQ (StageProbe::transientHoldFrames (*state), 3);
 
     // MidQ never touches the transient fields.
     auto midQ = std::make_unique<PhaseVocoderPitchState>();
-    midQ->reset (kRate);
+    StageProbe::clear (*midQ, kRate);
     for (int n = 0; n < 2048; ++n)
         shifter.process (fft, *midQ, (float) std::sin (n * 0.2), 1.5, false);
-    EXPECT_EQ (midQ->transientHoldFrames, 0);
-    EXPECT_FALSE (midQ->prevEnergyValid);
+    EXPECT_EQ (StageProbe::transientHoldFrames (*midQ), 0);
+    EXPECT_FALSE (StageProbe::prevEnergyValid (*midQ));
 }
 
 TEST (PhaseVocoder, HiQPeakLockingKeepsPeakPhaseAndAlignsNeighbours)
 {
     RealFft fft (PhaseVocoderPitchState::fftOrder);
     auto state = std::make_unique<PhaseVocoderPitchState>();
-    state->reset (kRate);
+    StageProbe::clear (*state, kRate);
     PhaseVocoderPitchShifter shifter;
-    shifter.beginBlock (kRate);
+    shifter.beginBlock ({ kRate });
 
     // A tone over a little noise: the noise fills the synthesis bins next to the tone's peak.
     juce::Random random (1234);
     for (int n = 0; n < 8192; ++n)
         shifter.process (fft, *state, (float) std::sin (kTwoPi * 1013.7 * n / kRate) + 0.05f * (random.nextFloat() - 0.5f), 1.3, true);
 
-    const auto* m = state->synthMagnitude;
+    const auto* m = StageProbe::synthMagnitude (*state);
     float mx = 0.0f;
     for (int j = 1; j < 513; ++j)
         mx = std::max (mx, m[j]);
@@ -352,8 +353,8 @@ TEST (PhaseVocoder, HiQPeakLockingKeepsPeakPhaseAndAlignsNeighbours)
             peaks.push_back (j);
     ASSERT_FALSE (peaks.empty());
 
-    auto length = [&] (int j) { return std::hypot (state->synthRe[j], state->synthIm[j]); };
-    auto angle = [&] (int j) { return std::atan2 (state->synthIm[j], state->synthRe[j]); };
+    auto length = [&] (int j) { return std::hypot (StageProbe::synthRe (*state)[j], StageProbe::synthIm (*state)[j]); };
+    auto angle = [&] (int j) { return std::atan2 (StageProbe::synthIm (*state)[j], StageProbe::synthRe (*state)[j]); };
     int checked = 0;
 
     for (int j = 1; j < 512; ++j)
@@ -369,18 +370,18 @@ TEST (PhaseVocoder, HiQPeakLockingKeepsPeakPhaseAndAlignsNeighbours)
         if (p == j)
         {
             // A bin exactly at a peak keeps its own running synthesis phase.
-            EXPECT_FLOAT_EQ (state->outPhase[j], state->sumPhase[j]) << j;
+            EXPECT_FLOAT_EQ (StageProbe::outPhase (*state)[j], StageProbe::sumPhase (*state)[j]) << j;
         }
         else if (std::abs (j - p) <= 6 && m[j] <= 0.92f * m[p] && length (j) > 1e-7f && length (p) > 1e-7f)
         {
             // Its neighbours keep the input's phase relation to it.
-            const float expected = angle (j) - angle (p) + state->outPhase[p];
-            EXPECT_NEAR (std::remainder (state->outPhase[j] - expected, (float) kTwoPi), 0.0f, 1.0e-4f) << j;
+            const float expected = angle (j) - angle (p) + StageProbe::outPhase (*state)[p];
+            EXPECT_NEAR (std::remainder (StageProbe::outPhase (*state)[j] - expected, (float) kTwoPi), 0.0f, 1.0e-4f) << j;
             ++checked;
         }
         else
         {
-            EXPECT_FLOAT_EQ (state->outPhase[j], state->sumPhase[j]) << j;
+            EXPECT_FLOAT_EQ (StageProbe::outPhase (*state)[j], StageProbe::sumPhase (*state)[j]) << j;
         }
     }
     EXPECT_GT (checked, 0);
@@ -480,31 +481,31 @@ TEST (GrainShifter, StepFollowsItsStateRules)
 
     GrainPitchState state;
     state.reset (200, 11u, 22u);
-    EXPECT_EQ (state.phaseB, 100);
-    EXPECT_FALSE (state.initialised);
+    EXPECT_EQ (StageProbe::phaseB (state), 100);
+    EXPECT_FALSE (StageProbe::initialised (state));
 
     // First step: heads start at the given position (with jitter 0) and move by the ratio.
     GrainPitchShifter::step (ring.data(), 1000, 500.0, 1.5, 200, 0.0, kRate, state);
-    EXPECT_TRUE (state.initialised);
-    EXPECT_EQ (state.phaseA, 1);
-    EXPECT_EQ (state.phaseB, 101);
-    EXPECT_DOUBLE_EQ (state.posA, 501.5);
-    EXPECT_DOUBLE_EQ (state.posB, 501.5);
-    EXPECT_NE (state.rngA, 11u); // head A drew its start jitter
+    EXPECT_TRUE (StageProbe::initialised (state));
+    EXPECT_EQ (StageProbe::phaseA (state), 1);
+    EXPECT_EQ (StageProbe::phaseB (state), 101);
+    EXPECT_DOUBLE_EQ (StageProbe::posA (state), 501.5);
+    EXPECT_DOUBLE_EQ (StageProbe::posB (state), 501.5);
+    EXPECT_NE (StageProbe::rngA (state), 11u); // head A drew its start jitter
 
     // A new window length rescales the phases.
     GrainPitchShifter::step (ring.data(), 1000, 500.0, 1.5, 400, 0.0, kRate, state);
-    EXPECT_EQ (state.windowLength, 400);
-    EXPECT_EQ (state.halfWindow, 200);
-    EXPECT_EQ (state.phaseA, 3);   // round(1 x 2) + 1
-    EXPECT_EQ (state.phaseB, 203); // round(101 x 2) + 1
+    EXPECT_EQ (StageProbe::windowLength (state), 400);
+    EXPECT_EQ (StageProbe::halfWindow (state), 200);
+    EXPECT_EQ (StageProbe::phaseA (state), 3);   // round(1 x 2) + 1
+    EXPECT_EQ (StageProbe::phaseB (state), 203); // round(101 x 2) + 1
 
     // A broken window length starts over.
-    state.windowLength = 0;
+    StageProbe::windowLength (state) = 0;
     GrainPitchShifter::step (ring.data(), 1000, 100.0, 1.0, 64, 0.0, kRate, state);
-    EXPECT_EQ (state.windowLength, 64);
-    EXPECT_EQ (state.phaseA, 1);
-    EXPECT_EQ (state.phaseB, 33);
+    EXPECT_EQ (StageProbe::windowLength (state), 64);
+    EXPECT_EQ (StageProbe::phaseA (state), 1);
+    EXPECT_EQ (StageProbe::phaseB (state), 33);
 
     // Reads wrap around the ring at both ends.
     EXPECT_FLOAT_EQ (GrainPitchShifter::readCubic (ring.data(), 1000, 1500.0), 500.0f);
@@ -622,18 +623,18 @@ TEST (GrainShifter, BlockValuesFollowEachChangeOfRatioDelayOrRate)
         const double rc = std::isfinite (row.ratio) ? std::clamp (row.ratio, 0.1, 8.0) : 1.0;
         const int window = GrainPitchShifter::tapWindowSamples (rc, row.rate, row.delay);
 
-        EXPECT_EQ (state.block.rc, rc) << row.ratio << " " << row.delay << " " << row.rate;
-        EXPECT_EQ (state.block.window, window) << row.ratio << " " << row.delay << " " << row.rate;
-        EXPECT_EQ (state.block.jitterMs, GrainPitchShifter::grainFor (rc).jitterMs) << row.ratio;
-        EXPECT_EQ (state.block.angleStep, GrainPitchShifter::angleStep (window)) << row.ratio;
-        EXPECT_EQ (state.block.sampleRate, row.rate) << row.ratio;
+        EXPECT_EQ (state.blockValues().rc, rc) << row.ratio << " " << row.delay << " " << row.rate;
+        EXPECT_EQ (state.blockValues().window, window) << row.ratio << " " << row.delay << " " << row.rate;
+        EXPECT_EQ (state.blockValues().jitterMs, GrainPitchShifter::grainFor (rc).jitterMs) << row.ratio;
+        EXPECT_EQ (state.blockValues().angleStep, GrainPitchShifter::angleStep (window)) << row.ratio;
+        EXPECT_EQ (state.blockValues().sampleRate, row.rate) << row.ratio;
     }
 
-    EXPECT_EQ (state.block.window, 360);
+    EXPECT_EQ (state.blockValues().window, 360);
 
     // Values given directly are forgotten as a read's: the next read works its own out again.
     GrainPitchShifter::beginBlock (state, 1.5, 1000, 0.0, 48000.0);
     GrainPitchShifter::beginBlock (state, 2.0, 480.0, 48000.0);
-    EXPECT_EQ (state.block.window, 360);
-    EXPECT_EQ (state.block.rc, 2.0);
+    EXPECT_EQ (state.blockValues().window, 360);
+    EXPECT_EQ (state.blockValues().rc, 2.0);
 }

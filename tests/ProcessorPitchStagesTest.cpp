@@ -1,6 +1,7 @@
 // The processor's pitch stages without the block frame: preparation, block resets, the channel
 // pitch stage of the delay-bypass path, bank choice of the tap shifters.
 
+#include "support/StageProbe.h"
 #include "support/TestHelpers.h"
 #include "support/EngineProbe.h"
 #include "support/Spectrum.h"
@@ -46,15 +47,15 @@ TEST (ProcessorPitchStages, PreparationPutsEveryShifterAtRest)
         EXPECT_EQ (RenderEngineProbe::pitch (p).channelPitchRingPos, (std::vector<int> { 0, 0 }));
 
         const auto& grain = RenderEngineProbe::pitch (p).tapGrainStates[3][5];
-        EXPECT_EQ (grain.windowLength, c.window);
-        EXPECT_EQ (grain.phaseB, c.window / 2);
-        EXPECT_FALSE (grain.initialised);
-        EXPECT_EQ (grain.rngA, ((3u * 0x85EBCA6Bu) ^ (5u * 0xC2B2AE35u)) ^ 0x3B26900Au);
-        EXPECT_EQ (RenderEngineProbe::pitch (p).channelGrainStates[2].rngB, (2u * 0x9E3779B9u) ^ 0xB26D7FA0u);
+        EXPECT_EQ (StageProbe::windowLength (grain), c.window);
+        EXPECT_EQ (StageProbe::phaseB (grain), c.window / 2);
+        EXPECT_FALSE (StageProbe::initialised (grain));
+        EXPECT_EQ (StageProbe::rngA (grain), ((3u * 0x85EBCA6Bu) ^ (5u * 0xC2B2AE35u)) ^ 0x3B26900Au);
+        EXPECT_EQ (StageProbe::rngB (RenderEngineProbe::pitch (p).channelGrainStates[2]), (2u * 0x9E3779B9u) ^ 0xB26D7FA0u);
 
         // Vocoder states reset themselves on their first use.
-        EXPECT_FALSE (RenderEngineProbe::pitch (p).tapPitchStatesA[15][23].prepared);
-        EXPECT_FALSE (RenderEngineProbe::pitch (p).channelPitchStatesB[0].prepared);
+        EXPECT_FALSE (RenderEngineProbe::pitch (p).tapPitchStatesA[15][23].isPrepared());
+        EXPECT_FALSE (RenderEngineProbe::pitch (p).channelPitchStatesB[0].isPrepared());
         EXPECT_EQ (RenderEngineProbe::pitch (p).channelPitchSmoothed[7], 1.0);
         EXPECT_TRUE (RenderEngineProbe::pitch (p).channelPitchPrimed);
         EXPECT_FALSE (RenderEngineProbe::pitch (p).lastDelayBypass);
@@ -87,8 +88,8 @@ TEST (ProcessorPitchStages, VocoderFramesOfNeighbouringShiftersFallOnDifferentSa
         std::vector<int> taps;
         for (int t = 0; t < 16; ++t)
         {
-            EXPECT_EQ (RenderEngineProbe::pitch (p).tapPitchStatesA[ch][t].framePhase, RenderEngineProbe::pitch (p).tapPitchStatesB[ch][t].framePhase);
-            taps.push_back (RenderEngineProbe::pitch (p).tapPitchStatesB[ch][t].framePhase);
+            EXPECT_EQ (RenderEngineProbe::pitch (p).tapPitchStatesA[ch][t].getFramePhase(), RenderEngineProbe::pitch (p).tapPitchStatesB[ch][t].getFramePhase());
+            taps.push_back (RenderEngineProbe::pitch (p).tapPitchStatesB[ch][t].getFramePhase());
         }
         EXPECT_LE (mostFramesInAQuarterHop (taps), 6) << ch;
     }
@@ -97,13 +98,13 @@ TEST (ProcessorPitchStages, VocoderFramesOfNeighbouringShiftersFallOnDifferentSa
     {
         std::vector<int> channels;
         for (int ch = 0; ch < 16; ++ch)
-            channels.push_back (RenderEngineProbe::pitch (p).tapPitchStatesB[ch][t].framePhase);
+            channels.push_back (RenderEngineProbe::pitch (p).tapPitchStatesB[ch][t].getFramePhase());
         EXPECT_LE (mostFramesInAQuarterHop (channels), 6) << t;
     }
 
     std::vector<int> channelStages;
     for (int ch = 0; ch < 16; ++ch)
-        channelStages.push_back (RenderEngineProbe::pitch (p).channelPitchStatesB[ch].framePhase);
+        channelStages.push_back (RenderEngineProbe::pitch (p).channelPitchStatesB[ch].getFramePhase());
     EXPECT_LE (mostFramesInAQuarterHop (channelStages), 6);
 }
 
@@ -112,20 +113,20 @@ TEST (ProcessorPitchStages, ConstTimeChangeRestartsOnlyTheTapShifters)
     PreparedProcessor fixture (48000.0);
     auto& p = *fixture.p;
 
-    RenderEngineProbe::pitch (p).tapPitchStatesA[1][2].reset (48000.0);
-    RenderEngineProbe::pitch (p).tapPitchStatesB[1][2].reset (48000.0);
-    RenderEngineProbe::pitch (p).channelPitchStatesA[1].reset (48000.0);
-    RenderEngineProbe::pitch (p).tapGrainStates[1][2].initialised = true;
+    StageProbe::clear (RenderEngineProbe::pitch (p).tapPitchStatesA[1][2], 48000.0);
+    StageProbe::clear (RenderEngineProbe::pitch (p).tapPitchStatesB[1][2], 48000.0);
+    StageProbe::clear (RenderEngineProbe::pitch (p).channelPitchStatesA[1], 48000.0);
+    StageProbe::initialised (RenderEngineProbe::pitch (p).tapGrainStates[1][2]) = true;
 
     p.engine.beginPitchBlock (false, false);
-    EXPECT_TRUE (RenderEngineProbe::pitch (p).tapPitchStatesA[1][2].prepared);
-    EXPECT_TRUE (RenderEngineProbe::pitch (p).tapGrainStates[1][2].initialised);
+    EXPECT_TRUE (RenderEngineProbe::pitch (p).tapPitchStatesA[1][2].isPrepared());
+    EXPECT_TRUE (StageProbe::initialised (RenderEngineProbe::pitch (p).tapGrainStates[1][2]));
 
     p.engine.beginPitchBlock (true, true);
-    EXPECT_FALSE (RenderEngineProbe::pitch (p).tapPitchStatesA[1][2].prepared);
-    EXPECT_FALSE (RenderEngineProbe::pitch (p).tapPitchStatesB[1][2].prepared);
-    EXPECT_FALSE (RenderEngineProbe::pitch (p).tapGrainStates[1][2].initialised);
-    EXPECT_TRUE (RenderEngineProbe::pitch (p).channelPitchStatesA[1].prepared);
+    EXPECT_FALSE (RenderEngineProbe::pitch (p).tapPitchStatesA[1][2].isPrepared());
+    EXPECT_FALSE (RenderEngineProbe::pitch (p).tapPitchStatesB[1][2].isPrepared());
+    EXPECT_FALSE (StageProbe::initialised (RenderEngineProbe::pitch (p).tapGrainStates[1][2]));
+    EXPECT_TRUE (RenderEngineProbe::pitch (p).channelPitchStatesA[1].isPrepared());
 }
 
 TEST (ProcessorPitchStages, QualityIsReadRoundedPerBlock)
@@ -201,8 +202,8 @@ TEST (ProcessorPitchStages, UnshiftedChannelPassesThroughAndBypassChangeClearsTh
     EXPECT_EQ (p.engine.processChannelPitch (5, 0.3f), 0.3f); // no ring for a channel the layout lacks
 
     RenderEngineProbe::pitch (p).channelPitchSmoothed[0] = 1.5;
-    RenderEngineProbe::pitch (p).channelGrainStates[0].initialised = true;
-    RenderEngineProbe::pitch (p).channelPitchStatesB[0].reset (48000.0);
+    StageProbe::initialised (RenderEngineProbe::pitch (p).channelGrainStates[0]) = true;
+    StageProbe::clear (RenderEngineProbe::pitch (p).channelPitchStatesB[0], 48000.0);
 
     p.engine.updateChannelPitchBypassState (false, 2); // unchanged: nothing happens
     EXPECT_EQ (RenderEngineProbe::pitch (p).channelPitchRingPos[0], 100);
@@ -210,9 +211,9 @@ TEST (ProcessorPitchStages, UnshiftedChannelPassesThroughAndBypassChangeClearsTh
     p.engine.updateChannelPitchBypassState (true, 2);
     EXPECT_EQ (RenderEngineProbe::pitch (p).channelPitchRingPos[0], 0);
     EXPECT_EQ (RenderEngineProbe::pitch (p).channelPitchRings[0].getSample (0, 10), 0.0f);
-    EXPECT_FALSE (RenderEngineProbe::pitch (p).channelGrainStates[0].initialised);
-    EXPECT_EQ (RenderEngineProbe::pitch (p).channelGrainStates[0].phaseB, RenderEngineProbe::pitch (p).channelGrainStates[0].halfWindow);
-    EXPECT_FALSE (RenderEngineProbe::pitch (p).channelPitchStatesB[0].prepared);
+    EXPECT_FALSE (StageProbe::initialised (RenderEngineProbe::pitch (p).channelGrainStates[0]));
+    EXPECT_EQ (StageProbe::phaseB (RenderEngineProbe::pitch (p).channelGrainStates[0]), StageProbe::halfWindow (RenderEngineProbe::pitch (p).channelGrainStates[0]));
+    EXPECT_FALSE (RenderEngineProbe::pitch (p).channelPitchStatesB[0].isPrepared());
     EXPECT_EQ (RenderEngineProbe::pitch (p).channelPitchSmoothed[0], 1.0);
 }
 
@@ -231,13 +232,13 @@ TEST (ProcessorPitchStages, ReversedPadsUseTheVocoderBanks)
         for (int i = 0; i < 300; ++i)
             p.engine.shiftReversedTap (0, 3, 0.1f, 2.0);
 
-        EXPECT_EQ (RenderEngineProbe::pitch (p).tapPitchStatesA[0][3].prepared, c.bankA) << c.quality;
-        EXPECT_EQ (RenderEngineProbe::pitch (p).tapPitchStatesB[0][3].prepared, c.bankB) << c.quality;
-        EXPECT_FALSE (RenderEngineProbe::pitch (p).tapGrainStates[0][3].initialised) << c.quality; // no grain heads for reversed pads
+        EXPECT_EQ (RenderEngineProbe::pitch (p).tapPitchStatesA[0][3].isPrepared(), c.bankA) << c.quality;
+        EXPECT_EQ (RenderEngineProbe::pitch (p).tapPitchStatesB[0][3].isPrepared(), c.bankB) << c.quality;
+        EXPECT_FALSE (StageProbe::initialised (RenderEngineProbe::pitch (p).tapGrainStates[0][3])) << c.quality; // no grain heads for reversed pads
     }
 
     // Ratio 1: the sample passes untouched and no state wakes up.
     p.engine.preparePitchShifters();
     EXPECT_EQ (p.engine.shiftReversedTap (2, 2, 0.7f, 1.0), 0.7f);
-    EXPECT_FALSE (RenderEngineProbe::pitch (p).tapPitchStatesA[2][2].prepared);
+    EXPECT_FALSE (RenderEngineProbe::pitch (p).tapPitchStatesA[2][2].isPrepared());
 }

@@ -184,7 +184,7 @@ TEST (SpanReads, TapsThroughOneSharedModulationEqualEachTapsReads)
         for (int n = 0; n < c.before; ++n)
         {
             if (n == c.clearAfter)
-                core.clearAll();
+                core.reset();
             const int w = core.getWritePos (0);
             core.write (0, w, std::sin (0.37f * (float) n) + 0.01f * (float) (n % 17));
             core.advance (0);

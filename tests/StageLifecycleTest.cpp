@@ -1,13 +1,29 @@
 // Every render stage through its common lifecycle: the properties a host relies on whatever the
 // stage does (silence after a reset, finite output for broken input, blocks cut anyhow).
+#include "processor/AnalogStage.h"
+#include "processor/ChannelStrip.h"
+#include "processor/ChorusLfo.h"
+#include "processor/DelayCore.h"
 #include "processor/EpoxyCompressor.h"
+#include "processor/FeedbackGate.h"
+#include "processor/GrainPitchShifter.h"
+#include "processor/MainBypass.h"
+#include "processor/ModLfo.h"
+#include "processor/MultiSlopeFilter.h"
+#include "processor/PhaseVocoderPitchShifter.h"
+#include "processor/PreDelayStage.h"
+#include "processor/TremoloLfo.h"
 #include "processor/UmbrellaLimiter.h"
+#include "processor/VibratoLfo.h"
+#include "processor/WetKillFade.h"
 #include <gtest/gtest.h>
 #include <cmath>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -80,10 +96,408 @@ struct UmbrellaRig : StageRig
     }
 };
 
+struct MainBypassRig : StageRig
+{
+    MainBypass stage;
+    Signal raw = Signal ((size_t) kChannels, std::vector<float> ((size_t) kMaxBlock));
+
+    MainBypassRig() { stage.prepare (kFs); }
+
+    void reset() override { stage.reset(); }
+
+    void render (Signal& io, int start, int n) override
+    {
+        // The raw input: the signal inverted and halved, so that the crossfade shows.
+        std::vector<const float*> r;
+        for (int ch = 0; ch < kChannels; ++ch)
+        {
+            for (int i = 0; i < n; ++i)
+                raw[(size_t) ch][(size_t) i] = -0.5f * io[(size_t) ch][(size_t) (start + i)];
+            r.push_back (raw[(size_t) ch].data());
+        }
+
+        stage.beginBlock ({ true, kFs });
+        auto p = pointersAt (io, start);
+        stage.process (p.data(), r.data(), kChannels, n);
+    }
+};
+
+struct WetKillRig : StageRig
+{
+    WetKillFade stage;
+
+    WetKillRig() { stage.prepare (false); }
+
+    void reset() override { stage.reset(); }
+
+    void render (Signal& io, int start, int n) override
+    {
+        stage.beginBlock ({ true, kFs });   // fades out over the first 5 ms, then holds silence
+
+        for (int i = start; i < start + n; ++i)
+        {
+            stage.process();
+            for (auto& ch : io)
+                ch[(size_t) i] *= stage.getWetLevel();
+        }
+    }
+};
+
+struct PreDelayRig : StageRig
+{
+    PreDelayStage stage;
+
+    PreDelayRig() { stage.prepare (kChannels, 4096); }
+
+    void reset() override { stage.reset(); }
+
+    void render (Signal& io, int start, int n) override
+    {
+        stage.beginBlock ({ 300, kFs });
+
+        for (int i = start; i < start + n; ++i)
+        {
+            for (int ch = 0; ch < kChannels; ++ch)
+                io[(size_t) ch][(size_t) i] = stage.process (ch, io[(size_t) ch][(size_t) i], false);
+            stage.endSample();
+        }
+    }
+};
+
+/** The delay memory as a plain delay line: write, read 300 samples back, advance. */
+struct DelayCoreRig : StageRig
+{
+    DelayCore core;
+
+    DelayCoreRig() { core.prepare (kChannels, 4096); }
+
+    void reset() override { core.reset(); }
+
+    void render (Signal& io, int start, int n) override
+    {
+        for (int ch = 0; ch < kChannels; ++ch)
+            for (int i = start; i < start + n; ++i)
+            {
+                const int w = core.getWritePos (ch);
+                const float x = io[(size_t) ch][(size_t) i];
+                io[(size_t) ch][(size_t) i] = core.readBack (ch, w, 300);
+                core.write (ch, w, x);
+                core.advance (ch);
+            }
+    }
+};
+
+struct FeedbackGateRig : StageRig
+{
+    FeedbackGate stage;
+    FeedbackGate::Settings settings;
+
+    FeedbackGateRig()
+    {
+        stage.prepare (juce::AudioChannelSet::createLCR().getChannelTypes(), kChannels);
+        settings.mode = (float) FeedbackGate::custom;
+        settings.gateCount = 2.0f;   // three positions
+        settings.retrace = 1.0f;
+        settings.glidePercent = 40.0f;
+        settings.groups = { 1.0f, 2.0f, 3.0f };
+    }
+
+    void reset() override { stage.reset(); }
+
+    void render (Signal& io, int start, int n) override
+    {
+        stage.beginBlock (settings);
+        stage.setInterval (97);
+        stage.syncToHost (false, false, 0);
+
+        for (int i = start; i < start + n; ++i)
+        {
+            stage.process();
+            for (int ch = 0; ch < kChannels; ++ch)
+                io[(size_t) ch][(size_t) i] *= stage.value (ch);
+        }
+    }
+};
+
+struct TremoloRig : StageRig
+{
+    TremoloLfo stage;
+    TremoloLfo::Settings settings;
+
+    TremoloRig()
+    {
+        stage.prepare (kFs);
+        settings.mixPc = 80.0;
+        settings.spreadPc = 40.0;
+        settings.floorPc = 10.0;
+        settings.rate = 1.0;   // 20 Hz: the phase wraps often
+        settings.sampleRate = kFs;
+        settings.numChannels = kChannels;
+    }
+
+    void reset() override { stage.reset(); }
+
+    void render (Signal& io, int start, int n) override
+    {
+        stage.beginBlock (settings);
+        auto p = pointersAt (io, start);
+        stage.process (p.data(), kChannels, n);
+    }
+};
+
+struct ChorusRig : StageRig
+{
+    static constexpr int kRing = 2400;
+    ChorusLfo stage;
+    ChorusLfo::Settings settings;
+    Signal rings = Signal ((size_t) kChannels, std::vector<float> ((size_t) kRing, 0.0f));
+    std::vector<int> writePositions = std::vector<int> ((size_t) kChannels, 0);
+
+    ChorusRig()
+    {
+        stage.prepare (kFs);
+        settings.mixPc = 60.0;
+        settings.rate = 0.9;
+        settings.spreadPc = 70.0;
+        settings.sampleRate = kFs;
+        settings.numChannels = kChannels;
+    }
+
+    // The rings are the caller's: the render empties them with the stage, as here.
+    void reset() override
+    {
+        stage.reset();
+        for (auto& ring : rings)
+            std::fill (ring.begin(), ring.end(), 0.0f);
+        std::fill (writePositions.begin(), writePositions.end(), 0);
+    }
+
+    void render (Signal& io, int start, int n) override
+    {
+        stage.beginBlock (settings);
+        auto p = pointersAt (io, start);
+        std::vector<float*> r;
+        for (auto& ring : rings)
+            r.push_back (ring.data());
+        stage.process (p.data(), kChannels, n, r.data(), kRing, writePositions.data(), 0);
+    }
+};
+
+/** MOD and VIB: "process" gives a block of tap offsets, written over the signal. */
+template <typename Lfo>
+struct TapOffsetRig : StageRig
+{
+    Lfo stage;
+    typename Lfo::Settings settings;
+    std::vector<std::vector<double>> offsets = std::vector<std::vector<double>> ((size_t) kChannels, std::vector<double> ((size_t) kMaxBlock));
+
+    explicit TapOffsetRig (int wave)
+    {
+        if constexpr (std::is_same_v<Lfo, ModLfo>)
+            stage.prepare (kFs, 20.0);   // the depth glides from 20 % to the block's 90 %
+        else
+            stage.prepare (kFs);
+
+        settings.mixPc = 90.0;
+        settings.spreadPc = 60.0;
+        settings.centreMs = 2.0;
+        settings.rate = 0.8;
+        settings.wave = wave;
+        settings.sampleRate = kFs;
+    }
+
+    void reset() override { stage.reset(); }
+
+    void render (Signal& io, int start, int n) override
+    {
+        stage.beginBlock (settings);
+        std::vector<double*> p;
+        for (auto& o : offsets)
+            p.push_back (o.data());
+        stage.process (p.data(), kChannels, n);
+
+        for (int ch = 0; ch < kChannels; ++ch)
+            for (int i = 0; i < n; ++i)
+                io[(size_t) ch][(size_t) (start + i)] = (float) offsets[(size_t) ch][(size_t) i];
+    }
+};
+
+struct ChannelStripRig : StageRig
+{
+    ChannelStrip stage;
+    ChannelStrip::Settings settings;
+
+    ChannelStripRig()
+    {
+        stage.prepare (kFs);
+        settings.gateThresholdDb = -20.0f;
+        settings.gateRangeDb = 40.0f;
+        settings.expander = 1.0f;
+        settings.eqGainDb = { 6.0f, -4.0f, 3.0f, -6.0f };
+        settings.deEssAmountDb = -30.0f;
+        settings.deEssFreqHz = 4000.0f;
+    }
+
+    void reset() override { stage.reset(); }
+
+    void render (Signal& io, int start, int n) override
+    {
+        stage.beginBlock (settings);
+        auto p = pointersAt (io, start);
+        stage.process (p.data(), kChannels, n);
+        stage.endBlock();
+    }
+};
+
+struct AnalogRig : StageRig
+{
+    AnalogStage stage;
+    AnalogStage::Settings settings;
+
+    AnalogRig()
+    {
+        stage.prepare (kFs, kChannels);
+        settings.profile = 1.0f;
+        settings.bumpDb = 4.0f;
+        settings.xfmrDb = 2.0f;
+        settings.lpfHz = 9000.0f;
+        settings.noiseDb = -60.0f;
+    }
+
+    void reset() override { stage.reset(); }
+
+    void render (Signal& io, int start, int n) override
+    {
+        stage.beginBlock (settings);
+        auto p = pointersAt (io, start);
+        stage.process (p.data(), kChannels, n);
+    }
+};
+
+/** One filter per channel; `lanes` runs them side by side as the output stage does. */
+struct FilterRig : StageRig
+{
+    std::array<MultiSlopeFilter, kChannels> filters;
+    MultiSlopeFilter::Settings settings;
+    bool lanes;
+
+    FilterRig (bool highPass, int slopeIndex, bool sideBySide) : lanes (sideBySide)
+    {
+        settings.sampleRate = kFs;
+        settings.upperLimitHz = 0.49f * (float) kFs;
+        settings.requestedHz = highPass ? 300.0f : 3000.0f;
+        settings.slopeIndex = slopeIndex;
+        settings.highPass = highPass;
+
+        for (auto& f : filters)
+            f.prepare();
+    }
+
+    void reset() override
+    {
+        for (auto& f : filters)
+            f.reset();
+    }
+
+    void render (Signal& io, int start, int n) override
+    {
+        for (auto& f : filters)
+            f.beginBlock (settings);
+
+        auto p = pointersAt (io, start);
+
+        if (lanes)
+            MultiSlopeFilter::processBlock (filters.data(), p.data(), kChannels, n);
+        else
+            for (int ch = 0; ch < kChannels; ++ch)
+                filters[(size_t) ch].process (p[(size_t) ch], n);
+    }
+};
+
+/** The channel stage's grain shifter: each channel writes its own ring and reads it a window back. */
+struct GrainRig : StageRig
+{
+    static constexpr int kRing = 4800;
+    std::array<GrainPitchState, kChannels> states;
+    Signal rings = Signal ((size_t) kChannels, std::vector<float> ((size_t) kRing, 0.0f));
+    int writePos = 0;
+
+    GrainRig() { reset(); }
+
+    void reset() override
+    {
+        for (int ch = 0; ch < kChannels; ++ch)
+        {
+            uint32_t seedA, seedB;
+            GrainPitchShifter::channelSeeds (ch, seedA, seedB);
+            states[(size_t) ch].reset (GrainPitchShifter::restWindowSamples (kFs), seedA, seedB);
+            std::fill (rings[(size_t) ch].begin(), rings[(size_t) ch].end(), 0.0f);
+        }
+        writePos = 0;
+    }
+
+    void render (Signal& io, int start, int n) override
+    {
+        for (auto& state : states)
+            GrainPitchShifter::beginBlock (state, 1.5, GrainPitchShifter::noDelayLimit, kFs);
+
+        for (int i = start; i < start + n; ++i)
+        {
+            for (int ch = 0; ch < kChannels; ++ch)
+            {
+                auto& state = states[(size_t) ch];
+                rings[(size_t) ch][(size_t) writePos] = io[(size_t) ch][(size_t) i];
+                io[(size_t) ch][(size_t) i] = GrainPitchShifter::step (rings[(size_t) ch].data(), kRing,
+                                                                      (double) (writePos - state.blockValues().window), state);
+            }
+            writePos = (writePos + 1) % kRing;
+        }
+    }
+};
+
+/** The phase vocoder: one shifter and one transform for every channel's state, as in a bank. */
+struct VocoderRig : StageRig
+{
+    PhaseVocoderPitchShifter shifter;
+    RealFft fft { PhaseVocoderPitchState::fftOrder };
+    std::vector<std::unique_ptr<PhaseVocoderPitchState>> states;
+    bool hiQ;
+
+    explicit VocoderRig (bool highQuality) : hiQ (highQuality)
+    {
+        shifter.prepare (kFs);
+        for (int ch = 0; ch < kChannels; ++ch)
+        {
+            states.push_back (std::make_unique<PhaseVocoderPitchState>());
+            states.back()->prepare (97 * ch);
+        }
+    }
+
+    void reset() override
+    {
+        shifter.reset();
+        for (auto& state : states)
+            state->reset();
+    }
+
+    void render (Signal& io, int start, int n) override
+    {
+        shifter.beginBlock ({ kFs });
+
+        for (int i = start; i < start + n; ++i)
+            for (int ch = 0; ch < kChannels; ++ch)
+                io[(size_t) ch][(size_t) i] = shifter.process (fft, *states[(size_t) ch], io[(size_t) ch][(size_t) i], 0.75, hiQ);
+    }
+};
+
 struct StageCase
 {
     const char* name;
     std::function<std::unique_ptr<StageRig>()> make;
+    bool silentAfterReset = true;        // false: what it gives is not audio
+    // false: the stage keeps what it is given, and the render zeroes every non-finite input
+    // sample at the block's start (and clears a broken output filter after its block).
+    bool finiteAfterBrokenInput = true;
 };
 
 const StageCase kStages[] = {
@@ -91,6 +505,25 @@ const StageCase kStages[] = {
     { "EpoxyGroups",    [] { return std::make_unique<EpoxyRig> (EpoxyCompressor::LinkMode::groupLink); } },
     { "EpoxyMultiMono", [] { return std::make_unique<EpoxyRig> (EpoxyCompressor::LinkMode::multiMono); } },
     { "Umbrella",       [] { return std::make_unique<UmbrellaRig>(); } },
+    { "MainBypass",     [] { return std::make_unique<MainBypassRig>(); } },
+    { "WetKillFade",    [] { return std::make_unique<WetKillRig>(); } },
+    { "PreDelay",       [] { return std::make_unique<PreDelayRig>(); }, true, false },
+    { "DelayCore",      [] { return std::make_unique<DelayCoreRig>(); } },
+    { "FeedbackGate",   [] { return std::make_unique<FeedbackGateRig>(); } },
+    { "Tremolo",        [] { return std::make_unique<TremoloRig>(); } },
+    { "Chorus",         [] { return std::make_unique<ChorusRig>(); }, true, false },
+    // Tap offsets are modulation values, not audio: only the block cutting applies.
+    { "ModSine",        [] { return std::make_unique<TapOffsetRig<ModLfo>> (0); }, false, false },
+    { "ModTriangle",    [] { return std::make_unique<TapOffsetRig<ModLfo>> (1); }, false, false },
+    { "VibratoSine",    [] { return std::make_unique<TapOffsetRig<VibratoLfo>> (0); }, false, false },
+    { "ChannelStrip",   [] { return std::make_unique<ChannelStripRig>(); }, true, false },
+    { "Analog",         [] { return std::make_unique<AnalogRig>(); }, true, false },
+    { "HighPassLanes",  [] { return std::make_unique<FilterRig> (true, 4, true); }, true, false },
+    { "LowPassOnePole", [] { return std::make_unique<FilterRig> (false, 0, false); }, true, false },
+    { "LowPass",        [] { return std::make_unique<FilterRig> (false, 2, false); }, true, false },
+    { "GrainShifter",   [] { return std::make_unique<GrainRig>(); }, true, false },
+    { "VocoderMidQ",    [] { return std::make_unique<VocoderRig> (false); } },
+    { "VocoderHiQ",     [] { return std::make_unique<VocoderRig> (true); } },
 };
 
 /** Loud noise with bursts over the ceiling and the threshold, different per channel. */
@@ -121,9 +554,21 @@ void renderInBlocks (StageRig& rig, Signal& io, const std::vector<int>& cuts)
 }
 
 class EveryStage : public ::testing::TestWithParam<StageCase> {};
+class SilentStage : public EveryStage {};
+class GuardedStage : public EveryStage {};
+
+template <typename Keep>
+std::vector<StageCase> stagesWhere (Keep&& keep)
+{
+    std::vector<StageCase> kept;
+    for (const auto& c : kStages)
+        if (keep (c))
+            kept.push_back (c);
+    return kept;
+}
 } // namespace
 
-TEST_P (EveryStage, SilenceAfterReset)
+TEST_P (SilentStage, SilenceAfterReset)
 {
     auto rig = GetParam().make();
     auto loud = loudSignal (4096);
@@ -138,7 +583,7 @@ TEST_P (EveryStage, SilenceAfterReset)
             ASSERT_EQ (x, 0.0f);
 }
 
-TEST_P (EveryStage, NonFiniteInputLeavesTheStageFinite)
+TEST_P (GuardedStage, NonFiniteInputLeavesTheStageFinite)
 {
     auto rig = GetParam().make();
     auto io = loudSignal (8192);
@@ -180,5 +625,16 @@ TEST_P (EveryStage, TheSameOutputForAnyBlockCutting)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Stages, EveryStage, ::testing::ValuesIn (kStages),
-                          [] (const ::testing::TestParamInfo<StageCase>& stage) { return std::string (stage.param.name); });
+namespace
+{
+std::string stageName (const ::testing::TestParamInfo<StageCase>& stage)
+{
+    return stage.param.name;
+}
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P (Stages, EveryStage, ::testing::ValuesIn (kStages), stageName);
+INSTANTIATE_TEST_SUITE_P (Stages, SilentStage,
+                          ::testing::ValuesIn (stagesWhere ([] (const StageCase& c) { return c.silentAfterReset; })), stageName);
+INSTANTIATE_TEST_SUITE_P (Stages, GuardedStage,
+                          ::testing::ValuesIn (stagesWhere ([] (const StageCase& c) { return c.finiteAfterBrokenInput; })), stageName);

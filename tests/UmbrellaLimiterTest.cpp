@@ -201,7 +201,8 @@ TEST (MainBypass, ReachesTheRawInputWithin46msAndReturnsWithin92ms)
     std::vector<float> out (n, 0.0f), raw (n, 1.0f);
     float* o = out.data();
     const float* r = raw.data();
-    bypass.process (&o, &r, 1, n, true, kFs);
+    bypass.beginBlock ({ true, kFs });
+    bypass.process (&o, &r, 1, n);
 
     // The processed part (here 0) is under 1 % 46.05 ms after the switch: 2210.4 samples.
     EXPECT_LT (out[2205], 0.99f);
@@ -212,7 +213,8 @@ TEST (MainBypass, ReachesTheRawInputWithin46msAndReturnsWithin92ms)
     std::vector<float> out2 (n, 0.25f), raw2 (n, 1.0f);
     o = out2.data();
     r = raw2.data();
-    bypass.process (&o, &r, 1, n, false, kFs);
+    bypass.beginBlock ({ false, kFs });
+    bypass.process (&o, &r, 1, n);
     EXPECT_GT (out2[4400], 0.25f);
     EXPECT_EQ (out2[4430], 0.25f);
     EXPECT_EQ (out2.back(), 0.25f);
@@ -231,13 +233,15 @@ TEST (MainBypass, SettlesExactlyOnTheRawInputAndBackOnTheOutput)
     for (const bool on : { true, false, true, false })
     {
         std::fill (out.begin(), out.end(), 0.25f);
-        bypass.process (&o, &r, 1, settle, on, kFs);
-        EXPECT_EQ (bypass.mix, on ? 1.0f : 0.0f) << on;
+        bypass.beginBlock ({ on, kFs });
+        bypass.process (&o, &r, 1, settle);
+        EXPECT_EQ (bypass.getMix(), on ? 1.0f : 0.0f) << on;
 
         std::vector<float> blockOut (block, -0.5f), blockRaw (block, 0.75f);
         float* bo = blockOut.data();
         const float* br = blockRaw.data();
-        bypass.process (&bo, &br, 1, block, on, kFs);
+        bypass.beginBlock ({ on, kFs });
+        bypass.process (&bo, &br, 1, block);
 
         for (int n = 0; n < block; ++n)
             ASSERT_EQ (blockOut[(size_t) n], on ? 0.75f : -0.5f) << on << " sample " << n;
@@ -250,7 +254,8 @@ TEST (MainBypass, IdleBypassLeavesTheOutputUntouched)
     std::vector<float> out { 0.3f, -0.2f }, raw { 1.0f, 1.0f };
     float* o = out.data();
     const float* r = raw.data();
-    bypass.process (&o, &r, 1, 2, false, kFs);
+    bypass.beginBlock ({ false, kFs });
+    bypass.process (&o, &r, 1, 2);
     EXPECT_EQ (out[0], 0.3f);
     EXPECT_EQ (out[1], -0.2f);
 }

@@ -124,7 +124,7 @@ void RenderEngine::ensureChannelStores (int outCh)
     {
         delayStages.delayCore.setNumChannels (outCh);
         delayStages.preDelay.prepare (outCh, delayStages.delayCore.getLineLength());
-        delayStages.preDelay.resetCrossfade();
+        delayStages.preDelay.reset();
     }
 
     resizeOutputFilters (outCh);
@@ -414,10 +414,10 @@ void RenderEngine::startCrossfades()
 
     // 25. Pre-delay amount and its crossfade.
     frame.render.preDelaySamples = computePreDelaySamples (frame.render.tempo);
-    delayStages.preDelay.beginBlock (frame.render.preDelaySamples, frame.render.sampleRate);
+    delayStages.preDelay.beginBlock ({ frame.render.preDelaySamples, frame.render.sampleRate });
 
     // 26. Wet-kill fade start.
-    delayStages.wetKillFade.beginBlock (frame.render.wetKill, frame.render.sampleRate);
+    delayStages.wetKillFade.beginBlock ({ frame.render.wetKill, frame.render.sampleRate });
 
     // 27. High- and low-pass redesign when needed.
     updateOutputFilterDesign();
@@ -541,7 +541,7 @@ int RenderEngine::modulationReach() const noexcept
 {
     // The largest distance a modulated read can move toward the write index in this block
     // (both swings at full depth plus both centres), and the interpolation's next sample.
-    const double reach = modulation.modLfo.maxDepthSamples + modulation.modLfo.centreSamples() + modulation.vibLfo.depthSamples + modulation.vibLfo.centreSamples();
+    const double reach = modulation.modLfo.getMaxDepthSamples() + modulation.modLfo.centreSamples() + modulation.vibLfo.getDepthSamples() + modulation.vibLfo.centreSamples();
     return std::isfinite (reach) && reach < 1.0e6 ? (int) std::ceil (std::abs (reach)) + 2 : 1 << 28;
 }
 
@@ -549,8 +549,6 @@ void RenderEngine::endBlock()
 {
     if (! frame.render.hostDriven)
         frame.renderSampleCounter += (uint64_t) frame.render.numSamples;
-
-    delayStages.wetKillFade.endBlock (frame.render.wetKill);
 
     publishChannelStripReduction();     // gate and de-esser reduction
     applyOutputFilters();               // high- and low-pass on the output

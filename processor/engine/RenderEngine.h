@@ -499,7 +499,7 @@ float RenderEngine::readShiftedTap (int channel, int tap, SampleAt&& sampleAt, i
     auto& grain = pitch.tapGrainStates[channel][tap];
 
     if (pitch.pitchQuality != 0)
-        return shiftTapWithVocoder (channel, tap, GrainPitchShifter::readCubicWith (sampleAt, L, position), grain.block.rc);
+        return shiftTapWithVocoder (channel, tap, GrainPitchShifter::readCubicWith (sampleAt, L, position), grain.blockValues().rc);
 
     return GrainPitchShifter::stepWith (sampleAt, L, position, grain);
 }

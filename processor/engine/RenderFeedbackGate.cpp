@@ -26,7 +26,7 @@ void RenderEngine::rebuildFeedbackGateMaps()
     const int n = bus != nullptr ? bus->getNumberOfChannels() : 0;
     delayStages.gateMapChannelCount = juce::jlimit (1, FeedbackGate::kMaxChannels, n);
 
-    delayStages.feedbackGate.rebuildMasks (bus != nullptr ? bus->getCurrentLayout().getChannelTypes()
+    delayStages.feedbackGate.prepare (bus != nullptr ? bus->getCurrentLayout().getChannelTypes()
                                               : juce::Array<juce::AudioChannelSet::ChannelType>(),
                                delayStages.gateMapChannelCount);
 }
@@ -38,8 +38,7 @@ void RenderEngine::updateFeedbackGateLayout (int outCh)
     {
         delayStages.gateLayoutSignature = currentGateLayoutSignature (outCh);
         rebuildFeedbackGateMaps();
-        delayStages.feedbackGate.resetCounters();
-        delayStages.feedbackGate.wasPlaying = false;
+        delayStages.feedbackGate.reset();
         return;
     }
 
@@ -59,8 +58,7 @@ void RenderEngine::updateFeedbackGateLayout (int outCh)
     if (processor.currentLayoutKey() != delayStages.gateMapLayoutKey || juce::jlimit (1, FeedbackGate::kMaxChannels, outCh) != delayStages.gateMapChannelCount)
     {
         rebuildFeedbackGateMaps();
-        delayStages.feedbackGate.resetCounters();
-        delayStages.feedbackGate.wasPlaying = false;
+        delayStages.feedbackGate.reset();
     }
 }
 
@@ -83,7 +81,7 @@ void RenderEngine::computeFeedbackGateShares (int rows)
     delayStages.feedbackGate.computeShares (tap1, rows);
 }
 
-void RenderEngine::resetFeedbackGateCounters() noexcept { delayStages.feedbackGate.resetCounters(); }
+void RenderEngine::resetFeedbackGateCounters() noexcept { delayStages.feedbackGate.restartSteps(); }
 
 void RenderEngine::syncFeedbackGateToHost() noexcept
 {
@@ -94,6 +92,6 @@ void RenderEngine::syncFeedbackGateToHost() noexcept
                              frame.hostTimeInSamples.load (std::memory_order_relaxed) + frame.render.hostBlockOffset);
 }
 
-void RenderEngine::advanceFeedbackGate() noexcept { delayStages.feedbackGate.advance(); }
+void RenderEngine::advanceFeedbackGate() noexcept { delayStages.feedbackGate.process(); }
 
 float RenderEngine::feedbackGateValue (int ch) const noexcept { return delayStages.feedbackGate.value (ch); }

@@ -43,7 +43,11 @@ double RenderEngine::tremDivisionToSeconds (int division, double bpm) noexcept
 
 void RenderEngine::prepareModulation()
 {
-    modulation.modLfo.prepare (processor.published.currentSampleRate.load (std::memory_order_relaxed), readers.modulation.modMixPc());
+    const double fs = processor.published.currentSampleRate.load (std::memory_order_relaxed);
+    modulation.modLfo.prepare (fs, readers.modulation.modMixPc());
+    modulation.vibLfo.prepare (fs);
+    modulation.tremLfo.prepare (fs);
+    modulation.chorusLfo.prepare (fs);
 }
 
 void RenderEngine::ensureEffectRings (int numOutputChannels)
@@ -65,10 +69,16 @@ void RenderEngine::updateModulationBlock (double tempo)
     ChorusLfo::Settings chorus;
     readers.modulation.read (tempo, mod, trem, vib, chorus);
 
-    modulation.modLfo.beginBlock (mod, fs);
-    modulation.tremLfo.beginBlock (trem, fs, frame.render.outCh);
-    modulation.vibLfo.beginBlock (vib, fs);
-    modulation.chorusLfo.beginBlock (chorus, fs, frame.render.outCh);
+    mod.sampleRate = fs;
+    trem.sampleRate = fs;
+    trem.numChannels = frame.render.outCh;
+    vib.sampleRate = fs;
+    chorus.sampleRate = fs;
+    chorus.numChannels = frame.render.outCh;
+    modulation.modLfo.beginBlock (mod);
+    modulation.tremLfo.beginBlock (trem);
+    modulation.vibLfo.beginBlock (vib);
+    modulation.chorusLfo.beginBlock (chorus);
 }
 
 void RenderEngine::advanceModulation() noexcept
@@ -84,17 +94,7 @@ void RenderEngine::advanceModulationBy (int numSamples) noexcept
     // Tremolo and chorus stand still while they are off; the callers step them per sample
     // while they run.
     jassert (! modulation.tremLfo.isRunning() && ! modulation.chorusLfo.isActive());
-    auto& mod = modulation.modLfo;
-    auto& vib = modulation.vibLfo;
-
-    if (mod.depthSettled())
-    {
-        LfoShape::stepPhasesBy (mod.phase, mod.phaseInc, vib.phase, vib.phaseInc, numSamples);
-        return;
-    }
-
-    mod.advanceBy (numSamples);
-    vib.advanceBy (numSamples);
+    advanceModulationPhasesBy (modulation.modLfo, modulation.vibLfo, numSamples);
 }
 
 double RenderEngine::modulationReadOffset (int channel, int numOutputChannels) const noexcept

@@ -40,6 +40,7 @@ void RenderEngine::prepareEpoxy()
 
 void RenderEngine::prepareOutputStage()
 {
+    outputStages.mainBypass.prepare (processor.published.currentSampleRate.load (std::memory_order_relaxed));
     outputStages.mainBypass.reset();
 
     // The dry copy of the compressor holds any channel count up to 16 for the prepared block.
@@ -178,7 +179,8 @@ void RenderEngine::applyUmbrellaOutputAndMeters()
     for (int ch = 0; ch < outCh; ++ch)
         raw[(size_t) ch] = rawAvailable ? frame.scratchBufferA.getReadPointer (ch) : out[(size_t) ch];
 
-    outputStages.mainBypass.process (out.data(), raw.data(), outCh, N, readers.dynamics.mainBypassOn(), fs);
+    outputStages.mainBypass.beginBlock ({ readers.dynamics.mainBypassOn(), fs });
+    outputStages.mainBypass.process (out.data(), raw.data(), outCh, N);
 
     // Whatever a stage did, no NaN or infinity leaves the plug-in or reaches the meters.
     for (int ch = 0; ch < outCh; ++ch)

@@ -7,13 +7,6 @@
 
 namespace
 {
-// A state marked unprepared resets itself on its next use, so marking is as good as resetting
-// and spares the audio thread a 44 MB sweep when the const-time setting flips.
-inline void kvd_invalidate (RenderEngine::PhaseVocoderPitchState& state) noexcept
-{
-    state.prepared = false;
-}
-
 // Frame phase of a vocoder: where in the hop its frames fall. Taps step by the golden ratio and
 // channels by sqrt(2) - 1 around the hop, so any run of neighbouring taps or channels spreads its
 // frames evenly; `slot` kMaxTaps is the channel's own stage. Tap 0 of channel 0 keeps phase 0.
@@ -39,17 +32,15 @@ void RenderEngine::preparePitchShifters()
             uint32_t seedA, seedB;
             GrainPitchShifter::tapSeeds (ch, t, seedA, seedB);
             pitch.tapGrainStates[ch][t].reset (window, seedA, seedB);
-            pitch.tapPitchStatesA[ch][t].framePhase = pitch.tapPitchStatesB[ch][t].framePhase = kvd_framePhase (ch, t);
-            kvd_invalidate (pitch.tapPitchStatesA[ch][t]);
-            kvd_invalidate (pitch.tapPitchStatesB[ch][t]);
+            pitch.tapPitchStatesA[ch][t].prepare (kvd_framePhase (ch, t));
+            pitch.tapPitchStatesB[ch][t].prepare (kvd_framePhase (ch, t));
         }
 
         uint32_t seedA, seedB;
         GrainPitchShifter::channelSeeds (ch, seedA, seedB);
         pitch.channelGrainStates[ch].reset (window, seedA, seedB);
-        pitch.channelPitchStatesA[ch].framePhase = pitch.channelPitchStatesB[ch].framePhase = kvd_framePhase (ch, kMaxTaps);
-        kvd_invalidate (pitch.channelPitchStatesA[ch]);
-        kvd_invalidate (pitch.channelPitchStatesB[ch]);
+        pitch.channelPitchStatesA[ch].prepare (kvd_framePhase (ch, kMaxTaps));
+        pitch.channelPitchStatesB[ch].prepare (kvd_framePhase (ch, kMaxTaps));
     }
 
     const auto layout = processor.getBusesLayout();
@@ -82,7 +73,7 @@ void RenderEngine::beginPitchBlock (bool, bool constTimeChanged)
 {
     pitch.pitchQuality = readers.pitch.quality();
 
-    pitch.pitchVocoder.beginBlock (processor.published.currentSampleRate.load (std::memory_order_relaxed));
+    pitch.pitchVocoder.beginBlock ({ processor.published.currentSampleRate.load (std::memory_order_relaxed) });
 
     if (constTimeChanged)
     {
@@ -90,9 +81,9 @@ void RenderEngine::beginPitchBlock (bool, bool constTimeChanged)
         {
             for (int t = 0; t < kMaxTaps; ++t)
             {
-                kvd_invalidate (pitch.tapPitchStatesA[ch][t]);
-                kvd_invalidate (pitch.tapPitchStatesB[ch][t]);
-                pitch.tapGrainStates[ch][t].initialised = false;
+                pitch.tapPitchStatesA[ch][t].reset();
+                pitch.tapPitchStatesB[ch][t].reset();
+                pitch.tapGrainStates[ch][t].restartGrains();
             }
         }
     }
@@ -136,15 +127,10 @@ void RenderEngine::updateChannelPitchBypassState (bool delayBypass, int numOutpu
         auto& grain = pitch.channelGrainStates[ch];
         uint32_t seedA, seedB;
         GrainPitchShifter::channelSeeds (ch, seedA, seedB);
-        grain.phaseA = 0;
-        grain.phaseB = grain.halfWindow;
-        grain.posA = grain.posB = 0.0;
-        grain.rngA = seedA;
-        grain.rngB = seedB;
-        grain.initialised = false;
+        grain.restart (seedA, seedB);
 
-        kvd_invalidate (pitch.channelPitchStatesA[ch]);
-        kvd_invalidate (pitch.channelPitchStatesB[ch]);
+        pitch.channelPitchStatesA[ch].reset();
+        pitch.channelPitchStatesB[ch].reset();
         pitch.channelPitchSmoothed[ch] = 1.0;
     }
 
@@ -212,7 +198,7 @@ float RenderEngine::processChannelPitch (int channel, float x)
                 // The window and jitter follow the smoothed ratio, a block value.
                 auto& grain = pitch.channelGrainStates[channel];
                 GrainPitchShifter::beginBlock (grain, rc, GrainPitchShifter::noDelayLimit, pitch.pitchVocoder.getSampleRate());
-                out = GrainPitchShifter::step (data, length, (double) (writePos - grain.block.window), grain);
+                out = GrainPitchShifter::step (data, length, (double) (writePos - grain.blockValues().window), grain);
                 break;
             }
         }
@@ -244,7 +230,7 @@ float RenderEngine::pitchShiftTapRead (int ch, int tap, double position, [[maybe
                                                      [[maybe_unused]] double ratio)
 {
     jassert (ch < 0 || ch >= kMaxChannels
-             || (pitch.tapGrainStates[ch][tap].block.ratio == ratio && pitch.tapGrainStates[ch][tap].block.delay == delay));
+             || (pitch.tapGrainStates[ch][tap].blockValues().ratio == ratio && pitch.tapGrainStates[ch][tap].blockValues().delay == delay));
 
     // The delay core forgets cleared memory lazily, so the shifters read it through sampleAt.
     const int w = delayStages.delayCore.getWritePos (ch);

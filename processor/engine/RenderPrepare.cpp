@@ -40,7 +40,7 @@ void RenderEngine::prepare (double fs, int samplesPerBlock)
     frame.warpEarlierCount = 0;
     frame.delayIntervalHeld = false;
     frame.heldDelaySamples = -1;
-    delayStages.preDelay.resetCrossfade();
+    delayStages.preDelay.reset();
 
     delayStages.wetKillFade.prepare (readers.frame.wetKill.on());
 
@@ -61,8 +61,8 @@ void RenderEngine::prepare (double fs, int samplesPerBlock)
 
 void RenderEngine::clearDelayBuffers()
 {
-    delayStages.delayCore.clearAll();
-    delayStages.preDelay.clear();
+    delayStages.delayCore.reset();
+    delayStages.preDelay.clearMemory();
     // The short effect rings are cleared outright.
     for (auto* rings : { &modulation.fxLines, &modulation.chorusLines })
         for (auto& ring : *rings)

@@ -131,7 +131,7 @@ int RenderEngine::renderSharedSamples (int length)
     {
         // Nothing reads the oscillators, the gate or the fades sample by sample: a steady fade
         // step leaves everything as it is, and the two delay-time oscillators step at once.
-        delayStages.wetKillFade.step (wetKill);
+        delayStages.wetKillFade.process();
         std::fill (loop.spanWetActive.begin(), loop.spanWetActive.begin() + length, delayStages.wetKillFade.isWetActive (wetKill));
         std::fill (loop.spanWetLevel.begin(), loop.spanWetLevel.begin() + length, delayStages.wetKillFade.getWetLevel());
         advanceModulationBy (length);
@@ -145,12 +145,12 @@ int RenderEngine::renderSharedSamples (int length)
         // then starts a sub-block of its own.
         if (loop.wetSteady)
         {
-            delayStages.wetKillFade.step (wetKill);
+            delayStages.wetKillFade.process();
         }
         else
         {
             auto next = delayStages.wetKillFade;
-            const bool emptied = next.step (wetKill);
+            const bool emptied = next.process();
 
             if (emptied && j > 0)
                 return j;
@@ -526,7 +526,7 @@ void RenderEngine::renderSample (int n, int j)
     const float inGain = frame.render.inGain;
     const float cf = frame.render.crossfeed;
 
-    if (delayStages.wetKillFade.step (wetKill))
+    if (delayStages.wetKillFade.process())
         clearDelayBuffers();
 
     loop.wetActive = delayStages.wetKillFade.isWetActive (wetKill);

@@ -14,7 +14,7 @@ inline void writeRampIntoCore (DelayCore& core, int lineLength, int before, int 
     for (int n = 0; n < before; ++n)
     {
         if (n == clearAfter)
-            core.clearAll();
+            core.reset();
 
         const int w = core.getWritePos (0);
         core.write (0, w, 1.0f + (float) n);
