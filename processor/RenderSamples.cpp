@@ -491,14 +491,15 @@ void KorvaneDelayAudioProcessor::readSpans (int length)
         else if (loop.tapsBySpan)
         {
             // Taps whose reads are whole runs of written memory are summed in one pass, the sum
-            // held in registers; a tap that meets the line's wrap or the last clear makes the
-            // channel add tap by tap (the same sums either way).
+            // held in registers; a tap that reaches only memory from before the last clear adds
+            // nothing and is left out; one that meets the line's wrap or the last clear within
+            // the span makes the channel add tap by tap (the same sums either way).
             const float* starts[kMaxTaps];
             int count = 0;
             bool whole = true;
 
             for (int i = 0, n = frame.tapReadCount[(size_t) ch]; i < n && whole; ++i)
-                if (const auto& r = frame.tapReads[(size_t) ch][(size_t) i]; r.bySpan)
+                if (const auto& r = frame.tapReads[(size_t) ch][(size_t) i]; r.bySpan && ! engine.delayCore.spanPredatesClear (ch, r.delay, length))
                 {
                     starts[count] = engine.delayCore.wholeTapSpan (ch, w, r.delay, length);
                     gains[count] = r.gain;
