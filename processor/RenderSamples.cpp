@@ -228,14 +228,12 @@ void KorvaneDelayAudioProcessor::renderSharedSpans (int n0, int length)
 
     if (cf > 0.0f)
     {
-        float column[kMaxChannels];
+        const float* rows[kMaxChannels];
 
-        for (int j = 0; j < length; ++j)
-        {
-            for (int i = 0; i < inputs; ++i)
-                column[i] = loop.spanGained[(size_t) i][(size_t) j];
-            crossTerm[j] = CrossfeedStage::sharedSignal (column, inputs) * cf;
-        }
+        for (int i = 0; i < inputs; ++i)
+            rows[i] = loop.spanGained[(size_t) i].data();
+
+        CrossfeedStage::sharedSignals (rows, inputs, length, cf, crossTerm);
     }
     else
     {
