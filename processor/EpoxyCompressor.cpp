@@ -100,7 +100,9 @@ void EpoxyCompressor::process (float* const* output, int numChannels, int numSam
         return;
 
     resetNonFiniteState (detectorHighPass, detectorLowPass, channels);
-    keepDryCopy (output, channels, numSamples, dryCopy);
+
+    if (readsDryCopy())
+        keepDryCopy (output, channels, numSamples, dryCopy);
 
     const auto links = planLinks (channels);
     const bool externalUsable = sidechain != nullptr && sidechainChannels == numChannels;
@@ -292,7 +294,7 @@ void EpoxyCompressor::crossfadeWithDry (float* const* output, int channels, int 
 {
     const float f = juce::jlimit (0.0f, 1.0f, powerFade);
 
-    if (! (f > 1.0e-4f))
+    if (! readsDryCopy())
         return;
 
     for (int ch = 0; ch < channels; ++ch)

@@ -127,6 +127,9 @@ private:
     void crossfadeWithDry (float* const* output, int channels, int numSamples,
                            const juce::AudioBuffer<float>& dryCopy) const noexcept;
 
+    /** The power crossfade of this block mixes the dry copy in. */
+    bool readsDryCopy() const noexcept { return juce::jlimit (0.0f, 1.0f, powerFade) > 1.0e-4f; }
+
     Settings current;
     float attackCoeff = 0.0f;
     float releaseCoeff = 0.0f;

@@ -18,5 +18,8 @@ public:
     void process (float* const* output, const float* const* rawInput, int numChannels, int numSamples,
                   bool bypassOn, double sampleRate) noexcept;
 
+    /** process reads the raw input in this block: the bypass is on or still fading. */
+    bool readsRawInput (bool bypassOn) const noexcept { return mix != (bypassOn ? 1.0f : 0.0f) || bypassOn; }
+
     float mix = 0.0f;   // 1 = only the raw input is heard
 };

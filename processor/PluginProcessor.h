@@ -612,6 +612,9 @@ private:
         float inGain = 1.0f;           // linear input gain
         float outGain = 1.0f;          // linear output gain (applied by the output stage)
         std::array<float, kMaxChannels> inputPeaks {};   // input peak x input gain per output channel
+        float meterSource = 0.0f;      // "METER_SRC" at block start: the input peaks are taken only for "Input"
+        bool mainBypassOn = false;     // "bypass_main" at block start
+        bool keepsRawInput = true;     // the main bypass reads the raw input copy this block
         float tempo = 120.0f;          // host or manual tempo of the block
         bool constTimeOff = false;     // "PITCH_CONST_TIME" is off
         bool delayBypass = false;      // "DELAY_BP" at block start (the sample loop re-reads it)

@@ -3,6 +3,7 @@
 // the slot methods in the header).
 #include "processor/PluginProcessor.h"
 #include "processor/NonFiniteGuard.h"
+#include "processor/OutputMeters.h"
 #include "processor/ParameterReads.h"
 #include "processor/PeakMagnitude.h"
 #include <cmath>
@@ -330,9 +331,12 @@ bool KorvaneDelayAudioProcessor::beginBuffers (juce::AudioBuffer<float>& buffer,
     // 8. Input gain and input peaks (input channel ch mod inCh feeds output channel ch).
     frame.render.inGain = dbToGain (loadOr (params.frameParams.inGainDb, 0.0f));
     frame.render.inputPeaks.fill (0.0f);
+    frame.render.meterSource = loadOr (params.meterSrcParam, 0.0f);
 
-    for (int ch = 0; ch < outCh; ++ch)
-        frame.render.inputPeaks[(size_t) ch] = frame.render.inGain * peakMagnitude (buffer.getReadPointer (ch % inCh), N);
+    // Only the input meter shows them.
+    if (OutputMeters::sourceFromValue (frame.render.meterSource) == OutputMeters::Source::input)
+        for (int ch = 0; ch < outCh; ++ch)
+            frame.render.inputPeaks[(size_t) ch] = frame.render.inGain * peakMagnitude (buffer.getReadPointer (ch % inCh), N);
 
     return true;
 }
@@ -353,7 +357,11 @@ void KorvaneDelayAudioProcessor::readBlockValues()
     // 10. Dynamics switches, dynamics fade and Epoxy block values.
     beginDynamicsBlock();
 
-    // 11. Raw input copy for the main-bypass crossfade.
+    // 11. Raw input copy for the main-bypass crossfade, while the bypass is on or fading.
+    frame.render.mainBypassOn = loadOr (params.bypassMainParam, 0.0f) > 0.5f;
+    frame.render.keepsRawInput = outputStages.mainBypass.readsRawInput (frame.render.mainBypassOn);
+
+    if (frame.render.keepsRawInput)
     {
         const int copyChannels = juce::jmin (outCh, frame.scratchBufferA.getNumChannels());
         const int copySamples = juce::jmin (N, frame.scratchBufferA.getNumSamples());

@@ -198,12 +198,13 @@ void KorvaneDelayAudioProcessor::applyUmbrellaOutputAndMeters()
 
     // 4. Main bypass towards the raw input (no input or output gain).
     std::array<const float*, kMaxChannels> raw {};
-    const bool rawAvailable = frame.scratchBufferA.getNumChannels() >= outCh && frame.scratchBufferA.getNumSamples() >= N;
+    const bool rawAvailable = frame.render.keepsRawInput && frame.scratchBufferA.getNumChannels() >= outCh
+                              && frame.scratchBufferA.getNumSamples() >= N;
 
     for (int ch = 0; ch < outCh; ++ch)
         raw[(size_t) ch] = rawAvailable ? frame.scratchBufferA.getReadPointer (ch) : out[(size_t) ch];
 
-    outputStages.mainBypass.process (out.data(), raw.data(), outCh, N, loadOr (params.bypassMainParam, 0.0f) > 0.5f, fs);
+    outputStages.mainBypass.process (out.data(), raw.data(), outCh, N, frame.render.mainBypassOn, fs);
 
     // Whatever a stage did, no NaN or infinity leaves the plug-in or reaches the meters.
     for (int ch = 0; ch < outCh; ++ch)
@@ -217,5 +218,5 @@ void KorvaneDelayAudioProcessor::applyUmbrellaOutputAndMeters()
     values.inputPeaks = frame.render.inputPeaks.data();
     values.epoxyReductionDb = outputStages.epoxy.reductionDb().data();
     values.umbrellaReductionDb = outputStages.umbrella.reductionDb().data();
-    OutputMeters::publish (OutputMeters::sourceFromValue (loadOr (params.meterSrcParam, 0.0f)), values, published.meterLevels, published.meterClipFlags);
+    OutputMeters::publish (OutputMeters::sourceFromValue (frame.render.meterSource), values, published.meterLevels, published.meterClipFlags);
 }
