@@ -28,6 +28,7 @@
 #include <vector>
 #include "processor/ChannelLayouts.h"
 #include "processor/MatrixCells.h"
+#include "processor/LastResult.h"
 
 class UndoHistoryManager;
 
@@ -731,6 +732,11 @@ private:
         std::array<float, kMaxChannels> chGain {};
         std::array<float, kMaxTaps> tapGain {};
         std::array<GainOfDb, kMaxChannels> chGainCache {};
+        GainOfDb inGainCache, outGainCache;
+        LastResult<TapPattern, float, float, float, bool> tapPatternMemo;
+        LastResult<double, double> pitchSmoothingMemo;              // per sample rate
+        LastResult<double, double, double> channelPitchCoeffMemo;    // per block length and rate
+        std::array<LastResult<double, float>, kMaxChannels> channelPitchTargetMemo {};   // per semitones
         std::array<GainOfDb, kMaxTaps> tapGainCache {};
         std::array<std::array<float, kMaxTaps>, kMaxChannels> matrixCopy {};
         int matrixCopyRows = 0;

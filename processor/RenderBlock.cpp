@@ -288,7 +288,8 @@ void KorvaneDelayAudioProcessor::beginPitchAndConstTime()
     // 4. Pitch smoothing coefficient (20 ms one-pole).
     frame.render.sampleRate = published.currentSampleRate.load (std::memory_order_relaxed);
     frame.render.pitchSampleRate = frame.render.sampleRate > 1.0 ? frame.render.sampleRate : 1.0;
-    frame.render.pitchSmoothingCoeff = 1.0 - std::exp (-1.0 / juce::jmax (0.02 * frame.render.pitchSampleRate, 1.0));
+    frame.render.pitchSmoothingCoeff = frame.pitchSmoothingMemo ([] (double rate) { return 1.0 - std::exp (-1.0 / juce::jmax (0.02 * rate, 1.0)); },
+                                                                 frame.render.pitchSampleRate);
 }
 
 bool KorvaneDelayAudioProcessor::beginBuffers (juce::AudioBuffer<float>& buffer, int hostBlockOffset)
@@ -329,7 +330,7 @@ bool KorvaneDelayAudioProcessor::beginBuffers (juce::AudioBuffer<float>& buffer,
         NonFiniteGuard::zeroSamples (buffer.getWritePointer (i), N);
 
     // 8. Input gain and input peaks (input channel ch mod inCh feeds output channel ch).
-    frame.render.inGain = dbToGain (loadOr (params.frameParams.inGainDb, 0.0f));
+    frame.render.inGain = frame.inGainCache.gainOf (loadOr (params.frameParams.inGainDb, 0.0f));
     frame.render.inputPeaks.fill (0.0f);
     frame.render.meterSource = loadOr (params.meterSrcParam, 0.0f);
 
@@ -392,8 +393,8 @@ void KorvaneDelayAudioProcessor::readBlockValues()
     updateModulationBlock (frame.render.tempo);
 
     // 16. Taps, repeats, mix and crossfeed.
-    frame.tapPattern = TapPattern::make (loadOr (p.numTaps, 2.0f), loadOr (p.repeater, 2.0f),
-                                   loadOr (p.decayEndDb, -24.0f), loadOr (p.reverse, 0.0f) > 0.5f);
+    frame.tapPattern = frame.tapPatternMemo (TapPattern::make, loadOr (p.numTaps, 2.0f), loadOr (p.repeater, 2.0f),
+                                             loadOr (p.decayEndDb, -24.0f), loadOr (p.reverse, 0.0f) > 0.5f);
     frame.render.taps = frame.tapPattern.taps;
     frame.render.repeats = frame.tapPattern.repeats;
     frame.render.mix = juce::jlimit (0.0f, 1.0f, loadOr (p.mix, 100.0f) * 0.01f);
@@ -403,7 +404,7 @@ void KorvaneDelayAudioProcessor::readBlockValues()
     beginAnalogBlock();
 
     // 18. Input and output gain; channel and tap gains.
-    frame.render.outGain = dbToGain (loadOr (p.outGainDb, 0.0f));
+    frame.render.outGain = frame.outGainCache.gainOf (loadOr (p.outGainDb, 0.0f));
     ensureMatrixSizeWithoutWaiting (outCh);
     // A gain is worked out again only when its dB value changed (a power per gain and block
     // otherwise).
