@@ -438,7 +438,7 @@ TEST_F (EffectsFixture, PedalPicturesOfTheFourEffects)
 TEST_F (EffectsFixture, LegacySlidersAreHiddenAndClickThrough)
 {
     editor->setGuiSizePercent (100.0);
-    auto& lg = editor->legacy;
+    auto& lg = editor->hiddenSliders;
     for (juce::Component* c : { (juce::Component*) &lg.timeSlider, (juce::Component*) &lg.modDepthSlider, (juce::Component*) &lg.modRateSlider,
                                 (juce::Component*) &lg.classicSliders[0], (juce::Component*) &lg.classicExtraSlider })
     {
@@ -477,7 +477,7 @@ TEST_F (EffectsFixture, TimeSliderAndTempoKnobSetUpByMode)
         setParam (*processor, "DELAY_MS", 500.0f);
         setParam (*processor, "NOTE_DIVISION", 10.0f);
         openEditor();
-        auto& s = editor->legacy.timeSlider;
+        auto& s = editor->hiddenSliders.timeSlider;
         EXPECT_EQ (editor->tempo.bpmKnob.isEnabled(), c.bpmEnabled) << c.timeMode << c.sync;
         EXPECT_EQ (s.getMaximum(), c.max);
         EXPECT_EQ (s.getTextValueSuffix(), c.suffix);
