@@ -27,9 +27,6 @@ float pitchRatioFor (float semis) noexcept
 
 void KorvaneDelayAudioProcessor::buildListenerRoutes()
 {
-    params.timeModeParam = apvts.getRawParameterValue ("TIME_MODE");
-    params.numTapsParam  = apvts.getRawParameterValue ("NUM_TAPS");
-
     listening.analogPostGuard = std::make_shared<AnalogProfilePostGuard>();
     listening.analogPostGuard->owner = this;
 
@@ -73,7 +70,7 @@ void KorvaneDelayAudioProcessor::buildListenerRoutes()
             const auto id = padParamID (t, ch);
             auto* choice = dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter (id));
             listening.listenerRoutes[id] = { ListenedFamily::pad, t, ch, choice };
-            params.padRawValues[(size_t) ch][(size_t) t] = apvts.getRawParameterValue (id);
+            listening.padRawValues[(size_t) ch][(size_t) t] = apvts.getRawParameterValue (id);
         }
 }
 

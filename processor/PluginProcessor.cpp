@@ -1,5 +1,6 @@
 #include "processor/PluginProcessor.h"
 #include "processor/UndoHistoryManager.h"
+#include <cmath>
 
 const char* const KorvaneDelayAudioProcessor::PID_CHORUS_RATE  = "CHORUS_RATE_HZ";
 const char* const KorvaneDelayAudioProcessor::PID_MOD_RATE     = "MOD_RATE_HZ";
@@ -30,17 +31,16 @@ KorvaneDelayAudioProcessor::KorvaneDelayAudioProcessor()
       apvts (*this, nullptr, "PARAMS", createParameterLayout())
 {
     // The undo history seeds itself with a snapshot of this still incomplete processor, so it
-    // comes before the cached pointers and the processor's own listener registration.
+    // comes before the processor's own listener registration.
     stateKeeping.undoHistory = std::make_unique<UndoHistoryManager> (*this);
 
-    fillCachedParameterPointers();
     buildListenerRoutes();
 
     // The pad defaults never pass through the listener: take them from the parameters, so the
     // matrix rows made at preparation route the default taps.
     loadPadModesFromParameters();
 
-    // Registered last: no listener callback may run before the cached pointers exist.
+    // Registered last: no listener callback may run before the listener routes exist.
     apvts.addParameterListener ("ANA_PROFILE", this);
     for (auto* id : analogProfileParamIDs)
         apvts.addParameterListener (id, this);
@@ -74,58 +74,6 @@ void KorvaneDelayAudioProcessor::forEachListenedParameter (Fn&& fn)
                 fn (ranged->getParameterID());
 }
 
-void KorvaneDelayAudioProcessor::fillCachedParameterPointers()
-{
-    auto raw = [this] (const juce::String& id) { return apvts.getRawParameterValue (id); };
-
-    params.pitchConstTimeParam   = raw ("PITCH_CONST_TIME");
-    params.pitchQualityParam     = raw ("PITCH_QUALITY");
-    params.bypassMainParam       = raw ("bypass_main");
-    params.pgfdGlideParam        = raw ("PGFD_GLIDE");
-    params.pgfdGateCountParam    = raw ("PGFD_GATE_COUNT");
-    params.pgfdRetraceCycleParam = raw ("PGFD_RETRACE_CYCLE");
-
-    for (int ch = 0; ch < kMaxChannels; ++ch)
-        params.pgfdChannelGroupParams[(size_t) ch] = raw (pgfdChannelGroupParamID (ch));
-
-    params.meterSrcParam       = raw ("METER_SRC");
-    params.epoxyAutoRelParam   = raw ("EPOXY_AUTO_REL");
-    params.umbrellaEnableParam = raw ("UMBRELLA_ENABLE");
-    params.dynPowerParam       = raw ("DYN_POWER");
-    params.epoxyThreshDbParam  = raw ("EPOXY_THRESH_DB");
-    params.epoxyMakeupDbParam  = raw ("EPOXY_MAKEUP_DB");
-    params.epoxyAttackMsParam  = raw ("EPOXY_ATTACK_MS");
-    params.epoxyReleaseMsParam = raw ("EPOXY_RELEASE_MS");
-    params.epoxyScModeParam    = raw ("EPOXY_SC_MODE");
-    params.chStripBypassParam  = raw ("CHSTRIP_BYPASS");
-    params.gateBypassParam     = raw ("GATE_BYPASS");
-    params.gateRangeParam      = raw ("GATE_RANGE");
-    params.gateThresholdParam  = raw ("GATE_THRESHOLD");
-    params.gateReleaseParam    = raw ("GATE_RELEASE");
-    params.expanderParam       = raw ("EXPANDER");
-    params.gateFastAttkParam   = raw ("GATE_FASTATTK");
-    params.eqBypassParam       = raw ("EQ_BYPASS");
-
-    for (int band = 0; band < 4; ++band)
-    {
-        const auto prefix = "EQ_B" + juce::String (band + 1) + "_";
-        params.eqFreqParams[(size_t) band] = raw (prefix + "FREQ");
-        params.eqGainParams[(size_t) band] = raw (prefix + "GAIN");
-        params.eqQParams[(size_t) band]    = raw (prefix + "Q");
-    }
-
-    params.eqB1ShelfParam   = raw ("EQ_B1_SHELF");
-    params.eqB4ShelfParam   = raw ("EQ_B4_SHELF");
-    params.deEssBypassParam = raw ("DEESS_BYPASS");
-    params.deEssFreqParam   = raw ("DEESS_FREQ");
-    params.deEssAmountParam = raw ("DEESS_AMOUNT");
-    params.deEssQParam      = raw ("DEESS_Q");
-    params.deEssShelfParam  = raw ("DEESS_SHELF");
-
-    params.epoxyRatioChoice    = dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter ("EPOXY_RATIO"));
-    params.epoxyLinkModeChoice = dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter ("EPOXY_LINK_MODE"));
-}
-
 //==============================================================================
 const juce::String KorvaneDelayAudioProcessor::getName() const
 {
@@ -134,22 +82,96 @@ const juce::String KorvaneDelayAudioProcessor::getName() const
 
 
 //==============================================================================
+void KorvaneDelayAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    const double fs = (sampleRate > 0.0 && std::isfinite (sampleRate)) ? sampleRate : 44100.0;
+    published.currentSampleRate.store (fs, std::memory_order_relaxed);
+
+    const auto layout = getBusesLayout();
+    const int n = layout.outputBuses.isEmpty() ? 0 : layout.getMainOutputChannelSet().size();
+
+    // Pitch values of the audio thread follow the stored pitch parameters.
+    for (int ch = 0; ch < kMaxChannels; ++ch)
+    {
+        routing.chPitchSemisAtomic[ch].exchange (0.0f);
+        routing.chPitchRatio[ch].exchange (1.0f);
+    }
+    for (int t = 0; t < kMaxTaps; ++t)
+    {
+        routing.tapPitchSemisAtomic[t].exchange (0.0f);
+        routing.tapPitchRatio[t].exchange (1.0f);
+    }
+    for (int ch = 0; ch < kMaxChannels; ++ch)
+    {
+        const float semis = routing.chPitchSemis[ch].load (std::memory_order_relaxed);
+        routing.chPitchSemisAtomic[ch].exchange (semis);
+        routing.chPitchRatio[ch].exchange (std::exp2 (semis * 0.083333336f));
+    }
+    for (int t = 0; t < kMaxTaps; ++t)
+    {
+        const float semis = routing.tapPitchSemis[t].load (std::memory_order_relaxed);
+        routing.tapPitchSemisAtomic[t].exchange (semis);
+        routing.tapPitchRatio[t].exchange (std::exp2 (semis * 0.083333336f));
+    }
+
+    // First-run default preset, only when no state was restored before.
+    if (! stateKeeping.defaultPresetChecked && ! stateKeeping.stateRestored)
+    {
+        stateKeeping.defaultPresetChecked = true;
+        stateKeeping.defaultPresetLoadPending = true;
+        stateKeeping.defaultPresetCountdown = 2;
+        stateKeeping.defaultPresetLoader.schedule();
+    }
+
+    ensureMatrixSize (n, kMaxTaps);
+    engine.prepare (fs, samplesPerBlock);
+    stateKeeping.matrixInitApplied = true;
+}
+
+void KorvaneDelayAudioProcessor::releaseResources() {}
+
+double KorvaneDelayAudioProcessor::getTailLengthSeconds() const
+{
+    return 0.0;
+}
+
+void KorvaneDelayAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    // Once per host block, however the engine cuts the block: the default-preset countdown
+    // counts the host's blocks, and the play head describes the block's first sample.
+    runDeferredDefaultPreset();
+    engine.readHostPosition();
+    engine.process (buffer);
+}
+
+void KorvaneDelayAudioProcessor::runDeferredDefaultPreset() noexcept
+{
+    if (! stateKeeping.defaultPresetLoadPending)
+        return;
+
+    const int before = stateKeeping.defaultPresetCountdown--;
+
+    if (before <= 1)
+    {
+        stateKeeping.defaultPresetLoadPending = false;
+        stateKeeping.defaultPresetLoader.requestApply();   // the message thread reads nothing more from us
+    }
+}
+
+//==============================================================================
 bool KorvaneDelayAudioProcessor::isUmbrellaEnabled() const
 {
-    if (params.umbrellaEnableParam != nullptr)
-        return params.umbrellaEnableParam->load (std::memory_order_relaxed) > 0.5f;
-
-    auto* p = apvts.getRawParameterValue ("UMBRELLA_ENABLE");
-    return p != nullptr && p->load() > 0.5f;
+    return apvts.getRawParameterValue ("UMBRELLA_ENABLE")->load() > 0.5f;
 }
 
 bool KorvaneDelayAudioProcessor::isEpoxyAutoReleaseEnabled() const
 {
-    if (params.epoxyAutoRelParam != nullptr)
-        return params.epoxyAutoRelParam->load (std::memory_order_relaxed) > 0.5f;
+    return apvts.getRawParameterValue ("EPOXY_AUTO_REL")->load() > 0.5f;
+}
 
-    auto* p = apvts.getRawParameterValue ("EPOXY_AUTO_REL");
-    return p != nullptr && p->load() > 0.5f;
+int KorvaneDelayAudioProcessor::getMeterSource() const
+{
+    return juce::jlimit (0, 3, (int) std::lroundf (apvts.getRawParameterValue ("METER_SRC")->load()));
 }
 
 int KorvaneDelayAudioProcessor::getActiveChannelCount() const

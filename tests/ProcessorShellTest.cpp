@@ -44,14 +44,6 @@ TEST (ProcessorShell, FreshInstanceReportsItsFacts)
     EXPECT_EQ (p->apvts.getParameter ("PAD_ON_T0_C0")->getCurrentValueAsText(), "Normal");
     EXPECT_EQ (p->apvts.getParameter ("PAD_ON_T1_C1")->getCurrentValueAsText(), "Normal");
 
-    // Every cached pointer was found.
-    EXPECT_NE (p->params.pitchConstTimeParam, nullptr);
-    EXPECT_NE (p->params.deEssShelfParam, nullptr);
-    for (auto* ptr : p->params.pgfdChannelGroupParams)
-        EXPECT_NE (ptr, nullptr);
-    EXPECT_NE (p->params.epoxyRatioChoice, nullptr);
-    EXPECT_NE (p->params.epoxyLinkModeChoice, nullptr);
-
     EXPECT_FALSE (p->isUmbrellaEnabled());
     EXPECT_TRUE (p->isEpoxyAutoReleaseEnabled());
     EXPECT_STREQ (KorvaneDelayAudioProcessor::PID_CHORUS_RATE, "CHORUS_RATE_HZ");
