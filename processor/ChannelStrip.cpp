@@ -148,13 +148,14 @@ void ChannelStrip::beginBlock (const Settings& s) noexcept
     // Gate ballistics: the same two coefficients serve the level envelope and the gain smoothing.
     const float attackSeconds = isOn (s.gateFastAttack) ? kFastAttackSeconds : kSlowAttackSeconds;
     const float releaseSeconds = juce::jlimit (1.0f, 5000.0f, s.gateReleaseMs) * 0.001f;
-    gateAttackCoeff = onePoleCoefficient (attackSeconds, sampleRate);
-    gateReleaseCoeff = onePoleCoefficient (releaseSeconds, sampleRate);
+    auto& m = blockMemo;
+    gateAttackCoeff = m.gateAttack (onePoleCoefficient, attackSeconds, sampleRate);
+    gateReleaseCoeff = m.gateRelease (onePoleCoefficient, releaseSeconds, sampleRate);
     gateThreshold = juce::jlimit (-50.0f, 25.0f, s.gateThresholdDb);
     gateRange = juce::jlimit (0.0f, 80.0f, s.gateRangeDb);
-    gateThresholdLinear = dbToGain (gateThreshold);
-    gateCloseLinear = dbToGain (gateThreshold - kGateHysteresisDb);
-    gateRangeLinear = dbToGain (-gateRange);
+    gateThresholdLinear = m.gateThreshold (dbToGain, gateThreshold);
+    gateCloseLinear = m.gateClose (dbToGain, gateThreshold - kGateHysteresisDb);
+    gateRangeLinear = m.gateRange (dbToGain, -gateRange);
     expanderMode = isOn (s.expander);
 
     if (! gateActive)
@@ -183,11 +184,11 @@ void ChannelStrip::beginBlock (const Settings& s) noexcept
         }
     }
 
-    deEssDetAttack = onePoleCoefficient (kDeEssDetectorAttackSeconds, sampleRate);
-    deEssDetRelease = onePoleCoefficient (kDeEssDetectorReleaseSeconds, sampleRate);
-    deEssRefAttack = onePoleCoefficient (kDeEssReferenceAttackSeconds, sampleRate);
-    deEssRefRelease = onePoleCoefficient (kDeEssReferenceReleaseSeconds, sampleRate);
-    deEssAmountLinear = dbToGain (juce::jlimit (-50.0f, 0.0f, s.deEssAmountDb));
+    deEssDetAttack = m.deEssDetAttack (onePoleCoefficient, kDeEssDetectorAttackSeconds, sampleRate);
+    deEssDetRelease = m.deEssDetRelease (onePoleCoefficient, kDeEssDetectorReleaseSeconds, sampleRate);
+    deEssRefAttack = m.deEssRefAttack (onePoleCoefficient, kDeEssReferenceAttackSeconds, sampleRate);
+    deEssRefRelease = m.deEssRefRelease (onePoleCoefficient, kDeEssReferenceReleaseSeconds, sampleRate);
+    deEssAmountLinear = m.deEssAmount (dbToGain, juce::jlimit (-50.0f, 0.0f, s.deEssAmountDb));
 
     if (deEssActive)
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/LastResult.h"
 #include "processor/Biquad.h"
 #include "processor/StageLifecycle.h"
 #include <juce_core/juce_core.h>
@@ -126,6 +127,13 @@ private:
     // The gate's levels as linear amplitudes, so a sample compares envelopes without a logarithm.
     float gateThresholdLinear = 0.01f, gateCloseLinear = 0.0079f, gateRangeLinear = 1.0e-4f;
     float deEssAmountLinear = 0.1f;
+
+    // The block set-up's exponentials and powers, worked out again only when their inputs change.
+    struct BlockMemo
+    {
+        LastResult<float, float, float> gateAttack, gateRelease, deEssDetAttack, deEssDetRelease, deEssRefAttack, deEssRefRelease;
+        LastResult<float, float> gateThreshold, gateClose, gateRange, deEssAmount;
+    } blockMemo;
     float deEssDetAttack = 0.0f, deEssDetRelease = 0.0f, deEssRefAttack = 0.0f, deEssRefRelease = 0.0f;
     float blockMinGateGain = 1.0f;     // the block's largest gate reduction, as the smallest gain
     float blockMaxDeEssExcess = 1.0f;  // the block's largest detector / threshold ratio

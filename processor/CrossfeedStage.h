@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 /** The crossfeed between the delay inputs: a shared signal made of all (pre-delayed, gained)
@@ -28,6 +29,56 @@ struct CrossfeedStage
             }
         }
 
+        return finish (s, e, m);
+    }
+
+    /** out[j] = sharedSignal (the column j of the count rows) x scale, j = 0 .. numSamples - 1:
+        the same float and double steps for each sample, run over a run of samples side by side
+        so the compiler can put samples in the lanes of vector instructions. */
+    static void sharedSignals (const float* const* rows, int count, int numSamples, float scale, float* out) noexcept
+    {
+        constexpr int kChunk = 64;
+        constexpr float kLargest = 3.40282347e+38f;
+
+        for (int j0 = 0; j0 < numSamples; j0 += kChunk)
+        {
+            const int n = numSamples - j0 < kChunk ? numSamples - j0 : kChunk;
+            double s[kChunk], e[kChunk];
+            int m[kChunk];
+
+            for (int j = 0; j < n; ++j)
+            {
+                s[j] = 0.0;
+                e[j] = 0.0;
+                m[j] = 0;
+            }
+
+            // A left-out channel adds 0: the sums start at +0 and add only non-zero values, so
+            // they are never -0, and adding +0 leaves them as they are.
+            for (int i = 0; i < count; ++i)
+            {
+                const float* x = rows[i] + j0;
+
+                for (int j = 0; j < n; ++j)
+                {
+                    const float v = x[j];
+                    const float a = std::abs (v);
+                    const bool counted = a > 1.0e-5f && a <= kLargest;   // finite and above the floor
+                    const double d = counted ? (double) v : 0.0;
+                    s[j] += d;
+                    e[j] += d * d;
+                    m[j] += counted ? 1 : 0;
+                }
+            }
+
+            for (int j = 0; j < n; ++j)
+                out[j0 + j] = finish (s[j], e[j], m[j]) * scale;
+        }
+    }
+
+private:
+    static float finish (double s, double e, int m) noexcept
+    {
         if (m == 0)
             return 0.0f;
 

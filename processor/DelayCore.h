@@ -152,6 +152,14 @@ public:
         return index >= 0 && index + numSamples <= lineLength ? c.delay + index : nullptr;
     }
 
+    /** Every read of a span `distance` behind the write index (numSamples samples) reaches
+        memory written before the last clear: addTapSpan would add nothing. */
+    bool spanPredatesClear (int ch, int distance, int numSamples) const noexcept
+    {
+        const int fresh = lines[(size_t) ch].freshCount;
+        return fresh < lineLength && distance - fresh >= numSamples;
+    }
+
     /** The modulation offsets of a span, split once for every tap of a channel that follows
         them: sample j reads between the line `step[j]` = j + floor (offset j) samples past the
         span's unmodulated start and the next one, at the fraction frac[j]. Also holds the

@@ -35,16 +35,19 @@ void EpoxyCompressor::beginBlock (const Settings& settings) noexcept
     const double fs = juce::jmax (1.0, settings.sampleRate);
     const double release = effectiveReleaseMs (settings.attackMs, settings.releaseMs, settings.autoRelease);
 
-    attackCoeff  = (float) std::exp (-1.0 / (juce::jmax ((double) settings.attackMs, 0.1) * 0.001 * fs));
-    releaseCoeff = (float) std::exp (-1.0 / (juce::jmax (release, 1.0) * 0.001 * fs));
+    // Each exponential and power only when its input changed: the same values block after block.
+    auto coefficient = [] (double msTimesRate) { return (float) std::exp (-1.0 / msTimesRate); };
+    attackCoeff  = blockMemo.attack (coefficient, juce::jmax ((double) settings.attackMs, 0.1) * 0.001 * fs);
+    releaseCoeff = blockMemo.release (coefficient, juce::jmax (release, 1.0) * 0.001 * fs);
     gainExponent = 1.0f / ratioForIndex (settings.ratioIndex) - 1.0f;
-    thresholdLinear = decibelsToGain (settings.thresholdDb);
-    makeupLinear = decibelsToGain (settings.makeupDb);
+    thresholdLinear = blockMemo.threshold (decibelsToGain, settings.thresholdDb);
+    makeupLinear = blockMemo.makeup (decibelsToGain, settings.makeupDb);
 
     // Switching on fades the compressor in; switching off takes effect at once (process skips).
     const float target = settings.powerOn ? 0.0f : 1.0f;
     const double tau = 0.005 * juce::jmax (settings.sampleRate, 48000.0);
-    const float step = (float) (1.0 - std::exp (-(double) juce::jmax (0, settings.numSamples) / tau));
+    const float step = blockMemo.fadeStep ([] (double samples, double t) { return (float) (1.0 - std::exp (-samples / t)); },
+                                           (double) juce::jmax (0, settings.numSamples), tau);
     powerFade = juce::jlimit (0.0f, 1.0f, powerFade + step * (target - powerFade));
 }
 
@@ -100,7 +103,9 @@ void EpoxyCompressor::process (float* const* output, int numChannels, int numSam
         return;
 
     resetNonFiniteState (detectorHighPass, detectorLowPass, channels);
-    keepDryCopy (output, channels, numSamples, dryCopy);
+
+    if (readsDryCopy())
+        keepDryCopy (output, channels, numSamples, dryCopy);
 
     const auto links = planLinks (channels);
     const bool externalUsable = sidechain != nullptr && sidechainChannels == numChannels;
@@ -292,7 +297,7 @@ void EpoxyCompressor::crossfadeWithDry (float* const* output, int channels, int 
 {
     const float f = juce::jlimit (0.0f, 1.0f, powerFade);
 
-    if (! (f > 1.0e-4f))
+    if (! readsDryCopy())
         return;
 
     for (int ch = 0; ch < channels; ++ch)

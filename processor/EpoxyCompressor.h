@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/LastResult.h"
 #include "processor/MultiSlopeFilter.h"
 #include "processor/StageLifecycle.h"
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -127,7 +128,18 @@ private:
     void crossfadeWithDry (float* const* output, int channels, int numSamples,
                            const juce::AudioBuffer<float>& dryCopy) const noexcept;
 
+    /** The power crossfade of this block mixes the dry copy in. */
+    bool readsDryCopy() const noexcept { return juce::jlimit (0.0f, 1.0f, powerFade) > 1.0e-4f; }
+
     Settings current;
+
+    struct BlockMemo
+    {
+        LastResult<float, double> attack, release;
+        LastResult<float, float> threshold, makeup;
+        LastResult<float, double, double> fadeStep;
+    } blockMemo;
+
     float attackCoeff = 0.0f;
     float releaseCoeff = 0.0f;
     float gainExponent = 0.0f;

@@ -33,6 +33,9 @@ public:
     /** 1 = only the raw input is heard. */
     float getMix() const noexcept { return mix; }
 
+    /** process reads the raw input in this block: the bypass is on or still fading. */
+    bool readsRawInput (bool bypassIsOn) const noexcept { return mix != (bypassIsOn ? 1.0f : 0.0f) || bypassIsOn; }
+
 private:
     float mix = 0.0f;
     bool bypassOn = false;

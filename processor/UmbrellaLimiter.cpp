@@ -37,7 +37,8 @@ void UmbrellaLimiter::reset() noexcept
 void UmbrellaLimiter::beginBlock (const Settings& settings) noexcept
 {
     enabled = settings.enabled;
-    prepare (settings.sampleRate);
+    holdLength = holdSamples (settings.sampleRate);
+    releasePerSample = releaseStepMemo (releaseStep, settings.sampleRate);
 }
 
 void UmbrellaLimiter::process (float* const* channels, int numChannels, int numSamples) noexcept

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/LastResult.h"
 #include "processor/StageLifecycle.h"
 #include <juce_core/juce_core.h>
 #include <array>
@@ -54,6 +55,7 @@ private:
     bool enabled = true;
     int holdLength = 1;
     float releasePerSample = 0.0f;
+    LastResult<float, double> releaseStepMemo;   // the block set-up's exponential, per rate
 
     // State. The gain starts at 0, so the first limited block fades in along the release.
     std::array<float, kMaxChannels> gain {};

@@ -1,6 +1,8 @@
 // The faster forms of the render's fixed work against the forms they replace, bit for bit: the
 // register-held tap sum against the tap-by-tap span adds, two oscillator phases stepped side by
-// side, the branch-free non-finite guard, the block peak against JUCE's minimum and maximum.
+// side, the branch-free non-finite guard, the block peak against JUCE's minimum and maximum, the
+// crossfeed signal of a run of samples against that of each sample.
+#include "processor/CrossfeedStage.h"
 #include "processor/DelayCore.h"
 #include "processor/LfoShape.h"
 #include "processor/NonFiniteGuard.h"
@@ -161,5 +163,51 @@ TEST (ExactRewrites, BlockPeakEqualsTheLargerMagnitudeOfMinimumAndMaximum)
             }
 
             EXPECT_TRUE (sameBits (peakMagnitude (x.data(), length), expected)) << "length " << length << ", shape " << shape;
+        }
+}
+
+TEST (ExactRewrites, CrossfeedOfARunEqualsTheCrossfeedOfEachSample)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    unsigned noise = 17u;
+
+    for (int count : { 1, 2, 3, 6, 16 })
+        for (int length : { 1, 7, 63, 64, 65, 256 })
+        {
+            std::vector<std::vector<float>> rows ((size_t) count, std::vector<float> ((size_t) length));
+            std::vector<const float*> pointers;
+
+            for (auto& row : rows)
+            {
+                for (auto& v : row)
+                {
+                    noise = noise * 1664525u + 1013904223u;
+                    const float u = (float) (noise >> 8) / 16777216.0f - 0.5f;
+                    const unsigned kind = (noise >> 3) % 23u;
+                    // Mostly ordinary samples; some at or under the floor, -0, tiny, huge, not finite.
+                    v = kind == 0 ? 1.0e-5f : kind == 1 ? -1.0e-5f : kind == 2 ? -0.0f : kind == 3 ? 3.0e-6f
+                      : kind == 4 ? inf : kind == 5 ? -inf : kind == 6 ? std::nanf ("") : kind == 7 ? 3.0e38f
+                      : kind == 8 ? u * 1.0e-3f : u * 2.0f;
+                }
+                pointers.push_back (row.data());
+            }
+
+            // A run of one sample only is every channel below the floor: the 0 of no channel.
+            if (length == 1 && count == 2)
+                rows[0][0] = rows[1][0] = 2.0e-6f;
+
+            std::vector<float> run ((size_t) length, 99.0f);
+            CrossfeedStage::sharedSignals (pointers.data(), count, length, 0.37f, run.data());
+
+            for (int j = 0; j < length; ++j)
+            {
+                std::vector<float> column;
+                for (const auto& row : rows)
+                    column.push_back (row[(size_t) j]);
+
+                const float expected = CrossfeedStage::sharedSignal (column.data(), count) * 0.37f;
+                EXPECT_TRUE (sameBits (run[(size_t) j], expected))
+                    << count << " channels, length " << length << ", sample " << j << ": " << run[(size_t) j] << " vs " << expected;
+            }
         }
 }

@@ -4,6 +4,7 @@
 #include "processor/engine/RenderEngine.h"
 #include "processor/PluginProcessor.h"
 #include "processor/NonFiniteGuard.h"
+#include "processor/OutputMeters.h"
 #include "processor/PeakMagnitude.h"
 #include <cmath>
 #include <cstring>
@@ -232,7 +233,8 @@ void RenderEngine::beginPitchAndConstTime()
     // 4. Pitch smoothing coefficient (20 ms one-pole).
     frame.render.sampleRate = processor.published.currentSampleRate.load (std::memory_order_relaxed);
     frame.render.pitchSampleRate = frame.render.sampleRate > 1.0 ? frame.render.sampleRate : 1.0;
-    frame.render.pitchSmoothingCoeff = 1.0 - std::exp (-1.0 / juce::jmax (0.02 * frame.render.pitchSampleRate, 1.0));
+    frame.render.pitchSmoothingCoeff = frame.pitchSmoothingMemo ([] (double rate) { return 1.0 - std::exp (-1.0 / juce::jmax (0.02 * rate, 1.0)); },
+                                                                 frame.render.pitchSampleRate);
 }
 
 bool RenderEngine::beginBuffers (juce::AudioBuffer<float>& buffer, int hostBlockOffset)
@@ -273,11 +275,14 @@ bool RenderEngine::beginBuffers (juce::AudioBuffer<float>& buffer, int hostBlock
         NonFiniteGuard::zeroSamples (buffer.getWritePointer (i), N);
 
     // 8. Input gain and input peaks (input channel ch mod inCh feeds output channel ch).
-    frame.render.inGain = dbToGain (readers.frame.inGainDb.get());
+    frame.render.inGain = frame.inGainCache.gainOf (readers.frame.inGainDb.get());
     frame.render.inputPeaks.fill (0.0f);
+    frame.render.meterSource = readers.dynamics.meterSource();
 
-    for (int ch = 0; ch < outCh; ++ch)
-        frame.render.inputPeaks[(size_t) ch] = frame.render.inGain * peakMagnitude (buffer.getReadPointer (ch % inCh), N);
+    // Only the input meter shows them.
+    if (OutputMeters::sourceFromValue (frame.render.meterSource) == OutputMeters::Source::input)
+        for (int ch = 0; ch < outCh; ++ch)
+            frame.render.inputPeaks[(size_t) ch] = frame.render.inGain * peakMagnitude (buffer.getReadPointer (ch % inCh), N);
 
     return true;
 }
@@ -298,7 +303,11 @@ void RenderEngine::readBlockValues()
     // 10. Dynamics switches, dynamics fade and Epoxy block values.
     beginDynamicsBlock();
 
-    // 11. Raw input copy for the main-bypass crossfade.
+    // 11. Raw input copy for the main-bypass crossfade, while the bypass is on or fading.
+    frame.render.mainBypassOn = readers.dynamics.mainBypassOn();
+    frame.render.keepsRawInput = outputStages.mainBypass.readsRawInput (frame.render.mainBypassOn);
+
+    if (frame.render.keepsRawInput)
     {
         const int copyChannels = juce::jmin (outCh, frame.scratchBufferA.getNumChannels());
         const int copySamples = juce::jmin (N, frame.scratchBufferA.getNumSamples());
@@ -329,7 +338,7 @@ void RenderEngine::readBlockValues()
     updateModulationBlock (frame.render.tempo);
 
     // 16. Taps, repeats, mix and crossfeed.
-    frame.tapPattern = TapPattern::make (p.numTaps.get(), p.repeater.get(), p.decayEndDb.get(), p.reverse.on());
+    frame.tapPattern = frame.tapPatternMemo (TapPattern::make, p.numTaps.get(), p.repeater.get(), p.decayEndDb.get(), p.reverse.on());
     frame.render.taps = frame.tapPattern.taps;
     frame.render.repeats = frame.tapPattern.repeats;
     frame.render.mix = juce::jlimit (0.0f, 1.0f, p.mix.get() * 0.01f);
@@ -339,7 +348,7 @@ void RenderEngine::readBlockValues()
     beginAnalogBlock();
 
     // 18. Input and output gain; channel and tap gains.
-    frame.render.outGain = dbToGain (p.outGainDb.get());
+    frame.render.outGain = frame.outGainCache.gainOf (p.outGainDb.get());
     processor.ensureMatrixSizeWithoutWaiting (outCh);
     // A gain is worked out again only when its dB value changed (a power per gain and block
     // otherwise).

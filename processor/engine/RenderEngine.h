@@ -8,6 +8,7 @@
 #include "processor/EpoxyCompressor.h"
 #include "processor/FeedbackGate.h"
 #include "processor/GrainPitchShifter.h"
+#include "processor/LastResult.h"
 #include "processor/MainBypass.h"
 #include "processor/ModLfo.h"
 #include "processor/MultiSlopeFilter.h"
@@ -279,6 +280,9 @@ private:
         float inGain = 1.0f;           // linear input gain
         float outGain = 1.0f;          // linear output gain (applied by the output stage)
         std::array<float, kMaxChannels> inputPeaks {};   // input peak x input gain per output channel
+        float meterSource = 0.0f;      // "METER_SRC" at block start: the input peaks are taken only for "Input"
+        bool mainBypassOn = false;     // "bypass_main" at block start
+        bool keepsRawInput = true;     // the main bypass reads the raw input copy this block
         float tempo = 120.0f;          // host or manual tempo of the block
         bool constTimeOff = false;     // "PITCH_CONST_TIME" is off
         bool delayBypass = false;      // "DELAY_BP" at block start (the sample loop re-reads it)
@@ -395,6 +399,11 @@ private:
         std::array<float, kMaxChannels> chGain {};
         std::array<float, kMaxTaps> tapGain {};
         std::array<GainOfDb, kMaxChannels> chGainCache {};
+        GainOfDb inGainCache, outGainCache;
+        LastResult<TapPattern, float, float, float, bool> tapPatternMemo;
+        LastResult<double, double> pitchSmoothingMemo;              // per sample rate
+        LastResult<double, double, double> channelPitchCoeffMemo;    // per block length and rate
+        std::array<LastResult<double, float>, kMaxChannels> channelPitchTargetMemo {};   // per semitones
         std::array<GainOfDb, kMaxTaps> tapGainCache {};
         std::array<std::array<float, kMaxTaps>, kMaxChannels> matrixCopy {};
         int matrixCopyRows = 0;

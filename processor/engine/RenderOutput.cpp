@@ -174,12 +174,13 @@ void RenderEngine::applyUmbrellaOutputAndMeters()
 
     // 4. Main bypass towards the raw input (no input or output gain).
     std::array<const float*, kMaxChannels> raw {};
-    const bool rawAvailable = frame.scratchBufferA.getNumChannels() >= outCh && frame.scratchBufferA.getNumSamples() >= N;
+    const bool rawAvailable = frame.render.keepsRawInput && frame.scratchBufferA.getNumChannels() >= outCh
+                              && frame.scratchBufferA.getNumSamples() >= N;
 
     for (int ch = 0; ch < outCh; ++ch)
         raw[(size_t) ch] = rawAvailable ? frame.scratchBufferA.getReadPointer (ch) : out[(size_t) ch];
 
-    outputStages.mainBypass.beginBlock ({ readers.dynamics.mainBypassOn(), fs });
+    outputStages.mainBypass.beginBlock ({ frame.render.mainBypassOn, fs });
     outputStages.mainBypass.process (out.data(), raw.data(), outCh, N);
 
     // Whatever a stage did, no NaN or infinity leaves the plug-in or reaches the meters.
@@ -194,5 +195,5 @@ void RenderEngine::applyUmbrellaOutputAndMeters()
     values.inputPeaks = frame.render.inputPeaks.data();
     values.epoxyReductionDb = outputStages.epoxy.reductionDb().data();
     values.umbrellaReductionDb = outputStages.umbrella.reductionDb().data();
-    OutputMeters::publish (OutputMeters::sourceFromValue (readers.dynamics.meterSource()), values, processor.published.meterLevels, processor.published.meterClipFlags);
+    OutputMeters::publish (OutputMeters::sourceFromValue (frame.render.meterSource), values, processor.published.meterLevels, processor.published.meterClipFlags);
 }

@@ -93,11 +93,13 @@ void RenderEngine::updateChannelPitchSmoothing (int numSamples)
 {
     const double fs = processor.published.currentSampleRate.load (std::memory_order_relaxed);
     const double timeConstant = fs > 1.0 ? 0.03 * fs : 1440.0;
-    const double coefficient = 1.0 - std::exp (-(double) numSamples / timeConstant);
+    const double coefficient = frame.channelPitchCoeffMemo ([] (double n, double t) { return 1.0 - std::exp (-n / t); },
+                                                            (double) numSamples, timeConstant);
 
     for (int ch = 0; ch < kMaxChannels; ++ch)
     {
-        const double target = std::exp2 ((double) processor.routing.chPitchSemis[ch].load (std::memory_order_relaxed) / 12.0);
+        const double target = frame.channelPitchTargetMemo[(size_t) ch] ([] (float semis) { return std::exp2 ((double) semis / 12.0); },
+                                                                         processor.routing.chPitchSemis[ch].load (std::memory_order_relaxed));
         pitch.channelPitchTarget[ch] = target;
 
         double& smoothed = pitch.channelPitchSmoothed[ch];

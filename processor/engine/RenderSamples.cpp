@@ -226,14 +226,12 @@ void RenderEngine::renderSharedSpans (int n0, int length)
 
     if (cf > 0.0f)
     {
-        float column[kMaxChannels];
+        const float* rows[kMaxChannels];
 
-        for (int j = 0; j < length; ++j)
-        {
-            for (int i = 0; i < inputs; ++i)
-                column[i] = loop.spanGained[(size_t) i][(size_t) j];
-            crossTerm[j] = CrossfeedStage::sharedSignal (column, inputs) * cf;
-        }
+        for (int i = 0; i < inputs; ++i)
+            rows[i] = loop.spanGained[(size_t) i].data();
+
+        CrossfeedStage::sharedSignals (rows, inputs, length, cf, crossTerm);
     }
     else
     {
@@ -489,14 +487,15 @@ void RenderEngine::readSpans (int length)
         else if (loop.tapsBySpan)
         {
             // Taps whose reads are whole runs of written memory are summed in one pass, the sum
-            // held in registers; a tap that meets the line's wrap or the last clear makes the
-            // channel add tap by tap (the same sums either way).
+            // held in registers; a tap that reaches only memory from before the last clear adds
+            // nothing and is left out; one that meets the line's wrap or the last clear within
+            // the span makes the channel add tap by tap (the same sums either way).
             const float* starts[kMaxTaps];
             int count = 0;
             bool whole = true;
 
             for (int i = 0, n = frame.tapReadCount[(size_t) ch]; i < n && whole; ++i)
-                if (const auto& r = frame.tapReads[(size_t) ch][(size_t) i]; r.bySpan)
+                if (const auto& r = frame.tapReads[(size_t) ch][(size_t) i]; r.bySpan && ! delayStages.delayCore.spanPredatesClear (ch, r.delay, length))
                 {
                     starts[count] = delayStages.delayCore.wholeTapSpan (ch, w, r.delay, length);
                     gains[count] = r.gain;
