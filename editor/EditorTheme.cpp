@@ -4,6 +4,7 @@
 #include "editor/PluginEditor.h"
 #include "editor/sections/SectionKit.h"
 #include "ui/ValdrisAssets.h"
+#include "processor/ParameterIds.h"
 
 using editorkit::at;
 using editorkit::setCentred;
@@ -102,7 +103,7 @@ void KorvaneDelayAudioProcessorEditor::reloadThemeImages()
     setLayerAndHitImage (mainKnobs.feedbackKnob, mainKnobs.feedbackKnobImage);
 
     pgfd.pgfdPresetImages = { img ("2_LED_White_Off.png"), img ("2_LED_White_On.png"), img ("2_LED_On_Gold.png"), img ("2_LED_On_Cyan.png") };   // 23
-    pgfd.showPresetMode (juce::jlimit (0, 3, services.choiceIndex ("fb_gate_mode", 0)));
+    pgfd.showPresetMode (juce::jlimit (0, 3, services.choiceIndex (ParameterIds::fbGateMode, 0)));
     pgfd.updatePgfdGateCountDisplay();
 
     meters.meterClearImage = img ("Reset_Button.png");                                                  // 24
@@ -137,8 +138,8 @@ void KorvaneDelayAudioProcessorEditor::reloadThemeImages()
     tempo.syncToHostImages = { img ("SelectorButton.png"), img ("1_LED_Off_Gold.png"), img ("2_LED_On_Gold.png") };   // 28
     tempo.showSyncLed();
     tempo.timeModeImages = { img ("SelectorButton.png"), img ("1_LED_Off_Gold.png"), img ("2_LED_On_Gold.png") };     // 29
-    if (services.hasParameter ("TIME_MODE"))
-        tempo.timeModeMusical = (int) services.rawValue ("TIME_MODE") == 1;
+    if (services.hasParameter (ParameterIds::timeMode))
+        tempo.timeModeMusical = (int) services.rawValue (ParameterIds::timeMode) == 1;
     tempo.timeModeLedMusical = tempo.timeModeMusical;
     tempo.showTimeModeLed();
     buttons.helpButtonImages = { img ("SelectorButton.png"), img ("Exit_SelectorButton.png"), img ("1_LED_Off_Gold.png"), img ("2_LED_On_Gold.png") };   // 30

@@ -4,6 +4,7 @@
 #include "editor/PluginEditor.h"
 #include "editor/sections/SectionKit.h"
 #include "ui/ValdrisAssets.h"
+#include "processor/ParameterIds.h"
 
 using editorkit::at;
 
@@ -19,8 +20,8 @@ int slopeIndex (const EditorServices& services, const char* id)
 
 void KorvaneDelayAudioProcessorEditor::updateFilterSlopeUiVisuals()
 {
-    const int l = slopeIndex (services, "LPF_SLOPE");
-    const int h = slopeIndex (services, "HPF_SLOPE");
+    const int l = slopeIndex (services, ParameterIds::lpfSlope);
+    const int h = slopeIndex (services, ParameterIds::hpfSlope);
     if (l == filters.lpfSlopeIndexShown && h == filters.hpfSlopeIndexShown)
         return;
     for (int i = 0; i < FiltersSection::kSlopeCount; ++i)

@@ -4,6 +4,7 @@
 #include "processor/PluginProcessor.h"
 #include "ui/ValdrisAssets.h"
 #include "ui/ValdrisFonts.h"
+#include "processor/ParameterIds.h"
 
 using editorkit::at;
 
@@ -179,7 +180,7 @@ void KorvaneDelayAudioProcessorEditor::addMeterControls()
     meters.dynPowerLedImages[0] = ValdrisAssets::get ("MatrixLEDCyan_Off.png");
     meters.dynPowerLedImages[1] = ValdrisAssets::get ("MatrixLEDCyan_On.png");
     editorkit::clickThrough (meters.dynPowerLed);
-    meters.dynPowerShown = services.isOn ("DYN_POWER", true);
+    meters.dynPowerShown = services.isOn (ParameterIds::dynPower, true);
     editorkit::setCentred (meters.dynPowerLed, meters.dynPowerLedImages[meters.dynPowerShown ? 1 : 0]);
 
     editorkit::setStretched (meters.meterGlass, ValdrisAssets::get ("MeterGlass.png"));
@@ -244,7 +245,7 @@ void KorvaneDelayAudioProcessorEditor::addPgfdControls()
     pgfd.pgfdPresetPalette = std::make_unique<PgfdPresetPaletteComponent>();
     addHidden (*this, *pgfd.pgfdPresetPalette);
 
-    pgfd.showPresetMode (juce::jmin (3, services.choiceIndex ("fb_gate_mode", 0)));
+    pgfd.showPresetMode (juce::jmin (3, services.choiceIndex (ParameterIds::fbGateMode, 0)));
     pgfd.updatePgfdGateCountDisplay();
     pgfd.helpModeActive = [this] { return buttons.helpModeActive; };
     // Until the matrix panel hands over its names: a renamed channel's name, else the host's label.
@@ -421,7 +422,7 @@ void KorvaneDelayAudioProcessorEditor::addMainControls()
     tempo.timeModeImages = { ValdrisAssets::get ("SelectorButton.png"), ValdrisAssets::get ("1_LED_Off_Gold.png"), ValdrisAssets::get ("2_LED_On_Gold.png") };
     editorkit::setSingleImage (tempo.timeModeButton, tempo.timeModeImages[0]);
     pressEffect (tempo.timeModeButton);
-    tempo.timeModeMusical = tempo.timeModeLedMusical = services.hasParameter ("TIME_MODE") && (int) services.rawValue ("TIME_MODE") == 1;
+    tempo.timeModeMusical = tempo.timeModeLedMusical = services.hasParameter (ParameterIds::timeMode) && (int) services.rawValue (ParameterIds::timeMode) == 1;
     tempo.showTimeModeLed();
     tempo.timeModeButton.onClick = [this] { toggleTimeMode(); };
 
@@ -434,13 +435,13 @@ void KorvaneDelayAudioProcessorEditor::addMainControls()
     tempo.syncToHostImages = { ValdrisAssets::get ("SelectorButton.png"), ValdrisAssets::get ("1_LED_Off_Gold.png"), ValdrisAssets::get ("2_LED_On_Gold.png") };
     editorkit::setSingleImage (tempo.syncToHostButton, tempo.syncToHostImages[0]);
     pressEffect (tempo.syncToHostButton);
-    tempo.syncToHostShown = services.isOn ("SYNC_TO_HOST");
+    tempo.syncToHostShown = services.isOn (ParameterIds::syncToHost);
     tempo.showSyncLed();
     tempo.syncToHostButton.onClick = [this]
     {
         // The LED follows the parameter at the next tick.
-        if (services.hasParameter ("SYNC_TO_HOST"))
-            services.setNormalisedInGesture ("SYNC_TO_HOST", services.rawValue ("SYNC_TO_HOST") < 0.5f ? 1.0f : 0.0f);
+        if (services.hasParameter (ParameterIds::syncToHost))
+            services.setNormalisedInGesture (ParameterIds::syncToHost, services.rawValue (ParameterIds::syncToHost) < 0.5f ? 1.0f : 0.0f);
     };
 
     // HELP!
@@ -474,7 +475,7 @@ void KorvaneDelayAudioProcessorEditor::addMainControls()
     effects.fxSelect1Images = selectorLedImages();
     editorkit::setSingleImage (effects.fxSelect1Button, effects.fxSelect1Images[0]);
     pressEffect (effects.fxSelect1Button);
-    effects.fxSelect1Shown = services.isOn ("FXSEL1");
+    effects.fxSelect1Shown = services.isOn (ParameterIds::fxsel1);
 
     // The pedal.
     auto& pd = pedal;
@@ -526,7 +527,7 @@ void KorvaneDelayAudioProcessorEditor::addMainControls()
     effects.fxSelect2Images = selectorLedImages();
     editorkit::setSingleImage (effects.fxSelect2Button, effects.fxSelect2Images[0]);
     pressEffect (effects.fxSelect2Button);
-    effects.fxSelect2Shown = services.isOn ("FXSEL2");
+    effects.fxSelect2Shown = services.isOn (ParameterIds::fxsel2);
     effects.showEffectSelectorLeds();
 
     // ALT clocks, each LED before its button.
@@ -581,8 +582,8 @@ void KorvaneDelayAudioProcessorEditor::finishConstruction()
     mainKnobs.setUpTimeSliderRange (legacy.timeSlider);
     // The tempo knob is usable in Musical mode without host sync; set once, here.
     {
-        const bool musical = services.hasParameter ("TIME_MODE") ? (int) services.rawValue ("TIME_MODE") == 1 : tempo.timeModeMusical;
-        tempo.bpmKnob.setEnabled (musical && services.rawValue ("SYNC_TO_HOST", 0.0f) <= 0.5f);
+        const bool musical = services.hasParameter (ParameterIds::timeMode) ? (int) services.rawValue (ParameterIds::timeMode) == 1 : tempo.timeModeMusical;
+        tempo.bpmKnob.setEnabled (musical && services.rawValue (ParameterIds::syncToHost, 0.0f) <= 0.5f);
         tempo.bpmLabel.setColour (juce::Label::textColourId, juce::Colours::black);
     }
     lastThemeGeneration = gThemeGen.load();
@@ -592,9 +593,9 @@ void KorvaneDelayAudioProcessorEditor::finishConstruction()
     // active-channel and tap counts.
     auto& matrixPanel = matrix.matrixDock.panel;
     matrix.pushMatrixSnapshot();
-    if (services.hasParameter ("DELAY_BP"))
+    if (services.hasParameter (ParameterIds::delayBp))
         delayBypassAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
-            services.valueTreeState(), "DELAY_BP", matrixPanel.powerButton);
+            services.valueTreeState(), ParameterIds::delayBp, matrixPanel.powerButton);
     // The panel reports the fader on every tick, moved or not; only a fader that really moved
     // needs its glow placed again (a refresh rebuilds every lit glow).
     matrixBindings.onPitchQualityFaderMoved = [this, placed = juce::Rectangle<int>()] () mutable
@@ -654,7 +655,7 @@ void KorvaneDelayAudioProcessorEditor::toggleTimeMode()
     tempo.timeModeLedMusical = tempo.timeModeMusical;
     tempo.showTimeModeLed();
 
-    if (auto* mode = services.choiceParameter ("TIME_MODE"))
+    if (auto* mode = services.choiceParameter (ParameterIds::timeMode))
     {
         const int n = mode->choices.size();
         const float value = n < 2 ? 0.0f : (tempo.timeModeMusical ? 1.0f : 0.0f) / (float) (n - 1);

@@ -1,14 +1,15 @@
 #include "processor/PluginProcessor.h"
 #include "processor/UndoHistoryManager.h"
+#include "processor/ParameterIds.h"
 
-const char* const KorvaneDelayAudioProcessor::PID_CHORUS_RATE  = "CHORUS_RATE_HZ";
-const char* const KorvaneDelayAudioProcessor::PID_MOD_RATE     = "MOD_RATE_HZ";
-const char* const KorvaneDelayAudioProcessor::PID_CHORUS_DEPTH = "CHORUS_DEPTH_PC";
-const char* const KorvaneDelayAudioProcessor::PID_MOD_DEPTH    = "MOD_DEPTH_PC";
+const char* const KorvaneDelayAudioProcessor::PID_CHORUS_RATE  = ParameterIds::chorusRateHz;
+const char* const KorvaneDelayAudioProcessor::PID_MOD_RATE     = ParameterIds::modRateHz;
+const char* const KorvaneDelayAudioProcessor::PID_CHORUS_DEPTH = ParameterIds::chorusDepthPc;
+const char* const KorvaneDelayAudioProcessor::PID_MOD_DEPTH    = ParameterIds::modDepthPc;
 
 namespace
 {
-const char* const kListenedPrefixes[] = { "CH_GAIN_DB_", "TAP_GAIN_DB_", "CH_PITCH_SEMI_", "TAP_PITCH_SEMI_", "PAD_ON_T" };
+const char* const kListenedPrefixes[] = { ParameterIds::chGainDbPrefix, ParameterIds::tapGainDbPrefix, ParameterIds::chPitchSemiPrefix, ParameterIds::tapPitchSemiPrefix, ParameterIds::padOnPrefix };
 
 bool hasListenedPrefix (const juce::String& id)
 {
@@ -41,7 +42,7 @@ KorvaneDelayAudioProcessor::KorvaneDelayAudioProcessor()
     loadPadModesFromParameters();
 
     // Registered last: no listener callback may run before the cached pointers exist.
-    apvts.addParameterListener ("ANA_PROFILE", this);
+    apvts.addParameterListener (ParameterIds::anaProfile, this);
     for (auto* id : analogProfileParamIDs)
         apvts.addParameterListener (id, this);
     forEachListenedParameter ([this] (const juce::String& id) { apvts.addParameterListener (id, this); });
@@ -56,7 +57,7 @@ KorvaneDelayAudioProcessor::~KorvaneDelayAudioProcessor()
         listening.analogPostGuard->owner = nullptr;
     }
 
-    apvts.removeParameterListener ("ANA_PROFILE", this);
+    apvts.removeParameterListener (ParameterIds::anaProfile, this);
     for (auto* id : analogProfileParamIDs)
         apvts.removeParameterListener (id, this);
     forEachListenedParameter ([this] (const juce::String& id) { apvts.removeParameterListener (id, this); });
@@ -78,33 +79,33 @@ void KorvaneDelayAudioProcessor::fillCachedParameterPointers()
 {
     auto raw = [this] (const juce::String& id) { return apvts.getRawParameterValue (id); };
 
-    params.pitchConstTimeParam   = raw ("PITCH_CONST_TIME");
-    params.pitchQualityParam     = raw ("PITCH_QUALITY");
-    params.bypassMainParam       = raw ("bypass_main");
-    params.pgfdGlideParam        = raw ("PGFD_GLIDE");
-    params.pgfdGateCountParam    = raw ("PGFD_GATE_COUNT");
-    params.pgfdRetraceCycleParam = raw ("PGFD_RETRACE_CYCLE");
+    params.pitchConstTimeParam   = raw (ParameterIds::pitchConstTime);
+    params.pitchQualityParam     = raw (ParameterIds::pitchQuality);
+    params.bypassMainParam       = raw (ParameterIds::bypassMain);
+    params.pgfdGlideParam        = raw (ParameterIds::pgfdGlide);
+    params.pgfdGateCountParam    = raw (ParameterIds::pgfdGateCount);
+    params.pgfdRetraceCycleParam = raw (ParameterIds::pgfdRetraceCycle);
 
     for (int ch = 0; ch < kMaxChannels; ++ch)
         params.pgfdChannelGroupParams[(size_t) ch] = raw (pgfdChannelGroupParamID (ch));
 
-    params.meterSrcParam       = raw ("METER_SRC");
-    params.epoxyAutoRelParam   = raw ("EPOXY_AUTO_REL");
-    params.umbrellaEnableParam = raw ("UMBRELLA_ENABLE");
-    params.dynPowerParam       = raw ("DYN_POWER");
-    params.epoxyThreshDbParam  = raw ("EPOXY_THRESH_DB");
-    params.epoxyMakeupDbParam  = raw ("EPOXY_MAKEUP_DB");
-    params.epoxyAttackMsParam  = raw ("EPOXY_ATTACK_MS");
-    params.epoxyReleaseMsParam = raw ("EPOXY_RELEASE_MS");
-    params.epoxyScModeParam    = raw ("EPOXY_SC_MODE");
-    params.chStripBypassParam  = raw ("CHSTRIP_BYPASS");
-    params.gateBypassParam     = raw ("GATE_BYPASS");
-    params.gateRangeParam      = raw ("GATE_RANGE");
-    params.gateThresholdParam  = raw ("GATE_THRESHOLD");
-    params.gateReleaseParam    = raw ("GATE_RELEASE");
-    params.expanderParam       = raw ("EXPANDER");
-    params.gateFastAttkParam   = raw ("GATE_FASTATTK");
-    params.eqBypassParam       = raw ("EQ_BYPASS");
+    params.meterSrcParam       = raw (ParameterIds::meterSrc);
+    params.epoxyAutoRelParam   = raw (ParameterIds::epoxyAutoRel);
+    params.umbrellaEnableParam = raw (ParameterIds::umbrellaEnable);
+    params.dynPowerParam       = raw (ParameterIds::dynPower);
+    params.epoxyThreshDbParam  = raw (ParameterIds::epoxyThreshDb);
+    params.epoxyMakeupDbParam  = raw (ParameterIds::epoxyMakeupDb);
+    params.epoxyAttackMsParam  = raw (ParameterIds::epoxyAttackMs);
+    params.epoxyReleaseMsParam = raw (ParameterIds::epoxyReleaseMs);
+    params.epoxyScModeParam    = raw (ParameterIds::epoxyScMode);
+    params.chStripBypassParam  = raw (ParameterIds::chstripBypass);
+    params.gateBypassParam     = raw (ParameterIds::gateBypass);
+    params.gateRangeParam      = raw (ParameterIds::gateRange);
+    params.gateThresholdParam  = raw (ParameterIds::gateThreshold);
+    params.gateReleaseParam    = raw (ParameterIds::gateRelease);
+    params.expanderParam       = raw (ParameterIds::expander);
+    params.gateFastAttkParam   = raw (ParameterIds::gateFastattk);
+    params.eqBypassParam       = raw (ParameterIds::eqBypass);
 
     for (int band = 0; band < 4; ++band)
     {
@@ -114,16 +115,16 @@ void KorvaneDelayAudioProcessor::fillCachedParameterPointers()
         params.eqQParams[(size_t) band]    = raw (prefix + "Q");
     }
 
-    params.eqB1ShelfParam   = raw ("EQ_B1_SHELF");
-    params.eqB4ShelfParam   = raw ("EQ_B4_SHELF");
-    params.deEssBypassParam = raw ("DEESS_BYPASS");
-    params.deEssFreqParam   = raw ("DEESS_FREQ");
-    params.deEssAmountParam = raw ("DEESS_AMOUNT");
-    params.deEssQParam      = raw ("DEESS_Q");
-    params.deEssShelfParam  = raw ("DEESS_SHELF");
+    params.eqB1ShelfParam   = raw (ParameterIds::eqB1Shelf);
+    params.eqB4ShelfParam   = raw (ParameterIds::eqB4Shelf);
+    params.deEssBypassParam = raw (ParameterIds::deessBypass);
+    params.deEssFreqParam   = raw (ParameterIds::deessFreq);
+    params.deEssAmountParam = raw (ParameterIds::deessAmount);
+    params.deEssQParam      = raw (ParameterIds::deessQ);
+    params.deEssShelfParam  = raw (ParameterIds::deessShelf);
 
-    params.epoxyRatioChoice    = dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter ("EPOXY_RATIO"));
-    params.epoxyLinkModeChoice = dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter ("EPOXY_LINK_MODE"));
+    params.epoxyRatioChoice    = dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter (ParameterIds::epoxyRatio));
+    params.epoxyLinkModeChoice = dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter (ParameterIds::epoxyLinkMode));
 }
 
 //==============================================================================
@@ -139,7 +140,7 @@ bool KorvaneDelayAudioProcessor::isUmbrellaEnabled() const
     if (params.umbrellaEnableParam != nullptr)
         return params.umbrellaEnableParam->load (std::memory_order_relaxed) > 0.5f;
 
-    auto* p = apvts.getRawParameterValue ("UMBRELLA_ENABLE");
+    auto* p = apvts.getRawParameterValue (ParameterIds::umbrellaEnable);
     return p != nullptr && p->load() > 0.5f;
 }
 
@@ -148,7 +149,7 @@ bool KorvaneDelayAudioProcessor::isEpoxyAutoReleaseEnabled() const
     if (params.epoxyAutoRelParam != nullptr)
         return params.epoxyAutoRelParam->load (std::memory_order_relaxed) > 0.5f;
 
-    auto* p = apvts.getRawParameterValue ("EPOXY_AUTO_REL");
+    auto* p = apvts.getRawParameterValue (ParameterIds::epoxyAutoRel);
     return p != nullptr && p->load() > 0.5f;
 }
 

@@ -5,6 +5,7 @@
 #include "processor/NonFiniteGuard.h"
 #include "processor/ParameterReads.h"
 #include "processor/PeakMagnitude.h"
+#include "processor/ParameterIds.h"
 #include <cmath>
 #include <cstring>
 
@@ -35,31 +36,31 @@ KorvaneDelayAudioProcessor::FrameParameters::FrameParameters (juce::AudioProcess
 {
     auto raw = [&state] (const char* id) { return ParameterReads::find (state, id); };
 
-    inGainDb = raw ("IN_GAIN_DB");
-    outGainDb = raw ("OUT_GAIN_DB");
-    feedback = raw ("FEEDBACK");
-    wetKill = raw ("WETKILL");
-    dryKill = raw ("DRYKILL");
-    delayBypass = raw ("DELAY_BP");
-    timeMode = raw ("TIME_MODE");
-    noteDivision = raw ("NOTE_DIVISION");
-    delayMs = raw ("DELAY_MS");
-    preDelayMs = raw ("PREDELAY_MS");
-    preDelayDivision = raw ("PREDELAY_DIV");
-    preDelayAltClock = raw ("PREDELAY_ALT_CLOCK");
-    bpmManual = raw ("BPM_MANUAL");
-    syncToHost = raw ("SYNC_TO_HOST");
-    numTaps = raw ("NUM_TAPS");
-    repeater = raw ("REPEATER");
-    decayEndDb = raw ("DECAY_END_DB");
-    reverse = raw ("REVERSE");
-    mix = raw ("MIX");
-    crossfeed = raw ("CROSSFEED");
-    gateMode = raw ("fb_gate_mode");
-    hpfHz = raw ("HPF_HZ");
-    lpfHz = raw ("LPF_HZ");
-    hpfSlope = raw ("HPF_SLOPE");
-    lpfSlope = raw ("LPF_SLOPE");
+    inGainDb = raw (ParameterIds::inGainDb);
+    outGainDb = raw (ParameterIds::outGainDb);
+    feedback = raw (ParameterIds::feedback);
+    wetKill = raw (ParameterIds::wetkill);
+    dryKill = raw (ParameterIds::drykill);
+    delayBypass = raw (ParameterIds::delayBp);
+    timeMode = raw (ParameterIds::timeMode);
+    noteDivision = raw (ParameterIds::noteDivision);
+    delayMs = raw (ParameterIds::delayMs);
+    preDelayMs = raw (ParameterIds::predelayMs);
+    preDelayDivision = raw (ParameterIds::predelayDiv);
+    preDelayAltClock = raw (ParameterIds::predelayAltClock);
+    bpmManual = raw (ParameterIds::bpmManual);
+    syncToHost = raw (ParameterIds::syncToHost);
+    numTaps = raw (ParameterIds::numTaps);
+    repeater = raw (ParameterIds::repeater);
+    decayEndDb = raw (ParameterIds::decayEndDb);
+    reverse = raw (ParameterIds::reverse);
+    mix = raw (ParameterIds::mix);
+    crossfeed = raw (ParameterIds::crossfeed);
+    gateMode = raw (ParameterIds::fbGateMode);
+    hpfHz = raw (ParameterIds::hpfHz);
+    lpfHz = raw (ParameterIds::lpfHz);
+    hpfSlope = raw (ParameterIds::hpfSlope);
+    lpfSlope = raw (ParameterIds::lpfSlope);
 }
 
 double KorvaneDelayAudioProcessor::divisionToSeconds (int divisionIndex, double bpm)

@@ -4,6 +4,7 @@
 #include "processor/PluginProcessor.h"
 #include "processor/LfoShape.h"
 #include "processor/ParameterReads.h"
+#include "processor/ParameterIds.h"
 
 using ParameterReads::indexOr;
 using ParameterReads::loadOr;
@@ -33,39 +34,39 @@ KorvaneDelayAudioProcessor::ModulationParameters::ModulationParameters (juce::Au
 {
     auto raw = [&state] (const char* id) { return state.getRawParameterValue (id); };
 
-    modMix = raw ("MOD_DEPTH_PC");
-    modDepth = raw ("MOD_FX_DEPTH_PC");
-    modSpread = raw ("MOD_SPREAD_PC");
-    modCentre = raw ("MOD_CENTRE_DELAY_MS");
-    modWave = raw ("MOD_WAVE");
-    modRate = raw ("MOD_RATE_HZ");
+    modMix = raw (ParameterIds::modDepthPc);
+    modDepth = raw (ParameterIds::modFxDepthPc);
+    modSpread = raw (ParameterIds::modSpreadPc);
+    modCentre = raw (ParameterIds::modCentreDelayMs);
+    modWave = raw (ParameterIds::modWave);
+    modRate = raw (ParameterIds::modRateHz);
 
-    tremMix = raw ("TREM_DEPTH_PC");
-    tremDepth = raw ("TREM_FX_DEPTH_PC");
-    tremSpread = raw ("TREM_SPREAD_PC");
-    tremFloor = raw ("TREM_FLOOR_PC");
-    tremWave = raw ("TREM_WAVE");
-    tremRate = raw ("TREM_RATE_HZ");
-    tremDiv = raw ("TREM_DIV");
-    tremAlt = raw ("TREM_ALT_CLOCK");
+    tremMix = raw (ParameterIds::tremDepthPc);
+    tremDepth = raw (ParameterIds::tremFxDepthPc);
+    tremSpread = raw (ParameterIds::tremSpreadPc);
+    tremFloor = raw (ParameterIds::tremFloorPc);
+    tremWave = raw (ParameterIds::tremWave);
+    tremRate = raw (ParameterIds::tremRateHz);
+    tremDiv = raw (ParameterIds::tremDiv);
+    tremAlt = raw (ParameterIds::tremAltClock);
 
-    vibMix = raw ("VIB_DEPTH_PC");
-    vibDepth = raw ("VIB_FX_DEPTH_PC");
-    vibSpread = raw ("VIB_SPREAD_PC");
-    vibCentre = raw ("VIB_CENTRE_DELAY_MS");
-    vibWave = raw ("VIB_WAVE");
-    vibRate = raw ("VIB_RATE_HZ");
-    vibDiv = raw ("VIB_DIV");
-    vibAlt = raw ("VIB_ALT_CLOCK");
+    vibMix = raw (ParameterIds::vibDepthPc);
+    vibDepth = raw (ParameterIds::vibFxDepthPc);
+    vibSpread = raw (ParameterIds::vibSpreadPc);
+    vibCentre = raw (ParameterIds::vibCentreDelayMs);
+    vibWave = raw (ParameterIds::vibWave);
+    vibRate = raw (ParameterIds::vibRateHz);
+    vibDiv = raw (ParameterIds::vibDiv);
+    vibAlt = raw (ParameterIds::vibAltClock);
 
-    chorusMix = raw ("CHORUS_DEPTH_PC");
-    chorusRate = raw ("CHORUS_RATE_HZ");
-    chorusDepth = raw ("CHORUS_MOD_DEPTH_PC");
-    chorusSpread = raw ("CHORUS_SPREAD_PC");
-    chorusDelay = raw ("CHORUS_DELAY_MS");
-    chorusWave = raw ("CHORUS_WAVE");
+    chorusMix = raw (ParameterIds::chorusDepthPc);
+    chorusRate = raw (ParameterIds::chorusRateHz);
+    chorusDepth = raw (ParameterIds::chorusModDepthPc);
+    chorusSpread = raw (ParameterIds::chorusSpreadPc);
+    chorusDelay = raw (ParameterIds::chorusDelayMs);
+    chorusWave = raw (ParameterIds::chorusWave);
 
-    timeMode = raw ("TIME_MODE");
+    timeMode = raw (ParameterIds::timeMode);
 }
 
 //==============================================================================

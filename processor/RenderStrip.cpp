@@ -1,23 +1,24 @@
 // The channel strip and the analog colouring stage at their places in the render frame.
 #include "processor/PluginProcessor.h"
 #include "processor/ParameterReads.h"
+#include "processor/ParameterIds.h"
 #include <algorithm>
 #include <cmath>
 
 using ParameterReads::loadOr;
 
 KorvaneDelayAudioProcessor::AnalogParameters::AnalogParameters (juce::AudioProcessorValueTreeState& state)
-    : profile (state.getRawParameterValue ("ANA_PROFILE")),
-      devMode (state.getRawParameterValue ("ANA_DEV_MODE")),
-      driveDb (state.getRawParameterValue ("ANA_DRIVE_DB")),
-      bias (state.getRawParameterValue ("ANA_BIAS")),
-      knee (state.getRawParameterValue ("ANA_KNEE")),
-      bumpHz (state.getRawParameterValue ("ANA_BUMP_HZ")),
-      bumpDb (state.getRawParameterValue ("ANA_BUMP_DB")),
-      xfmrDb (state.getRawParameterValue ("ANA_XFMR_DB")),
-      lpfHz (state.getRawParameterValue ("ANA_LPF_HZ")),
-      noiseDb (state.getRawParameterValue ("ANA_NOISE_DB")),
-      fbDriveDb (state.getRawParameterValue ("ANA_FB_DRIVE"))
+    : profile (state.getRawParameterValue (ParameterIds::anaProfile)),
+      devMode (state.getRawParameterValue (ParameterIds::anaDevMode)),
+      driveDb (state.getRawParameterValue (ParameterIds::anaDriveDb)),
+      bias (state.getRawParameterValue (ParameterIds::anaBias)),
+      knee (state.getRawParameterValue (ParameterIds::anaKnee)),
+      bumpHz (state.getRawParameterValue (ParameterIds::anaBumpHz)),
+      bumpDb (state.getRawParameterValue (ParameterIds::anaBumpDb)),
+      xfmrDb (state.getRawParameterValue (ParameterIds::anaXfmrDb)),
+      lpfHz (state.getRawParameterValue (ParameterIds::anaLpfHz)),
+      noiseDb (state.getRawParameterValue (ParameterIds::anaNoiseDb)),
+      fbDriveDb (state.getRawParameterValue (ParameterIds::anaFbDrive))
 {
 }
 

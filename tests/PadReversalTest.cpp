@@ -1,6 +1,7 @@
 // Switching constant-time pitch off turns every active pad Reversed, on the message thread.
 #include "support/RenderTestSupport.h"
 #include "processor/OrphanedTasks.h"
+#include "processor/ParameterIds.h"
 
 using namespace testing_support;
 
@@ -35,7 +36,7 @@ TEST (PadReversal, SwitchingConstTimeOffReversesActivePadsOnTheMessageThread)
 {
     auto p = makeWithPads();
 
-    setParam (*p, "PITCH_CONST_TIME", 0.0f);
+    setParam (*p, ParameterIds::pitchConstTime, 0.0f);
     renderOne (*p);
     EXPECT_TRUE (p->routing.padReversalPending.load());   // every sounding tap plays Reversed meanwhile
     EXPECT_EQ (padIndex (*p, 0, 0), 2);            // nothing written on the audio thread
@@ -47,7 +48,7 @@ TEST (PadReversal, SwitchingConstTimeOffReversesActivePadsOnTheMessageThread)
     EXPECT_EQ (padIndex (*p, 2, 0), 1);
 
     // Switching it on again restores nothing.
-    setParam (*p, "PITCH_CONST_TIME", 1.0f);
+    setParam (*p, ParameterIds::pitchConstTime, 1.0f);
     renderOne (*p);
     pumpMessages (30);
     EXPECT_EQ (padIndex (*p, 0, 0), 1);
@@ -59,7 +60,7 @@ TEST (PadReversal, CasesThatConvertNothing)
     {
         auto p = makeWithPads();
         p->routing.suppressPadReversalOnce.store (true);
-        setParam (*p, "PITCH_CONST_TIME", 0.0f);
+        setParam (*p, ParameterIds::pitchConstTime, 0.0f);
         renderOne (*p);
         pumpMessages (30);
         EXPECT_FALSE (p->routing.suppressPadReversalOnce.load());
@@ -70,8 +71,8 @@ TEST (PadReversal, CasesThatConvertNothing)
     // Off and on again between two blocks: no block sees the switch.
     {
         auto p = makeWithPads();
-        setParam (*p, "PITCH_CONST_TIME", 0.0f);
-        setParam (*p, "PITCH_CONST_TIME", 1.0f);
+        setParam (*p, ParameterIds::pitchConstTime, 0.0f);
+        setParam (*p, ParameterIds::pitchConstTime, 1.0f);
         renderOne (*p);
         pumpMessages (30);
         EXPECT_EQ (padIndex (*p, 0, 0), 2);
@@ -80,9 +81,9 @@ TEST (PadReversal, CasesThatConvertNothing)
     // Switched back on before the posted task ran: it only clears the pending flag.
     {
         auto p = makeWithPads();
-        setParam (*p, "PITCH_CONST_TIME", 0.0f);
+        setParam (*p, ParameterIds::pitchConstTime, 0.0f);
         renderOne (*p);
-        setParam (*p, "PITCH_CONST_TIME", 1.0f);
+        setParam (*p, ParameterIds::pitchConstTime, 1.0f);
         pumpMessages (30);
         EXPECT_EQ (padIndex (*p, 0, 0), 2);
         EXPECT_FALSE (p->routing.padReversalPending.load());
@@ -94,7 +95,7 @@ TEST (PadReversal, CasesThatConvertNothing)
 TEST (PadReversal, ProcessorDeletedWithAConversionPendingLeavesNothingToRun)
 {
     auto p = makeWithPads();
-    setParam (*p, "PITCH_CONST_TIME", 0.0f);
+    setParam (*p, ParameterIds::pitchConstTime, 0.0f);
     renderOne (*p);
     ASSERT_TRUE (p->routing.padReversalPending.load());
     const int orphansBefore = OrphanedTasks::total();
@@ -111,7 +112,7 @@ TEST (PadReversal, TheBlockThatSeesTheSwitchAllocatesNothing)
     juce::AudioBuffer<float> buffer (2, 64);
     juce::MidiBuffer midi;
     buffer.clear();
-    setParam (*p, "PITCH_CONST_TIME", 0.0f);
+    setParam (*p, ParameterIds::pitchConstTime, 0.0f);
 
     {
         ScopedAllocationCounter counter;
@@ -127,7 +128,7 @@ TEST (PadReversal, TheBlockThatSeesTheSwitchAllocatesNothing)
 TEST (PadReversal, RestoredStateWithConstTimeOffConvertsNothing)
 {
     auto source = makeWithPads();
-    setParam (*source, "PITCH_CONST_TIME", 0.0f);
+    setParam (*source, ParameterIds::pitchConstTime, 0.0f);
     source->routing.suppressPadReversalOnce.store (true);   // keep the source's own pads as they are
     juce::MemoryBlock saved;
     source->getStateInformation (saved);

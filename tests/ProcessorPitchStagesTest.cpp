@@ -3,6 +3,7 @@
 
 #include "support/TestHelpers.h"
 #include "support/Spectrum.h"
+#include "processor/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <vector>
@@ -134,7 +135,7 @@ TEST (ProcessorPitchStages, QualityIsReadRoundedPerBlock)
 
     for (int q : { 0, 2, 1 })
     {
-        setParam (p, "PITCH_QUALITY", (float) q);
+        setParam (p, ParameterIds::pitchQuality, (float) q);
         p.beginPitchBlock (false, false);
         EXPECT_EQ (p.pitch.pitchQuality, q);
     }
@@ -166,7 +167,7 @@ TEST_P (ChannelPitchStage, ShiftsTheBypassSignalAnOctave)
     const double rate = 48000.0;
     PreparedProcessor fixture (rate);
     auto& p = *fixture.p;
-    setParam (p, "PITCH_QUALITY", (float) GetParam());
+    setParam (p, ParameterIds::pitchQuality, (float) GetParam());
     p.routing.chPitchSemis[1] = 12.0f;
 
     std::vector<float> out;
@@ -224,7 +225,7 @@ TEST (ProcessorPitchStages, ReversedPadsUseTheVocoderBanks)
     for (const auto& c : { Case { 0, true, false }, Case { 1, true, false }, Case { 2, false, true } })
     {
         p.preparePitchShifters();
-        setParam (p, "PITCH_QUALITY", (float) c.quality);
+        setParam (p, ParameterIds::pitchQuality, (float) c.quality);
         p.beginPitchBlock (true, false);
 
         for (int i = 0; i < 300; ++i)

@@ -77,9 +77,13 @@ def read_declarations(path):
     declared = dict(DECLARATION.findall(Path(path).read_text(encoding="utf-8")))
     prefixes = {name: text for name, text in declared.items() if name.endswith("Prefix")}
     singles = {name: text for name, text in declared.items() if name not in prefixes and not name.endswith("Mark")}
-    family = [re.escape(t) + r"\d+" for n, t in prefixes.items() if n != "padOnPrefix"]
+    # family members only within their index ranges: "CH_GAIN_DB_16" names no parameter
+    channel, tap = r"(?:1[0-5]|\d)", r"(?:2[0-3]|1\d|\d)"
+    ranges = {"chGainDbPrefix": channel, "chPitchSemiPrefix": channel, "tapGainDbPrefix": tap,
+              "tapPitchSemiPrefix": tap, "pgfdChGroupPrefix": r"(?:0[1-9]|1[0-6])"}
+    family = [re.escape(prefixes[n]) + r for n, r in ranges.items() if n in prefixes]
     if "padOnPrefix" in prefixes:
-        family.append(re.escape(prefixes["padOnPrefix"]) + r"\d+" + re.escape(declared.get("padOnChannelMark", "_C")) + r"\d+")
+        family.append(re.escape(prefixes["padOnPrefix"]) + tap + re.escape(declared.get("padOnChannelMark", "_C")) + channel)
     family_re = re.compile("^(?:%s)$" % "|".join(family)) if family else None
     texts = set(singles.values()) | set(prefixes.values())
 

@@ -1,4 +1,5 @@
 #include "editor/sections/ButtonsSection.h"
+#include "processor/ParameterIds.h"
 
 ButtonsSection::ButtonsSection (EditorServices& svc) : services (svc)
 {
@@ -17,6 +18,6 @@ void ButtonsSection::wireKillPads()
             svc->setNormalisedInGesture (paramID, b->getState() == juce::Button::buttonDown ? 1.0f : 0.0f);
         };
     };
-    follow (dryKillButton, "DRYKILL");
-    follow (wetKillButton, "WETKILL");
+    follow (dryKillButton, ParameterIds::drykill);
+    follow (wetKillButton, ParameterIds::wetkill);
 }

@@ -2,6 +2,7 @@
 #include "editor/sections/SectionKit.h"
 #include "editor/ValueTexts.h"
 #include "ui/ValdrisAssets.h"
+#include "processor/ParameterIds.h"
 
 TempoSection::TempoSection (EditorServices& svc) : services (svc)
 {
@@ -14,7 +15,7 @@ juce::String TempoSection::tempoText (double bpm)
 
 bool TempoSection::syncedToHost() const
 {
-    return services.rawValue ("SYNC_TO_HOST", 0.0f) > 0.5f;
+    return services.rawValue (ParameterIds::syncToHost, 0.0f) > 0.5f;
 }
 
 void TempoSection::positionBpmKnob()
@@ -22,7 +23,7 @@ void TempoSection::positionBpmKnob()
     if (syncedToHost())
         return;
 
-    if (auto* p = services.floatParameter ("BPM_MANUAL"))
+    if (auto* p = services.floatParameter (ParameterIds::bpmManual))
     {
         const auto proportion = KnobBindings::normalisedOf (*p);
 
@@ -42,7 +43,7 @@ void TempoSection::wireBpmControls (KnobBindings::OverlayAccess overlays)
     bpmKnob.fineDragPixelsPerTurn = 1000.0f;
     bpmLabel.setInterceptsMouseClicks (true, false);
 
-    auto* bpm = services.floatParameter ("BPM_MANUAL");
+    auto* bpm = services.floatParameter (ParameterIds::bpmManual);
 
     if (bpm != nullptr)
     {
@@ -99,7 +100,7 @@ void TempoSection::wireBpmControls (KnobBindings::OverlayAccess overlays)
     auto typeIn = [overlays, svc] (const char* key)
     {
         auto* manager = overlays();
-        auto* p = svc->parameter ("BPM_MANUAL");
+        auto* p = svc->parameter (ParameterIds::bpmManual);
 
         if (manager == nullptr || p == nullptr)
             return;
@@ -122,7 +123,7 @@ void TempoSection::showSyncLed()
 
 void TempoSection::tickTimeModeLed()
 {
-    const auto* raw = services.rawValuePointer ("TIME_MODE");
+    const auto* raw = services.rawValuePointer (ParameterIds::timeMode);
     if (raw == nullptr)
         return;
     const bool musical = (int) raw->load() == 1;
@@ -135,10 +136,10 @@ void TempoSection::tickTimeModeLed()
 
 void TempoSection::tickTempoReadout()
 {
-    auto* manual = services.floatParameter ("BPM_MANUAL");
+    auto* manual = services.floatParameter (ParameterIds::bpmManual);
     if (manual == nullptr)
         return;
-    const bool synced = services.isOn ("SYNC_TO_HOST");
+    const bool synced = services.isOn (ParameterIds::syncToHost);
     const double shown = synced && services.hostTempoValid() ? (double) services.hostTempo() : (double) manual->get();
     if (std::abs (shown - bpmShown) > 0.01)
     {
@@ -151,9 +152,9 @@ void TempoSection::tickTempoReadout()
 
 void TempoSection::tickSyncLed()
 {
-    if (! services.hasParameter ("SYNC_TO_HOST"))
+    if (! services.hasParameter (ParameterIds::syncToHost))
         return;
-    const bool synced = services.isOn ("SYNC_TO_HOST");
+    const bool synced = services.isOn (ParameterIds::syncToHost);
     if (synced != syncToHostShown)
     {
         syncToHostShown = synced;
