@@ -16,13 +16,14 @@ from pathlib import Path
 FOLDERS = ("processor", "presets", "ui", "editor", "help", "tests", "benchmarks", "fuzz", "formats", "tools")
 SUFFIXES = {".h", ".hpp", ".cpp", ".cc", ".inl", ".ipp"}
 DECLARATIONS = "processor/ParameterIds.h"
+UI_COPIES = "ui/UiParameterIds.h"
 
 # (path or folder/ prefix, regex the code just before the literal on its line must end with
 # (None: any), reason). An exception that no longer matches anything fails the check too.
 EXCEPTIONS = [
-    ("ui/", None,
-     "ui/ must not include processor/; its panels get the APVTS from the editor and still name "
-     "their parameters themselves"),
+    (UI_COPIES, None,
+     "ui/ may not include processor/: the IDs its panels name are copies under the same names, "
+     "each held to its declaration below"),
     ("help/", None, "help-card and help-target keys, a namespace of their own that reuses some ID texts"),
     ("tests/help/", None, "help-card and help-target keys"),
     ("tests/HelpCatalogueTest.cpp", None, "help-card keys"),
@@ -129,12 +130,20 @@ def main():
             faults.append('%s:%d: "%s" spelled out; use its ParameterIds name' % (relative, line, text))
         else:
             used.add(exception)
+    ui_copies = root / UI_COPIES
+    if ui_copies.is_file():
+        declared = read_declarations(declarations)[0]
+        for name, text in DECLARATION.findall(ui_copies.read_text(encoding="utf-8")):
+            if declared.get(name) != text:
+                faults.append('%s: %s = "%s" differs from its declaration (%s)'
+                              % (UI_COPIES, name, text, declared.get(name, "none")))
     stale = [EXCEPTIONS[i] for i in range(len(EXCEPTIONS)) if i not in used]
     for fault in faults:
         print(fault)
     for where, pattern, _ in stale:
         print("exception matches nothing any more: %s %s" % (where, pattern or ""))
-    print("%d parameter-ID literals outside the declarations, %d stale exceptions" % (len(faults), len(stale)))
+    print("%d faults (ID literals outside the declarations, ui copies that differ), %d stale exceptions"
+          % (len(faults), len(stale)))
     return 1 if faults or stale else 0
 
 

@@ -2,6 +2,7 @@
 #include "ui/PressEffects.h"
 #include "ui/ValdrisAssets.h"
 #include "ui/ValdrisFonts.h"
+#include "ui/UiParameterIds.h"
 #include <cmath>
 
 namespace
@@ -184,8 +185,8 @@ TopBar::TopBar (TopBarHost& h)
     switchImageSize = naturalSize (switchOffImage);
     powerButton.setClickingTogglesState (true);
     powerButton.onStateChange = [this] { applyPowerImages(); };
-    bypassAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (host.parameters(), "bypass_main", powerButton);
-    if (auto* raw = host.parameters().getRawParameterValue ("bypass_main"))
+    bypassAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (host.parameters(), UiParameterIds::bypassMain, powerButton);
+    if (auto* raw = host.parameters().getRawParameterValue (UiParameterIds::bypassMain))
         powerButton.setToggleState (raw->load() > 0.5f, juce::dontSendNotification);
     applyPowerImages();
     addAndMakeVisible (powerButton);

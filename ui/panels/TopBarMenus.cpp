@@ -1,5 +1,6 @@
 #include "ui/panels/TopBarMenus.h"
 #include "ui/ValdrisAssets.h"
+#include "ui/UiParameterIds.h"
 
 MenuEntry MenuEntry::item (const juce::String& text, std::function<void()> action, bool enabled, bool ticked)
 {
@@ -229,14 +230,14 @@ const juce::StringArray& analogProfileNames()
 
 int analogProfileIndex (juce::AudioProcessorValueTreeState& apvts)
 {
-    if (auto* raw = apvts.getRawParameterValue ("ANA_PROFILE"))
+    if (auto* raw = apvts.getRawParameterValue (UiParameterIds::anaProfile))
         return juce::jlimit (0, 5, (int) raw->load());
     return 0;
 }
 
 void chooseAnalogProfile (juce::AudioProcessorValueTreeState& apvts, int index)
 {
-    auto* choice = dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter ("ANA_PROFILE"));
+    auto* choice = dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter (UiParameterIds::anaProfile));
     if (choice == nullptr)
         return;
 
