@@ -30,7 +30,7 @@ int PgfdSection::activeGroupCount() const
 
 int PgfdSection::groupOfChannel (int channel) const
 {
-    const auto id = ParameterIds::pgfdChGroupPrefix + juce::String (juce::jlimit (0, 15, channel) + 1).paddedLeft ('0', 2);
+    const auto id = ParameterIds::pgfdChGroup (channel);
     if (! services.hasParameter (id))
         return 0;
     return juce::jlimit (0, 16, (int) std::lround (services.rawValue (id)));
@@ -112,7 +112,7 @@ bool PgfdSection::cloudInputsChanged()
     if (! groupValuesFound)
     {
         for (int ch = 0; ch < 16; ++ch)
-            editorkit::at (groupValues, ch) = services.rawValuePointer (ParameterIds::pgfdChGroupPrefix + juce::String (ch + 1).paddedLeft ('0', 2));
+            editorkit::at (groupValues, ch) = services.rawValuePointer (ParameterIds::pgfdChGroup (ch));
         groupValuesFound = true;
     }
     CloudInputs now;
@@ -207,7 +207,7 @@ void PgfdSection::assignPgfdPresetMode (int mode)
 
 void PgfdSection::writeGroup (int channel, int group)
 {
-    const auto id = ParameterIds::pgfdChGroupPrefix + juce::String (juce::jlimit (0, 15, channel) + 1).paddedLeft ('0', 2);
+    const auto id = ParameterIds::pgfdChGroup (channel);
     if (auto* p = services.parameter (id))
         services.setNormalisedInGesture (id, p->convertTo0to1 ((float) juce::jlimit (0, 16, group)));
 }
