@@ -33,11 +33,10 @@ EXCEPTIONS = [
     ("tests/ParameterCatalogueTest.cpp", r"\bEXPECT_EQ \(p->getParameterID\(\), $",
      "pins the stored pad ID pattern on purpose"),
     ("tests/ParameterCatalogueTest.cpp", r"\{ -?\d+, $", "pins the stored channel-group ID texts on purpose"),
-    ("editor/EditorTick.cpp", r"refreshReadout \($", "value read-out key"),
-    ("editor/sections/MainKnobsSection.cpp", r"wireStackedFloatKnob \(\w+, \w+::\w+, $", "value read-out key"),
-    ("editor/sections/PgfdSection.cpp", r"(bindHover \([^,]+, [^,]+, |openTypeIn \([^,]+, |registerControl \()$",
-     "value read-out key"),
-    ("tests/editor/MainKnobsTest.cpp", r"currentKey, $", "value read-out key"),
+    # read-out keys name the overlay's bubbles, not parameters; a few equal an ID's text
+    ("editor/", r"(refreshReadout \(|registerControl \(|bindHover \([^,]+, [^,]+, |openTypeIn \([^,]+, "
+     r"|wireStackedFloatKnob \(\w+, \w+::\w+, )$", "value read-out key"),
+    ("tests/", r"currentKey, $", "value read-out key"),
 ]
 
 DECLARATION = re.compile(r'inline\s+constexpr\s+char\s+(\w+)\s*\[\]\s*=\s*"([^"]*)"')
