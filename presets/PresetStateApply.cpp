@@ -215,9 +215,9 @@ void PresetManager::applyMatrixFromState (const juce::ValueTree& state, MatrixRe
         }
     };
 
-    restoreList (mask.chGainDb,      "mx_chGainDb",      ParameterIds::chGainDbPrefix,     numChannelsMax);
-    restoreList (mask.tapGainDb,     "mx_tapGainDb",     ParameterIds::tapGainDbPrefix,    numTapsMax);
-    restoreList (mask.chPitchSemis,  "mx_chPitchSemis",  ParameterIds::chPitchSemiPrefix,  numChannelsMax);
+    restoreList (mask.chGainDb,      "mx_chGainDb",      ParameterIds::chGainDbPrefix,    numChannelsMax);
+    restoreList (mask.tapGainDb,     "mx_tapGainDb",     ParameterIds::tapGainDbPrefix,   numTapsMax);
+    restoreList (mask.chPitchSemis,  "mx_chPitchSemis",  ParameterIds::chPitchSemiPrefix, numChannelsMax);
     restoreList (mask.tapPitchSemis, "mx_tapPitchSemis", ParameterIds::tapPitchSemiPrefix, numTapsMax);
 
     if (onMatrixStateApplied)

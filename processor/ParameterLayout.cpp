@@ -223,9 +223,9 @@ juce::AudioProcessorValueTreeState::ParameterLayout KorvaneDelayAudioProcessor::
     for (const auto& p : kLeadingParams)
         appendSingle (list, p);
 
-    appendFloatFamily (list, ParameterIds::chGainDbPrefix,     "Ch Gain (dB)",          16, -100.0f, 12.0f);
-    appendFloatFamily (list, ParameterIds::tapGainDbPrefix,    "Tap Gain (dB)",         24, -100.0f, 12.0f);
-    appendFloatFamily (list, ParameterIds::chPitchSemiPrefix,  "Ch Pitch (semitones)",  16, -24.0f,  24.0f);
+    appendFloatFamily (list, ParameterIds::chGainDbPrefix,    "Ch Gain (dB)",          16, -100.0f, 12.0f);
+    appendFloatFamily (list, ParameterIds::tapGainDbPrefix,   "Tap Gain (dB)",         24, -100.0f, 12.0f);
+    appendFloatFamily (list, ParameterIds::chPitchSemiPrefix, "Ch Pitch (semitones)",  16, -24.0f,  24.0f);
     appendFloatFamily (list, ParameterIds::tapPitchSemiPrefix, "Tap Pitch (semitones)", 24, -24.0f,  24.0f);
 
     const juce::StringArray padChoices { "Off", "Reversed", "Normal" };

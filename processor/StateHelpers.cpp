@@ -39,38 +39,38 @@ constexpr bool S = true, F = false;
 // One table per section, in the order its values are written; the same lists say which
 // parameters a preset load leaves to the migration.
 constexpr SafeValue kGateSafeValues[] = {
-    { ParameterIds::gateBypass,    S, 1 },
-    { ParameterIds::gateRange,     F, 80 },
+    { ParameterIds::gateBypass, S, 1 },
+    { ParameterIds::gateRange,  F, 80 },
     { ParameterIds::gateThreshold, F, -50 },
-    { ParameterIds::gateRelease,   F, 150 },
-    { ParameterIds::expander,       S, 0 },
-    { ParameterIds::gateFastattk,  S, 0 },
+    { ParameterIds::gateRelease,  F, 150 },
+    { ParameterIds::expander,     S, 0 },
+    { ParameterIds::gateFastattk, S, 0 },
 };
 
 constexpr SafeValue kEqSafeValues[] = {
-    { ParameterIds::eqBypass,   S, 1 },
-    { ParameterIds::eqB1Freq,  F, 100 },
-    { ParameterIds::eqB1Gain,  F, 0 },
-    { ParameterIds::eqB1Q,     F, 0.7f },
+    { ParameterIds::eqBypass, S, 1 },
+    { ParameterIds::eqB1Freq, F, 100 },
+    { ParameterIds::eqB1Gain, F, 0 },
+    { ParameterIds::eqB1Q,    F, 0.7f },
     { ParameterIds::eqB1Shelf, S, 0 },
-    { ParameterIds::eqB2Freq,  F, 500 },
-    { ParameterIds::eqB2Gain,  F, 0 },
-    { ParameterIds::eqB2Q,     F, 0.7f },
-    { ParameterIds::eqB3Freq,  F, 2500 },
-    { ParameterIds::eqB3Gain,  F, 0 },
-    { ParameterIds::eqB3Q,     F, 0.7f },
-    { ParameterIds::eqB4Freq,  F, 8000 },
-    { ParameterIds::eqB4Gain,  F, 0 },
-    { ParameterIds::eqB4Q,     F, 0.7f },
+    { ParameterIds::eqB2Freq, F, 500 },
+    { ParameterIds::eqB2Gain, F, 0 },
+    { ParameterIds::eqB2Q,    F, 0.7f },
+    { ParameterIds::eqB3Freq, F, 2500 },
+    { ParameterIds::eqB3Gain, F, 0 },
+    { ParameterIds::eqB3Q,    F, 0.7f },
+    { ParameterIds::eqB4Freq, F, 8000 },
+    { ParameterIds::eqB4Gain, F, 0 },
+    { ParameterIds::eqB4Q,    F, 0.7f },
     { ParameterIds::eqB4Shelf, S, 0 },
 };
 
 constexpr SafeValue kDeEssSafeValues[] = {
     { ParameterIds::deessBypass, S, 1 },
-    { ParameterIds::deessFreq,   F, 6000 },
+    { ParameterIds::deessFreq, F, 6000 },
     { ParameterIds::deessAmount, F, -20 },
-    { ParameterIds::deessQ,      F, 2 },
-    { ParameterIds::deessShelf,  S, 0 },
+    { ParameterIds::deessQ,     F, 2 },
+    { ParameterIds::deessShelf, S, 0 },
 };
 
 template <size_t N>

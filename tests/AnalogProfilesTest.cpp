@@ -195,17 +195,17 @@ TEST (AnalogProfiles, SetParamFloatClampsAndIgnoresWhatItCannotSet)
     };
 
     const Case cases[] = {
-        { ParameterIds::anaBias,     5.0f,         ParameterIds::anaBias,     1.0f },
-        { ParameterIds::anaBias,     -5.0f,        ParameterIds::anaBias,     -1.0f },
-        { ParameterIds::anaLpfHz,   1000.0f,      ParameterIds::anaLpfHz,   4000.0f },
-        { ParameterIds::anaLpfHz,   INFINITY,     ParameterIds::anaLpfHz,   20000.0f },
-        { ParameterIds::anaLpfHz,   NAN,          ParameterIds::anaLpfHz,   12000.0f },   // ignored: default stays
-        { ParameterIds::delayMs,     1234.5f,      ParameterIds::delayMs,     1234.5f },    // skewed range
-        { ParameterIds::eqB4Q,      0.7f,         ParameterIds::eqB4Q,      0.7f },
+        { ParameterIds::anaBias,  5.0f,         ParameterIds::anaBias,  1.0f },
+        { ParameterIds::anaBias,  -5.0f,        ParameterIds::anaBias,  -1.0f },
+        { ParameterIds::anaLpfHz, 1000.0f,      ParameterIds::anaLpfHz, 4000.0f },
+        { ParameterIds::anaLpfHz, INFINITY,     ParameterIds::anaLpfHz, 20000.0f },
+        { ParameterIds::anaLpfHz, NAN,          ParameterIds::anaLpfHz, 12000.0f },   // ignored: default stays
+        { ParameterIds::delayMs,  1234.5f,      ParameterIds::delayMs,  1234.5f },    // skewed range
+        { ParameterIds::eqB4Q,    0.7f,         ParameterIds::eqB4Q,    0.7f },
         { ParameterIds::anaDevMode, 1.0f,         ParameterIds::anaDevMode, 0.0f },       // a switch: ignored
-        { ParameterIds::timeMode,    0.0f,         ParameterIds::timeMode,    1.0f },       // a choice: ignored
-        { ParameterIds::numTaps,     5.0f,         ParameterIds::numTaps,     2.0f },       // an int: ignored
-        { "NO_SUCH_ID",   1.0f,         ParameterIds::anaBias,     0.0f },
+        { ParameterIds::timeMode, 0.0f,         ParameterIds::timeMode, 1.0f },       // a choice: ignored
+        { ParameterIds::numTaps,  5.0f,         ParameterIds::numTaps,  2.0f },       // an int: ignored
+        { "NO_SUCH_ID",   1.0f,         ParameterIds::anaBias, 0.0f },
     };
 
     for (const auto& c : cases)

@@ -26,13 +26,13 @@ struct Move
 
 const Move kMoves[] = {
     { 0,     ParameterIds::tapPitchSemi (0), 7.0f },
-    { 0,     ParameterIds::delayMs,         20.0f },
+    { 0,     ParameterIds::delayMs, 20.0f },
     { 2048,  ParameterIds::tapPitchSemi (0), -5.0f },    // down: no window limit from the delay
     { 4096,  ParameterIds::tapPitchSemi (0), 12.0f },    // an octave up ...
-    { 4096,  ParameterIds::delayMs,         5.0f },     // ... on a short delay: the window is cut to it
-    { 6144,  ParameterIds::delayMs,         8.0f },
+    { 4096,  ParameterIds::delayMs, 5.0f },     // ... on a short delay: the window is cut to it
+    { 6144,  ParameterIds::delayMs, 8.0f },
     { 8192,  ParameterIds::tapPitchSemi (0), 3.0f },
-    { 10240, ParameterIds::delayMs,         12.5f },
+    { 10240, ParameterIds::delayMs, 12.5f },
 };
 
 struct QualityCase

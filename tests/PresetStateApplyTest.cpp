@@ -22,17 +22,17 @@ TEST_F (PresetStateApplyTest, StoredValuesAreReadAsRealValuesWhereverTheyFit)
     struct Case { const char* id; juce::var stored; float expected; };
 
     const Case cases[] = {
-        { ParameterIds::delayMs,   500.0,  500.0f },
-        { ParameterIds::delayMs,   0.5,    1.0f },      // not a sane normalised value for 1..4000 ms: clamped
-        { ParameterIds::delayMs,   "750",  750.0f },    // text holding a number
-        { ParameterIds::feedback,   0.5,    0.5f },      // always real
-        { ParameterIds::feedback,   1.2,    0.98f },
-        { ParameterIds::anaBias,   0.75,   0.75f },     // inside its real range -1..1: kept as saved
-        { ParameterIds::anaBias,   -0.25,  -0.25f },
-        { ParameterIds::mix,        0.5,    0.5f },      // 0.5 % is a real mix value
+        { ParameterIds::delayMs,  500.0,  500.0f },
+        { ParameterIds::delayMs,  0.5,    1.0f },      // not a sane normalised value for 1..4000 ms: clamped
+        { ParameterIds::delayMs,  "750",  750.0f },    // text holding a number
+        { ParameterIds::feedback, 0.5,    0.5f },      // always real
+        { ParameterIds::feedback, 1.2,    0.98f },
+        { ParameterIds::anaBias,  0.75,   0.75f },     // inside its real range -1..1: kept as saved
+        { ParameterIds::anaBias,  -0.25,  -0.25f },
+        { ParameterIds::mix,      0.5,    0.5f },      // 0.5 % is a real mix value
         { ParameterIds::inGainDb, -200.0, -100.0f },
-        { ParameterIds::numTaps,   6,      6.0f },
-        { ParameterIds::timeMode,  0,      0.0f },
+        { ParameterIds::numTaps,  6,      6.0f },
+        { ParameterIds::timeMode, 0,      0.0f },
     };
 
     for (const auto& c : cases)

@@ -19,13 +19,13 @@ public:
     /** One knob's parameter and read-out key; the choice knobs have no read-out. */
     struct KnobBinding { const char* paramID; const char* readoutKey; const char* unitText; const char* suffix; };
     static constexpr std::array<KnobBinding, kKnobs> kKnobBindings { {
-        { ParameterIds::epoxyRatio,      nullptr,          nullptr, nullptr },
-        { ParameterIds::epoxyLinkMode,  nullptr,          nullptr, nullptr },
-        { ParameterIds::epoxyAttackMs,  "EPOXY_ATTACK",   " ms",   "ms" },
+        { ParameterIds::epoxyRatio,    nullptr,          nullptr, nullptr },
+        { ParameterIds::epoxyLinkMode, nullptr,          nullptr, nullptr },
+        { ParameterIds::epoxyAttackMs, "EPOXY_ATTACK",   " ms",   "ms" },
         { ParameterIds::epoxyReleaseMs, "EPOXY_RELEASE",  " ms",   "ms" },
-        { ParameterIds::epoxyScMode,    nullptr,          nullptr, nullptr },
-        { ParameterIds::epoxyThreshDb,  "EPOXY_THRESH",   " dB",   "db" },
-        { ParameterIds::epoxyMakeupDb,  "EPOXY_MAKEUP",   " dB",   "db" },
+        { ParameterIds::epoxyScMode,   nullptr,          nullptr, nullptr },
+        { ParameterIds::epoxyThreshDb, "EPOXY_THRESH",   " dB",   "db" },
+        { ParameterIds::epoxyMakeupDb, "EPOXY_MAKEUP",   " dB",   "db" },
     } };
 
     /** Float knobs, choice knobs, hover and typed entry, and the two switch clicks. */

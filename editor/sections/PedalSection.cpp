@@ -35,10 +35,10 @@ using ValueTexts::ValueRange;
 const char* PedalSection::slotParameter (int effect, int slot) noexcept
 {
     static const char* const table[4][3] = {
-        { ParameterIds::chorusSpreadPc, ParameterIds::chorusDelayMs,     ParameterIds::chorusModDepthPc },
-        { ParameterIds::modSpreadPc,    ParameterIds::modCentreDelayMs, ParameterIds::modFxDepthPc },
-        { ParameterIds::tremSpreadPc,   ParameterIds::tremFloorPc,       ParameterIds::tremFxDepthPc },
-        { ParameterIds::vibSpreadPc,    ParameterIds::vibCentreDelayMs, ParameterIds::vibFxDepthPc },
+        { ParameterIds::chorusSpreadPc, ParameterIds::chorusDelayMs, ParameterIds::chorusModDepthPc },
+        { ParameterIds::modSpreadPc,  ParameterIds::modCentreDelayMs, ParameterIds::modFxDepthPc },
+        { ParameterIds::tremSpreadPc, ParameterIds::tremFloorPc, ParameterIds::tremFxDepthPc },
+        { ParameterIds::vibSpreadPc,  ParameterIds::vibCentreDelayMs, ParameterIds::vibFxDepthPc },
     };
     const int e = effect >= 1 && effect <= 3 ? effect : chorus;
     return table[e][juce::jlimit (0, 2, slot)];

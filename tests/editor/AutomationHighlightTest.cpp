@@ -93,10 +93,10 @@ TEST_F (AutomationFixture, ControlParameterIndexFollowsTheModes)
     struct Case { const char* timeMode; const char* preAlt; bool fx1; bool fx2; const char* tremAlt;
                   const char* delay; const char* predelay; const char* modRate; const char* tremRate; const char* tremDepth; };
     const Case cases[] = {
-        { "0", "0", false, false, "0", ParameterIds::delayMs,      ParameterIds::predelayMs,  ParameterIds::modRateHz,    ParameterIds::tremRateHz, ParameterIds::tremDepthPc },
-        { "1", "0", false, false, "0", ParameterIds::noteDivision, ParameterIds::predelayDiv, ParameterIds::modRateHz,    ParameterIds::tremDiv,     ParameterIds::tremDepthPc },
-        { "0", "1", true,  false, "1", ParameterIds::delayMs,      ParameterIds::predelayDiv, ParameterIds::chorusRateHz, ParameterIds::tremDiv,     ParameterIds::tremDepthPc },
-        { "1", "1", false, true,  "0", ParameterIds::noteDivision, ParameterIds::predelayMs,  ParameterIds::modRateHz,    ParameterIds::vibDiv,      ParameterIds::vibDepthPc },
+        { "0", "0", false, false, "0", ParameterIds::delayMs, ParameterIds::predelayMs, ParameterIds::modRateHz, ParameterIds::tremRateHz, ParameterIds::tremDepthPc },
+        { "1", "0", false, false, "0", ParameterIds::noteDivision, ParameterIds::predelayDiv, ParameterIds::modRateHz, ParameterIds::tremDiv, ParameterIds::tremDepthPc },
+        { "0", "1", true,  false, "1", ParameterIds::delayMs, ParameterIds::predelayDiv, ParameterIds::chorusRateHz, ParameterIds::tremDiv,   ParameterIds::tremDepthPc },
+        { "1", "1", false, true,  "0", ParameterIds::noteDivision, ParameterIds::predelayMs, ParameterIds::modRateHz, ParameterIds::vibDiv, ParameterIds::vibDepthPc },
     };
     for (auto& c : cases)
     {
