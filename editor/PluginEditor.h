@@ -13,7 +13,7 @@
 #include "editor/sections/EffectsSection.h"
 #include "editor/sections/FiltersSection.h"
 #include "editor/sections/GainSection.h"
-#include "editor/sections/LegacySection.h"
+#include "editor/sections/HiddenSlidersSection.h"
 #include "editor/sections/MainKnobsSection.h"
 #include "editor/sections/MatrixSection.h"
 #include "editor/sections/MetersSection.h"
@@ -100,16 +100,15 @@ public:
 
     // Theme images (EditorTheme.cpp).
     void reloadThemeImages();
-    void reloadAltClockImages();
 
-    // Image-state visuals (ImageStateVisuals.cpp).
-    void updateFilterSlopeUiVisuals();
-    void updateHelpButtonImage();
-    void updateAltClockUiVisuals();
-    void updatePedalVisuals();
+    // Image-state visuals, each shown by its section.
+    void updateFilterSlopeUiVisuals() { filters.showSlopes(); }
+    void updateHelpButtonImage() { buttons.showHelpButton(); }
+    void updateAltClockUiVisuals() { effects.showAltClocks(); }
+    void updatePedalVisuals() { pedal.showEffect(); }
 
-    /** Flips the editor's time mode and its LED, then writes "TIME_MODE" as one gesture. */
-    void toggleTimeMode();
+    /** Flips the time mode and its LED, then writes "TIME_MODE" as one gesture. */
+    void toggleTimeMode() { tempo.toggleTimeMode(); }
     /** The HELP! button: entering opens the dock and the strip, leaving restores them once. */
     void toggleHelpMode();
 
@@ -135,7 +134,7 @@ public:
     TopBar topBar { topBarHost };
     juce::String presetNameShown;
 
-    LegacySection legacy;
+    HiddenSlidersSection hiddenSliders;
     GainSection gain { services };
     MainKnobsSection mainKnobs { services };
     FiltersSection filters { services };
@@ -161,20 +160,14 @@ public:
     int baseEditorWidth = 0;
 
 private:
-    // Construction steps, in the order the constructor runs them.
+    // Construction steps of the editor itself; the constructor lists them among the sections' steps.
     void addWindowAndTopBar();
-    void addMeterLeds();
-    void wireDockAndPanelToggles();
-    void addPgfdCloud();
-    void addMeterControls();
-    void addPgfdControls();
-    void addDynamicsControls();
-    void addBackgroundsDockAndStrip();
+    void wirePresetHooks();
     void applyInitialSize();
-    void addMainControls();
+    /** The value read-out registry (its bubble becomes a child) and the first registrations. */
+    void addReadoutManager();
     void finishConstruction();
 
-    void addKnobPairBehind (RotatingImageLayer& ring, juce::Component& inner, juce::Component& cap);
     void applyPendingGuiSizeIfOnScreen();
     void refreshReadout (const char* key);
     void tickPresetName();

@@ -133,6 +133,16 @@ void KorvaneDelayAudioProcessor::parameterChanged (const juce::String& parameter
 
         case ListenedFamily::pad:
         {
+            // Counted before the value is read, so that a restore ending meanwhile waits until
+            // this call has written what it read.
+            listening.padListenersBegun.fetch_add (1, std::memory_order_acq_rel);
+            listening.padListenersUnderWay.fetch_add (1, std::memory_order_acq_rel);
+            struct UnderWay
+            {
+                std::atomic<int>& count;
+                ~UnderWay() { count.fetch_sub (1, std::memory_order_acq_rel); }
+            } underWay { listening.padListenersUnderWay };
+
             // Mode and cell change together for a reader of a consistent picture (a save).
             const decltype (routing.matrix)::WriteScope writing (routing.matrix);
             const int mode = route.padChoice != nullptr ? juce::jlimit (0, 2, route.padChoice->getIndex()) : 0;

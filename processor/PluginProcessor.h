@@ -167,10 +167,18 @@ public:
     void ensureMatrixSizeWithoutWaiting (int rows) noexcept;
     /** Every pad mode from its parameter's current value. */
     void loadPadModesFromParameters();
-    /** The end of every restore: pad modes follow the pad parameters, and the cell of a pad
-        that a host changed during the restore follows it too. stored holds the restored
-        state's pad choices [channel][tap] (-1: none). */
-    void settlePadsAfterRestore (const std::array<std::array<int, kMaxTaps>, kMaxChannels>& stored);
+    /** What a restore put back for each pad [channel][tap]: its choice (-1: none) and, where
+        the state held the matrix, its cell. */
+    struct RestoredPads
+    {
+        std::array<std::array<int, kMaxTaps>, kMaxChannels> choices {};
+        std::array<std::array<float, kMaxTaps>, kMaxChannels> cells {};
+        std::array<std::array<bool, kMaxTaps>, kMaxChannels> hasCell {};
+    };
+    /** The end of every restore: pad modes follow the pad parameters; a pad whose parameter
+        holds the restored choice gets the restored cell again, and a pad that a host changed
+        during the restore gets its cell from that change. */
+    void settlePadsAfterRestore (const RestoredPads& restored);
     void getMatrixSnapshot (std::vector<std::array<float, kMaxTaps>>& out, int& channels, int& taps) const;
     float getPadOffsetMs (int tap, int channel) const;
     void setPadOffsetMusicalSteps (int tap, int channel, int steps);
@@ -884,6 +892,11 @@ private:
 
         std::shared_ptr<AnalogProfilePostGuard> analogPostGuard;
         std::atomic<int> stateRestoreDepth { 0 };
+        // Pad listener calls under way and begun: the end of a restore waits out the ones under
+        // way, which may have read a pad's value before the restore wrote it, and looks again
+        // when one began while it settled the pads.
+        std::atomic<int> padListenersUnderWay { 0 };
+        std::atomic<uint32_t> padListenersBegun { 0 };
         std::atomic<uint32_t> analogProfileEpoch { 0 };
         // Set while a profile writes its row on the message thread, so that its own writes there
         // do not count as someone else's.

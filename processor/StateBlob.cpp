@@ -19,6 +19,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <thread>
 #include <type_traits>
 
 namespace
@@ -434,9 +435,10 @@ void KorvaneDelayAudioProcessor::applyStateTree (juce::ValueTree tree)
     struct PadSettler
     {
         KorvaneDelayAudioProcessor& owner;
-        PadGrid stored;
-        ~PadSettler() { owner.settlePadsAfterRestore (stored); }
-    } settler { *this, padChoicesInTree (tree) };
+        RestoredPads restored;
+        ~PadSettler() { owner.settlePadsAfterRestore (restored); }
+    } settler { *this, {} };
+    settler.restored.choices = padChoicesInTree (tree);
 
     apvts.replaceState (tree);
 
@@ -489,7 +491,13 @@ void KorvaneDelayAudioProcessor::applyStateTree (juce::ValueTree tree)
         ListTokens cells (tree.getProperty (kMxData));
 
         for (int i = 0; i < rows * kCols && cells.hasNext(); ++i)
-            routing.matrix[(size_t) (i / kCols)][(size_t) (i % kCols)] = (float) finiteNumber (cells.take());
+        {
+            const auto ch = (size_t) (i / kCols), t = (size_t) (i % kCols);
+            const auto cell = (float) finiteNumber (cells.take());
+            routing.matrix[ch][t] = cell;
+            settler.restored.cells[ch][t] = cell;
+            settler.restored.hasCell[ch][t] = true;
+        }
 
         auto readList = [&tree] (const juce::Identifier& key, std::atomic<float>* dest, int count, float lo, float hi)
         {
@@ -565,45 +573,63 @@ void KorvaneDelayAudioProcessor::applyStateTree (juce::ValueTree tree)
 }
 
 //==============================================================================
-// After a restore: each pad's mode from its parameter. Its cell stays as the restore left it
-// while the parameter holds the state's choice (a state restores exactly, whatever it holds);
-// a pad whose parameter a host changed during the restore gets its cell as the listener
-// writes it (on at full level, off at 0). A change that lands while a pad is settled is seen
-// on the second look at its parameter and settled again; one after that has its own listener
-// call.
-void KorvaneDelayAudioProcessor::settlePadsAfterRestore (const std::array<std::array<int, kMaxTaps>, kMaxChannels>& stored)
+// After a restore: each pad's mode from its parameter. A pad whose parameter holds the state's
+// choice gets the state's cell again (a state restores exactly, whatever it holds, and a host's
+// change that raced the restore may have written the cell after it); a pad whose parameter a
+// host changed during the restore gets its cell as the listener writes it (on at full level,
+// off at 0). Pad listener calls under way are waited out first: one may have read its value
+// before the restore wrote the parameter and still be about to write the cell. When a call
+// begins while the pads are settled, they are settled again; one after that has its own say.
+void KorvaneDelayAudioProcessor::settlePadsAfterRestore (const RestoredPads& restored)
 {
     const juce::ScopedLock sl (routing.matrixLock);
     const int rows = (int) routing.matrix.size();
 
-    for (int ch = 0; ch < kMaxChannels; ++ch)
-        for (int t = 0; t < kMaxTaps; ++t)
-        {
-            auto* raw = params.padRawValues[(size_t) ch][(size_t) t];
+    auto waitForListenersUnderWay = [this]
+    {
+        // A listener call never waits, so this ends at once but for a call that was preempted;
+        // the bound keeps a restore from hanging whatever happens.
+        for (int spin = 0; spin < 100000 && listening.padListenersUnderWay.load (std::memory_order_acquire) != 0; ++spin)
+            std::this_thread::yield();
+    };
 
-            if (raw == nullptr)
-                continue;
+    for (int attempt = 0; attempt < 64; ++attempt)
+    {
+        waitForListenersUnderWay();
+        const auto begun = listening.padListenersBegun.load (std::memory_order_acquire);
 
-            auto choice = [raw] { return juce::jlimit (0, 2, (int) std::round (raw->load())); };
-
-            for (int attempt = 0; attempt < 64; ++attempt)
+        for (int ch = 0; ch < kMaxChannels; ++ch)
+            for (int t = 0; t < kMaxTaps; ++t)
             {
-                const int mode = choice();
+                auto* raw = params.padRawValues[(size_t) ch][(size_t) t];
+
+                if (raw == nullptr)
+                    continue;
+
+                const int mode = juce::jlimit (0, 2, (int) std::round (raw->load()));
+                const decltype (routing.matrix)::WriteScope writing (routing.matrix);
+                routing.padModes[ch][t].store ((uint8_t) mode, std::memory_order_relaxed);
+
+                if (ch >= rows)
+                    continue;
+
+                auto& cell = routing.matrix[(size_t) ch][(size_t) t];
+
+                if (mode == restored.choices[(size_t) ch][(size_t) t])
                 {
-                    const decltype (routing.matrix)::WriteScope writing (routing.matrix);
-                    routing.padModes[ch][t].store ((uint8_t) mode, std::memory_order_relaxed);
-
-                    if (ch < rows && mode != stored[(size_t) ch][(size_t) t])
-                    {
-                        auto& cell = routing.matrix[(size_t) ch][(size_t) t];
-
-                        if ((mode == 0) != (cell.load (std::memory_order_relaxed) == 0.0f))
-                            cell.store (mode > 0 ? 1.0f : 0.0f, std::memory_order_relaxed);
-                    }
+                    if (restored.hasCell[(size_t) ch][(size_t) t])
+                        cell.store (restored.cells[(size_t) ch][(size_t) t], std::memory_order_relaxed);
                 }
-
-                if (choice() == mode)
-                    break;
+                else if ((mode == 0) != (cell.load (std::memory_order_relaxed) == 0.0f))
+                {
+                    cell.store (mode > 0 ? 1.0f : 0.0f, std::memory_order_relaxed);
+                }
             }
-        }
+
+        // A read-modify-write, so that a listener call counted after it also sees the cells
+        // written above before it writes its own.
+        if (listening.padListenersBegun.fetch_add (0, std::memory_order_acq_rel) == begun
+            && listening.padListenersUnderWay.load (std::memory_order_acquire) == 0)
+            break;
+    }
 }

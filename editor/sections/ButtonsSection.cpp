@@ -1,4 +1,6 @@
 #include "editor/sections/ButtonsSection.h"
+#include "ui/ValdrisAssets.h"
+#include "editor/sections/SectionKit.h"
 #include "processor/ParameterIds.h"
 
 ButtonsSection::ButtonsSection (EditorServices& svc) : services (svc)
@@ -20,4 +22,80 @@ void ButtonsSection::wireKillPads()
     };
     follow (dryKillButton, ParameterIds::drykill);
     follow (wetKillButton, ParameterIds::wetkill);
+}
+
+//==============================================================================
+void ButtonsSection::addAnalogDevTo (juce::Component& parent, std::function<void()> onClick)
+{
+    editorkit::addVisible (parent, analogDevButton);
+    analogDevImage = ValdrisAssets::get ("AnalogDev_Button.png");
+    editorkit::setSingleImage (analogDevButton, analogDevImage);
+    editorkit::pressEffect (analogDevButton);
+    analogDevButton.setVisible (false);
+    analogDevButton.onClick = std::move (onClick);
+}
+
+void ButtonsSection::addTo (juce::Component& parent, std::function<void()> toggleHelp)
+{
+    editorkit::addVisible (parent, helpButton);
+    editorkit::addVisible (parent, helpButtonLed);
+    helpButtonImages = { ValdrisAssets::get ("SelectorButton.png"), ValdrisAssets::get ("Exit_SelectorButton.png"),
+                         ValdrisAssets::get ("1_LED_Off_Gold.png"), ValdrisAssets::get ("2_LED_On_Gold.png") };
+    editorkit::pressEffect (helpButton);
+    helpModeActive = false;
+    showHelpButton();
+    helpButton.onClick = std::move (toggleHelp);
+
+    editorkit::addVisible (parent, dryKillButton);
+    editorkit::addVisible (parent, wetKillButton);
+    killPadImage = ValdrisAssets::get ("KillPad.png");
+    editorkit::setSingleImage (dryKillButton, killPadImage);
+    editorkit::setSingleImage (wetKillButton, killPadImage);
+    editorkit::pressEffect (dryKillButton);
+    editorkit::pressEffect (wetKillButton);
+    wireKillPads();
+}
+
+void ButtonsSection::layout (const editorkit::EditorScale& sc)
+{
+    using editorkit::placeL;
+
+    editorkit::placeR (analogDevButton, sc, "analogDevButton");
+    editorkit::identityTransform (analogDevButton);
+    placeL (helpButton, sc, "helpButton");
+    placeL (helpButtonLed, sc, "helpButtonLed");
+    editorkit::identityTransform (helpButton);
+    placeL (dryKillButton, sc, "dryKillButton");
+    editorkit::identityTransform (dryKillButton);
+    placeL (wetKillButton, sc, "wetKillButton");
+    editorkit::identityTransform (wetKillButton);
+}
+
+void ButtonsSection::reloadTheme()
+{
+    auto img = [] (const char* file) { return ValdrisAssets::get (file); };
+    analogDevImage = img ("AnalogDev_Button.png");
+    editorkit::setSingleImageIfValid (analogDevButton, analogDevImage);
+
+    killPadImage = img ("KillPad.png");
+    editorkit::setSingleImageIfValid (dryKillButton, killPadImage);
+    editorkit::setSingleImageIfValid (wetKillButton, killPadImage);
+    dryKillButton.repaint();
+    wetKillButton.repaint();
+
+    helpButtonImages = { img ("SelectorButton.png"), img ("Exit_SelectorButton.png"), img ("1_LED_Off_Gold.png"), img ("2_LED_On_Gold.png") };
+    showHelpButton();
+}
+
+void ButtonsSection::showHelpButton()
+{
+    if (helpModeActive && helpButtonImages[1].isValid())
+        editorkit::setSingleImage (helpButton, helpButtonImages[1]);
+    else if (helpButtonImages[0].isValid())
+        editorkit::setSingleImage (helpButton, helpButtonImages[0]);
+    helpModeShown = helpModeActive;
+    editorkit::setLed (helpButtonLed, helpButtonImages[2], helpButtonImages[3], helpModeActive);
+    helpButton.setTooltip (helpModeActive ? "Exit Help!" : "Help!");
+    helpButton.repaint();
+    helpButtonLed.repaint();
 }

@@ -1,4 +1,6 @@
 #include "editor/sections/ChStripSection.h"
+#include "ui/ValdrisAssets.h"
+#include "editor/sections/SectionKit.h"
 #include "editor/bindings/ChStripReadouts.h"
 
 ChStripSection::ChStripSection (EditorServices& svc) : services (svc)
@@ -21,4 +23,41 @@ void ChStripSection::wirePanel()
 void ChStripSection::registerReadouts (const std::unique_ptr<HoverOverlayManager>& manager)
 {
     ChStripReadouts::registerAll ({ services, manager }, chStripPanel);
+}
+
+//==============================================================================
+void ChStripSection::addToggleTo (juce::Component& parent, std::function<void()> resizeToPanels)
+{
+    editorkit::addVisible (parent, chStripToggleButton);
+    editorkit::pressEffect (chStripToggleButton);
+    chStripToggleImage = ValdrisAssets::get (toggleImageFile (gTheme.load()));
+    editorkit::setSingleImageIfValid (chStripToggleButton, chStripToggleImage);
+    chStripToggleButton.onClick = [this, resizeToPanels]
+    {
+        chStripVisible = ! chStripVisible;
+        chStripPanel.setVisible (chStripVisible);
+        resizeToPanels();
+    };
+}
+
+void ChStripSection::addTo (juce::Component& parent)
+{
+    editorkit::addVisible (parent, chStripPanel);
+    wirePanel();
+    chStripPanel.setVisible (chStripVisible);
+}
+
+void ChStripSection::layout (const editorkit::EditorScale& sc, int width, int top)
+{
+    editorkit::placeR (chStripToggleButton, sc, "chStripToggleButton");
+    editorkit::identityTransform (chStripToggleButton);
+    chStripPanel.setVisible (chStripVisible);
+    chStripPanel.setBounds (0, top, width, chStripVisible ? sc.L (ValdrisDesign::kChannelStripHeight) : 0);
+}
+
+void ChStripSection::reloadTheme()
+{
+    chStripPanel.reloadThemeImages();
+    chStripToggleImage = ValdrisAssets::get (toggleImageFile (gTheme.load()));
+    editorkit::setSingleImageIfValid (chStripToggleButton, chStripToggleImage);
 }

@@ -2,7 +2,10 @@
 
 #include "editor/EditorServices.h"
 #include "ui/panels/ChStripPanel.h"
+#include <functional>
 #include <memory>
+
+namespace editorkit { struct EditorScale; }
 
 class HoverOverlayManager;
 
@@ -18,6 +21,16 @@ public:
 
     /** The 18 knob read-outs (hover bubble and typed entry); needs the editor's manager. */
     void registerReadouts (const std::unique_ptr<HoverOverlayManager>& manager);
+
+    //==============================================================================
+    // Adding, layout and theme, called by the editor in its order.
+    /** The strip's toggle button; a click shows or hides the strip, then `resizeToPanels` runs. */
+    void addToggleTo (juce::Component& parent, std::function<void()> resizeToPanels);
+    /** The strip panel, wired, shown as `chStripVisible` says. */
+    void addTo (juce::Component& parent);
+    /** The toggle at its rectangle; the panel across the width at `top`, or zero high when hidden. */
+    void layout (const editorkit::EditorScale&, int width, int top);
+    void reloadTheme();
 
     /** Channel-strip read-out keys, refreshed by the tick in this order. */
     static constexpr const char* kReadoutKeys[] = {

@@ -1,4 +1,5 @@
 #include "editor/sections/DynamicsSection.h"
+#include "ui/ValdrisAssets.h"
 #include "editor/sections/SectionKit.h"
 #include "editor/ValueTexts.h"
 #include "processor/ParameterIds.h"
@@ -140,4 +141,74 @@ void DynamicsSection::positionKnobs()
                 KnobBindings::follow (knob, KnobBindings::normalisedOf (*p));
         }
     }
+}
+
+//==============================================================================
+void DynamicsSection::addTo (juce::Component& parent, KnobBindings::OverlayAccess overlays)
+{
+    epoxyKnobImage = ValdrisAssets::get ("1_KnobSticker_Gold.png");
+    for (auto& k : epoxyKnobs)
+    {
+        editorkit::addVisible (parent, k);
+        k.image = epoxyKnobImage;
+        k.hitImage = epoxyKnobImage;
+        k.dragPixelsPerTurn = 500.0f;
+        k.fineDragPixelsPerTurn = 1000.0f;
+        k.repaint();
+    }
+    editorkit::pressEffect (epoxyKnobs[3]);
+    editorkit::pressEffect (epoxyKnobs[6]);
+
+    epoxyAutoReleaseLedImages = { ValdrisAssets::get ("MatrixLEDGold_Off.png"), ValdrisAssets::get ("MatrixLEDGold_On.png") };
+    epoxyScFilterLedImages = { ValdrisAssets::get ("MatrixLEDGold_Off.png"), ValdrisAssets::get ("MatrixLEDGold_On.png") };
+    umbrellaLedImages = { ValdrisAssets::get ("MatrixLEDRed_Off.png"), ValdrisAssets::get ("MatrixLEDRed_On.png") };
+    for (juce::ImageComponent* led : { &epoxyAutoReleaseLed, &epoxyScFilterLed, &umbrellaLed })
+    {
+        editorkit::addVisible (parent, *led);
+        editorkit::clickThrough (*led);
+    }
+
+    // Half-turn sweep of the link and sidechain knobs.
+    for (int i : { 1, 4 })
+    {
+        auto& k = at (epoxyKnobs, i);
+        k.minAngle = -juce::MathConstants<double>::halfPi;
+        k.maxAngle = juce::MathConstants<double>::halfPi;
+        k.setAngle (k.angle);
+    }
+    wire (std::move (overlays));
+
+    editorkit::setCentred (epoxyAutoReleaseLed, epoxyAutoReleaseLedImages[0]);
+    editorkit::setCentred (epoxyScFilterLed, epoxyScFilterLedImages[0]);
+    editorkit::setCentred (umbrellaLed, umbrellaLedImages[0]);
+}
+
+void DynamicsSection::layout (const editorkit::EditorScale& sc)
+{
+    using editorkit::placeR;
+
+    placeR (at (epoxyKnobs, 5), sc, "epoxyKnob.threshold");
+    placeR (at (epoxyKnobs, 6), sc, "epoxyKnob.makeup");
+    placeR (umbrellaLed, sc, "umbrellaLed");
+    placeR (at (epoxyKnobs, 0), sc, "epoxyKnob.ratio");
+    placeR (at (epoxyKnobs, 1), sc, "epoxyKnob.link");
+    placeR (epoxyScFilterLed, sc, "epoxyScFilterLed");
+    placeR (at (epoxyKnobs, 2), sc, "epoxyKnob.attack");
+    placeR (at (epoxyKnobs, 3), sc, "epoxyKnob.release");
+    placeR (epoxyAutoReleaseLed, sc, "epoxyAutoReleaseLed");
+    placeR (at (epoxyKnobs, 4), sc, "epoxyKnob.sidechain");
+}
+
+void DynamicsSection::reloadTheme()
+{
+    auto img = [] (const char* file) { return ValdrisAssets::get (file); };
+    epoxyKnobImage = img ("1_KnobSticker_Gold.png");
+    if (epoxyKnobImage.isValid())
+        for (auto& k : epoxyKnobs)
+            editorkit::setLayerImage (k, epoxyKnobImage);
+
+    epoxyAutoReleaseLedImages = { img ("MatrixLEDGold_Off.png"), img ("MatrixLEDGold_On.png") };
+    epoxyScFilterLedImages = { img ("MatrixLEDGold_Off.png"), img ("MatrixLEDGold_On.png") };
+    umbrellaLedImages = { img ("MatrixLEDRed_Off.png"), img ("MatrixLEDRed_On.png") };
+    showLeds();
 }

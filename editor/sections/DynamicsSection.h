@@ -6,6 +6,8 @@
 #include "processor/ParameterIds.h"
 #include <array>
 
+namespace editorkit { struct EditorScale; }
+
 /** The Epoxy compressor's seven knobs and the three dynamics LEDs (auto release, internal
     sidechain filter, Umbrella limiter). */
 class DynamicsSection
@@ -39,6 +41,13 @@ public:
     void showLeds();
     /** Knobs no mouse button holds follow their parameters; the step members always do. */
     void positionKnobs();
+
+    //==============================================================================
+    // Adding, layout and theme, called by the editor in its order.
+    /** The seven Epoxy knobs, the three LEDs, the half-turn sweeps, then the handlers. */
+    void addTo (juce::Component& parent, KnobBindings::OverlayAccess overlays);
+    void layout (const editorkit::EditorScale&);
+    void reloadTheme();
 
     EditorServices& services;
 

@@ -346,3 +346,147 @@ void EffectsSection::positionTremPair()
     if (auto* p = services.floatParameter (vib ? ParameterIds::vibDepthPc : ParameterIds::tremDepthPc))
         turnTo (tremDepthKnob, normalisedOf (*p));
 }
+
+//==============================================================================
+namespace
+{
+std::array<juce::Image, 5> selectorLedImages()
+{
+    return { ValdrisAssets::get ("SelectorButton.png"), ValdrisAssets::get ("1_LED_Off_Cyan.png"), ValdrisAssets::get ("2_LED_On_Cyan.png"),
+             ValdrisAssets::get ("1_LED_Off_Gold.png"), ValdrisAssets::get ("2_LED_On_Gold.png") };
+}
+} // namespace
+
+void EffectsSection::addKnobPairsTo (juce::Component& parent)
+{
+    editorkit::addKnobPairBehind (parent, modRateKnob, modDepthKnob, modKnobCap);
+    editorkit::addKnobPairBehind (parent, tremRateKnob, tremDepthKnob, tremKnobCap);
+    assemblePair (modRateKnob, modDepthKnob, modKnobCap, false);
+    assemblePair (tremRateKnob, tremDepthKnob, tremKnobCap, true);
+    editorkit::clickThrough (modKnobCap);
+    editorkit::clickThrough (tremKnobCap);
+}
+
+void EffectsSection::addModSelectorTo (juce::Component& parent)
+{
+    editorkit::addVisible (parent, fxSelect1Button);
+    editorkit::addVisible (parent, modLed);
+    editorkit::addVisible (parent, chorusLed);
+    fxSelect1Images = selectorLedImages();
+    editorkit::setSingleImage (fxSelect1Button, fxSelect1Images[0]);
+    editorkit::pressEffect (fxSelect1Button);
+    fxSelect1Shown = services.isOn (ParameterIds::fxsel1);
+}
+
+void EffectsSection::addTremSelectorTo (juce::Component& parent)
+{
+    editorkit::addVisible (parent, fxSelect2Button);
+    editorkit::addVisible (parent, tremLed);
+    editorkit::addVisible (parent, vibLed);
+    fxSelect2Images = selectorLedImages();
+    editorkit::setSingleImage (fxSelect2Button, fxSelect2Images[0]);
+    editorkit::pressEffect (fxSelect2Button);
+    fxSelect2Shown = services.isOn (ParameterIds::fxsel2);
+    showEffectSelectorLeds();
+}
+
+void EffectsSection::addAltClocksTo (juce::Component& parent)
+{
+    const char* altTooltips[3] = { "Pre-Delay ALT Clock", "Tremolo ALT Clock", "Vibrato ALT Clock" };
+    for (int i = 0; i < 3; ++i)
+    {
+        editorkit::addVisible (parent, editorkit::at (altClockLeds, i));
+        editorkit::clickThrough (editorkit::at (altClockLeds, i));
+        editorkit::addVisible (parent, editorkit::at (altClockButtons, i));
+        editorkit::at (altClockButtons, i).setTooltip (altTooltips[i]);
+    }
+    wireSelectors ([this] { showAltClocks(); });
+    reloadAltClockImages();
+}
+
+void EffectsSection::layout (const editorkit::EditorScale& sc)
+{
+    using editorkit::placeL;
+    using editorkit::placeR;
+
+    for (juce::Component* c : { (juce::Component*) &modRateKnob, (juce::Component*) &modDepthKnob, (juce::Component*) &modKnobCap })
+        placeR (*c, sc, "modKnob");
+    for (juce::Component* c : { (juce::Component*) &tremRateKnob, (juce::Component*) &tremDepthKnob, (juce::Component*) &tremKnobCap })
+        placeR (*c, sc, "tremKnob");
+
+    // ALT clocks: normal 28 x 28 and on 23 x 23 at the same origin, each before its LED.
+    static const char* const altIds[3][2] = { { "altClock.predelay", "altClockLed.predelay" },
+                                              { "altClock.tremolo", "altClockLed.tremolo" },
+                                              { "altClock.vibrato", "altClockLed.vibrato" } };
+    for (int i = 0; i < 3; ++i)
+    {
+        auto& b = editorkit::at (altClockButtons, i);
+        const auto d = editorkit::mainRect (altIds[i][0]);
+        b.offBounds = sc.l (d);
+        b.onBounds = sc.l (d.x, d.y, 23, 23);
+        b.setOn (b.on);
+        placeL (editorkit::at (altClockLeds, i), sc, altIds[i][1]);
+    }
+    showAltClocks();
+
+    placeL (fxSelect1Button, sc, "fxSelect1Button");
+    placeL (chorusLed, sc, "chorusLed");
+    placeL (modLed, sc, "modLed");
+    editorkit::identityTransform (fxSelect1Button);
+    placeL (fxSelect2Button, sc, "fxSelect2Button");
+    placeL (tremLed, sc, "tremLed");
+    placeL (vibLed, sc, "vibLed");
+    editorkit::identityTransform (fxSelect2Button);
+}
+
+void EffectsSection::reloadTheme()
+{
+    auto img = [] (const char* file) { return ValdrisAssets::get (file); };
+    auto stack = [&img] (RotatingImageLayer& ring, RotatingImageLayer& inner, juce::ImageComponent& cap)
+    {
+        editorkit::setLayerImage (ring, img ("1_OuterKnob_Cyan.png"));
+        editorkit::setLayerImage (inner, img ("2_InnerKnob_Gold.png"));
+        editorkit::setCentred (cap, img ("3_KnobCap_STATIC_Gold.png"));
+    };
+    stack (modRateKnob, modDepthKnob, modKnobCap);
+    stack (tremRateKnob, tremDepthKnob, tremKnobCap);
+
+    fxSelect1Images = selectorLedImages();
+    fxSelect2Images = fxSelect1Images;
+    showEffectSelectorLeds();
+    reloadAltClockImages();
+}
+
+void EffectsSection::reloadAltClockImages()
+{
+    auto img = [] (const char* file) { return ValdrisAssets::get (file); };
+    const bool dark = gTheme.load() == 1;
+    altClockButtonImages = { img (dark ? "ResetButton_Green.png" : "ResetButton_Gold.png"),
+                             img (dark ? "ResetButton_Purple.png" : "ResetButton_Cyan.png"),
+                             img (dark ? "ResetButton_Green.png" : "ResetButton_Gold.png") };
+    altClockLedImages = { img (dark ? "1_MatrixLEDGreen_Off.png" : "MatrixLEDGold_Off.png"),
+                          img (dark ? "1_MatrixLEDGreen_On.png" : "MatrixLEDGold_On.png"),
+                          img (dark ? "1_MatrixLEDPurple_Off.png" : "MatrixLEDCyan_Off.png"),
+                          img (dark ? "1_MatrixLEDPurple_On.png" : "MatrixLEDCyan_On.png"),
+                          img (dark ? "1_MatrixLEDGreen_Off.png" : "MatrixLEDGold_Off.png"),
+                          img (dark ? "1_MatrixLEDGreen_On.png" : "MatrixLEDGold_On.png") };
+    for (int i = 0; i < 3; ++i)
+    {
+        auto& b = editorkit::at (altClockButtons, i);
+        b.faceImage = editorkit::at (altClockButtonImages, i);
+        editorkit::setSingleImageIfValid (b, b.faceImage);
+    }
+    showAltClocks();
+}
+
+void EffectsSection::showAltClocks()
+{
+    for (int i = 0; i < 3; ++i)
+        if (services.hasParameter (kAltClockIDs[i]))
+            editorkit::at (altClockStates, i) = services.isOn (kAltClockIDs[i]);
+    for (int i = 0; i < 3; ++i)
+        editorkit::at (altClockButtons, i).setOn (editorkit::at (altClockStates, i));
+    for (int i = 0; i < 3; ++i)
+        editorkit::setLed (editorkit::at (altClockLeds, i), editorkit::at (altClockLedImages, 2 * i), editorkit::at (altClockLedImages, 2 * i + 1),
+                           editorkit::at (altClockStates, i));
+}

@@ -8,6 +8,8 @@
 #include <array>
 #include <vector>
 
+namespace editorkit { struct EditorScale; }
+
 /** Modulation/chorus and tremolo/vibrato knob pairs, their effect selectors and LEDs, and the
     three ALT clock switches (pre-delay, tremolo, vibrato) with their LEDs. */
 class EffectsSection
@@ -55,6 +57,23 @@ public:
     juce::String tremDepthKey() const { return vibratoSelected() ? "VIB_DEPTH" : "TREM_DEPTH"; }
 
     static constexpr const char* kAltClockIDs[3] = { ParameterIds::predelayAltClock, ParameterIds::tremAltClock, ParameterIds::vibAltClock };
+
+    //==============================================================================
+    // Adding, layout and theme, called by the editor in its order.
+    /** The modulation and tremolo knob pairs, stacked behind the knobs added before them. */
+    void addKnobPairsTo (juce::Component& parent);
+    /** Mod/Chorus selector with its two LEDs. */
+    void addModSelectorTo (juce::Component& parent);
+    /** Tremolo/Vibrato selector with its two LEDs. */
+    void addTremSelectorTo (juce::Component& parent);
+    /** The three ALT clocks, each LED before its button, then the selectors' handlers. */
+    void addAltClocksTo (juce::Component& parent);
+    void layout (const editorkit::EditorScale&);
+    void reloadTheme();
+    /** ALT clock pictures by theme, then shown. */
+    void reloadAltClockImages();
+    /** ALT clock states from their parameters into the buttons and LEDs. */
+    void showAltClocks();
 
     EditorServices& services;
 

@@ -138,3 +138,109 @@ void FiltersSection::positionKnobs()
     follow (lpfKnob, services.floatParameter (ParameterIds::lpfHz), lpfKnobProportionShown);
     follow (hpfKnob, services.floatParameter (ParameterIds::hpfHz), hpfKnobProportionShown);
 }
+
+//==============================================================================
+namespace
+{
+/** Slope choice 0..4 of a slope parameter; 1 when it is missing or not a choice parameter. */
+int slopeIndex (const EditorServices& services, const char* id)
+{
+    const int i = services.choiceIndex (id, -1);
+    return i < 0 ? 1 : juce::jlimit (0, 4, i);
+}
+
+/** The slope selectors' faces, by theme. */
+const char* lpfSlopeFile (int theme) { return theme == 1 ? "ResetButton_Green.png" : theme == 2 ? "ResetButton_Cyan_OrangeDenim.png" : "MeterSource_Button_Cyan.png"; }
+const char* hpfSlopeFile (int theme) { return theme == 1 ? "ResetButton_Purple.png" : "ResetButton_Gold.png"; }
+} // namespace
+
+void FiltersSection::addTo (juce::Component& parent)
+{
+    for (juce::Component* c : { (juce::Component*) &lpfKnob, (juce::Component*) &hpfKnob, (juce::Component*) &filterKnobCap })
+        editorkit::addVisible (parent, *c);
+    assembleKnobs();
+    for (int i = 0; i < kSlopeCount; ++i)
+    {
+        editorkit::addVisible (parent, at (lpfSlopeButtons, i));
+        editorkit::addVisible (parent, at (hpfSlopeButtons, i));
+    }
+    editorkit::clickThrough (filterKnobCap);
+
+    const int theme = gTheme.load();
+    lpfSlopeButtonImage = ValdrisAssets::get (lpfSlopeFile (theme));
+    hpfSlopeButtonImage = ValdrisAssets::get (hpfSlopeFile (theme));
+    for (int i = 0; i < kSlopeCount; ++i)
+    {
+        auto& l = at (lpfSlopeButtons, i);
+        auto& h = at (hpfSlopeButtons, i);
+        l.faceImage = lpfSlopeButtonImage;
+        editorkit::setSingleImageIfValid (l, l.faceImage);
+        h.faceImage = hpfSlopeButtonImage;
+        editorkit::setSingleImageIfValid (h, h.faceImage);
+    }
+    wireSlopeSelectors ([this]
+    {
+        // Redrawn in any case, so a selector of a missing parameter falls back to the shown choice.
+        lpfSlopeIndexShown = hpfSlopeIndexShown = -1;
+        showSlopes();
+    });
+    showSlopes();
+}
+
+void FiltersSection::layout (const editorkit::EditorScale& sc)
+{
+    editorkit::placeL (lpfKnob, sc, "filterKnob");
+    hpfKnob.setBounds (lpfKnob.getBounds());
+    filterKnobCap.setBounds (lpfKnob.getBounds());
+
+    // Both rectangles stored, then the one the state asks for.
+    for (int i = 0; i < kSlopeCount; ++i)
+    {
+        auto& h = at (hpfSlopeButtons, i);
+        h.normalBounds = sc.r (ValdrisDesign::hpfSlopeSelector (i));
+        h.pressedBounds = sc.r (ValdrisDesign::hpfSlopeSelectorPressed (i));
+        h.setSelected (h.selected);
+        auto& l = at (lpfSlopeButtons, i);
+        l.normalBounds = sc.r (ValdrisDesign::lpfSlopeSelector (i));
+        l.pressedBounds = sc.r (ValdrisDesign::lpfSlopeSelectorPressed (i));
+        l.setSelected (l.selected);
+    }
+}
+
+void FiltersSection::reloadTheme()
+{
+    auto img = [] (const char* file) { return ValdrisAssets::get (file); };
+    const int theme = gTheme.load();
+    filterKnobImages = { img ("1_OuterKnob_Cyan.png"), img ("2_InnerKnob_Gold.png"), img ("3_KnobCap_STATIC_Gold.png") };
+    editorkit::setLayerImage (lpfKnob, filterKnobImages[0]);
+    editorkit::setLayerImage (hpfKnob, filterKnobImages[1]);
+    editorkit::setCentred (filterKnobCap, filterKnobImages[2]);
+
+    lpfSlopeButtonImage = img (lpfSlopeFile (theme));
+    for (auto& b : lpfSlopeButtons)
+    {
+        b.faceImage = lpfSlopeButtonImage;
+        editorkit::setSingleImageIfValid (b, b.faceImage);
+    }
+    hpfSlopeButtonImage = img (hpfSlopeFile (theme));
+    for (auto& b : hpfSlopeButtons)
+    {
+        b.faceImage = hpfSlopeButtonImage;
+        editorkit::setSingleImageIfValid (b, b.faceImage);
+    }
+}
+
+void FiltersSection::showSlopes()
+{
+    const int l = slopeIndex (services, ParameterIds::lpfSlope);
+    const int h = slopeIndex (services, ParameterIds::hpfSlope);
+    if (l == lpfSlopeIndexShown && h == hpfSlopeIndexShown)
+        return;
+    for (int i = 0; i < kSlopeCount; ++i)
+    {
+        at (lpfSlopeButtons, i).setSelected (i == l);
+        at (hpfSlopeButtons, i).setSelected (i == h);
+    }
+    lpfSlopeIndexShown = l;
+    hpfSlopeIndexShown = h;
+}

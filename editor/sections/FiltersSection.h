@@ -6,6 +6,8 @@
 #include "ui/StickyButtons.h"
 #include <array>
 
+namespace editorkit { struct EditorScale; }
+
 /** Low- and high-pass knob pair and the two columns of slope selectors. */
 class FiltersSection
 {
@@ -28,6 +30,16 @@ public:
     void positionKnobs();
     /** Tick: the double clicks installed again, with the same behaviour. */
     void installDoubleClickHandlers();
+
+    //==============================================================================
+    // Adding, layout and theme, called by the editor in its order.
+    /** Both knobs and the cap, then the slope selectors (pictures, handlers, the chosen slopes). */
+    void addTo (juce::Component& parent);
+    /** The knobs at one rectangle; each slope selector at its normal or pressed rectangle. */
+    void layout (const editorkit::EditorScale&);
+    void reloadTheme();
+    /** Each slope row shows its parameter's choice (1 when the parameter is missing). */
+    void showSlopes();
 
     EditorServices& services;
 

@@ -1,4 +1,5 @@
 #include "editor/sections/GainSection.h"
+#include "editor/sections/SectionKit.h"
 #include "editor/ValueTexts.h"
 #include "ui/ValdrisAssets.h"
 #include "processor/ParameterIds.h"
@@ -82,4 +83,28 @@ void GainSection::wire (KnobBindings::OverlayAccess overlays)
             KnobBindings::openTypeIn (overlays(), key, [p] { p->beginChangeGesture(); }, [p] { p->endChangeGesture(); });
         };
     }
+}
+
+//==============================================================================
+void GainSection::addTo (juce::Component& parent, KnobBindings::OverlayAccess overlays)
+{
+    editorkit::addVisible (parent, inputGainKnob);
+    editorkit::addVisible (parent, outputGainKnob);
+    wire (std::move (overlays));
+}
+
+void GainSection::layout (const editorkit::EditorScale& sc)
+{
+    editorkit::placeL (inputGainKnob, sc, "inputGainKnob");
+    editorkit::placeL (outputGainKnob, sc, "outputGainKnob");
+}
+
+void GainSection::reloadTheme()
+{
+    if (auto in = ValdrisAssets::get ("InputGainKnob_Gold.png"); in.isValid())
+        inputGainLookAndFeel.knobImage = in;
+    inputGainKnob.repaint();
+    if (auto out = ValdrisAssets::get ("OutputGainKnob_Cyan.png"); out.isValid())
+        outputGainLookAndFeel.knobImage = out;
+    outputGainKnob.repaint();
 }

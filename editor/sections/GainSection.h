@@ -5,6 +5,8 @@
 #include "ui/ImageGainKnob.h"
 #include <memory>
 
+namespace editorkit { struct EditorScale; }
+
 /** Input and output gain knobs: sliders drawn by their own look-and-feel. */
 class GainSection
 {
@@ -14,6 +16,13 @@ public:
 
     /** The knobs stop using their look-and-feels (before either is destroyed). */
     void detachLookAndFeels();
+
+    //==============================================================================
+    // Adding, layout and theme, called by the editor in its order.
+    /** Both knobs added, then wired. */
+    void addTo (juce::Component& parent, KnobBindings::OverlayAccess overlays);
+    void layout (const editorkit::EditorScale&);
+    void reloadTheme();
 
     /** Per knob, input then output: picture and sweep, slider settings, the attachment to its
         parameter, the read-out ("IN_GAIN", "OUT_GAIN") and the show, hide and double-click

@@ -1,4 +1,5 @@
 #include "editor/sections/MainKnobsSection.h"
+#include "editor/sections/PgfdSection.h"
 #include "editor/ValueTexts.h"
 #include "editor/sections/SectionKit.h"
 #include "ui/ValdrisAssets.h"
@@ -414,4 +415,69 @@ void MainKnobsSection::positionDecayKnob()
 
     if (auto* p = services.floatParameter (ParameterIds::decayEndDb))
         turnTo (decayKnob, normalisedOf (*p));
+}
+
+//==============================================================================
+void MainKnobsSection::addFeedbackKnobTo (juce::Component& parent)
+{
+    editorkit::addVisible (parent, feedbackKnob);
+    feedbackKnobImage = ValdrisAssets::get (PgfdSection::stickerFile (gTheme.load()));
+    editorkit::setLayerAndHitImage (feedbackKnob, feedbackKnobImage);
+    feedbackKnob.setInterceptsMouseClicks (true, false);
+    editorkit::pressEffect (feedbackKnob);
+}
+
+void MainKnobsSection::addTo (juce::Component& parent, KnobBindings::OverlayAccess overlays)
+{
+    editorkit::addKnobPairBehind (parent, crossfeedKnob, mixKnob, mixKnobCap);
+    assembleCrossfeedAndMix (overlays);
+    editorkit::addKnobPairBehind (parent, predelayKnob, delayTimeKnob, delayKnobCap);
+    assembleTimePair();
+    wireTimeAndFeedbackKnobs (overlays);
+    for (juce::Component* c : { (juce::Component*) &decayKnob, (juce::Component*) &decayKnobCap, (juce::Component*) &decayLabel })
+        editorkit::addVisible (parent, *c);
+    assembleDecay();
+    wireDecay (overlays);
+
+    predelayKnob.setInterceptsMouseClicks (true, false);
+    decayLabel.setInterceptsMouseClicks (true, false);
+    for (juce::Component* c : { (juce::Component*) &mixKnobCap, (juce::Component*) &delayKnobCap, (juce::Component*) &decayKnobCap })
+        editorkit::clickThrough (*c);
+    decayLabel.setJustificationType (juce::Justification::centred);
+    decayLabel.setColour (juce::Label::textColourId, juce::Colours::black);
+    decayLabel.setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
+    decayLabel.setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
+}
+
+void MainKnobsSection::layout (const editorkit::EditorScale& sc)
+{
+    using editorkit::placeR;
+
+    placeR (feedbackKnob, sc, "feedbackKnob");
+    for (juce::Component* c : { (juce::Component*) &crossfeedKnob, (juce::Component*) &mixKnob, (juce::Component*) &mixKnobCap })
+        placeR (*c, sc, "crossfeedMixKnob");
+    for (juce::Component* c : { (juce::Component*) &predelayKnob, (juce::Component*) &delayTimeKnob, (juce::Component*) &delayKnobCap })
+        placeR (*c, sc, "predelayDelayKnob");
+    placeR (decayKnob, sc, "decayKnob");
+    placeR (decayKnobCap, sc, "decayKnob");
+    placeR (decayLabel, sc, "decayLabel");
+    editorkit::applyReadoutFont (decayLabel);
+}
+
+void MainKnobsSection::reloadTheme()
+{
+    auto img = [] (const char* file) { return ValdrisAssets::get (file); };
+    auto stack = [&img] (RotatingImageLayer& ring, RotatingImageLayer& inner, juce::ImageComponent& cap)
+    {
+        editorkit::setLayerImage (ring, img ("1_OuterKnob_Gold.png"));
+        editorkit::setLayerImage (inner, img ("2_InnerKnob_Cyan.png"));
+        editorkit::setCentred (cap, img ("3_KnobCap_STATIC_Cyan.png"));
+    };
+    stack (crossfeedKnob, mixKnob, mixKnobCap);
+    stack (predelayKnob, delayTimeKnob, delayKnobCap);
+    editorkit::setLayerImage (decayKnob, img ("2_InnerKnob_Cyan.png"));
+    editorkit::setCentred (decayKnobCap, img ("3_KnobCap_STATIC_Cyan.png"));
+
+    feedbackKnobImage = img (PgfdSection::stickerFile (gTheme.load()));
+    editorkit::setLayerAndHitImage (feedbackKnob, feedbackKnobImage);
 }

@@ -7,6 +7,8 @@
 #include "ui/ValueOverlay.h"
 #include <functional>
 
+namespace editorkit { struct EditorScale; }
+
 /** The stacked main knobs (crossfeed and mix, pre-delay and delay time, decay) and feedback. */
 class MainKnobsSection
 {
@@ -37,6 +39,16 @@ public:
     void setUpTimeSliderRange (juce::Slider&);
     /** The time slider's value into "NOTE_DIVISION" (musical) or "DELAY_MS", optionally as one gesture. */
     void pushTimeKnobToParams (const juce::Slider&, bool withGesture);
+
+    //==============================================================================
+    // Adding, layout and theme, called by the editor in its order.
+    /** The feedback knob with its sticker (it sits among the PGFD controls). */
+    void addFeedbackKnobTo (juce::Component& parent);
+    /** The crossfeed and mix pair, the pre-delay and delay-time pair, decay knob, cap and label,
+        each assembled and wired. */
+    void addTo (juce::Component& parent, KnobBindings::OverlayAccess overlays);
+    void layout (const editorkit::EditorScale&);
+    void reloadTheme();
 
     //==============================================================================
     // Tick.

@@ -48,7 +48,7 @@ void MatrixSection::animateDock()
     matrixDock.startMoving();
 }
 
-void MatrixSection::reloadDockThemeImages()
+void MatrixSection::reloadTheme()
 {
     matrixDock.lastThemeGeneration = gThemeGen.load();
     matrixDock.backgroundImage = ValdrisAssets::get ("MatrixUI_BG.png");
@@ -152,4 +152,50 @@ void MatrixSection::tickConstTimePitch()
         panel.resyncAllMatrixVisuals();
         panel.repaint();
     }
+}
+
+//==============================================================================
+void MatrixSection::addDockButtonTo (juce::Component& parent, std::function<void (int)> resizeForDockHeight)
+{
+    wire (std::move (resizeForDockHeight));
+    // The spring button is added after its wiring set its picture.
+    editorkit::addVisible (parent, matrixDockButton);
+}
+
+void MatrixSection::addTo (juce::Component& parent, int dockOpenHeight)
+{
+    editorkit::addVisible (parent, matrixLed);
+    matrixLed.onColour = juce::Colours::limegreen;
+    matrixLed.on = false;
+    matrixLed.repaint();
+
+    auto& dock = matrixDock;
+    editorkit::addVisible (parent, dock);
+    dock.closedHeight = 0;
+    dock.openHeight = dockOpenHeight;
+    dock.currentHeight = dock.targetHeight = 0.0f;
+    dock.setBounds (dock.getX(), dock.getY(), dock.getWidth(), 0);
+    dock.resized();
+}
+
+int MatrixSection::layout (const editorkit::EditorScale& sc, int width)
+{
+    editorkit::placeL (matrixDockButton, sc, "matrixDockButton");
+
+    auto& dock = matrixDock;
+    const int dockTopPx = sc.L (612);
+    const int openPx = sc.L (ValdrisDesign::kMatrixPanelHeight);
+    dock.openHeight = openPx;
+    // An open or opening dock follows the new scale; a resting open dock takes the new open
+    // height at once, so a bigger GUI size leaves no band below the old dock height.
+    if (dock.targetHeight > (float) dock.closedHeight + 1.0f)
+        dock.targetHeight = (float) openPx;
+    if (dock.currentHeight > (float) dock.closedHeight + 1.0f)
+        dock.currentHeight = isDockAnimating() ? juce::jmin ((float) openPx, dock.currentHeight) : (float) openPx;
+    dock.setBounds (dock.getX(), dock.getY(), dock.getWidth(), (int) std::lroundf (dock.currentHeight));
+    dock.resized();
+    const int dockH = juce::jlimit (0, openPx, dock.getHeight());
+    dock.setVisible (dockH > 0 || isLeverOpen());
+    dock.setBounds (0, dockTopPx, width, dockH);
+    return dockH;
 }

@@ -7,6 +7,8 @@
 #include <array>
 #include <functional>
 
+namespace editorkit { struct EditorScale; }
+
 /** The matrix dock below the main panel, its lever state, the spring button that throws it and
     the LED dot beside it. */
 class MatrixSection
@@ -29,7 +31,18 @@ public:
     void animateDock();
     bool isDockAnimating() const { return matrixDock.isTimerRunning(); }
     /** The dock's background and the panel's pictures for the current theme. */
-    void reloadDockThemeImages();
+    void reloadTheme();
+
+    //==============================================================================
+    // Adding, layout and theme, called by the editor in its order.
+    /** The lever's, spring button's and dock's handlers, then the spring button (the lever is
+        never a child). */
+    void addDockButtonTo (juce::Component& parent, std::function<void (int)> resizeForDockHeight);
+    /** The LED dot, then the dock, closed, with its open height. */
+    void addTo (juce::Component& parent, int dockOpenHeight);
+    /** The spring button, then the dock below the main panel across `width`: an open or opening
+        dock follows the new scale. Returns the dock's height. */
+    int layout (const editorkit::EditorScale&, int width);
 
     /** The processor's routing matrix into the panel's pads (after a preset or A/B switch). */
     void pushMatrixSnapshot();

@@ -1,5 +1,6 @@
 #include "editor/sections/MetersSection.h"
 #include "editor/sections/SectionKit.h"
+#include "ui/ValdrisAssets.h"
 #include "processor/ParameterIds.h"
 
 using editorkit::at;
@@ -251,4 +252,115 @@ void MetersSection::tickDynPowerLed()
         dynPowerShown = on;
         showDynPowerLed();
     }
+}
+
+//==============================================================================
+void MetersSection::addLedsTo (juce::Component& parent)
+{
+    meterBarImages[0] = ValdrisAssets::get ("2_MeterBar_On_Cyan.png");
+    meterBarImages[1] = ValdrisAssets::get ("2_MeterBar_On_Gold.png");
+    meterBarImages[2] = ValdrisAssets::get ("2_MeterBar_On_Red.png");
+    for (auto& column : meterLeds)
+        for (int k = 0; k < kLeds; ++k)
+        {
+            auto& led = at (column, k);
+            editorkit::setStretched (led, at (meterBarImages, barImageIndexForLed (k)));
+            led.setVisible (false);
+            editorkit::clickThrough (led);
+            editorkit::addVisible (parent, led);
+        }
+}
+
+void MetersSection::addTo (juce::Component& parent)
+{
+    editorkit::addVisible (parent, meterClearButton);
+    meterClearImage = ValdrisAssets::get ("Reset_Button.png");
+    editorkit::setSingleImage (meterClearButton, meterClearImage);
+    editorkit::pressEffect (meterClearButton);
+
+    editorkit::addVisible (parent, dynPowerButton);
+    editorkit::addVisible (parent, dynPowerLed);
+    dynPowerImage = ValdrisAssets::get ("Reset_Button.png");
+    editorkit::setSingleImage (dynPowerButton, dynPowerImage);
+    editorkit::pressEffect (dynPowerButton);
+    dynPowerLedImages[0] = ValdrisAssets::get ("MatrixLEDCyan_Off.png");
+    dynPowerLedImages[1] = ValdrisAssets::get ("MatrixLEDCyan_On.png");
+    editorkit::clickThrough (dynPowerLed);
+    dynPowerShown = services.isOn (ParameterIds::dynPower, true);
+    editorkit::setCentred (dynPowerLed, dynPowerLedImages[dynPowerShown ? 1 : 0]);
+
+    editorkit::setStretched (meterGlass, ValdrisAssets::get ("MeterGlass.png"));
+    editorkit::clickThrough (meterGlass);
+    editorkit::addVisible (parent, meterGlass);
+
+    editorkit::addVisible (parent, meterSourceButton);
+    meterSourceImage = ValdrisAssets::get ("MeterSource_Button_Cyan.png");
+    meterSourceButton.setClickingTogglesState (false);
+    editorkit::setSingleImage (meterSourceButton, meterSourceImage);
+    editorkit::pressEffect (meterSourceButton);
+
+    const char* sourceLedFiles[8] = { "1_LED_Off_Gold.png", "2_LED_On_Gold.png", "1_LED_Off_Cyan.png", "2_LED_On_Cyan.png",
+                                       "1_LED_Red_Off.png", "2_LED_Red_On.png", "2_LED_White_Off.png", "2_LED_White_On.png" };
+    for (int i = 0; i < 8; ++i)
+        at (meterSourceLedImages, i) = ValdrisAssets::get (sourceLedFiles[i]);
+    for (auto& led : meterSourceLeds)
+    {
+        editorkit::addVisible (parent, led);
+        editorkit::clickThrough (led);
+    }
+    showMeterSourceLeds (0);
+    wireButtons();
+}
+
+void MetersSection::layout (const editorkit::EditorScale& sc)
+{
+    using editorkit::placeR;
+    using editorkit::placeL;
+
+    for (int ch = 0; ch < kChannels; ++ch)
+    {
+        const int x = at (meterColumnX, ch);
+        if (x <= 0)
+            continue;
+        for (int k = 0; k < kLeds; ++k)
+            at (at (meterLeds, ch), k).setBounds (sc.r (x, meterBottomY - 5 * k, ValdrisDesign::kMeterLedWidth, ValdrisDesign::kMeterLedHeight));
+    }
+    meterGlass.toFront (false);
+
+    placeR (meterClearButton, sc, "meterClearButton");
+    editorkit::identityTransform (meterClearButton);
+    placeR (meterGlass, sc, "meterGlass");
+    placeR (meterSourceButton, sc, "meterSourceButton");
+    placeR (at (meterSourceLeds, 0), sc, "meterSourceLed.output");
+    placeR (at (meterSourceLeds, 1), sc, "meterSourceLed.compressor");
+    placeR (at (meterSourceLeds, 2), sc, "meterSourceLed.limiter");
+    placeR (at (meterSourceLeds, 3), sc, "meterSourceLed.input");
+    placeL (dynPowerButton, sc, "dynPowerButton");
+    placeL (dynPowerLed, sc, "dynPowerLed");
+    editorkit::identityTransform (dynPowerButton);
+}
+
+void MetersSection::reloadTheme()
+{
+    auto img = [] (const char* file) { return ValdrisAssets::get (file); };
+    meterBarImages = { img ("2_MeterBar_On_Cyan.png"), img ("2_MeterBar_On_Gold.png"), img ("2_MeterBar_On_Red.png") };
+    applyMeterBarImages();
+
+    meterSourceImage = img ("MeterSource_Button_Cyan.png");
+    editorkit::setSingleImageIfValid (meterSourceButton, meterSourceImage);
+    meterSourceButton.repaint();
+
+    meterClearImage = img ("Reset_Button.png");
+    editorkit::setSingleImageIfValid (meterClearButton, meterClearImage);
+    dynPowerImage = img ("Reset_Button.png");
+    editorkit::setSingleImageIfValid (dynPowerButton, dynPowerImage);
+
+    meterSourceLedImages = { img ("1_LED_Off_Gold.png"), img ("2_LED_On_Gold.png"), img ("1_LED_Off_Cyan.png"), img ("2_LED_On_Cyan.png"),
+                             img ("1_LED_Red_Off.png"), img ("2_LED_Red_On.png"), img ("2_LED_White_Off.png"), img ("2_LED_White_On.png") };
+    showMeterSourceLeds (services.meterSource());
+    for (auto& led : meterSourceLeds)
+        led.repaint();
+
+    dynPowerLedImages = { img ("MatrixLEDCyan_Off.png"), img ("MatrixLEDCyan_On.png") };
+    showDynPowerLed();
 }

@@ -4,6 +4,8 @@
 #include "ui/ValdrisDesign.h"
 #include <array>
 
+namespace editorkit { struct EditorScale; }
+
 /** The 16-channel LED meter under its glass, the clear and source buttons, the source LEDs and
     the dynamics power switch with its LED. */
 class MetersSection
@@ -48,6 +50,16 @@ public:
     void tickMeterSourceLeds();
     void showDynPowerLed();
     void tickDynPowerLed();
+
+    //==============================================================================
+    // Adding, layout and theme, called by the editor in its order.
+    /** The 512 meter LEDs with their bar pictures, hidden until the first tick. */
+    void addLedsTo (juce::Component& parent);
+    /** Clear and dynamics-power buttons, the glass, the source button and its LEDs. */
+    void addTo (juce::Component& parent);
+    /** The LEDs, the glass brought over them, then the buttons and LEDs. */
+    void layout (const editorkit::EditorScale&);
+    void reloadTheme();
 
     EditorServices& services;
 

@@ -1,4 +1,6 @@
 #include "editor/sections/PedalSection.h"
+#include "ui/ValdrisAssets.h"
+#include "editor/sections/SectionKit.h"
 #include "editor/ValueTexts.h"
 #include "processor/ParameterIds.h"
 
@@ -182,4 +184,141 @@ void PedalSection::positionKnobs()
         if (auto* p = resolveFloat (slot))
             turnTo (knob, normalisedOf (*p));
     }
+}
+
+//==============================================================================
+void PedalSection::addTo (juce::Component& parent, std::function<void (bool)> showPedal)
+{
+    pedalImages = { ValdrisAssets::get ("Pedal_BG_Chorus.png"), ValdrisAssets::get ("Pedal_Knob.png"),
+                    ValdrisAssets::get ("Stomp_Button.png"), ValdrisAssets::get ("ResetButton_Gold.png") };
+    pedalWaveImages = { ValdrisAssets::get ("Sinewave01.png"), ValdrisAssets::get ("Trianglewave01.png") };
+    const char* selectorFiles[4] = { "ResetButton_Gold_OrangeDenim.png", "ResetButton_Cyan.png", "ResetButton_Cyan.png", "ResetButton_Gold_OrangeDenim.png" };
+    for (int i = 0; i < 4; ++i)
+    {
+        auto& s = pedalEffectSelectors[(size_t) i];
+        editorkit::addVisible (parent, s);
+        s.setClickingTogglesState (false);
+        s.faceImage = ValdrisAssets::get (selectorFiles[i]);
+        editorkit::setSingleImageIfValid (s, s.faceImage);
+    }
+    pedalWaveButton.setClickingTogglesState (false);
+    pedalWaveButton.faceImage = ValdrisAssets::get ("Reset_Button.png");
+    editorkit::setSingleImageIfValid (pedalWaveButton, pedalWaveButton.faceImage);
+    editorkit::addVisible (parent, pedalWaveButton);
+    editorkit::addVisible (parent, pedalWaveDisplay);
+    editorkit::clickThrough (pedalWaveDisplay);
+    editorkit::addVisible (parent, pedalOpenButton);
+    editorkit::setSingleImage (pedalOpenButton, pedalImages[3]);
+    editorkit::pressEffect (pedalOpenButton);
+    editorkit::addVisible (parent, pedalBackground);
+    editorkit::setStretched (pedalBackground, pedalImages[0]);
+    pedalBackground.setInterceptsMouseClicks (true, true);
+    for (auto& k : pedalKnobs)
+    {
+        editorkit::addVisible (parent, k);
+        editorkit::setLayerAndHitImage (k, pedalImages[1]);
+        k.dragPixelsPerTurn = 500.0f;
+        k.fineDragPixelsPerTurn = 1000.0f;
+        k.setAngle ((k.minAngle + k.maxAngle) * 0.5);
+    }
+    editorkit::addVisible (parent, pedalCloseButton);
+    editorkit::setSingleImage (pedalCloseButton, pedalImages[2]);
+    editorkit::pressEffect (pedalCloseButton);
+    wireButtons ([this] { showEffect(); }, showPedal);
+    showPedal (false);
+    // Not part of the saved state: every editor opens on the chorus.
+    currentPedalEffect = chorus;
+    showEffect();
+}
+
+void PedalSection::wireKnobs (KnobBindings::OverlayAccess overlays)
+{
+    for (int slot = 0; slot < 3; ++slot)
+        bindPedalKnob (pedalKnobs[(size_t) slot], slot, overlays);
+}
+
+void PedalSection::registerReadouts (HoverOverlayManager& manager)
+{
+    for (int slot = 0; slot < 3; ++slot)
+        registerPedalKnobOverlay (manager, slotKey (slot), pedalKnobs[(size_t) slot], slot);
+}
+
+void PedalSection::layout (const editorkit::EditorScale& sc)
+{
+    using editorkit::placeR;
+
+    placeR (pedalBackground, sc, "pedalBackground");
+    placeR (pedalKnobs[0], sc, "pedalKnob.spread");
+    placeR (pedalKnobs[1], sc, "pedalKnob.delay");
+    placeR (pedalKnobs[2], sc, "pedalKnob.depth");
+    placeR (pedalCloseButton, sc, "pedalCloseButton");
+    placeR (pedalOpenButton, sc, "pedalOpenButton");
+    static const char* const selectorIds[4] = { "pedalEffectSelector.chorus", "pedalEffectSelector.mod",
+                                                "pedalEffectSelector.tremolo", "pedalEffectSelector.vibrato" };
+    for (int i = 0; i < 4; ++i)
+    {
+        auto& s = pedalEffectSelectors[(size_t) i];
+        const auto d = editorkit::mainRect (selectorIds[i]);
+        s.normalBounds = sc.r (d);
+        s.pressedBounds = sc.r (d.x - 2, d.y - 2, d.w, d.h);
+        s.setSelected (s.selected);
+    }
+    {
+        const auto d = editorkit::mainRect ("pedalWaveButton");
+        pedalWaveButton.normalBounds = sc.r (d);
+        pedalWaveButton.pressedBounds = sc.r (d.x + 2, d.y + 2, d.w - 4, d.h - 4);
+        pedalWaveButton.setSelected (pedalWaveButton.selected);
+    }
+    placeR (pedalWaveDisplay, sc, "pedalWaveDisplay");
+    editorkit::identityTransform (pedalOpenButton);
+    editorkit::identityTransform (pedalCloseButton);
+    if (chorusPedalVisible)
+        bringToFront();
+}
+
+void PedalSection::reloadTheme()
+{
+    pedalImages = { ValdrisAssets::get ("Pedal_BG_Chorus.png"), ValdrisAssets::get ("Pedal_Knob.png"),
+                    ValdrisAssets::get ("Stomp_Button.png"), ValdrisAssets::get ("ResetButton_Gold.png") };
+    showEffect();
+    for (auto& k : pedalKnobs)
+        editorkit::setLayerAndHitImage (k, pedalImages[1]);
+    editorkit::setSingleImageIfValid (pedalOpenButton, pedalImages[3]);
+    editorkit::setSingleImageIfValid (pedalCloseButton, pedalImages[2]);
+}
+
+void PedalSection::showEffect()
+{
+    const int shown = currentPedalEffect >= 1 && currentPedalEffect <= 3 ? currentPedalEffect : chorus;
+    if (auto bg = ValdrisAssets::get (backgroundFile (shown)); bg.isValid())
+        editorkit::setStretched (pedalBackground, bg);
+    for (int k = 0; k < 4; ++k)
+        pedalEffectSelectors[(size_t) k].setSelected (k == shown);
+    const bool triangle = services.choiceIndex (waveParameter (shown), 0) == 1;
+    editorkit::setStretched (pedalWaveDisplay, pedalWaveImages[triangle ? 1 : 0]);
+    pedalWaveButton.setSelected (false);
+}
+
+void PedalSection::setPedalVisible (bool visible)
+{
+    chorusPedalVisible = visible;
+    pedalBackground.setVisible (visible);
+    for (auto& k : pedalKnobs) k.setVisible (visible);
+    pedalCloseButton.setVisible (visible);
+    for (auto& s : pedalEffectSelectors) s.setVisible (visible);
+    pedalWaveButton.setVisible (visible);
+    pedalWaveDisplay.setVisible (visible);
+    pedalOpenButton.setVisible (! visible);
+    if (visible)
+        bringToFront();
+}
+
+void PedalSection::bringToFront()
+{
+    pedalBackground.toFront (false);
+    for (auto& k : pedalKnobs) k.toFront (false);
+    for (auto& s : pedalEffectSelectors) s.toFront (false);
+    pedalWaveButton.toFront (false);
+    pedalWaveDisplay.toFront (false);
+    pedalCloseButton.toFront (false);
 }

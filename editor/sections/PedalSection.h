@@ -6,6 +6,8 @@
 #include "ui/StickyButtons.h"
 #include <array>
 
+namespace editorkit { struct EditorScale; }
+
 /** The effect pedal drawn over the main panel, and the button that opens it. */
 class PedalSection
 {
@@ -37,6 +39,22 @@ public:
     /** Tick: each knob to its parameter, not while a mouse button is down on it. */
     void positionKnobs();
 
+    //==============================================================================
+    // Adding, layout and theme, called by the editor in its order.
+    /** Selectors, wave button and display, open button, background, knobs, footswitch; then
+        hidden through `showPedal` (the editor's show or hide) and set to the chorus. */
+    void addTo (juce::Component& parent, std::function<void (bool)> showPedal);
+    /** Each knob's handlers, then each knob's read-out. */
+    void wireKnobs (KnobBindings::OverlayAccess overlays);
+    void registerReadouts (HoverOverlayManager&);
+    /** The pedal's rectangles; a shown pedal is brought to the front. */
+    void layout (const editorkit::EditorScale&);
+    void reloadTheme();
+    /** Background, selectors and wave display for the effect shown. */
+    void showEffect();
+    /** Shows or hides the pedal (the open button does the opposite). */
+    void setPedalVisible (bool visible);
+
     EditorServices& services;
 
     juce::ImageComponent pedalBackground;
@@ -51,6 +69,8 @@ public:
     bool chorusPedalVisible = false;
 
 private:
+    /** Background, knobs, selectors, wave button and display, footswitch: above everything else. */
+    void bringToFront();
     /** Per knob: the parameter its drag began on, ended at mouse up whatever is shown by then. */
     std::array<juce::RangedAudioParameter*, 3> dragOpen {};
 

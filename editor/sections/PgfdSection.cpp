@@ -565,3 +565,125 @@ void PgfdSection::tickPresetButton()
     if (mode != pgfdPresetModeShown)
         showPresetMode (mode);
 }
+
+//==============================================================================
+void PgfdSection::addCloudTo (juce::Component& parent)
+{
+    const int theme = gTheme.load();
+    const char* ledFiles[21] = { "1_LED_Off_Cyan.png", "2_LED_Blue_On.png", "2_LED_Charcoal_Off.png", "2_LED_White_Off.png",
+                                 "2_LED_White_On.png", "2_LED_Yellow_On.png", "2_LED_Red_On.png",
+                                 theme == 1 ? "2_LED_On_Purple.png" : "2_LED_Purple2_On.png", "2_LED_On_Purple.png",
+                                 theme == 1 ? "2_LED_On_Green.png" : "2_LED_Green2_On.png", "2_LED_On_Green.png",
+                                 "2_LED_Orange_On.png", "2_LED_Peach_On.png", "2_LED_Violet_On.png", "2_LED_Pink_On.png",
+                                 "2_LED_RoyalBlue_On.png", "2_LED_Maize_On.png", "2_LED_Pussy_On.png", "2_LED_Turquoise_On.png",
+                                 "2_LED_Lime_On.png", "2_LED_Spearmint_On.png" };
+    for (int i = 0; i < 21; ++i)
+        pgfdGroupLedImages[(size_t) i] = ValdrisAssets::get (ledFiles[i]);
+
+    for (auto& b : pgfdCloudButtons)
+    {
+        editorkit::addVisible (parent, b);
+        b.setClickingTogglesState (false);
+        editorkit::setSingleImage (b, pgfdGroupLedImages[3]);
+        editorkit::pressEffect (b);
+    }
+    pgfdCloudPalette = std::make_unique<PgfdCloudPaletteComponent>();
+    editorkit::addHidden (parent, *pgfdCloudPalette);
+    refreshPgfdCloudAssignmentLeds();
+}
+
+void PgfdSection::addTo (juce::Component& parent)
+{
+    for (juce::Component* c : { (juce::Component*) &pgfdGlideKnob, (juce::Component*) &pgfdPresetButton,
+                                (juce::Component*) &pgfdRetraceButton, (juce::Component*) &pgfdGateCountKnob,
+                                (juce::Component*) &pgfdGateCountLabel })
+        editorkit::addVisible (parent, *c);
+
+    const char* sticker = stickerFile (gTheme.load());
+    pgfdGlideKnobImage = ValdrisAssets::get (sticker);
+    pgfdGateCountKnobImage = ValdrisAssets::get (sticker);
+
+    editorkit::setLayerAndHitImage (pgfdGlideKnob, pgfdGlideKnobImage);
+    editorkit::pressEffect (pgfdGlideKnob);
+    editorkit::setLayerAndHitImage (pgfdGateCountKnob, pgfdGateCountKnobImage);
+
+    auto& label = pgfdGateCountLabel;
+    label.setJustificationType (juce::Justification::centred);
+    label.setColour (juce::Label::textColourId, juce::Colours::black);
+    label.setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
+    label.setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
+    editorkit::clickThrough (label);
+
+    const char* presetFiles[4] = { "2_LED_White_Off.png", "2_LED_White_On.png", "2_LED_On_Gold.png", "2_LED_On_Cyan.png" };
+    for (int i = 0; i < 4; ++i)
+        pgfdPresetImages[(size_t) i] = ValdrisAssets::get (presetFiles[i]);
+    pgfdPresetButton.setClickingTogglesState (false);
+    editorkit::pressEffect (pgfdPresetButton);
+
+    pgfdRetraceButton.setClickingTogglesState (false);
+    editorkit::pressEffect (pgfdRetraceButton);
+    updatePgfdRetraceCycleButton();
+}
+
+void PgfdSection::addPresetPaletteTo (juce::Component& parent, KnobBindings::OverlayAccess overlayAccess, std::function<bool()> helpMode)
+{
+    pgfdPresetPalette = std::make_unique<PgfdPresetPaletteComponent>();
+    editorkit::addHidden (parent, *pgfdPresetPalette);
+
+    showPresetMode (juce::jmin (3, services.choiceIndex (ParameterIds::fbGateMode, 0)));
+    updatePgfdGateCountDisplay();
+    helpModeActive = std::move (helpMode);
+    // Until the matrix panel hands over its names: a renamed channel's name, else the host's label.
+    channelNameFor = [this] (int ch)
+    {
+        const auto names = services.channelLabelOverrides();
+        if (juce::isPositiveAndBelow (ch, (int) names.size()) && names[(size_t) ch].trim().isNotEmpty())
+            return names[(size_t) ch];
+        const auto labels = services.hostChannelLabels();
+        return juce::isPositiveAndBelow (ch, (int) labels.size()) ? labels[(size_t) ch] : juce::String();
+    };
+    wire (std::move (overlayAccess));
+}
+
+void PgfdSection::layout (const editorkit::EditorScale& sc)
+{
+    using editorkit::placeR;
+
+    static const char* const cloudIds[kCloudButtons] = {
+        "pgfdCloud.L", "pgfdCloud.R", "pgfdCloud.C", "pgfdCloud.LFE", "pgfdCloud.LS", "pgfdCloud.RS", "pgfdCloud.LRS", "pgfdCloud.RRS",
+        "pgfdCloud.LW", "pgfdCloud.RW", "pgfdCloud.LTF", "pgfdCloud.RTF", "pgfdCloud.LTM", "pgfdCloud.RTM", "pgfdCloud.LTR", "pgfdCloud.RTR" };
+    for (int i = 0; i < kCloudButtons; ++i)
+        placeR (pgfdCloudButtons[(size_t) i], sc, cloudIds[i]);
+
+    placeR (pgfdGateCountKnob, sc, "pgfdGateCountKnob");
+    placeR (pgfdGateCountLabel, sc, "pgfdGateCountLabel");
+    editorkit::applyReadoutFont (pgfdGateCountLabel);
+    placeR (pgfdGlideKnob, sc, "pgfdGlideKnob");
+    placeR (pgfdPresetButton, sc, "pgfdPresetButton");
+    placeR (pgfdRetraceButton, sc, "pgfdRetraceButton");
+}
+
+void PgfdSection::reloadTheme()
+{
+    const int theme = gTheme.load();
+    auto img = [] (const char* file) { return ValdrisAssets::get (file); };
+
+    const char* sticker = stickerFile (theme);
+    pgfdGlideKnobImage = img (sticker);
+    pgfdGateCountKnobImage = img (sticker);
+    editorkit::setLayerAndHitImage (pgfdGlideKnob, pgfdGlideKnobImage);
+    editorkit::setLayerAndHitImage (pgfdGateCountKnob, pgfdGateCountKnobImage);
+
+    pgfdPresetImages = { img ("2_LED_White_Off.png"), img ("2_LED_White_On.png"), img ("2_LED_On_Gold.png"), img ("2_LED_On_Cyan.png") };
+    showPresetMode (juce::jlimit (0, 3, services.choiceIndex (ParameterIds::fbGateMode, 0)));
+    updatePgfdGateCountDisplay();
+
+    const char* groupLedFiles[13] = { "1_LED_Off_Cyan.png", "2_LED_Blue_On.png", "2_LED_Charcoal_Off.png", "2_LED_White_Off.png",
+                                      "2_LED_White_On.png", "2_LED_Yellow_On.png", "2_LED_Red_On.png",
+                                      theme == 1 ? "2_LED_On_Purple.png" : "2_LED_Purple2_On.png", "2_LED_On_Purple.png",
+                                      theme == 1 ? "2_LED_On_Green.png" : "2_LED_Green2_On.png", "2_LED_On_Green.png",
+                                      "2_LED_Orange_On.png", "2_LED_Peach_On.png" };
+    for (int i = 0; i < 13; ++i)
+        pgfdGroupLedImages[(size_t) i] = img (groupLedFiles[i]);
+    refreshPgfdCloudAssignmentLeds();
+}

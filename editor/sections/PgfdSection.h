@@ -9,6 +9,8 @@
 #include <optional>
 #include <memory>
 
+namespace editorkit { struct EditorScale; }
+
 /** PGFD controls: the cloud of 16 speaker LEDs with its group palette, the preset LED with its
     palette, the retrace button, the glide and gate-count knobs and the gate-count read-out.
     The section listens to the mouse on the cloud LEDs and the preset LED itself. */
@@ -87,6 +89,18 @@ public:
     void closePresetPalette();
     void hideBubble (const juce::String& key, bool whateverItShows = false);
     void listenTo (juce::Component&);
+
+    //==============================================================================
+    // Adding, layout and theme, called by the editor in its order.
+    /** The 16 cloud LEDs with their group pictures, then the hidden group palette. */
+    void addCloudTo (juce::Component& parent);
+    /** Glide knob, preset LED, retrace button, gate-count knob and its read-out label. */
+    void addTo (juce::Component& parent);
+    /** The hidden preset palette, then the knobs' and LEDs' handlers; `helpMode` tells whether
+        HELP! Mode is on (no bubbles then). */
+    void addPresetPaletteTo (juce::Component& parent, KnobBindings::OverlayAccess, std::function<bool()> helpMode);
+    void layout (const editorkit::EditorScale&);
+    void reloadTheme();
 
     EditorServices& services;
     KnobBindings::OverlayAccess overlays = [] { return (HoverOverlayManager*) nullptr; };

@@ -7,6 +7,7 @@
 #include "ui/PressEffects.h"
 #include "ui/RotatingImageLayer.h"
 #include "ui/ValdrisDesign.h"
+#include "ui/ValdrisFonts.h"
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -100,4 +101,48 @@ struct EditorScale
 
 /** A main-window design rectangle by its id in ValdrisDesign::kMainWindow. */
 inline ValdrisDesign::Rect mainRect (const char* id) noexcept { return ValdrisDesign::get (ValdrisDesign::kMainWindow, id); }
+
+/** A control at its main-window rectangle, scaled with R or L rounding (the table says which). */
+inline void placeR (juce::Component& c, const EditorScale& sc, const char* id) { c.setBounds (sc.r (mainRect (id))); }
+inline void placeL (juce::Component& c, const EditorScale& sc, const char* id) { c.setBounds (sc.l (mainRect (id))); }
+
+/** Buttons whose press effect moves them are reset to no transform at every layout. */
+inline void identityTransform (juce::Component& c) { c.setTransform (juce::AffineTransform()); }
+
+/** The timer face at 92 % of the label's height (at least 10), set only when it changes. */
+inline void applyReadoutFont (juce::Label& label)
+{
+    const float height = juce::jmax (0.92f * (float) label.getHeight(), 10.0f);
+    auto face = ValdrisFonts::timerTypeface();
+    const juce::Font font = face != nullptr ? juce::Font (face).withHeight (height) : juce::Font (height);
+    if (label.getFont() != font)
+    {
+        label.setFont (font);
+        label.repaint();
+    }
+}
+
+//==============================================================================
+// Adding to the editor: the order of the add calls is the z-order.
+inline void addVisible (juce::Component& parent, juce::Component& child) { parent.addAndMakeVisible (child); }
+
+/** Added visible, then hidden at once: the child exists in the z-order but shows nothing yet. */
+inline void addHidden (juce::Component& parent, juce::Component& child)
+{
+    parent.addAndMakeVisible (child);
+    child.setVisible (false);
+}
+
+inline void pressEffect (juce::Component& c) { c.addMouseListener (&kPressAnimMainUI, false); }
+
+/** A stacked knob: ring sent to the back, inner knob and cap brought to the front. */
+inline void addKnobPairBehind (juce::Component& parent, RotatingImageLayer& ring, juce::Component& inner, juce::Component& cap)
+{
+    addVisible (parent, ring);
+    addVisible (parent, inner);
+    addVisible (parent, cap);
+    ring.toBack();
+    inner.toFront (false);
+    cap.toFront (false);
+}
 } // namespace editorkit

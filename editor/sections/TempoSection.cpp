@@ -161,3 +161,89 @@ void TempoSection::tickSyncLed()
         showSyncLed();
     }
 }
+
+//==============================================================================
+void TempoSection::addTo (juce::Component& parent, KnobBindings::OverlayAccess overlays)
+{
+    bpmLabel.setInterceptsMouseClicks (true, false);
+    bpmLabel.setJustificationType (juce::Justification::centred);
+    bpmLabel.setColour (juce::Label::textColourId, juce::Colours::black);
+    bpmLabel.setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
+    bpmLabel.setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
+
+    editorkit::addVisible (parent, timeModeButton);
+    editorkit::addVisible (parent, timeModeLed);
+    timeModeImages = { ValdrisAssets::get ("SelectorButton.png"), ValdrisAssets::get ("1_LED_Off_Gold.png"), ValdrisAssets::get ("2_LED_On_Gold.png") };
+    editorkit::setSingleImage (timeModeButton, timeModeImages[0]);
+    editorkit::pressEffect (timeModeButton);
+    timeModeMusical = timeModeLedMusical = services.hasParameter (ParameterIds::timeMode) && (int) services.rawValue (ParameterIds::timeMode) == 1;
+    showTimeModeLed();
+    timeModeButton.onClick = [this] { toggleTimeMode(); };
+
+    editorkit::addVisible (parent, bpmKnob);
+    editorkit::addVisible (parent, bpmLabel);
+    wireBpmControls (overlays);
+
+    editorkit::addVisible (parent, syncToHostButton);
+    editorkit::addVisible (parent, syncToHostLed);
+    syncToHostImages = { ValdrisAssets::get ("SelectorButton.png"), ValdrisAssets::get ("1_LED_Off_Gold.png"), ValdrisAssets::get ("2_LED_On_Gold.png") };
+    editorkit::setSingleImage (syncToHostButton, syncToHostImages[0]);
+    editorkit::pressEffect (syncToHostButton);
+    syncToHostShown = services.isOn (ParameterIds::syncToHost);
+    showSyncLed();
+    syncToHostButton.onClick = [this]
+    {
+        // The LED follows the parameter at the next tick.
+        if (services.hasParameter (ParameterIds::syncToHost))
+            services.setNormalisedInGesture (ParameterIds::syncToHost, services.rawValue (ParameterIds::syncToHost) < 0.5f ? 1.0f : 0.0f);
+    };
+}
+
+void TempoSection::layout (const editorkit::EditorScale& sc)
+{
+    using editorkit::placeL;
+
+    placeL (timeModeButton, sc, "timeModeButton");
+    placeL (timeModeLed, sc, "timeModeLed");
+    editorkit::identityTransform (timeModeButton);
+    placeL (bpmKnob, sc, "bpmKnob");
+    placeL (bpmLabel, sc, "bpmLabel");
+    editorkit::applyReadoutFont (bpmLabel);
+    placeL (syncToHostButton, sc, "syncToHostButton");
+    placeL (syncToHostLed, sc, "syncToHostLed");
+    editorkit::identityTransform (syncToHostButton);
+}
+
+void TempoSection::reloadTheme()
+{
+    auto img = [] (const char* file) { return ValdrisAssets::get (file); };
+    if (auto sticker = img ("1_KnobSticker_Gold.png"); sticker.isValid())
+    {
+        bpmKnobImage = sticker;
+        editorkit::setLayerAndHitImage (bpmKnob, bpmKnobImage);
+    }
+
+    syncToHostImages = { img ("SelectorButton.png"), img ("1_LED_Off_Gold.png"), img ("2_LED_On_Gold.png") };
+    showSyncLed();
+    timeModeImages = { img ("SelectorButton.png"), img ("1_LED_Off_Gold.png"), img ("2_LED_On_Gold.png") };
+    if (services.hasParameter (ParameterIds::timeMode))
+        timeModeMusical = (int) services.rawValue (ParameterIds::timeMode) == 1;
+    timeModeLedMusical = timeModeMusical;
+    showTimeModeLed();
+}
+
+void TempoSection::toggleTimeMode()
+{
+    timeModeMusical = ! timeModeMusical;
+    timeModeLedMusical = timeModeMusical;
+    showTimeModeLed();
+
+    if (auto* mode = services.choiceParameter (ParameterIds::timeMode))
+    {
+        const int n = mode->choices.size();
+        const float value = n < 2 ? 0.0f : (timeModeMusical ? 1.0f : 0.0f) / (float) (n - 1);
+        mode->beginChangeGesture();
+        mode->setValueNotifyingHost (value);
+        mode->endChangeGesture();
+    }
+}

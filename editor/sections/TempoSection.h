@@ -6,6 +6,8 @@
 #include "ui/StickyButtons.h"
 #include <array>
 
+namespace editorkit { struct EditorScale; }
+
 /** Tempo knob and read-out, time-mode and host-sync selectors with their LEDs. */
 class TempoSection
 {
@@ -31,6 +33,15 @@ public:
 
     void showTimeModeLed();
     void showSyncLed();
+
+    //==============================================================================
+    // Adding, layout and theme, called by the editor in its order.
+    /** Time-mode selector and LED, tempo knob and read-out, host-sync selector and LED. */
+    void addTo (juce::Component& parent, KnobBindings::OverlayAccess overlays);
+    void layout (const editorkit::EditorScale&);
+    void reloadTheme();
+    /** Flips the time mode and its LED, then writes "TIME_MODE" as one gesture. */
+    void toggleTimeMode();
 
     EditorServices& services;
 

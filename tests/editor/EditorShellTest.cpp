@@ -10,6 +10,7 @@
 #include "processor/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <set>
+#include <vector>
 
 using testing_support::makeProcessor;
 using testing_support::pumpMessages;
@@ -159,7 +160,7 @@ TEST_F (EditorFixture, ChildOrderRingsAtTheBackTopBarAndMetersFirstHelpLast)
     // Children hidden at return.
     for (const juce::Component* c : { (juce::Component*) &e.buttons.analogDevButton, (juce::Component*) e.pgfd.pgfdCloudPalette.get(),
                                       (juce::Component*) e.pgfd.pgfdPresetPalette.get(), (juce::Component*) &e.pedal.pedalBackground,
-                                      (juce::Component*) &e.pedal.pedalCloseButton, (juce::Component*) &e.legacy.timeSlider,
+                                      (juce::Component*) &e.pedal.pedalCloseButton, (juce::Component*) &e.hiddenSliders.timeSlider,
                                       (juce::Component*) &e.chStrip.chStripPanel, (juce::Component*) &e.matrix.matrixDock })
     {
         EXPECT_EQ (c->getParentComponent(), &e);
@@ -172,6 +173,71 @@ TEST_F (EditorFixture, ChildOrderRingsAtTheBackTopBarAndMetersFirstHelpLast)
     EXPECT_GT (children.indexOf (&e.mainKnobs.mixKnob), children.indexOf (&e.gain.outputGainKnob));
     // The glass lies over the meter LEDs.
     EXPECT_GT (children.indexOf (&e.meters.meterGlass), children.indexOf (&e.meters.meterLeds[15][31]));
+}
+
+/** Every section's controls, as one list in the editor's z-order (back to front). A control
+    added by the wrong step, or a step moved in the editor's list, changes what covers what. */
+TEST_F (EditorFixture, EverySectionsControlsAreChildrenInTheirZOrder)
+{
+    auto& e = open();
+    std::vector<const juce::Component*> expected;
+    auto add = [&expected] (std::initializer_list<const juce::Component*> cs) { expected.insert (expected.end(), cs); };
+    auto addAll = [&expected] (const auto& array) { for (auto& c : array) expected.push_back (&c); };
+
+    // Rings of the stacked knobs, sent to the back when they were added.
+    add ({ &e.effects.tremRateKnob, &e.effects.modRateKnob, &e.mainKnobs.predelayKnob, &e.mainKnobs.crossfeedKnob, &e.topBar });
+    for (auto& column : e.meters.meterLeds)
+        addAll (column);
+    add ({ &e.matrix.matrixDockButton, &e.chStrip.chStripToggleButton, &e.buttons.analogDevButton });
+    addAll (e.pgfd.pgfdCloudButtons);
+    add ({ e.pgfd.pgfdCloudPalette.get(),
+           &e.meters.meterClearButton, &e.meters.dynPowerButton, &e.meters.dynPowerLed, &e.meters.meterSourceButton });
+    addAll (e.meters.meterSourceLeds);
+    add ({ &e.pgfd.pgfdGlideKnob, &e.pgfd.pgfdPresetButton, &e.pgfd.pgfdRetraceButton, &e.pgfd.pgfdGateCountKnob, &e.pgfd.pgfdGateCountLabel,
+           &e.mainKnobs.feedbackKnob, e.pgfd.pgfdPresetPalette.get() });
+    addAll (e.dynamics.epoxyKnobs);
+    add ({ &e.dynamics.epoxyAutoReleaseLed, &e.dynamics.epoxyScFilterLed, &e.dynamics.umbrellaLed,
+           &e.matrix.matrixLed, &e.matrix.matrixDock, &e.chStrip.chStripPanel });
+    auto& hs = e.hiddenSliders;
+    add ({ &hs.timeSlider, &hs.timeLabel, &hs.modDepthSlider, &hs.modDepthLabel, &hs.modRateSlider, &hs.modRateLabel,
+           &hs.classicSliders[4], &hs.classicLabels[4], &hs.classicSliders[5], &hs.classicLabels[5],
+           &e.gain.inputGainKnob, &e.gain.outputGainKnob,
+           &e.mainKnobs.mixKnob, &e.mainKnobs.mixKnobCap, &e.mainKnobs.delayTimeKnob, &e.mainKnobs.delayKnobCap,
+           &e.mainKnobs.decayKnob, &e.mainKnobs.decayKnobCap, &e.mainKnobs.decayLabel,
+           &e.filters.lpfKnob, &e.filters.hpfKnob, &e.filters.filterKnobCap });
+    for (int i = 0; i < FiltersSection::kSlopeCount; ++i)
+        add ({ &e.filters.lpfSlopeButtons[(size_t) i], &e.filters.hpfSlopeButtons[(size_t) i] });
+    add ({ &e.effects.modDepthKnob, &e.effects.modKnobCap, &e.effects.tremDepthKnob, &e.effects.tremKnobCap,
+           &e.tempo.timeModeButton, &e.tempo.timeModeLed, &e.tempo.bpmKnob, &e.tempo.bpmLabel, &e.tempo.syncToHostButton, &e.tempo.syncToHostLed,
+           &e.buttons.helpButton, &e.buttons.helpButtonLed, &e.buttons.dryKillButton, &e.buttons.wetKillButton,
+           &e.effects.fxSelect1Button, &e.effects.modLed, &e.effects.chorusLed });
+    addAll (e.pedal.pedalEffectSelectors);
+    add ({ &e.pedal.pedalWaveButton, &e.pedal.pedalWaveDisplay, &e.pedal.pedalOpenButton, &e.pedal.pedalBackground });
+    addAll (e.pedal.pedalKnobs);
+    add ({ &e.pedal.pedalCloseButton, &e.effects.fxSelect2Button, &e.effects.tremLed, &e.effects.vibLed });
+    for (int i = 0; i < 3; ++i)
+        add ({ &e.effects.altClockLeds[(size_t) i], &e.effects.altClockButtons[(size_t) i] });
+    // Every layout brings the meter glass to the front.
+    add ({ &e.meters.meterGlass });
+
+    // The children the sections own, in child order; the bubble, glows and HELP! overlay are not theirs.
+    const std::set<const juce::Component*> owned (expected.begin(), expected.end());
+    ASSERT_EQ (owned.size(), expected.size()) << "a control is listed twice";
+    std::vector<const juce::Component*> actual;
+    for (auto* c : e.getChildren())
+        if (owned.count (c) > 0)
+            actual.push_back (c);
+    ASSERT_EQ (actual.size(), expected.size()) << "a section's control is not a child of the editor";
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ (actual[i], expected[i]) << "child " << i;
+
+    // A shown pedal is brought over everything the sections added.
+    e.setChorusPedalVisible (true);
+    e.resized();
+    const auto& children = e.getChildren();
+    for (auto* c : { (juce::Component*) &e.pedal.pedalCloseButton, (juce::Component*) &e.pedal.pedalBackground })
+        EXPECT_GT (children.indexOf (c), children.indexOf (&e.effects.altClockButtons[2]));
+    EXPECT_GT (children.indexOf (&e.pedal.pedalCloseButton), children.indexOf (&e.pedal.pedalWaveDisplay));
 }
 
 TEST_F (EditorFixture, MeterLedsKeepTheirModeColoursThroughASurfaceRefresh)

@@ -439,7 +439,7 @@ TEST_F (EffectsFixture, PedalPicturesOfTheFourEffects)
 TEST_F (EffectsFixture, LegacySlidersAreHiddenAndClickThrough)
 {
     editor->setGuiSizePercent (100.0);
-    auto& lg = editor->legacy;
+    auto& lg = editor->hiddenSliders;
     for (juce::Component* c : { (juce::Component*) &lg.timeSlider, (juce::Component*) &lg.modDepthSlider, (juce::Component*) &lg.modRateSlider,
                                 (juce::Component*) &lg.classicSliders[0], (juce::Component*) &lg.classicExtraSlider })
     {
@@ -478,7 +478,7 @@ TEST_F (EffectsFixture, TimeSliderAndTempoKnobSetUpByMode)
         setParam (*processor, ParameterIds::delayMs, 500.0f);
         setParam (*processor, ParameterIds::noteDivision, 10.0f);
         openEditor();
-        auto& s = editor->legacy.timeSlider;
+        auto& s = editor->hiddenSliders.timeSlider;
         EXPECT_EQ (editor->tempo.bpmKnob.isEnabled(), c.bpmEnabled) << c.timeMode << c.sync;
         EXPECT_EQ (s.getMaximum(), c.max);
         EXPECT_EQ (s.getTextValueSuffix(), c.suffix);

@@ -172,7 +172,7 @@ TEST_F (MainKnobsFixture, FeedbackBubbleShowsKnobTravel)
 
 TEST_F (MainKnobsFixture, TimeSliderTextsAndDragFlag)
 {
-    auto& slider = editor->legacy.timeSlider;
+    auto& slider = editor->hiddenSliders.timeSlider;
     setParam (*processor, ParameterIds::timeMode, 1.0f);
     EXPECT_EQ (slider.textFromValueFunction (16.0), "2 bars");
     EXPECT_DOUBLE_EQ (slider.valueFromTextFunction ("2 BARS"), 16.0);

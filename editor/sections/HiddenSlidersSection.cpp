@@ -1,9 +1,9 @@
-#include "editor/sections/LegacySection.h"
+#include "editor/sections/HiddenSlidersSection.h"
 #include "editor/sections/SectionKit.h"
 
 using editorkit::at;
 
-void LegacySection::makeKnob (juce::Slider& slider, juce::Label& label, const juce::String& labelText, const juce::String& suffix, int decimals)
+void HiddenSlidersSection::makeKnob (juce::Slider& slider, juce::Label& label, const juce::String& labelText, const juce::String& suffix, int decimals)
 {
     slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 72, 22);
@@ -14,7 +14,7 @@ void LegacySection::makeKnob (juce::Slider& slider, juce::Label& label, const ju
     label.setJustificationType (juce::Justification::centred);
 }
 
-LegacySection::LegacySection()
+HiddenSlidersSection::HiddenSlidersSection()
 {
     makeKnob (timeSlider, timeLabel, "Time", " ms", 1);
     makeKnob (modDepthSlider, modDepthLabel, "Mod Depth", " %", 1);
@@ -36,7 +36,7 @@ LegacySection::LegacySection()
     for (auto& l : classicLabels) retire (l);
 }
 
-void LegacySection::layout (int W, int H, int topH)
+void HiddenSlidersSection::layout (int W, int H, int topH)
 {
     auto floor0 = [] (int v) { return juce::jmax (0, v); };
     const juce::Rectangle<int> area (12, topH + 12, floor0 (W - 24), floor0 (H - 24 - topH));
@@ -91,4 +91,26 @@ void LegacySection::layout (int W, int H, int topH)
     modRateLabel.setText ("Mod Rate", juce::dontSendNotification);
     modDepthLabel.setJustificationType (juce::Justification::centred);
     modRateLabel.setJustificationType (juce::Justification::centred);
+}
+
+void HiddenSlidersSection::addTo (juce::Component& parent)
+{
+    for (auto pair : { std::make_pair ((juce::Component*) &timeSlider, (juce::Component*) &timeLabel),
+                       std::make_pair ((juce::Component*) &modDepthSlider, (juce::Component*) &modDepthLabel),
+                       std::make_pair ((juce::Component*) &modRateSlider, (juce::Component*) &modRateLabel) })
+        for (auto* c : { pair.first, pair.second })
+        {
+            editorkit::addHidden (parent, *c);
+            c->setEnabled (false);
+        }
+}
+
+void HiddenSlidersSection::addSideColumnsTo (juce::Component& parent)
+{
+    for (int i : { 4, 5 })
+        for (juce::Component* c : { (juce::Component*) &at (classicSliders, i), (juce::Component*) &at (classicLabels, i) })
+        {
+            parent.addChildComponent (*c);
+            c->setVisible (false);
+        }
 }
