@@ -35,6 +35,15 @@ void renderBlocks (KorvaneDelayAudioProcessor& p, int count, bool pumpBetween = 
     }
 }
 
+/** The loader's message-thread timer can be late on a busy machine: waits for it to finish,
+    within a bound, rather than for a fixed 30 ms. */
+void waitForTheLoader (KorvaneDelayAudioProcessor& p)
+{
+    pumpMessages (30);
+    for (int i = 0; i < 100 && p.stateKeeping.defaultPresetLoader.isWaiting(); ++i)
+        pumpMessages (20);
+}
+
 /** A processor in a temporary home, where the default preset file is written. */
 class DefaultPresetTest : public PresetFixture
 {
@@ -100,11 +109,7 @@ TEST_P (DefaultPresetWhoWins, TheFileOnlyWhenNothingElseSetTheState)
         p->stateKeeping.stateRestored = true;
 
     renderBlocks (*p, 1);
-    // The loader's message-thread timer can be late on a busy machine: wait for it to finish,
-    // within a bound, rather than for a fixed 30 ms.
-    pumpMessages (30);
-    for (int i = 0; i < 100 && p->stateKeeping.defaultPresetLoader.isWaiting(); ++i)
-        pumpMessages (20);
+    waitForTheLoader (*p);
 
     EXPECT_NEAR (rawValue (*p, ParameterIds::mix), c.expectedMix, 1e-3f);
     EXPECT_EQ (rawValue (*p, ParameterIds::gateBypass), c.expectedGateBypass);
@@ -130,7 +135,8 @@ TEST_F (DefaultPresetTest, ArrivesWithTheSecondBlockOnceOnly)
     renderBlocks (*p, 1, true);
     EXPECT_EQ (rawValue (*p, ParameterIds::mix), 100.0f) << "applied after the first block";
 
-    renderBlocks (*p, 1, true);
+    renderBlocks (*p, 1);
+    waitForTheLoader (*p);
     EXPECT_NEAR (rawValue (*p, ParameterIds::mix), 37.0f, 1e-3f);
     EXPECT_NEAR (rawValue (*p, ParameterIds::gateThreshold), -50.0f, 1e-3f);   // the missing gate's safe values
 
@@ -157,7 +163,7 @@ TEST_F (DefaultPresetTest, HostBlocksLongerThanPreparedCountOnce)
 
     buffer.clear();
     p->processBlock (buffer, midi);
-    pumpMessages (30);
+    waitForTheLoader (*p);
     EXPECT_NEAR (rawValue (*p, ParameterIds::mix), 37.0f, 1e-3f);
 }
 
@@ -178,6 +184,7 @@ TEST_F (DefaultPresetTest, SetAsDefaultReachesTheNextFreshInstance)
     renderBlocks (*p, 1, true);
     EXPECT_NEAR (getReal (*p, ParameterIds::delayMs), 500.0f, 1.0e-3f);
     renderBlocks (*p, 3, true);
+    waitForTheLoader (*p);
     EXPECT_NEAR (getReal (*p, ParameterIds::delayMs), 1234.0f, 1.0e-3f);
     EXPECT_NEAR (getReal (*p, ParameterIds::mix), 37.0f, 1.0e-3f);
 }
