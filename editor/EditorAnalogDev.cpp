@@ -41,6 +41,14 @@ bool AnalogDevCallOut::handleDoubleClick (const juce::MouseEvent& e, juce::Compo
     return true;
 }
 
+AnalogDevRow::Hooks AnalogDevCallOut::rowHooks (EditorServices& services)
+{
+    AnalogDevRow::Hooks hooks;
+    hooks.findParameter = [&services] (const juce::String& id) { return services.parameter (id); };
+    hooks.rawValue = [&services] (const juce::String& id) { return services.rawValue (id); };
+    return hooks;
+}
+
 void AnalogDevCallOut::buttonClicked (juce::Component& editor, juce::Component& button)
 {
     if (callOut != nullptr)
@@ -49,7 +57,7 @@ void AnalogDevCallOut::buttonClicked (juce::Component& editor, juce::Component& 
         return;
     }
 
-    auto row = std::make_unique<AnalogDevRow> (services.valueTreeState());
+    auto row = std::make_unique<AnalogDevRow> (rowHooks (services));
     row->setSize (840, 180);
 
     if (bindAutomationControl)

@@ -4,10 +4,9 @@
 // button, and the call-out the button opens.
 
 #include "editor/EditorServices.h"
+#include "ui/panels/AnalogDevRow.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
-
-class AnalogDevRow;
 
 class AnalogDevCallOut
 {
@@ -25,6 +24,9 @@ public:
         (to the front) or hides it. Returns true when the button was toggled. */
     static bool handleDoubleClick (const juce::MouseEvent&, juce::Component& editor, juce::Component& button,
                                    double inputGainDb, double outputGainDb);
+
+    /** The row's hooks over the services (which must outlive the row). */
+    static AnalogDevRow::Hooks rowHooks (EditorServices&);
 
     /** The button's click: a call-out is open, so this click only closes it; otherwise a new row
         (840 x 180) in a call-out pointing at the button, parented to the editor. */

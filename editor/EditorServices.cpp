@@ -1,4 +1,5 @@
 #include "editor/EditorServices.h"
+#include "processor/ChannelLayouts.h"
 #include "processor/PgfdCloudLabels.h"
 #include "processor/PluginProcessor.h"
 
@@ -119,3 +120,71 @@ juce::String EditorServices::currentPresetName() const
 }
 
 UndoHistoryManager* EditorServices::undoHistory() const { return proc.stateKeeping.undoHistory.get(); }
+
+float EditorServices::padOffsetMs (int tap, int channel) const { return proc.getPadOffsetMs (tap, channel); }
+float EditorServices::musicalStepMs() const { return proc.isMusicalTimeMode() ? proc.getMusicalStepMs() : 0.0f; }
+void EditorServices::setPadOffsetMs (int tap, int channel, float ms) const { proc.setPadOffsetMs (tap, channel, ms); }
+void EditorServices::setPadOffsetMusicalSteps (int tap, int channel, int steps) const { proc.setPadOffsetMusicalSteps (tap, channel, steps); }
+void EditorServices::clearAllPadOffsets() const { proc.clearAllPadOffsets(); }
+void EditorServices::keepPadsAtNextConstTimeOff() const { proc.routing.suppressPadReversalOnce.store (true); }
+void EditorServices::reverseAllActivePads() const { proc.setAllActivePadsReversed(); }
+
+namespace
+{
+template <typename Array>
+double cachedKnob (const Array& a, int index, int count)
+{
+    return index >= 0 && index < count ? (double) a[index].load (std::memory_order_relaxed) : 0.0;
+}
+} // namespace
+
+double EditorServices::channelGainDb (int ch) const { return cachedKnob (proc.routing.chGainDb, ch, KorvaneDelayAudioProcessor::kMaxChannels); }
+double EditorServices::tapGainDb (int t) const { return cachedKnob (proc.routing.tapGainDb, t, KorvaneDelayAudioProcessor::kMaxTaps); }
+double EditorServices::channelPitchSemis (int ch) const { return cachedKnob (proc.routing.chPitchSemis, ch, KorvaneDelayAudioProcessor::kMaxChannels); }
+double EditorServices::tapPitchSemis (int t) const { return cachedKnob (proc.routing.tapPitchSemis, t, KorvaneDelayAudioProcessor::kMaxTaps); }
+
+EditorServices::TapGrid EditorServices::publishedTapGrid() const
+{
+    return { proc.published.publishedDelaySamples.load (std::memory_order_relaxed),
+             proc.published.publishedTapCount.load (std::memory_order_relaxed),
+             proc.published.currentSampleRate.load (std::memory_order_relaxed) };
+}
+
+void EditorServices::setChannelLabelOverride (int channel, const juce::String& label) const
+{
+    const juce::Identifier key (ValdrisChannelMapper::kLabelOverridesPropertyPrefix + proc.currentLayoutKey());
+    auto list = channelLabelOverrides();
+    const int n = juce::jmax (0, proc.getTotalNumOutputChannels());
+    list.resize ((size_t) n);
+    if (channel >= 0 && channel < n)
+        list[(size_t) channel] = label;
+
+    juce::StringArray joined;
+    for (const auto& entry : list)
+        joined.add (entry);
+
+    const juce::ScopedLock sl (proc.stateTreeLock);
+    proc.apvts.state.setProperty (key, joined.joinIntoString (","), nullptr);
+}
+
+int EditorServices::channelMappingStandard() const { return proc.channelMapping.channelMappingStandard.load(); }
+int EditorServices::channelLayoutOverride() const { return proc.channelMapping.channelLayoutOverride.load(); }
+int EditorServices::effectiveChannelMappingStandard() const { return proc.getEffectiveChannelMappingStandard(); }
+
+void EditorServices::chooseChannelStandard (int standard) const
+{
+    proc.channelMapping.channelMappingStandard.store (standard);
+    proc.syncChannelMapperPropertiesToState();
+    proc.channelMapping.channelLayoutOverride.store (-1);
+    proc.syncChannelMapperPropertiesToState();
+}
+
+void EditorServices::chooseLayoutOverride (int index) const
+{
+    const int last = KorvaneDelayAudioProcessor::maxLayoutOverrideIndex (proc.getEffectiveChannelMappingStandard());
+    proc.channelMapping.channelLayoutOverride.store (juce::jlimit (-1, last, index));
+    proc.syncChannelMapperPropertiesToState();
+}
+
+int EditorServices::warpSafeCrossfadeMs() const { return proc.stateKeeping.warpSafeCrossfadeMs.load(); }
+void EditorServices::setWarpSafeCrossfadeMs (int ms) const { proc.stateKeeping.warpSafeCrossfadeMs.store (ms); }

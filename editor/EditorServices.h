@@ -76,12 +76,54 @@ public:
     UndoHistoryManager* undoHistory() const;
 
     //==============================================================================
+    // The routing matrix beyond its parameters.
+    /** A pad's time offset in ms (its musical steps on the grid in Musical time); 0 off the matrix. */
+    float padOffsetMs (int tap, int channel) const;
+    /** One 1/64 note in ms in Musical time, else 0. */
+    float musicalStepMs() const;
+    /** Stores an offset in ms (non-finite stores 0) or in 1/64-note steps; both arm the undo point. */
+    void setPadOffsetMs (int tap, int channel, float ms) const;
+    void setPadOffsetMusicalSteps (int tap, int channel, int steps) const;
+    void clearAllPadOffsets() const;
+    /** The next const-time switch-off leaves the pads as they are. */
+    void keepPadsAtNextConstTimeOff() const;
+    void reverseAllActivePads() const;
+    /** The knob values as the processor last cached them; 0 outside the matrix. */
+    double channelGainDb (int channel) const;
+    double tapGainDb (int tap) const;
+    double channelPitchSemis (int channel) const;
+    double tapPitchSemis (int tap) const;
+
+    /** The tap grid the audio thread last published. */
+    struct TapGrid
+    {
+        int spacingSamples = 0;
+        int taps = 0;
+        double sampleRate = 0.0;
+    };
+    TapGrid publishedTapGrid() const;
+
+    /** Stores the user's label for an output channel of the current layout (the list is stored
+        joined by commas, so the caller keeps commas out of it); a channel outside the layout
+        stores the list as it is. */
+    void setChannelLabelOverride (int channel, const juce::String& label) const;
+
+    //==============================================================================
+    // Channel-mapping settings and the warp-safe crossfade.
+    int channelMappingStandard() const;
+    int channelLayoutOverride() const;
+    int effectiveChannelMappingStandard() const;
+    /** Stores the standard and puts the layout back to Auto. */
+    void chooseChannelStandard (int standard) const;
+    /** Stores a layout override (-1 Auto), clamped to the effective standard's table. */
+    void chooseLayoutOverride (int index) const;
+    int warpSafeCrossfadeMs() const;
+    void setWarpSafeCrossfadeMs (int ms) const;
+
+    //==============================================================================
     /** Millisecond counter; tests replace it through `clock`. */
     juce::uint32 nowMs() const { return clock ? clock() : juce::Time::getMillisecondCounter(); }
     std::function<juce::uint32()> clock;
-
-    /** Only for the panels whose constructors take the processor itself. */
-    KorvaneDelayAudioProcessor& audioProcessor() const noexcept { return proc; }
 
 private:
     KorvaneDelayAudioProcessor& proc;

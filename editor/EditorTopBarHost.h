@@ -1,42 +1,44 @@
 #pragma once
 
-#include "ui/panels/TopBarHost.h"
+#include "ui/panels/TopBar.h"
 
-class KorvaneDelayAudioProcessor;
+class EditorServices;
 class PresetManager;
 
-/** The top bar's view of the plug-in: the processor and the editor's preset manager. */
-class EditorTopBarHost : public TopBarHost
+/** The top bar's view of the plug-in: the editor's services and preset manager. `hooks`
+    hands the bar each of these as a hook; the host outlives the bar. */
+class EditorTopBarHost
 {
 public:
-    EditorTopBarHost (KorvaneDelayAudioProcessor&, PresetManager&);
+    EditorTopBarHost (EditorServices&, PresetManager&);
 
-    juce::AudioProcessorValueTreeState& parameters() override;
-    void requestUndo() override;
-    void requestRedo() override;
-    juce::String currentPresetName() const override;
-    void loadPreviousPreset() override;
-    void loadNextPreset() override;
-    void addPresetFolderMenu (juce::PopupMenu&, std::function<void (const juce::File&)>) override;
-    void loadPresetFromFile (const juce::File&) override;
-    void setAsDefaultPreset() override;
-    void loadPresetInteractive() override;
-    void savePresetAsInteractive() override;
-    void copyState() override;
-    void pasteState() override;
-    bool abIsA() const override;
-    void switchAB() override;
-    bool isLocked (int group) const override;
-    void setLocked (int group, bool locked) override;
-    void storeLocks() override;
-    ChannelMapping channelMapping() const override;
-    void chooseChannelStandard (int standard) override;
-    void chooseLayoutOverride (int index) override;
-    int warpSafeCrossfadeMs() const override;
-    void setWarpSafeCrossfadeMs (int ms) override;
-    void addSettingsEntries (juce::PopupMenu&) override;
+    using ChannelMapping = TopBar::Hooks::ChannelMapping;
+    TopBar::Hooks hooks();
+
+    void requestUndo();
+    void requestRedo();
+    void loadPreviousPreset();
+    void loadNextPreset();
+    void addPresetFolderMenu (juce::PopupMenu&, std::function<void (const juce::File&)>);
+    void loadPresetFromFile (const juce::File&);
+    void setAsDefaultPreset();
+    void loadPresetInteractive();
+    void savePresetAsInteractive();
+    void copyState();
+    void pasteState();
+    bool abIsA() const;
+    void switchAB();
+    bool isLocked (int group) const;
+    void setLocked (int group, bool locked);
+    void storeLocks();
+    ChannelMapping channelMapping() const;
+    void chooseChannelStandard (int standard);
+    void chooseLayoutOverride (int index);
+    int warpSafeCrossfadeMs() const;
+    void setWarpSafeCrossfadeMs (int ms);
+    void addSettingsEntries (juce::PopupMenu&);
 
 private:
-    KorvaneDelayAudioProcessor& processor;
+    EditorServices& services;
     PresetManager& presets;
 };

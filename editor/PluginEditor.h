@@ -2,7 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include "editor/EditorAnalogDev.h"
-#include "editor/EditorMatrix.h"
+#include "editor/MatrixBindings.h"
 #include "editor/EditorServices.h"
 #include "help/HelpModeOverlay.h"
 #include "editor/EditorTopBarHost.h"
@@ -130,8 +130,8 @@ public:
 
     // Built directly after the bases; its destructor writes the A/B slots into the state.
     PresetManager presetManager;
-    EditorTopBarHost topBarHost { delayProcessor, presetManager };
-    TopBar topBar { topBarHost };
+    EditorTopBarHost topBarHost { services, presetManager };
+    TopBar topBar { topBarHost.hooks() };
     juce::String presetNameShown;
 
     HiddenSlidersSection hiddenSliders;

@@ -50,12 +50,12 @@ TEST (MatrixDock, ClosingEasesByAFifthPerStepAndSnapsAfter32Steps)
 {
     MatrixDock dock;
     std::vector<int> reported;
-    dock.onHeightChanged = [&] (int h) { reported.push_back (h); };
+    dock.hooks.onHeightChanged = [&] (int h) { reported.push_back (h); };
     dock.setBounds (0, 612, 1651, 978);
     dock.currentHeight = dock.targetHeight = 978.0f;
 
     dock.targetHeight = 0.0f;
-    dock.clock = [] { return 0.0; }; // the steps are driven by hand, each on time
+    dock.hooks.clock = [] { return 0.0; }; // the steps are driven by hand, each on time
     dock.startTimer (60000);
     const auto heights = runToRest (dock, reported);
     ASSERT_EQ (heights.size(), 32u);
@@ -72,10 +72,10 @@ TEST (MatrixDock, ReversingMidMoveContinuesFromTheCurrentHeight)
 {
     MatrixDock dock;
     std::vector<int> reported;
-    dock.onHeightChanged = [&] (int h) { reported.push_back (h); };
+    dock.hooks.onHeightChanged = [&] (int h) { reported.push_back (h); };
     dock.setBounds (0, 0, 1651, 0);
     dock.targetHeight = 978.0f;
-    dock.clock = [] { return 0.0; }; // steps on time
+    dock.hooks.clock = [] { return 0.0; }; // steps on time
     dock.startTimer (60000);
     for (int i = 0; i < 5; ++i)
         dock.timerCallback();
@@ -98,7 +98,7 @@ TEST (MatrixDock, MovesInTheSameTimeWhenItsStepsComeLate)
         {
             MatrixDock dock;
             double now = 1000.0;
-            dock.clock = [&now] { return now; };
+            dock.hooks.clock = [&now] { return now; };
             dock.setBounds (0, 0, 1651, (int) from);
             dock.currentHeight = from;
             dock.targetHeight = 978.0f - from;
@@ -122,7 +122,7 @@ TEST (MatrixDock, TargetEqualToTheCurrentHeightSnapsAtOnceAndStillReports)
 {
     MatrixDock dock;
     int calls = 0, last = -1;
-    dock.onHeightChanged = [&] (int h) { ++calls; last = h; };
+    dock.hooks.onHeightChanged = [&] (int h) { ++calls; last = h; };
     dock.setBounds (0, 0, 1100, 300);
     dock.currentHeight = dock.targetHeight = 300.0f;
     dock.startTimer (60000);
@@ -131,7 +131,7 @@ TEST (MatrixDock, TargetEqualToTheCurrentHeightSnapsAtOnceAndStillReports)
     EXPECT_EQ (calls, 1);
     EXPECT_EQ (last, 300);
 
-    dock.onHeightChanged = nullptr; // an empty callback is skipped
+    dock.hooks.onHeightChanged = nullptr; // an empty callback is skipped
     dock.targetHeight = 299.5f;
     dock.startTimer (60000);
     dock.timerCallback();

@@ -99,8 +99,8 @@ TEST_F (MatrixPanelTest, PadClickCyclesTheStateByConstTimeAndModifiers)
 
 TEST_F (MatrixPanelTest, PadTogglesThroughOnPadToggledWhenNoStateCallback)
 {
-    panel.onPadStateChanged = nullptr;
-    panel.getPadState = nullptr;
+    panel.hooks.onPadStateChanged = nullptr;
+    panel.hooks.getPadState = nullptr;
     rec.reverseAllowed = false;
     click (panel, pad (0, 0));
     click (panel, pad (0, 0));

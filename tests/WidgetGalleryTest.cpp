@@ -2,9 +2,11 @@
 // binary (gallery/WidgetGallery.png) for a person to look at.
 
 #include "support/Snapshots.h"
-#include "ui/ImageGainKnob.h"
-#include "ui/MatrixWidgets.h"
+#include "ui/ImageKnobSlider.h"
+#include "ui/ImagePad.h"
+#include "ui/QuenloToggle.h"
 #include "ui/RotatingImageLayer.h"
+#include "ui/SmallKnob.h"
 #include "ui/StickyButtons.h"
 #include "ui/ValdrisAssets.h"
 #include "ui/ValueOverlay.h"

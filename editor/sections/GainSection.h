@@ -2,7 +2,7 @@
 
 #include "editor/EditorServices.h"
 #include "editor/KnobBindings.h"
-#include "ui/ImageGainKnob.h"
+#include "ui/ImageKnobSlider.h"
 #include <memory>
 
 namespace editorkit { struct EditorScale; }

@@ -21,7 +21,7 @@ void MatrixSection::wire (std::function<void (int)> resizeForDockHeight)
     matrixDockButton.repaint();
     matrixDockButton.onClick = [this] { throwLever(); };
 
-    matrixDock.onHeightChanged = std::move (resizeForDockHeight);
+    matrixDock.hooks.onHeightChanged = std::move (resizeForDockHeight);
 }
 
 void MatrixSection::throwLever()

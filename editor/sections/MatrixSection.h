@@ -1,9 +1,9 @@
 #pragma once
 
 #include "editor/EditorServices.h"
-#include "ui/MatrixWidgets.h"
+#include "ui/LedDot.h"
 #include "ui/panels/MatrixDock.h"
-#include "ui/StickyButtons.h"
+#include "ui/QuenloToggle.h"
 #include <array>
 #include <functional>
 

@@ -3,7 +3,7 @@
 #include "editor/EditorServices.h"
 #include "editor/KnobBindings.h"
 #include "ui/RotatingImageLayer.h"
-#include "ui/StickyButtons.h"
+#include "ui/BpmLabel.h"
 #include <array>
 
 namespace editorkit { struct EditorScale; }

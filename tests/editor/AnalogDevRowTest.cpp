@@ -42,14 +42,17 @@ const char* const kFetGearJson =
     "  \"fb_drive_db\": 1.200000047683716\r\n"
     "}";
 
+/** A processor and the row's hooks as the editor fills them. */
 struct RowFixture : ::testing::Test
 {
     std::unique_ptr<KorvaneDelayAudioProcessor> processor = makeProcessor();
+    EditorServices services { *processor };
+    AnalogDevRow::Hooks hooks = AnalogDevCallOut::rowHooks (services);
 };
 
 TEST_F (RowFixture, GoldenJsonForAFreshProcessorAndAfterFetGear)
 {
-    AnalogDevRow row (processor->apvts);
+    AnalogDevRow row (hooks);
     EXPECT_EQ (row.buildJson(), juce::String (kFreshJson));
     EXPECT_TRUE (row.buildJson().contains ("\r\n"));
 
@@ -61,7 +64,7 @@ TEST_F (RowFixture, GoldenJsonForAFreshProcessorAndAfterFetGear)
 
 TEST_F (RowFixture, LayoutAt840x180)
 {
-    AnalogDevRow row (processor->apvts);
+    AnalogDevRow row (hooks);
     row.setSize (840, 180);
     using R = juce::Rectangle<int>;
     EXPECT_EQ (row.titleLabel.getBounds(), R (10, 10, 120, 28));
@@ -89,7 +92,7 @@ TEST_F (RowFixture, LayoutAt840x180)
 
 TEST_F (RowFixture, DescriptionWithoutASelectionIsTheBypassText)
 {
-    AnalogDevRow row (processor->apvts);
+    AnalogDevRow row (hooks);
     row.profileMenu.setSelectedId (0, juce::sendNotificationSync);
     EXPECT_EQ (row.descriptionLabel.getText(), "Bypass Analog Coloration.");
 }
@@ -107,7 +110,7 @@ TEST_F (RowFixture, SaveIntoAMissingFolderCreatesItAndAFailedWriteSaysWhy)
     // A fresh account without a documents folder: the default place is used as it stands.
     const auto missing = home.getChildFile ("Documents").getChildFile ("AnalogProfile.json");
     PresetUiSeams::get().chooseFile = [&] (const PresetUiSeams::ChooserRequest&, std::function<void (const juce::File&)> done) { done (missing); };
-    AnalogDevRow row (processor->apvts);
+    AnalogDevRow row (hooks);
     row.saveButton.triggerClick();
     pumpMessages (20);
     ASSERT_TRUE (missing.existsAsFile());
@@ -142,7 +145,7 @@ TEST_F (RowFixture, SaveGoesThroughTheChooserSeam)
             seen = r;
             done (juce::String (c.chosen).isEmpty() ? juce::File() : dir.getChildFile (c.chosen));
         };
-        AnalogDevRow row (processor->apvts);
+        AnalogDevRow row (hooks);
         row.saveButton.triggerClick();
         pumpMessages (20);
         EXPECT_EQ (seen.title, "Save Analog Profile JSON");
@@ -165,7 +168,7 @@ TEST_F (RowFixture, SaveGoesThroughTheChooserSeam)
     // The row closed before the dialog answered: the file is still written, from the click's values.
     std::function<void (const juce::File&)> pending;
     PresetUiSeams::get().chooseFile = [&] (const PresetUiSeams::ChooserRequest&, std::function<void (const juce::File&)> done) { pending = done; };
-    auto row = std::make_unique<AnalogDevRow> (processor->apvts);
+    auto row = std::make_unique<AnalogDevRow> (hooks);
     const auto text = row->buildJson();
     row->saveButton.triggerClick();
     pumpMessages (20);

@@ -2,7 +2,7 @@
 // host gestures, pad offsets, const-time switching, channel renames, the side-control hooks,
 // the tap-tempo pad, and the editor tick's edit guard.
 
-#include "editor/EditorMatrix.h"
+#include "editor/MatrixBindings.h"
 #include "editor/PluginEditor.h"
 #include "processor/UndoHistoryManager.h"
 #include "processor/ChannelLayouts.h"
@@ -277,9 +277,9 @@ TEST_F (BindingsFixture, ThePanelsOwnClicksAndDragsReachTheHostAsGestures)
     setParam (*processor, ParameterIds::numTaps, 24.0f);
     bindings.pushInitialState();
     panel.setActiveChannels (16);
-    EXPECT_FALSE (panel.onKnobEdit);
-    EXPECT_FALSE (panel.onKnobDoubleClick);
-    EXPECT_TRUE (panel.onTapTempo && panel.onRepeatChanged && panel.onReverseGestureEnd && panel.onPitchQualityFaderMoved);
+    EXPECT_FALSE (panel.hooks.onKnobEdit);
+    EXPECT_FALSE (panel.hooks.onKnobDoubleClick);
+    EXPECT_TRUE (panel.hooks.onTapTempo && panel.hooks.onRepeatChanged && panel.hooks.onReverseGestureEnd && panel.hooks.onPitchQualityFaderMoved);
     recorder.take();
 
     // Const-time pitch is on: a click turns an Off pad Normal.

@@ -2,7 +2,7 @@
 // editor with the matrix dock open on an eight-channel layout, pads in several states
 // (editor-snapshots/Editor_MatrixHookup_8ch.png next to the test binary), and the hidden gesture.
 
-#include "editor/EditorMatrix.h"
+#include "editor/MatrixBindings.h"
 #include "support/EditorFixture.h"
 #include "support/Snapshots.h"
 #include "support/TestHelpers.h"
@@ -79,6 +79,70 @@ TEST (MatrixHookupEditor, PictureWithTheDockOpenOnEightChannels)
     const auto image = e->createComponentSnapshot (e->getLocalBounds(), true, 1.0f);
     ASSERT_TRUE (testing_support::writeSnapshotPng (image, "editor-snapshots/Editor_MatrixHookup_8ch.png"));
     EXPECT_TRUE (testing_support::snapshotFile ("editor-snapshots/Editor_MatrixHookup_8ch.png").existsAsFile());
+}
+
+// Every hook of the editor's own matrix panel is connected, but the two the panel leaves to its
+// read-outs: a double-click there opens the typed entry (onValueEditRequest), and a knob drag
+// shows its value through onHover.
+TEST (MatrixHookupEditor, EveryPanelHookIsConnected)
+{
+    auto processor = eightChannelProcessor();
+    std::unique_ptr<Editor> e (dynamic_cast<Editor*> (processor->createEditor()));
+    const auto& hooks = e->matrix.matrixDock.panel.hooks;
+
+    struct Row
+    {
+        const char* name;
+        bool connected;
+        bool expected;
+    };
+#define HOOK(member, expected) Row { #member, static_cast<bool> (hooks.member), expected }
+    const Row rows[] = {
+        HOOK (isPadOn, true),
+        HOOK (getPadState, true),
+        HOOK (isReverseAllowed, true),
+        HOOK (onPadToggled, true),
+        HOOK (onPadStateChanged, true),
+        HOOK (onClearAllPadOffsets, true),
+        HOOK (getPadOffsetMs, true),
+        HOOK (getPadOffsetState, true),
+        HOOK (getMusicalStepMs, true),
+        HOOK (onPadOffsetChanged, true),
+        HOOK (getChannelGainDb, true),
+        HOOK (getTapGainDb, true),
+        HOOK (getChannelPitchSemis, true),
+        HOOK (getTapPitchSemis, true),
+        HOOK (onChannelGainChanged, true),
+        HOOK (onChannelPitchChanged, true),
+        HOOK (onTapGainChanged, true),
+        HOOK (onTapPitchChanged, true),
+        HOOK (onGestureBegin, true),
+        HOOK (onGestureEnd, true),
+        HOOK (onHover, true),
+        HOOK (onHoverExit, true),
+        HOOK (onValueEditRequest, true),
+        HOOK (onChannelRenamed, true),
+        HOOK (onConstTimeToggled, true),
+        HOOK (onTapTempo, true),
+        HOOK (onTapCountGestureBegin, true),
+        HOOK (onTapCountChanged, true),
+        HOOK (onTapCountGestureEnd, true),
+        HOOK (onRepeatGestureBegin, true),
+        HOOK (onRepeatChanged, true),
+        HOOK (onRepeatGestureEnd, true),
+        HOOK (onPitchQualityGestureBegin, true),
+        HOOK (onPitchQualityChanged, true),
+        HOOK (onPitchQualityGestureEnd, true),
+        HOOK (onPitchQualityFaderMoved, true),
+        HOOK (onReverseGestureBegin, true),
+        HOOK (onReverseChanged, true),
+        HOOK (onReverseGestureEnd, true),
+        HOOK (onKnobEdit, false),
+        HOOK (onKnobDoubleClick, false),
+    };
+#undef HOOK
+    for (const auto& row : rows)
+        EXPECT_EQ (row.connected, row.expected) << row.name;
 }
 
 TEST (MatrixHookupEditor, HiddenDoubleClickTogglesTheAnalogButton)

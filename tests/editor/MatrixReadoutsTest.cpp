@@ -1,6 +1,7 @@
 // The matrix value read-outs: their texts, what typed text means, and what a typed value writes.
 
-#include "editor/EditorMatrix.h"
+#include "editor/MatrixBindings.h"
+#include "editor/MatrixReadouts.h"
 #include "support/GestureRecorder.h"
 #include "support/TestHelpers.h"
 #include "ui/ValueOverlay.h"

@@ -6,6 +6,7 @@
 #include "support/PresetTestSupport.h"
 #include "support/UndoClock.h"
 #include "support/Snapshots.h"
+#include "editor/EditorServices.h"
 #include "editor/EditorTopBarHost.h"
 #include "processor/UndoHistoryManager.h"
 #include "processor/ChannelLayouts.h"
@@ -34,8 +35,8 @@ protected:
     {
         p->ensureMatrixSize (2, 24);
         manager = std::make_unique<PresetManager> (*p);
-        host = std::make_unique<EditorTopBarHost> (*p, *manager);
-        bar = std::make_unique<TopBar> (*host);
+        host = std::make_unique<EditorTopBarHost> (services, *manager);
+        bar = std::make_unique<TopBar> (host->hooks());
         bar->setBounds (0, 0, 1651, 50);
     }
 
@@ -51,6 +52,7 @@ protected:
     ScopedTempHome home;
     RecordingSeams seams;
     std::unique_ptr<KorvaneDelayAudioProcessor> p = makeProcessor();
+    EditorServices services { *p };
     std::unique_ptr<PresetManager> manager;
     std::unique_ptr<EditorTopBarHost> host;
     std::unique_ptr<TopBar> bar;
@@ -461,6 +463,32 @@ TEST_F (TopBarTest, WarpSafeCrossfadeEntries)
     EXPECT_FALSE (TopBarMenus::find (bar->gearMenuModel(), { "Warp-Safe Crossfade", "50ms Crossfade" })->ticked);
 }
 
+// The save button and the two dialog entries of the preset menu each open their own file dialog.
+TEST_F (TopBarTest, TheSaveButtonAndTheMenuEntriesOpenTheirPresetDialogs)
+{
+    const auto saveTitle = juce::String::fromUTF8 ("Save Preset As\xe2\x80\xa6");
+    const struct
+    {
+        const char* what;
+        std::function<void()> trigger;
+        juce::String title;
+        bool saving;
+    } rows[] = {
+        { "save button", [this] { click (bar->button (TopBar::savePreset)); }, saveTitle, true },
+        { "Load Preset...", [this] { TopBarMenus::find (bar->presetMenuModel(), { "Load Preset..." })->action(); }, "Load Preset", false },
+        { "Save Preset As...", [this] { TopBarMenus::find (bar->presetMenuModel(), { "Save Preset As..." })->action(); }, saveTitle, true },
+    };
+    for (const auto& row : rows)
+    {
+        const auto before = seams.requests.size();
+        row.trigger();
+        ASSERT_EQ (seams.requests.size(), before + 1) << row.what;
+        EXPECT_EQ (seams.requests.back().title, row.title) << row.what;
+        EXPECT_EQ (seams.requests.back().saving, row.saving) << row.what;
+        seams.answer (juce::File());   // cancelled
+    }
+}
+
 TEST_F (TopBarTest, PresetMenuEntriesAndActions)
 {
     const auto model = bar->presetMenuModel();
@@ -489,7 +517,7 @@ TEST_F (TopBarTest, LockAllTurnsEverythingOnThenOff)
     for (int i = 0; i < 7; ++i)
         host->setLocked (i, true);
 
-    LocksCallout callout (*host);
+    LocksCallout callout (host->hooks());
     EXPECT_EQ (callout.getWidth(), 250);
     EXPECT_EQ (callout.getHeight(), 252);
     ASSERT_EQ (callout.toggles.size(), 8);
@@ -525,7 +553,7 @@ TEST_F (TopBarTest, LockAllTurnsEverythingOnThenOff)
 
 TEST_F (TopBarTest, AnalogProfileEntryWritesIndexOverFiveInOneGesture)
 {
-    AnalogProfileCallout callout (p->apvts);
+    AnalogProfileCallout callout (host->hooks());
     ASSERT_EQ (callout.toggles.size(), 6);
     EXPECT_TRUE (callout.toggles[0]->getToggleState());
     EXPECT_EQ (callout.toggles[5]->getButtonText(), "Tolvessa Tape-Delay");
@@ -542,7 +570,7 @@ TEST_F (TopBarTest, AnalogProfileEntryWritesIndexOverFiveInOneGesture)
                 mine.add (ev);
         EXPECT_EQ (mine.joinIntoString (" | "),
                    "ANA_PROFILE begin | ANA_PROFILE " + juce::String ((float) i / 5.0f, 4) + " | ANA_PROFILE end");
-        EXPECT_EQ (TopBarMenus::analogProfileIndex (p->apvts), i);
+        EXPECT_EQ (TopBarMenus::analogProfileIndex (p->apvts.getParameter (ParameterIds::anaProfile)), i);
         for (int k = 0; k < 6; ++k)
             EXPECT_EQ (callout.toggles[k]->getToggleState(), k == i);
     }
@@ -695,8 +723,8 @@ TEST_F (TopBarTest, PresetTreeChoiceAndStepping)
     bar.reset();
     host.reset();
     manager = std::make_unique<PresetManager> (*p);
-    host = std::make_unique<EditorTopBarHost> (*p, *manager);
-    bar = std::make_unique<TopBar> (*host);
+    host = std::make_unique<EditorTopBarHost> (services, *manager);
+    bar = std::make_unique<TopBar> (host->hooks());
     manager->onPresetNameChanged = [this] (const juce::String& n) { bar->setCurrentPresetName (n); };
 
     const auto model = bar->presetMenuModel();

@@ -83,55 +83,55 @@ struct Recorder
     void install (kvdui::MatrixPanel& p)
     {
         using juce::String;
-        p.onPadToggled = [this] (int t, int ch, bool on) { add ("padToggled " + String (t) + " " + String (ch) + " " + String ((int) on)); };
-        p.onPadStateChanged = [this] (int t, int ch, int st)
+        p.hooks.onPadToggled = [this] (int t, int ch, bool on) { add ("padToggled " + String (t) + " " + String (ch) + " " + String ((int) on)); };
+        p.hooks.onPadStateChanged = [this] (int t, int ch, int st)
         {
             padState[(size_t) t][(size_t) ch] = st;
             add ("padState " + String (t) + " " + String (ch) + " " + String (st));
         };
-        p.onClearAllPadOffsets = [this] { add ("clearOffsets"); };
-        p.getPadOffsetMs = [this] (int t, int ch) { return padOffsetMs[(size_t) t][(size_t) ch]; };
-        p.getPadOffsetState = [this] (int t, int ch) { return padOffsetState[(size_t) t][(size_t) ch]; };
-        p.getMusicalStepMs = [this] { return musicalStepMs; };
-        p.onPadOffsetChanged = [this] (int t, int ch, float ms, bool snap)
+        p.hooks.onClearAllPadOffsets = [this] { add ("clearOffsets"); };
+        p.hooks.getPadOffsetMs = [this] (int t, int ch) { return padOffsetMs[(size_t) t][(size_t) ch]; };
+        p.hooks.getPadOffsetState = [this] (int t, int ch) { return padOffsetState[(size_t) t][(size_t) ch]; };
+        p.hooks.getMusicalStepMs = [this] { return musicalStepMs; };
+        p.hooks.onPadOffsetChanged = [this] (int t, int ch, float ms, bool snap)
         {
             lastOffsetMs = ms;
             add ("padOffset " + String (t) + " " + String (ch) + " " + String (ms, 3) + (snap ? " snap" : ""));
         };
-        p.onChannelGainChanged = [this] (int ch, double v) { channelGain[(size_t) ch] = lastValue = v; add ("chGain " + String (ch)); };
-        p.onChannelPitchChanged = [this] (int ch, double v) { channelPitch[(size_t) ch] = lastValue = v; add ("chPitch " + String (ch)); };
-        p.onTapGainChanged = [this] (int t, double v) { tapGain[(size_t) t] = lastValue = v; add ("tapGain " + String (t)); };
-        p.onTapPitchChanged = [this] (int t, double v) { tapPitch[(size_t) t] = lastValue = v; add ("tapPitch " + String (t)); };
-        p.onConstTimeToggled = [this] (bool on, bool keep) { add ("constTime " + String ((int) on) + " " + String ((int) keep)); };
-        p.onTapTempo = [this] { add ("tapTempo"); };
-        p.onKnobEdit = [this] (const String& id) { add ("knobEdit " + id); };
-        p.onHoverExit = [this] { add ("hoverExit"); };
-        p.onKnobDoubleClick = [this] (const String& id) { add ("knobDoubleClick " + id); };
-        p.onGestureBegin = [this] (const String& id) { add ("begin " + id); };
-        p.onGestureEnd = [this] (const String& id) { add ("end " + id); };
-        p.onHover = [this] (const String& id, juce::Rectangle<int>) { add ("hover " + id); };
-        p.onValueEditRequest = [this] (const String& id, juce::Rectangle<int>) { add ("edit " + id); };
-        p.getChannelGainDb = [this] (int ch) { return channelGain[(size_t) ch]; };
-        p.getTapGainDb = [this] (int t) { return tapGain[(size_t) t]; };
-        p.getChannelPitchSemis = [this] (int ch) { return channelPitch[(size_t) ch]; };
-        p.getTapPitchSemis = [this] (int t) { return tapPitch[(size_t) t]; };
-        p.isPadOn = [this] (int t, int ch) { return padState[(size_t) t][(size_t) ch] != 0; };
-        p.getPadState = [this] (int t, int ch) { return padState[(size_t) t][(size_t) ch]; };
-        p.isReverseAllowed = [this] { return reverseAllowed; };
-        p.onTapCountGestureBegin = [this] { add ("tapCountBegin"); };
-        p.onTapCountChanged = [this] (int n) { add ("tapCount " + String (n)); };
-        p.onTapCountGestureEnd = [this] { add ("tapCountEnd"); };
-        p.onPitchQualityGestureBegin = [this] { add ("qualityBegin"); };
-        p.onPitchQualityChanged = [this] (int step) { add ("quality " + String (step)); };
-        p.onPitchQualityGestureEnd = [this] { add ("qualityEnd"); };
-        p.onPitchQualityFaderMoved = [this] { add ("faderMoved"); };
-        p.onReverseGestureBegin = [this] { add ("reverseBegin"); };
-        p.onReverseChanged = [this] (bool on) { add ("reverse " + String ((int) on)); };
-        p.onReverseGestureEnd = [this] { add ("reverseEnd"); };
-        p.onChannelRenamed = [this] (int ch, String name) { add ("rename " + String (ch) + " '" + name + "'"); };
-        p.onRepeatGestureBegin = [this] { add ("repeatBegin"); };
-        p.onRepeatChanged = [this] (int n) { add ("repeat " + String (n)); };
-        p.onRepeatGestureEnd = [this] { add ("repeatEnd"); };
+        p.hooks.onChannelGainChanged = [this] (int ch, double v) { channelGain[(size_t) ch] = lastValue = v; add ("chGain " + String (ch)); };
+        p.hooks.onChannelPitchChanged = [this] (int ch, double v) { channelPitch[(size_t) ch] = lastValue = v; add ("chPitch " + String (ch)); };
+        p.hooks.onTapGainChanged = [this] (int t, double v) { tapGain[(size_t) t] = lastValue = v; add ("tapGain " + String (t)); };
+        p.hooks.onTapPitchChanged = [this] (int t, double v) { tapPitch[(size_t) t] = lastValue = v; add ("tapPitch " + String (t)); };
+        p.hooks.onConstTimeToggled = [this] (bool on, bool keep) { add ("constTime " + String ((int) on) + " " + String ((int) keep)); };
+        p.hooks.onTapTempo = [this] { add ("tapTempo"); };
+        p.hooks.onKnobEdit = [this] (const String& id) { add ("knobEdit " + id); };
+        p.hooks.onHoverExit = [this] { add ("hoverExit"); };
+        p.hooks.onKnobDoubleClick = [this] (const String& id) { add ("knobDoubleClick " + id); };
+        p.hooks.onGestureBegin = [this] (const String& id) { add ("begin " + id); };
+        p.hooks.onGestureEnd = [this] (const String& id) { add ("end " + id); };
+        p.hooks.onHover = [this] (const String& id, juce::Rectangle<int>) { add ("hover " + id); };
+        p.hooks.onValueEditRequest = [this] (const String& id, juce::Rectangle<int>) { add ("edit " + id); };
+        p.hooks.getChannelGainDb = [this] (int ch) { return channelGain[(size_t) ch]; };
+        p.hooks.getTapGainDb = [this] (int t) { return tapGain[(size_t) t]; };
+        p.hooks.getChannelPitchSemis = [this] (int ch) { return channelPitch[(size_t) ch]; };
+        p.hooks.getTapPitchSemis = [this] (int t) { return tapPitch[(size_t) t]; };
+        p.hooks.isPadOn = [this] (int t, int ch) { return padState[(size_t) t][(size_t) ch] != 0; };
+        p.hooks.getPadState = [this] (int t, int ch) { return padState[(size_t) t][(size_t) ch]; };
+        p.hooks.isReverseAllowed = [this] { return reverseAllowed; };
+        p.hooks.onTapCountGestureBegin = [this] { add ("tapCountBegin"); };
+        p.hooks.onTapCountChanged = [this] (int n) { add ("tapCount " + String (n)); };
+        p.hooks.onTapCountGestureEnd = [this] { add ("tapCountEnd"); };
+        p.hooks.onPitchQualityGestureBegin = [this] { add ("qualityBegin"); };
+        p.hooks.onPitchQualityChanged = [this] (int step) { add ("quality " + String (step)); };
+        p.hooks.onPitchQualityGestureEnd = [this] { add ("qualityEnd"); };
+        p.hooks.onPitchQualityFaderMoved = [this] { add ("faderMoved"); };
+        p.hooks.onReverseGestureBegin = [this] { add ("reverseBegin"); };
+        p.hooks.onReverseChanged = [this] (bool on) { add ("reverse " + String ((int) on)); };
+        p.hooks.onReverseGestureEnd = [this] { add ("reverseEnd"); };
+        p.hooks.onChannelRenamed = [this] (int ch, String name) { add ("rename " + String (ch) + " '" + name + "'"); };
+        p.hooks.onRepeatGestureBegin = [this] { add ("repeatBegin"); };
+        p.hooks.onRepeatChanged = [this] (int n) { add ("repeat " + String (n)); };
+        p.hooks.onRepeatGestureEnd = [this] { add ("repeatEnd"); };
     }
 };
 } // namespace matrix_test

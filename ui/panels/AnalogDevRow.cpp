@@ -23,7 +23,7 @@ const std::array<const char*, 6> AnalogDevRow::kDescriptions {
     "Korvane Studios Custom Analog.",
 };
 
-AnalogDevRow::AnalogDevRow (juce::AudioProcessorValueTreeState& s) : state (s)
+AnalogDevRow::AnalogDevRow (Hooks h) : hooks (std::move (h))
 {
     titleLabel.setText ("Analog Profile", juce::dontSendNotification);
     titleLabel.setJustificationType (juce::Justification::centredLeft);
@@ -35,13 +35,15 @@ AnalogDevRow::AnalogDevRow (juce::AudioProcessorValueTreeState& s) : state (s)
     descriptionLabel.setJustificationType (juce::Justification::centredLeft);
     addAndMakeVisible (descriptionLabel);
 
-    profileAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (state, UiParameterIds::anaProfile, profileMenu);
+    if (auto* profile = find (UiParameterIds::anaProfile))
+        profileAttachment = std::make_unique<juce::ComboBoxParameterAttachment> (*profile, profileMenu);
     profileMenu.onChange = [this] { updateDescription(); };
     updateDescription();
 
     devSwitch.setButtonText ("Dev");
     addAndMakeVisible (devSwitch);
-    devAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (state, UiParameterIds::anaDevMode, devSwitch);
+    if (auto* devMode = find (UiParameterIds::anaDevMode))
+        devAttachment = std::make_unique<juce::ButtonParameterAttachment> (*devMode, devSwitch);
 
     for (size_t i = 0; i < kValueControls.size(); ++i)
         addSlider (sliders[i], sliderAttachments[i], kValueControls[i].parameterId, kValueControls[i].sliderName);
@@ -76,14 +78,20 @@ AnalogDevRow::~AnalogDevRow()
     profileAttachment.reset();
 }
 
-void AnalogDevRow::addSlider (juce::Slider& slider, std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>& attachment,
+juce::RangedAudioParameter* AnalogDevRow::find (const juce::String& parameterId) const
+{
+    return hooks.findParameter ? hooks.findParameter (parameterId) : nullptr;
+}
+
+void AnalogDevRow::addSlider (juce::Slider& slider, std::unique_ptr<juce::SliderParameterAttachment>& attachment,
                               const juce::String& parameterId, const juce::String& name)
 {
     slider.setTextBoxStyle (juce::Slider::TextBoxRight, false, 68, 20);
     slider.setSliderStyle (juce::Slider::LinearHorizontal);
     slider.setName (name);
     addAndMakeVisible (slider);
-    attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, parameterId, slider);
+    if (auto* parameter = find (parameterId))
+        attachment = std::make_unique<juce::SliderParameterAttachment> (*parameter, slider);
 }
 
 void AnalogDevRow::updateDescription()
@@ -128,12 +136,11 @@ void AnalogDevRow::resized()
     layRow (cutTop (area, 48), { 3, 6, 7, 8 });
 }
 
-juce::String AnalogDevRow::buildJson (juce::AudioProcessorValueTreeState& s)
+juce::String AnalogDevRow::buildJson (const Hooks& h)
 {
-    auto raw = [&s] (const char* id) -> double
+    auto raw = [&h] (const char* id) -> double
     {
-        const auto* v = s.getRawParameterValue (id);
-        return v != nullptr ? (double) v->load() : 0.0;
+        return h.rawValue ? (double) h.rawValue (id) : 0.0;
     };
 
     auto* obj = new juce::DynamicObject();
@@ -151,7 +158,7 @@ juce::String AnalogDevRow::buildJson (juce::AudioProcessorValueTreeState& s)
     return juce::JSON::toString (juce::var (obj), false, 15);
 }
 
-juce::String AnalogDevRow::buildJson() const { return buildJson (state); }
+juce::String AnalogDevRow::buildJson() const { return buildJson (hooks); }
 
 void AnalogDevRow::saveJson()
 {

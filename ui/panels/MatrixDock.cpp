@@ -39,7 +39,7 @@ void MatrixDock::startMoving()
 {
     if (isTimerRunning())
         return;
-    lastStepMs = clock ? clock() : juce::Time::getMillisecondCounterHiRes();
+    lastStepMs = hooks.clock ? hooks.clock() : juce::Time::getMillisecondCounterHiRes();
     startTimer (16);
 }
 
@@ -52,7 +52,7 @@ void MatrixDock::timerCallback()
     double steps = 1.0;
     if (lastStepMs >= 0.0)
     {
-        const double now = clock ? clock() : juce::Time::getMillisecondCounterHiRes();
+        const double now = hooks.clock ? hooks.clock() : juce::Time::getMillisecondCounterHiRes();
         steps = juce::jlimit (0.25, 64.0, (now - lastStepMs) / 16.0); // calls in a tight loop still move
         lastStepMs = now;
     }
@@ -67,8 +67,8 @@ void MatrixDock::timerCallback()
     const int h = (int) std::lround (currentHeight);
     setBounds (getX(), getY(), getWidth(), h);
     resized();
-    if (onHeightChanged)
-        onHeightChanged (h);
+    if (hooks.onHeightChanged)
+        hooks.onHeightChanged (h);
 }
 
 void MatrixDock::paint (juce::Graphics& g)

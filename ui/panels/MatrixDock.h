@@ -35,8 +35,14 @@ public:
     kvdui::MatrixPanel panel;
     juce::Image backgroundImage;
     int lastThemeGeneration = 0;
-    std::function<void (int height)> onHeightChanged;
-    std::function<double()> clock; // milliseconds; empty: the system's high-resolution counter
+
+    /** What the dock reports and reads; an empty hook is skipped. */
+    struct Hooks
+    {
+        std::function<void (int height)> onHeightChanged;
+        std::function<double()> clock; // milliseconds; empty: the system's high-resolution counter
+    };
+    Hooks hooks;
 
 private:
     void loadBackground();

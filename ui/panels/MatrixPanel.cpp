@@ -118,11 +118,39 @@ std::array<MatrixPanel::Strip, 4> MatrixPanel::strips() noexcept
 //==============================================================================
 MatrixPanel::MatrixPanel()
 {
+    addConstTimeToggle();
+    addTapTempoPad();
+    addRepeatKnob();
+    addConstTimeSwitch();
+    addReverseSwitch();
+    addPowerButton();
+    addPitchQualityFader();
+    addResetButtons();
+    addJogWheel();
+    addPads();
+    addKnobFaces();
+    addKnobs();
+    raiseFacesAndSideButtons();
+    chooseChannelNameFont();
+    addLcds();
+
+    lastThemeGeneration = gThemeGen.load();
+    reloadThemeImages();
+    setActiveChannels (8);
+    setNumTaps (8);
+    resyncAllMatrixVisuals();
+}
+
+void MatrixPanel::addConstTimeToggle()
+{
     // Hidden twin of the const-time switch; the owner keeps it in step with the parameter.
     addAndMakeVisible (constTimeToggle);
     constTimeToggle.setButtonText ("Const-Time Pitch");
     constTimeToggle.setVisible (false);
+}
 
+void MatrixPanel::addTapTempoPad()
+{
     addAndMakeVisible (tapTempoPad);
     tapTempoImage = ValdrisAssets::get ("TTPad_Rest_Cyan.png");
     tapTempoPad.setClickingTogglesState (false);
@@ -130,8 +158,11 @@ MatrixPanel::MatrixPanel()
     tapTempoPad.addMouseListener (&kPressAnimMatrix, false);
     tapTempoPad.setInterceptsMouseClicks (true, false);
     tapTempoPad.setTooltip ("Tap-Tempo");
-    tapTempoPad.onClick = [this] { if (onTapTempo) onTapTempo(); };
+    tapTempoPad.onClick = [this] { if (hooks.onTapTempo) hooks.onTapTempo(); };
+}
 
+void MatrixPanel::addRepeatKnob()
+{
     addAndMakeVisible (repeatKnob);
     repeatKnobImage = ValdrisAssets::get ("RepeatKnob.png");
     showCentred (repeatKnob, repeatKnobImage);
@@ -142,7 +173,10 @@ MatrixPanel::MatrixPanel()
     repeatLabel.setColour (juce::Label::textColourId, juce::Colours::black);
     repeatLabel.setText ("X 01", juce::dontSendNotification);
     updateRepeatVisual();
+}
 
+void MatrixPanel::addConstTimeSwitch()
+{
     constTimeSwitchImage = ValdrisAssets::get ("SelectorButton.png");
     constTimeLedOffImage = ValdrisAssets::get ("1_LED_Off_Gold.png");
     constTimeLedOnImage = ValdrisAssets::get ("2_LED_On_Gold.png");
@@ -155,8 +189,8 @@ MatrixPanel::MatrixPanel()
         constTimeOff = ! constTimeOff;
         showCentred (constTimeLed, constTimeOff ? constTimeLedOnImage : constTimeLedOffImage);
         constTimeLed.toFront (false);
-        if (onConstTimeToggled)
-            onConstTimeToggled (! constTimeOff, constTimeOff ? keep : false);
+        if (hooks.onConstTimeToggled)
+            hooks.onConstTimeToggled (! constTimeOff, constTimeOff ? keep : false);
         constTimeShiftClick = false;
         resyncAllMatrixVisuals();
         repaint();
@@ -168,7 +202,10 @@ MatrixPanel::MatrixPanel()
     constTimeLed.setInterceptsMouseClicks (false, false);
     showCentred (constTimeLed, constTimeLedOffImage);
     constTimeLed.toFront (false);
+}
 
+void MatrixPanel::addReverseSwitch()
+{
     addAndMakeVisible (reverseSwitch);
     addAndMakeVisible (reverseLed);
     reverseSwitchImage = ValdrisAssets::get ("SelectorButton.png");
@@ -182,14 +219,17 @@ MatrixPanel::MatrixPanel()
     reverseLed.toFront (false);
     reverseSwitch.onClick = [this]
     {
-        if (onReverseGestureBegin) onReverseGestureBegin();
+        if (hooks.onReverseGestureBegin) hooks.onReverseGestureBegin();
         reverseOn = reverseSwitch.getToggleState();
         reverseSwitch.setToggleState (reverseOn, juce::dontSendNotification);
         showCentred (reverseLed, reverseOn ? reverseLedOnImage : reverseLedOffImage);
-        if (onReverseChanged) onReverseChanged (reverseOn);
-        if (onReverseGestureEnd) onReverseGestureEnd();
+        if (hooks.onReverseChanged) hooks.onReverseChanged (reverseOn);
+        if (hooks.onReverseGestureEnd) hooks.onReverseGestureEnd();
     };
+}
 
+void MatrixPanel::addPowerButton()
+{
     addAndMakeVisible (powerButton);
     powerOnImage = ValdrisAssets::get ("PowerCyan_On.png");
     powerOffImage = ValdrisAssets::get ("PowerCyan_Off.png");
@@ -204,14 +244,20 @@ MatrixPanel::MatrixPanel()
             showOnButton (powerButton, wanted, false, 0.0f);
     };
     powerButton.onStateChange();
+}
 
+void MatrixPanel::addPitchQualityFader()
+{
     addAndMakeVisible (pitchQualityFader);
     pitchQualityFaderImage = ValdrisAssets::get ("Fader_Cyan.png");
     pitchQualityFader.setInterceptsMouseClicks (true, false);
     showCentred (pitchQualityFader, pitchQualityFaderImage);
     pitchQualityFader.setTooltip ("Pitch Quality: LoQ / MidQ / HiQ");
     pitchQualityFader.addMouseListener (this, false);
+}
 
+void MatrixPanel::addResetButtons()
+{
     addAndMakeVisible (resetPitchKnobsButton);
     addAndMakeVisible (resetGainKnobsButton);
     addAndMakeVisible (clearPadsButton);
@@ -250,17 +296,20 @@ MatrixPanel::MatrixPanel()
                 auto* pad = pads[(size_t) t][(size_t) ch].get();
                 if (pad == nullptr)
                     continue;
-                const bool on = pad->getToggleState() || (isPadOn && isPadOn (t, ch));
+                const bool on = pad->getToggleState() || (hooks.isPadOn && hooks.isPadOn (t, ch));
                 if (! on)
                     continue;
                 pad->setToggleState (false, juce::dontSendNotification);
                 showOnButton (*pad, padImages[0], false, 0.0f);
-                if (onPadStateChanged) onPadStateChanged (t, ch, 0);
-                else if (onPadToggled) onPadToggled (t, ch, false);
+                if (hooks.onPadStateChanged) hooks.onPadStateChanged (t, ch, 0);
+                else if (hooks.onPadToggled) hooks.onPadToggled (t, ch, false);
             }
-        if (onClearAllPadOffsets) onClearAllPadOffsets();
+        if (hooks.onClearAllPadOffsets) hooks.onClearAllPadOffsets();
     };
+}
 
+void MatrixPanel::addJogWheel()
+{
     jogWheelImage = ValdrisAssets::get ("JogWheel.png");
     addAndMakeVisible (jogWheel);
     jogWheel.setInterceptsMouseClicks (true, false);
@@ -273,7 +322,10 @@ MatrixPanel::MatrixPanel()
     tapCountLabel.setColour (juce::Label::textColourId, juce::Colours::black);
     tapCountLabel.setFont (juce::Font (10.0f));
     tapCountLabel.setText ("8", juce::dontSendNotification);
+}
 
+void MatrixPanel::addPads()
+{
     // Pads: all 384 share the five pictures.
     for (size_t i = 0; i < padImages.size(); ++i)
         if (! padImages[i].isValid())
@@ -296,7 +348,10 @@ MatrixPanel::MatrixPanel()
             pad->addMouseListener (this, false);
             pads[t][ch] = std::move (pad); // clicks are the panel's (mouseUp)
         }
+}
 
+void MatrixPanel::addKnobFaces()
+{
     // Knob faces: sticker and knob LED per knob, in the order tap gain, channel gain, channel
     // pitch, tap pitch.
     const char* faceFiles[4][3] = { { "1_KnobSticker_Gold.png", "MatrixLEDCyan_Off.png", "MatrixLEDCyan_On.png" },
@@ -320,7 +375,10 @@ MatrixPanel::MatrixPanel()
                 c->addMouseListener (this, false);
             }
     }
+}
 
+void MatrixPanel::addKnobs()
+{
     // The knobs themselves: invisible value holders.
     auto addHidden = [this] (juce::Component& c, bool isKnob)
     {
@@ -361,9 +419,12 @@ MatrixPanel::MatrixPanel()
         tapGainKnobs[i]->onClick = [this, t] { cycleTapPadStates (t); };
         tapPitchKnobs[i]->onValueChange = [this, t] (double v) { onKnobValue (strips()[3], t, v); };
     }
+}
 
+void MatrixPanel::raiseFacesAndSideButtons()
+{
     // Stickers and LEDs above the invisible knobs; the fader and the reset buttons above those.
-    for (auto& s : all)
+    for (auto& s : strips())
         for (int i = 0; i < s.size; ++i)
         {
             s.stickers[i].toFront (false);
@@ -372,12 +433,18 @@ MatrixPanel::MatrixPanel()
     for (juce::Component* c : { (juce::Component*) &pitchQualityFader, (juce::Component*) &resetPitchKnobsButton,
                                 (juce::Component*) &resetGainKnobsButton, (juce::Component*) &clearPadsButton })
         c->toFront (false);
+}
 
+void MatrixPanel::chooseChannelNameFont()
+{
     if (auto face = ValdrisFonts::arcadeTypeface())
         channelNameFont = juce::Font (face);
     else
         channelNameFont = juce::Font (juce::Font::getDefaultSansSerifFontName(), 16.0f, juce::Font::plain);
+}
 
+void MatrixPanel::addLcds()
+{
     // The LCDs and their labels come last, so they lie above everything else.
     for (int t = 0; t < 24; ++t)
     {
@@ -411,12 +478,6 @@ MatrixPanel::MatrixPanel()
         label->onEditorShow = [this, ch] { renameEditorShown (ch); };
         label->onEditorHide = [this, ch] { renameEditorHidden (ch); };
     }
-
-    lastThemeGeneration = gThemeGen.load();
-    reloadThemeImages();
-    setActiveChannels (8);
-    setNumTaps (8);
-    resyncAllMatrixVisuals();
 }
 
 MatrixPanel::~MatrixPanel()
@@ -443,12 +504,12 @@ void MatrixPanel::onKnobValue (const Strip& s, int i, double v)
 
     if (s.isTap)
     {
-        auto& cb = s.isGain ? onTapGainChanged : onTapPitchChanged;
+        auto& cb = s.isGain ? hooks.onTapGainChanged : hooks.onTapPitchChanged;
         if (cb) cb (i, v);
     }
     else
     {
-        auto& cb = s.isGain ? onChannelGainChanged : onChannelPitchChanged;
+        auto& cb = s.isGain ? hooks.onChannelGainChanged : hooks.onChannelPitchChanged;
         if (cb) cb (i, v);
     }
 }
@@ -459,14 +520,14 @@ void MatrixPanel::resetMatrixRailValue (const juce::String& uiId, SmallKnob* kno
         return;
 
     const int index = uiId.fromLastOccurrenceOf ("_", false, false).getIntValue();
-    if (onGestureBegin) onGestureBegin (uiId);
+    if (hooks.onGestureBegin) hooks.onGestureBegin (uiId);
     knob->setValue (0.0, juce::dontSendNotification);
-    if (uiId.startsWith ("CH_GAIN_")) { if (onChannelGainChanged) onChannelGainChanged (index, 0.0); }
-    else if (uiId.startsWith ("TAP_GAIN_")) { if (onTapGainChanged) onTapGainChanged (index, 0.0); }
-    else if (uiId.startsWith ("CH_PITCH_")) { if (onChannelPitchChanged) onChannelPitchChanged (index, 0.0); }
-    else if (uiId.startsWith ("TAP_PITCH_")) { if (onTapPitchChanged) onTapPitchChanged (index, 0.0); }
+    if (uiId.startsWith ("CH_GAIN_")) { if (hooks.onChannelGainChanged) hooks.onChannelGainChanged (index, 0.0); }
+    else if (uiId.startsWith ("TAP_GAIN_")) { if (hooks.onTapGainChanged) hooks.onTapGainChanged (index, 0.0); }
+    else if (uiId.startsWith ("CH_PITCH_")) { if (hooks.onChannelPitchChanged) hooks.onChannelPitchChanged (index, 0.0); }
+    else if (uiId.startsWith ("TAP_PITCH_")) { if (hooks.onTapPitchChanged) hooks.onTapPitchChanged (index, 0.0); }
     resyncAllMatrixVisuals();
-    if (onGestureEnd) onGestureEnd (uiId);
+    if (hooks.onGestureEnd) hooks.onGestureEnd (uiId);
 }
 
 //==============================================================================
@@ -501,7 +562,7 @@ void MatrixPanel::renameEditorHidden (int ch)
     auto* label = channelNameLabels[ch];
     const auto text = normaliseChannelName (label->getText());
     label->setText (text, juce::dontSendNotification);
-    if (onChannelRenamed) onChannelRenamed (ch, text);
+    if (hooks.onChannelRenamed) hooks.onChannelRenamed (ch, text);
 }
 
 //==============================================================================

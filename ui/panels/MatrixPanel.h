@@ -1,7 +1,9 @@
 #pragma once
 
-#include "ui/MatrixWidgets.h"
+#include "ui/ImagePad.h"
+#include "ui/LedDot.h"
 #include "ui/PressEffects.h"
+#include "ui/SmallKnob.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <array>
 #include <functional>
@@ -15,8 +17,8 @@ extern PressAnimMatrix kPressAnimMatrix;
 
 /** The routing-matrix view: 24 taps x 16 channels of pads, the four knob strips around them and
     the matrix-side controls. It keeps no plug-in state: it reads and reports everything through
-    the std::function members below, which its owner fills (an empty one is skipped). Taps run
-    along the horizontal axis, channels along the vertical one; pads[t][ch] is tap t, channel ch.
+    `hooks`, which its owner fills. Taps run along the horizontal axis, channels along the
+    vertical one; pads[t][ch] is tap t, channel ch.
     Pad states: 0 Off, 1 Reversed, 2 Normal. */
 class MatrixPanel : public juce::Component
 {
@@ -34,42 +36,64 @@ public:
     void resized() override;
 
     //==============================================================================
-    // Callbacks. Knob ids: "TAP_GAIN_" t, "TAP_PITCH_" t, "CH_GAIN_" ch, "CH_PITCH_" ch; pad-offset
-    // ids "PAD_OFFSET_T" t "_C" ch (decimal, no leading zeros).
-    std::function<void (int tap, int channel, bool on)> onPadToggled; // only when onPadStateChanged is empty
-    std::function<void (int tap, int channel, int state)> onPadStateChanged;
-    std::function<void()> onClearAllPadOffsets;
-    std::function<float (int tap, int channel)> getPadOffsetMs;
-    std::function<int (int tap, int channel)> getPadOffsetState; // 0 none, 1 inside the delay range, 2 outside
-    std::function<float()> getMusicalStepMs;                      // 0 when not musical
-    std::function<void (int tap, int channel, float ms, bool snap)> onPadOffsetChanged;
-    std::function<void (int channel, double dB)> onChannelGainChanged;
-    std::function<void (int channel, double semitones)> onChannelPitchChanged;
-    std::function<void (int tap, double dB)> onTapGainChanged;
-    std::function<void (int tap, double semitones)> onTapPitchChanged;
-    std::function<void (bool on, bool keepPads)> onConstTimeToggled;
-    std::function<void()> onTapTempo;
-    std::function<void (const juce::String& uiId)> onKnobEdit;
-    std::function<void()> onHoverExit;
-    std::function<void (const juce::String& uiId)> onKnobDoubleClick;
-    std::function<void (const juce::String& uiId)> onGestureBegin;
-    std::function<void (const juce::String& uiId)> onGestureEnd;
-    std::function<void (const juce::String& uiId, juce::Rectangle<int> area)> onHover;
-    std::function<void (const juce::String& uiId, juce::Rectangle<int> area)> onValueEditRequest;
-    std::function<double (int channel)> getChannelGainDb;
-    std::function<double (int tap)> getTapGainDb;
-    std::function<double (int channel)> getChannelPitchSemis;
-    std::function<double (int tap)> getTapPitchSemis;
-    std::function<bool (int tap, int channel)> isPadOn;
-    std::function<int (int tap, int channel)> getPadState;
-    std::function<bool()> isReverseAllowed;
-    std::function<void()> onTapCountGestureBegin;
-    std::function<void (int taps)> onTapCountChanged;
-    std::function<void()> onTapCountGestureEnd;
-    std::function<void()> onPitchQualityGestureBegin;
-    std::function<void (int step)> onPitchQualityChanged;
-    std::function<void()> onPitchQualityGestureEnd;
-    std::function<void()> onPitchQualityFaderMoved;
+    /** What the panel needs of the plug-in; an empty hook is skipped (a query then answers as
+        if nothing were set). Knob ids: "TAP_GAIN_" t, "TAP_PITCH_" t, "CH_GAIN_" ch, "CH_PITCH_" ch;
+        pad-offset ids "PAD_OFFSET_T" t "_C" ch (decimal, no leading zeros). */
+    struct Hooks
+    {
+        // Pads and their offsets.
+        std::function<bool (int tap, int channel)> isPadOn;
+        std::function<int (int tap, int channel)> getPadState;
+        std::function<bool()> isReverseAllowed;
+        std::function<void (int tap, int channel, bool on)> onPadToggled; // only when onPadStateChanged is empty
+        std::function<void (int tap, int channel, int state)> onPadStateChanged;
+        std::function<void()> onClearAllPadOffsets;
+        std::function<float (int tap, int channel)> getPadOffsetMs;
+        std::function<int (int tap, int channel)> getPadOffsetState; // 0 none, 1 inside the delay range, 2 outside
+        std::function<float()> getMusicalStepMs;                      // 0 when not musical
+        std::function<void (int tap, int channel, float ms, bool snap)> onPadOffsetChanged;
+
+        // The four knob strips.
+        std::function<double (int channel)> getChannelGainDb;
+        std::function<double (int tap)> getTapGainDb;
+        std::function<double (int channel)> getChannelPitchSemis;
+        std::function<double (int tap)> getTapPitchSemis;
+        std::function<void (int channel, double dB)> onChannelGainChanged;
+        std::function<void (int channel, double semitones)> onChannelPitchChanged;
+        std::function<void (int tap, double dB)> onTapGainChanged;
+        std::function<void (int tap, double semitones)> onTapPitchChanged;
+        std::function<void (const juce::String& uiId)> onGestureBegin;
+        std::function<void (const juce::String& uiId)> onGestureEnd;
+        std::function<void (const juce::String& uiId)> onKnobEdit;
+
+        // Read-outs: hover and typed entry.
+        std::function<void (const juce::String& uiId, juce::Rectangle<int> area)> onHover;
+        std::function<void()> onHoverExit;
+        std::function<void (const juce::String& uiId)> onKnobDoubleClick;
+        std::function<void (const juce::String& uiId, juce::Rectangle<int> area)> onValueEditRequest;
+
+        // Channel names.
+        std::function<void (int channel, juce::String name)> onChannelRenamed;
+
+        // Side controls.
+        std::function<void (bool on, bool keepPads)> onConstTimeToggled;
+        std::function<void()> onTapTempo;
+        std::function<void()> onTapCountGestureBegin;
+        std::function<void (int taps)> onTapCountChanged;
+        std::function<void()> onTapCountGestureEnd;
+        std::function<void()> onRepeatGestureBegin;
+        std::function<void (int repeats)> onRepeatChanged;
+        std::function<void()> onRepeatGestureEnd;
+        std::function<void()> onPitchQualityGestureBegin;
+        std::function<void (int step)> onPitchQualityChanged;
+        std::function<void()> onPitchQualityGestureEnd;
+        std::function<void()> onPitchQualityFaderMoved;
+        std::function<void()> onReverseGestureBegin;
+        std::function<void (bool on)> onReverseChanged;
+        std::function<void()> onReverseGestureEnd;
+    };
+
+    Hooks hooks;
 
     //==============================================================================
     // Operations driven by the owner.
@@ -120,9 +144,6 @@ public:
     juce::Image reverseSwitchImage;
     juce::Image reverseLedOffImage;
     juce::Image reverseLedOnImage;
-    std::function<void()> onReverseGestureBegin;
-    std::function<void (bool on)> onReverseChanged;
-    std::function<void()> onReverseGestureEnd;
     bool reverseOn = false;
 
     juce::ImageButton powerButton;  // toggle state follows DELAY_BP (on = delay bypassed)
@@ -135,7 +156,6 @@ public:
     juce::Image resetPitchKnobsImage;
     juce::Image resetGainKnobsImage;
     juce::Image clearPadsImage;
-    std::function<void (int channel, juce::String name)> onChannelRenamed;
 
     int numActiveChannels = 8;
     int numTaps = 8;
@@ -201,9 +221,6 @@ public:
     juce::Image repeatKnobImage;
     juce::ImageComponent repeatKnob;
     juce::Label repeatLabel;
-    std::function<void()> onRepeatGestureBegin;
-    std::function<void (int repeats)> onRepeatChanged;
-    std::function<void()> onRepeatGestureEnd;
     int repeatValue = 1;
     int repeatPressValue = 1;
     int repeatPressScreenY = 0;
@@ -251,6 +268,23 @@ private:
     void cycleLine (bool column, int index);
     void faderStepAt (const juce::MouseEvent&);
     void showPadPicture (ImagePad&, bool reverseAllowed, int state, int offsetState);
+
+    // The constructor's steps, in this order: each adds its controls above the ones before.
+    void addConstTimeToggle();
+    void addTapTempoPad();
+    void addRepeatKnob();
+    void addConstTimeSwitch();
+    void addReverseSwitch();
+    void addPowerButton();
+    void addPitchQualityFader();
+    void addResetButtons();
+    void addJogWheel();
+    void addPads();
+    void addKnobFaces();
+    void addKnobs();
+    void raiseFacesAndSideButtons();
+    void chooseChannelNameFont();
+    void addLcds();
 
     float scale() const noexcept;
     int scaled (int designValue) const noexcept;

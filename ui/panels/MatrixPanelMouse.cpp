@@ -72,17 +72,17 @@ void MatrixPanel::faderStepAt (const juce::MouseEvent& e)
 //==============================================================================
 void MatrixPanel::mouseMove (const juce::MouseEvent& e)
 {
-    if (! onHover)
+    if (! hooks.onHover)
         return;
     int s = 0, i = 0;
     if (findSticker (e.eventComponent, s, i))
-        onHover (knobId (strips()[(size_t) s], i), e.eventComponent->getScreenBounds());
+        hooks.onHover (knobId (strips()[(size_t) s], i), e.eventComponent->getScreenBounds());
 }
 
 void MatrixPanel::mouseExit (const juce::MouseEvent&)
 {
-    if (onHoverExit && ! anyButtonDown (juce::ModifierKeys::currentModifiers))
-        onHoverExit();
+    if (hooks.onHoverExit && ! anyButtonDown (juce::ModifierKeys::currentModifiers))
+        hooks.onHoverExit();
 }
 
 void MatrixPanel::mouseDown (const juce::MouseEvent& e)
@@ -95,24 +95,24 @@ void MatrixPanel::mouseDown (const juce::MouseEvent& e)
         pressedPadTap = t;
         pressedPadChannel = ch;
         padPressScreenY = e.getScreenY();
-        padPressOffsetMs = getPadOffsetMs ? getPadOffsetMs (t, ch) : 0.0f;
+        padPressOffsetMs = hooks.getPadOffsetMs ? hooks.getPadOffsetMs (t, ch) : 0.0f;
         padDragMoved = false;
         padOffsetSnap = e.mods.isCtrlDown() || e.mods.isCommandDown();
-        if (isReverseAllowed && isReverseAllowed())
+        if (hooks.isReverseAllowed && hooks.isReverseAllowed())
         {
             padOffsetDragArmed = false; // const-time pitch off: pads have no offsets to drag
             return;
         }
         padOffsetDragArmed = e.mods.isShiftDown() || e.mods.isCtrlDown() || e.mods.isCommandDown();
-        if (padOffsetDragArmed && onHover)
-            onHover (padOffsetId (t, ch), c->getScreenBounds());
+        if (padOffsetDragArmed && hooks.onHover)
+            hooks.onHover (padOffsetId (t, ch), c->getScreenBounds());
         return;
     }
 
     if (c == &pitchQualityFader)
     {
         pitchQualityDragging = true;
-        if (onPitchQualityGestureBegin) onPitchQualityGestureBegin();
+        if (hooks.onPitchQualityGestureBegin) hooks.onPitchQualityGestureBegin();
         faderStepAt (e);
         return;
     }
@@ -122,7 +122,7 @@ void MatrixPanel::mouseDown (const juce::MouseEvent& e)
         jogPressScreenPos = e.getScreenPosition();
         jogPressTaps = jogTaps;
         jogPressAngle = jogAngle;
-        if (onTapCountGestureBegin) onTapCountGestureBegin();
+        if (hooks.onTapCountGestureBegin) hooks.onTapCountGestureBegin();
         return;
     }
 
@@ -133,7 +133,7 @@ void MatrixPanel::mouseDown (const juce::MouseEvent& e)
         repeatPressValue = repeatValue;
         repeatDragValue = repeatPrevDragValue = repeatValue;
         repeatShownValue = repeatValue;
-        if (onRepeatGestureBegin) onRepeatGestureBegin();
+        if (hooks.onRepeatGestureBegin) hooks.onRepeatGestureBegin();
         return;
     }
 
@@ -146,9 +146,9 @@ void MatrixPanel::mouseDown (const juce::MouseEvent& e)
         drag.moved = false;
         drag.startValue = strip.knobs[i] != nullptr ? strip.knobs[i]->getValue() : 0.0;
         const auto id = knobId (strip, i);
-        if (onGestureBegin) onGestureBegin (id);
-        if (onKnobEdit) onKnobEdit (id);
-        if (onHover) onHover (id, c->getScreenBounds());
+        if (hooks.onGestureBegin) hooks.onGestureBegin (id);
+        if (hooks.onKnobEdit) hooks.onKnobEdit (id);
+        if (hooks.onHover) hooks.onHover (id, c->getScreenBounds());
     }
 }
 
@@ -165,16 +165,16 @@ void MatrixPanel::mouseDrag (const juce::MouseEvent& e)
             return;
         padDragMoved = true;
         float ms = padPressOffsetMs + (float) dy;
-        if (padOffsetSnap && getMusicalStepMs)
+        if (padOffsetSnap && hooks.getMusicalStepMs)
         {
-            const float step = getMusicalStepMs();
+            const float step = hooks.getMusicalStepMs();
             if (step > 0.0f)
                 ms = step * std::round (ms / step);
         }
         const int t = pressedPadTap, ch = pressedPadChannel;
-        if (onPadOffsetChanged) onPadOffsetChanged (t, ch, ms, padOffsetSnap);
+        if (hooks.onPadOffsetChanged) hooks.onPadOffsetChanged (t, ch, ms, padOffsetSnap);
         resyncAllMatrixVisuals();
-        if (onHover) onHover (padOffsetId (t, ch), c->getScreenBounds());
+        if (hooks.onHover) hooks.onHover (padOffsetId (t, ch), c->getScreenBounds());
         return;
     }
 
@@ -194,7 +194,7 @@ void MatrixPanel::mouseDrag (const juce::MouseEvent& e)
         const auto b = jogWheel.getBounds().toFloat();
         jogWheel.setTransform (juce::AffineTransform::rotation ((float) jogAngle, b.getX() + 0.5f * b.getWidth(), b.getY() + 0.5f * b.getHeight()));
         const int taps = (int) juce::jlimit (1LL, 24LL, std::llround (jogPressTaps + d));
-        if (onTapCountChanged) onTapCountChanged (taps);
+        if (hooks.onTapCountChanged) hooks.onTapCountChanged (taps);
         return;
     }
 
@@ -215,7 +215,7 @@ void MatrixPanel::mouseDrag (const juce::MouseEvent& e)
         {
             repeatShownValue = n;
             repeatLabel.setText (formatRepeatText (n), juce::dontSendNotification);
-            if (onRepeatChanged) onRepeatChanged (n);
+            if (hooks.onRepeatChanged) hooks.onRepeatChanged (n);
         }
         return;
     }
@@ -256,8 +256,8 @@ void MatrixPanel::mouseDrag (const juce::MouseEvent& e)
         if (auto* knob = strip.knobs[drag.index].get())
             knob->setValue (value, juce::sendNotification);
         const auto id = knobId (strip, drag.index);
-        if (onKnobEdit) onKnobEdit (id);
-        if (onHover) onHover (id, c->getScreenBounds());
+        if (hooks.onKnobEdit) hooks.onKnobEdit (id);
+        if (hooks.onHover) hooks.onHover (id, c->getScreenBounds());
         return;
     }
 }
@@ -278,7 +278,7 @@ void MatrixPanel::mouseUp (const juce::MouseEvent& e)
         {
             const int current = readPadState (t, ch);
             int next;
-            if (isReverseAllowed && isReverseAllowed())
+            if (hooks.isReverseAllowed && hooks.isReverseAllowed())
                 next = current == 0 ? 1 : (current == 1 ? 2 : 0); // Off -> Reversed -> Normal -> Off
             else
                 next = current == 0 ? 2 : 0;                        // Off -> Normal -> Off
@@ -297,28 +297,28 @@ void MatrixPanel::mouseUp (const juce::MouseEvent& e)
         if (knob != nullptr && std::abs (knob->getValue()) > 1e-6)
         {
             const auto id = knobId (strip, i);
-            if (onGestureBegin) onGestureBegin (id);
+            if (hooks.onGestureBegin) hooks.onGestureBegin (id);
             knob->setValue (0.0, juce::sendNotification);
-            if (onGestureEnd) onGestureEnd (id);
+            if (hooks.onGestureEnd) hooks.onGestureEnd (id);
         }
         return;
     }
 
     // 3. Everything else. The second release of a double-click keeps the bubble for the typed
     //    entry that follows.
-    if (clicks <= 1 && onHoverExit)
-        onHoverExit();
+    if (clicks <= 1 && hooks.onHoverExit)
+        hooks.onHoverExit();
 
     if (c == &jogWheel)
     {
-        if (onTapCountGestureEnd) onTapCountGestureEnd();
+        if (hooks.onTapCountGestureEnd) hooks.onTapCountGestureEnd();
         return;
     }
 
     if (c == &pitchQualityFader && pitchQualityDragging)
     {
         pitchQualityDragging = false;
-        if (onPitchQualityGestureEnd) onPitchQualityGestureEnd();
+        if (hooks.onPitchQualityGestureEnd) hooks.onPitchQualityGestureEnd();
         return;
     }
 
@@ -329,11 +329,11 @@ void MatrixPanel::mouseUp (const juce::MouseEvent& e)
         if (n != repeatValue)
         {
             repeatValue = n;
-            if (onRepeatChanged) onRepeatChanged (n);
+            if (hooks.onRepeatChanged) hooks.onRepeatChanged (n);
         }
         repeatDragValue = repeatPrevDragValue = repeatShownValue = repeatValue;
         updateRepeatVisual();
-        if (onRepeatGestureEnd) onRepeatGestureEnd();
+        if (hooks.onRepeatGestureEnd) hooks.onRepeatGestureEnd();
         return;
     }
 
@@ -353,7 +353,7 @@ void MatrixPanel::mouseUp (const juce::MouseEvent& e)
             if (strip.isTap) cycleTapPadStates (index);
             else cycleChannelPadStates (index);
         }
-        if (onGestureEnd) onGestureEnd (knobId (strip, index));
+        if (hooks.onGestureEnd) hooks.onGestureEnd (knobId (strip, index));
         drag.index = -1;
         return;
     }
@@ -365,20 +365,20 @@ void MatrixPanel::mouseDoubleClick (const juce::MouseEvent& e)
     int t = 0, ch = 0;
     if (findPad (c, t, ch))
     {
-        if ((isReverseAllowed && isReverseAllowed()) || ! e.mods.isShiftDown())
+        if ((hooks.isReverseAllowed && hooks.isReverseAllowed()) || ! e.mods.isShiftDown())
             return;
-        if (onValueEditRequest) onValueEditRequest (padOffsetId (t, ch), c->getScreenBounds());
+        if (hooks.onValueEditRequest) hooks.onValueEditRequest (padOffsetId (t, ch), c->getScreenBounds());
         return;
     }
 
-    if (! onKnobDoubleClick && ! onValueEditRequest)
+    if (! hooks.onKnobDoubleClick && ! hooks.onValueEditRequest)
         return;
     int s = 0, i = 0;
     if (findSticker (c, s, i))
     {
         const auto id = knobId (strips()[(size_t) s], i);
-        if (onKnobDoubleClick) onKnobDoubleClick (id);
-        if (onValueEditRequest) onValueEditRequest (id, c->getScreenBounds());
+        if (hooks.onKnobDoubleClick) hooks.onKnobDoubleClick (id);
+        if (hooks.onValueEditRequest) hooks.onValueEditRequest (id, c->getScreenBounds());
     }
 }
 } // namespace kvdui

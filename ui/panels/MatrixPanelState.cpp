@@ -99,7 +99,7 @@ void MatrixPanel::showPadPicture (ImagePad& pad, bool reverseAllowed, int state,
 
 void MatrixPanel::resyncAllMatrixVisuals()
 {
-    const bool reverseAllowed = isReverseAllowed ? isReverseAllowed() : false;
+    const bool reverseAllowed = hooks.isReverseAllowed ? hooks.isReverseAllowed() : false;
 
     for (int t = 0; t < numTaps; ++t)
         for (int ch = 0; ch < numActiveChannels; ++ch)
@@ -107,16 +107,16 @@ void MatrixPanel::resyncAllMatrixVisuals()
             auto* pad = pads[(size_t) t][(size_t) ch].get();
             if (pad == nullptr)
                 continue;
-            const int state = getPadState ? getPadState (t, ch) : (pad->getToggleState() ? 2 : 0);
+            const int state = hooks.getPadState ? hooks.getPadState (t, ch) : (pad->getToggleState() ? 2 : 0);
             pad->setToggleState (state != 0, juce::dontSendNotification);
-            const int offsetState = (! reverseAllowed && getPadOffsetState) ? getPadOffsetState (t, ch) : 0;
+            const int offsetState = (! reverseAllowed && hooks.getPadOffsetState) ? hooks.getPadOffsetState (t, ch) : 0;
             showPadPicture (*pad, reverseAllowed, state, offsetState);
         }
 
     for (auto& s : strips())
     {
-        const auto& getter = s.isTap ? (s.isGain ? getTapGainDb : getTapPitchSemis)
-                                     : (s.isGain ? getChannelGainDb : getChannelPitchSemis);
+        const auto& getter = s.isTap ? (s.isGain ? hooks.getTapGainDb : hooks.getTapPitchSemis)
+                                     : (s.isGain ? hooks.getChannelGainDb : hooks.getChannelPitchSemis);
         for (int i = 0; i < shownCount (s); ++i)
         {
             auto* knob = s.knobs[i].get();
@@ -161,21 +161,21 @@ void MatrixPanel::setPitchQualityStepInternal (int step, bool notify)
     if (n == pitchQualityStep)
     {
         placeFixed (pitchQualityFader, faderIds[n]);
-        if (onPitchQualityFaderMoved) onPitchQualityFaderMoved();
+        if (hooks.onPitchQualityFaderMoved) hooks.onPitchQualityFaderMoved();
         return;
     }
     pitchQualityStep = n;
     placeFixed (pitchQualityFader, faderIds[n]);
     pitchQualityFader.repaint();
-    if (onPitchQualityFaderMoved) onPitchQualityFaderMoved();
-    if (notify && onPitchQualityChanged) onPitchQualityChanged (n);
+    if (hooks.onPitchQualityFaderMoved) hooks.onPitchQualityFaderMoved();
+    if (notify && hooks.onPitchQualityChanged) hooks.onPitchQualityChanged (n);
 }
 
 //==============================================================================
 int MatrixPanel::readPadState (int t, int ch) const
 {
-    if (getPadState)
-        return juce::jlimit (0, 2, getPadState (t, ch));
+    if (hooks.getPadState)
+        return juce::jlimit (0, 2, hooks.getPadState (t, ch));
     auto* pad = pads[(size_t) t][(size_t) ch].get();
     return pad != nullptr && pad->getToggleState() ? 2 : 0;
 }
@@ -184,13 +184,13 @@ void MatrixPanel::applyPadState (int t, int ch, int state)
 {
     if (auto* pad = pads[(size_t) t][(size_t) ch].get())
         pad->setToggleState (state != 0, juce::dontSendNotification);
-    if (onPadStateChanged) onPadStateChanged (t, ch, state);
-    else if (onPadToggled) onPadToggled (t, ch, state != 0);
+    if (hooks.onPadStateChanged) hooks.onPadStateChanged (t, ch, state);
+    else if (hooks.onPadToggled) hooks.onPadToggled (t, ch, state != 0);
 }
 
 void MatrixPanel::cycleLine (bool column, int index)
 {
-    const bool reverseAllowed = isReverseAllowed ? isReverseAllowed() : false;
+    const bool reverseAllowed = hooks.isReverseAllowed ? hooks.isReverseAllowed() : false;
     const int length = column ? numActiveChannels : numTaps;
     auto at = [column, index] (int j) { return column ? std::make_pair (index, j) : std::make_pair (j, index); };
 

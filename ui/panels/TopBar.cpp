@@ -7,6 +7,16 @@
 
 namespace
 {
+/** Runs a hook when it is set. */
+template <typename Fn, typename... Args>
+void call (const Fn& hook, Args&&... args)
+{
+    if (hook)
+        hook (std::forward<Args> (args)...);
+}
+
+bool isLocked (const TopBarHooks& hooks, int group) { return hooks.isLocked && hooks.isLocked (group); }
+
 // Shared by the ten image buttons: each keeps its own unpressed bounds in its properties.
 PressAnim kPressAnim;
 
@@ -166,8 +176,8 @@ void TopBar::PresetNameDisplay::paint (juce::Graphics& g)
 const char* TopBar::buttonFile (int index) { return kButtons[index].file; }
 int TopBar::buttonDesignX (int index) { return kButtons[index].designX; }
 
-TopBar::TopBar (TopBarHost& h)
-    : host (h)
+TopBar::TopBar (Hooks h)
+    : hooks (std::move (h))
 {
     setOpaque (false);
     lastThemeGeneration = gThemeGen.load();
@@ -185,18 +195,20 @@ TopBar::TopBar (TopBarHost& h)
     switchImageSize = naturalSize (switchOffImage);
     powerButton.setClickingTogglesState (true);
     powerButton.onStateChange = [this] { applyPowerImages(); };
-    bypassAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (host.parameters(), UiParameterIds::bypassMain, powerButton);
-    if (auto* raw = host.parameters().getRawParameterValue (UiParameterIds::bypassMain))
-        powerButton.setToggleState (raw->load() > 0.5f, juce::dontSendNotification);
+    if (auto* bypass = hooks.findParameter ? hooks.findParameter (UiParameterIds::bypassMain) : nullptr)
+    {
+        bypassAttachment = std::make_unique<juce::ButtonParameterAttachment> (*bypass, powerButton);
+        powerButton.setToggleState (bypass->convertFrom0to1 (bypass->getValue()) > 0.5f, juce::dontSendNotification);
+    }
     applyPowerImages();
     addAndMakeVisible (powerButton);
 
-    slots[undo].button.onClick = [this] { host.requestUndo(); };
-    slots[redo].button.onClick = [this] { host.requestRedo(); };
-    slots[prevPreset].button.onClick = [this] { host.loadPreviousPreset(); };
-    slots[nextPreset].button.onClick = [this] { host.loadNextPreset(); };
+    slots[undo].button.onClick = [this] { call (hooks.requestUndo); };
+    slots[redo].button.onClick = [this] { call (hooks.requestRedo); };
+    slots[prevPreset].button.onClick = [this] { call (hooks.loadPreviousPreset); };
+    slots[nextPreset].button.onClick = [this] { call (hooks.loadNextPreset); };
     slots[selectPreset].button.onClick = [this] { showPresetPopupAtScreenPoint (juce::Desktop::getMousePosition()); };
-    slots[savePreset].button.onClick = [this] { host.savePresetAsInteractive(); };
+    slots[savePreset].button.onClick = [this] { call (hooks.savePresetAsInteractive); };
     slots[lock].button.onClick = [this] { showLocksPopup(); };
     slots[ab].button.onClick = [this] { requestAB(); };
     slots[analog].button.onClick = [this] { showAnalogPopup(); };
@@ -232,7 +244,7 @@ TopBar::TopBar (TopBarHost& h)
     presetTextButton.setClickingTogglesState (false);
     presetTextButton.onClick = [this] { showPresetPopup (&presetTextButton); };
 
-    abLabel.setText (host.abIsA() ? "A" : "B", juce::dontSendNotification);
+    abLabel.setText (abIsA() ? "A" : "B", juce::dontSendNotification);
 }
 
 TopBar::~TopBar()
@@ -344,8 +356,8 @@ void TopBar::resized()
 
 void TopBar::requestAB()
 {
-    host.switchAB();
-    abLabel.setText (host.abIsA() ? "A" : "B", juce::dontSendNotification);
+    call (hooks.switchAB);
+    abLabel.setText (abIsA() ? "A" : "B", juce::dontSendNotification);
 }
 
 //==============================================================================
@@ -363,7 +375,7 @@ juce::PopupMenu::Options TopBar::popupOptionsForTarget (juce::Component& target)
 MenuModel TopBar::presetMenuModel()
 {
     juce::Component::SafePointer<TopBar> safe (this);
-    return TopBarMenus::buildPresetMenu (host, [safe] (const juce::String& name)
+    return TopBarMenus::buildPresetMenu (hooks, [safe] (const juce::String& name)
     {
         if (safe != nullptr)
             safe->setCurrentPresetName (name);
@@ -373,7 +385,7 @@ MenuModel TopBar::presetMenuModel()
 MenuModel TopBar::gearMenuModel()
 {
     juce::Component::SafePointer<TopBar> safe (this);
-    return TopBarMenus::buildGearMenu (host, [safe]
+    return TopBarMenus::buildGearMenu (hooks, [safe]
     {
         if (safe != nullptr)
             safe->reloadThemeImages();
@@ -423,7 +435,7 @@ void TopBar::showLocksPopup()
         return;
     }
 
-    launchCallout (std::make_unique<LocksCallout> (host), button (lock), locksCallout);
+    launchCallout (std::make_unique<LocksCallout> (hooks), button (lock), locksCallout);
 }
 
 void TopBar::showAnalogPopup()
@@ -435,23 +447,23 @@ void TopBar::showAnalogPopup()
         return;
     }
 
-    launchCallout (std::make_unique<AnalogProfileCallout> (host.parameters()), button (analog), analogCallout);
+    launchCallout (std::make_unique<AnalogProfileCallout> (hooks), button (analog), analogCallout);
 }
 
 //==============================================================================
-LocksCallout::LocksCallout (TopBarHost& h)
-    : host (h)
+LocksCallout::LocksCallout (TopBar::Hooks h)
+    : hooks (std::move (h))
 {
     addAndMakeVisible (allButton);
     allButton.onClick = [this]
     {
         std::array<bool, 8> locks;
         for (int i = 0; i < 8; ++i)
-            locks[(size_t) i] = host.isLocked (i);
+            locks[(size_t) i] = isLocked (hooks, i);
         const auto next = TopBarMenus::lockAllToggled (locks);
         for (int i = 0; i < 8; ++i)
-            host.setLocked (i, next[(size_t) i]);
-        host.storeLocks();
+            call (hooks.setLocked, i, next[(size_t) i]);
+        call (hooks.storeLocks);
         refresh();
     };
 
@@ -463,8 +475,8 @@ LocksCallout::LocksCallout (TopBarHost& h)
         t->onClick = [this, i]
         {
             // From the flag, not from the toggle: the flag is the truth.
-            host.setLocked (i, ! host.isLocked (i));
-            host.storeLocks();
+            call (hooks.setLocked, i, ! isLocked (hooks, i));
+            call (hooks.storeLocks);
             refresh();
         };
     }
@@ -476,7 +488,7 @@ LocksCallout::LocksCallout (TopBarHost& h)
 void LocksCallout::refresh()
 {
     for (int i = 0; i < toggles.size(); ++i)
-        toggles[i]->setToggleState (host.isLocked (i), juce::dontSendNotification);
+        toggles[i]->setToggleState (isLocked (hooks, i), juce::dontSendNotification);
 }
 
 void LocksCallout::resized()
@@ -488,8 +500,8 @@ void LocksCallout::resized()
         t->setBounds (r.removeFromTop (24));
 }
 
-AnalogProfileCallout::AnalogProfileCallout (juce::AudioProcessorValueTreeState& state)
-    : apvts (state)
+AnalogProfileCallout::AnalogProfileCallout (const TopBar::Hooks& hooks)
+    : profile (hooks.findParameter ? hooks.findParameter (UiParameterIds::anaProfile) : nullptr)
 {
     for (int i = 0; i < TopBarMenus::analogProfileNames().size(); ++i)
     {
@@ -501,7 +513,7 @@ AnalogProfileCallout::AnalogProfileCallout (juce::AudioProcessorValueTreeState& 
             // The radio group switches the previous toggle off with a click message of its own.
             if (! toggles[i]->getToggleState())
                 return;
-            TopBarMenus::chooseAnalogProfile (apvts, i);
+            TopBarMenus::chooseAnalogProfile (profile, i);
             refresh();
         };
     }
@@ -512,7 +524,7 @@ AnalogProfileCallout::AnalogProfileCallout (juce::AudioProcessorValueTreeState& 
 
 void AnalogProfileCallout::refresh()
 {
-    const int current = TopBarMenus::analogProfileIndex (apvts);
+    const int current = TopBarMenus::analogProfileIndex (profile);
     for (int i = 0; i < toggles.size(); ++i)
         toggles[i]->setToggleState (i == current, juce::dontSendNotification);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/panels/TopBarHost.h"
+#include "ui/panels/TopBarHooks.h"
 #include "ui/panels/TopBarMenus.h"
 #include <array>
 #include <memory>
@@ -47,13 +47,16 @@ public:
         juce::Point<int> size;
     };
 
+    /** What the bar needs of the plug-in; see TopBarHooks. */
+    using Hooks = TopBarHooks;
+
     enum ButtonIndex { undo, redo, prevPreset, nextPreset, selectPreset, savePreset, lock, ab, analog, menu, numButtons };
 
     /** The picture file and design x of each image button. */
     static const char* buttonFile (int index);
     static int buttonDesignX (int index);
 
-    explicit TopBar (TopBarHost&);
+    explicit TopBar (Hooks);
     ~TopBar() override;
 
     void setCurrentPresetName (const juce::String& name);
@@ -79,11 +82,11 @@ public:
     const juce::ImageButton& button (ButtonIndex i) const { return slots[(size_t) i].button; }
 
     PresetNameDisplay nameDisplay;
-    TopBarHost& host;
+    const Hooks hooks;
     juce::ImageButton powerButton;
     juce::Image switchOffImage, switchOnImage;
     juce::Point<int> switchImageSize;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> bypassAttachment;
+    std::unique_ptr<juce::ButtonParameterAttachment> bypassAttachment;
     std::array<ImageSlot, numButtons> slots;
     juce::Component::SafePointer<juce::CallOutBox> locksCallout;
     juce::Component::SafePointer<juce::CallOutBox> analogCallout;
@@ -94,6 +97,8 @@ public:
     juce::Component popupAnchor;
 
 private:
+    /** Slot A shows until the hook says otherwise. */
+    bool abIsA() const { return ! hooks.abIsA || hooks.abIsA(); }
     void applyPowerImages();
     void applyButtonImages();
     void requestAB();
@@ -108,11 +113,11 @@ private:
 class LocksCallout : public juce::Component
 {
 public:
-    explicit LocksCallout (TopBarHost&);
+    explicit LocksCallout (TopBar::Hooks);
     void resized() override;
     void refresh();
 
-    TopBarHost& host;
+    const TopBar::Hooks hooks;
     juce::TextButton allButton { "Lock/Unlock ALL" };
     juce::OwnedArray<juce::ToggleButton> toggles;
 };
@@ -121,10 +126,10 @@ public:
 class AnalogProfileCallout : public juce::Component
 {
 public:
-    explicit AnalogProfileCallout (juce::AudioProcessorValueTreeState&);
+    explicit AnalogProfileCallout (const TopBar::Hooks&);
     void resized() override;
     void refresh();
 
-    juce::AudioProcessorValueTreeState& apvts;
+    juce::RangedAudioParameter* const profile;   // "ANA_PROFILE", null without it
     juce::OwnedArray<juce::ToggleButton> toggles;
 };

@@ -1,6 +1,16 @@
 #include "ui/panels/TopBarMenus.h"
 #include "ui/ValdrisAssets.h"
-#include "ui/UiParameterIds.h"
+
+namespace
+{
+/** Runs a hook when it is set. */
+template <typename Fn, typename... Args>
+void call (const Fn& hook, Args&&... args)
+{
+    if (hook)
+        hook (std::forward<Args> (args)...);
+}
+} // namespace
 
 MenuEntry MenuEntry::item (const juce::String& text, std::function<void()> action, bool enabled, bool ticked)
 {
@@ -103,37 +113,37 @@ const MenuEntry* find (const MenuModel& model, std::initializer_list<const char*
     return found;
 }
 
-MenuModel buildPresetMenu (TopBarHost& host, std::function<void (const juce::String&)> showName)
+MenuModel buildPresetMenu (const TopBarHooks& hooks, std::function<void (const juce::String&)> showName)
 {
     juce::PopupMenu tree;
-    host.addPresetFolderMenu (tree, [&host, showName] (const juce::File& file)
+    call (hooks.addPresetFolderMenu, tree, [load = hooks.loadPresetFromFile, showName] (const juce::File& file)
     {
-        host.loadPresetFromFile (file);
+        call (load, file);
         if (showName)
             showName (file.getFileNameWithoutExtension());
     });
 
     auto model = fromPopupMenu (tree);
     model.push_back (MenuEntry::separator());
-    model.push_back (MenuEntry::item ("Set As Default Preset", [&host, showName]
+    model.push_back (MenuEntry::item ("Set As Default Preset", [setDefault = hooks.setAsDefaultPreset, showName]
     {
-        host.setAsDefaultPreset();
+        call (setDefault);
         if (showName)
             showName ("Default");
     }));
     model.push_back (MenuEntry::separator());
-    model.push_back (MenuEntry::item ("Load Preset...", [&host] { host.loadPresetInteractive(); }));
-    model.push_back (MenuEntry::item ("Save Preset As...", [&host] { host.savePresetAsInteractive(); }));
+    model.push_back (MenuEntry::item ("Load Preset...", [f = hooks.loadPresetInteractive] { call (f); }));
+    model.push_back (MenuEntry::item ("Save Preset As...", [f = hooks.savePresetAsInteractive] { call (f); }));
     model.push_back (MenuEntry::separator());
-    model.push_back (MenuEntry::item ("Copy", [&host] { host.copyState(); }));
+    model.push_back (MenuEntry::item ("Copy", [f = hooks.copyState] { call (f); }));
     // Always enabled: an empty copy slot makes it do nothing.
-    model.push_back (MenuEntry::item ("Paste", [&host] { host.pasteState(); }));
+    model.push_back (MenuEntry::item ("Paste", [f = hooks.pasteState] { call (f); }));
     return model;
 }
 
-MenuModel buildGearMenu (TopBarHost& host, std::function<void()> reloadBar)
+MenuModel buildGearMenu (const TopBarHooks& hooks, std::function<void()> reloadBar)
 {
-    const auto mapping = host.channelMapping();
+    const auto mapping = hooks.channelMapping ? hooks.channelMapping() : TopBarHooks::ChannelMapping();
     MenuModel model;
 
     // 1. DAW/Format.
@@ -142,14 +152,14 @@ MenuModel buildGearMenu (TopBarHost& host, std::function<void()> reloadBar)
         const int standard = juce::jlimit (0, 10, mapping.standard);
         // The channel-layout tables hold the display names; the menu only lists them.
         for (int i = 0; i < mapping.standardNames.size(); ++i)
-            formats.push_back (MenuEntry::item (mapping.standardNames[i], [&host, i] { host.chooseChannelStandard (i); }, true, i == standard));
+            formats.push_back (MenuEntry::item (mapping.standardNames[i], [f = hooks.chooseChannelStandard, i] { call (f, i); }, true, i == standard));
         model.push_back (MenuEntry::submenu ("DAW/Format", std::move (formats)));
     }
 
     // 2. Channel Layout: every definition of the effective table, usable only at its channel count.
     {
         MenuModel layouts;
-        layouts.push_back (MenuEntry::item ("Auto", [&host] { host.chooseLayoutOverride (-1); }, true, mapping.layoutOverride < 0));
+        layouts.push_back (MenuEntry::item ("Auto", [f = hooks.chooseLayoutOverride] { call (f, -1); }, true, mapping.layoutOverride < 0));
         layouts.push_back (MenuEntry::separator());
 
         const int last = (int) mapping.layouts.size() - 1;
@@ -159,7 +169,7 @@ MenuModel buildGearMenu (TopBarHost& host, std::function<void()> reloadBar)
             const auto& choice = mapping.layouts[(size_t) i];
             const bool enabled = choice.numChannels == mapping.activeChannels;
             const bool ticked = enabled && mapping.layoutOverride >= 0 && i == tickIndex;
-            layouts.push_back (MenuEntry::item (choice.name, [&host, i] { host.chooseLayoutOverride (i); }, enabled, ticked));
+            layouts.push_back (MenuEntry::item (choice.name, [f = hooks.chooseLayoutOverride, i] { call (f, i); }, enabled, ticked));
         }
         model.push_back (MenuEntry::submenu ("Channel Layout", std::move (layouts)));
     }
@@ -185,10 +195,10 @@ MenuModel buildGearMenu (TopBarHost& host, std::function<void()> reloadBar)
 
     // 6. Warp-Safe Crossfade.
     {
-        const int ms = host.warpSafeCrossfadeMs();
+        const int ms = hooks.warpSafeCrossfadeMs ? hooks.warpSafeCrossfadeMs() : 0;
         MenuModel fades;
-        fades.push_back (MenuEntry::item ("50ms Crossfade", [&host] { host.setWarpSafeCrossfadeMs (50); }, true, ms == 50));
-        fades.push_back (MenuEntry::item ("20ms Crossfade", [&host] { host.setWarpSafeCrossfadeMs (20); }, true, ms == 20));
+        fades.push_back (MenuEntry::item ("50ms Crossfade", [f = hooks.setWarpSafeCrossfadeMs] { call (f, 50); }, true, ms == 50));
+        fades.push_back (MenuEntry::item ("20ms Crossfade", [f = hooks.setWarpSafeCrossfadeMs] { call (f, 20); }, true, ms == 20));
         model.push_back (MenuEntry::submenu ("Warp-Safe Crossfade", std::move (fades)));
     }
 
@@ -196,7 +206,7 @@ MenuModel buildGearMenu (TopBarHost& host, std::function<void()> reloadBar)
 
     // 8 to 11: GUI size, manual, web page and support mail, straight after one another.
     juce::PopupMenu settings;
-    host.addSettingsEntries (settings);
+    call (hooks.addSettingsEntries, settings);
     for (auto& e : fromPopupMenu (settings))
         model.push_back (std::move (e));
 
@@ -228,16 +238,16 @@ const juce::StringArray& analogProfileNames()
     return names;
 }
 
-int analogProfileIndex (juce::AudioProcessorValueTreeState& apvts)
+int analogProfileIndex (const juce::RangedAudioParameter* profile)
 {
-    if (auto* raw = apvts.getRawParameterValue (UiParameterIds::anaProfile))
-        return juce::jlimit (0, 5, (int) raw->load());
+    if (profile != nullptr)
+        return juce::jlimit (0, 5, (int) profile->convertFrom0to1 (profile->getValue()));
     return 0;
 }
 
-void chooseAnalogProfile (juce::AudioProcessorValueTreeState& apvts, int index)
+void chooseAnalogProfile (juce::RangedAudioParameter* profile, int index)
 {
-    auto* choice = dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter (UiParameterIds::anaProfile));
+    auto* choice = dynamic_cast<juce::AudioParameterChoice*> (profile);
     if (choice == nullptr)
         return;
 

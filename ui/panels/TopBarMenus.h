@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/panels/TopBarHost.h"
+#include "ui/panels/TopBarHooks.h"
 #include <array>
 #include <functional>
 #include <vector>
@@ -39,11 +39,11 @@ const MenuEntry* find (const MenuModel&, std::initializer_list<const char*> path
 
 /** The preset menu: preset tree, default, load, save, copy and paste. `showName` puts a name on
     the display. */
-MenuModel buildPresetMenu (TopBarHost&, std::function<void (const juce::String&)> showName);
+MenuModel buildPresetMenu (const TopBarHooks&, std::function<void (const juce::String&)> showName);
 
 /** The main menu behind the menu button, from the values of this moment. `reloadBar` runs after
     every theme choice. */
-MenuModel buildGearMenu (TopBarHost&, std::function<void()> reloadBar);
+MenuModel buildGearMenu (const TopBarHooks&, std::function<void()> reloadBar);
 
 /** "Lock/Unlock ALL": all on when any is off, else all off. */
 std::array<bool, 8> lockAllToggled (const std::array<bool, 8>& locks);
@@ -54,9 +54,9 @@ const juce::StringArray& lockToggleTexts();
 /** The analog-profile names, in the order of the "ANA_PROFILE" choices. */
 const juce::StringArray& analogProfileNames();
 
-/** The profile shown for a raw "ANA_PROFILE" value (truncated, 0..5); 0 without the parameter. */
-int analogProfileIndex (juce::AudioProcessorValueTreeState&);
+/** The profile shown for the "ANA_PROFILE" parameter's value (truncated, 0..5); 0 without it. */
+int analogProfileIndex (const juce::RangedAudioParameter* profile);
 
 /** Writes profile i as one host gesture (i / (n - 1) of an n-choice parameter). */
-void chooseAnalogProfile (juce::AudioProcessorValueTreeState&, int index);
+void chooseAnalogProfile (juce::RangedAudioParameter* profile, int index);
 } // namespace TopBarMenus

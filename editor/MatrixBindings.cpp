@@ -1,161 +1,11 @@
-#include "editor/EditorMatrix.h"
+#include "editor/MatrixBindings.h"
+#include "editor/MatrixReadouts.h"
 #include "processor/UndoHistoryManager.h"
-#include "processor/ChannelLayouts.h"
 #include "processor/PluginProcessor.h"
 #include "ui/ValueOverlay.h"
 #include "ui/panels/MatrixPanel.h"
 #include "processor/ParameterIds.h"
 #include <cmath>
-#include <limits>
-
-//==============================================================================
-namespace MatrixReadouts
-{
-namespace
-{
-float clampUnit (float n) noexcept { return std::isfinite (n) ? juce::jlimit (0.0f, 1.0f, n) : 0.0f; }
-
-/** Trimmed, lower case, a trailing unit dropped. */
-juce::String stripUnit (const juce::String& text, const char* unit)
-{
-    auto s = text.trim().toLowerCase();
-    if (s.endsWith (unit))
-        s = s.dropLastCharacters ((int) std::strlen (unit)).trim();
-    return s;
-}
-
-/** The typed number; "inf" clamps to the top like any large number, NaN means no value. */
-double numberIn (const juce::String& s)
-{
-    return s.getDoubleValue();
-}
-
-/** x clamped to lo..hi and mapped onto 0..1, NaN kept (the commit then leaves the value alone). */
-float toScale (double x, double lo, double hi) noexcept
-{
-    if (std::isnan (x))
-        return std::numeric_limits<float>::quiet_NaN();
-    return (float) ((juce::jlimit (lo, hi, x) - lo) / (hi - lo));
-}
-} // namespace
-
-float gainToScale (float dB) noexcept
-{
-    if (! std::isfinite (dB) || dB < -100.0f)
-        return 0.0f;
-    return (juce::jmin (dB, 12.0f) + 100.0f) / 112.0f;
-}
-
-float scaleToGain (float n) noexcept { return clampUnit (n) * 112.0f - 100.0f; }
-
-float pitchToScale (float semis) noexcept
-{
-    if (! std::isfinite (semis) || semis < -24.0f)
-        return 0.0f;
-    return (juce::jmin (semis, 24.0f) + 24.0f) / 48.0f;
-}
-
-float scaleToPitch (float n) noexcept { return clampUnit (n) * 48.0f - 24.0f; }
-
-float offsetToScale (float ms) noexcept
-{
-    return std::isfinite (ms) ? juce::jlimit (0.0f, 1.0f, (ms + 30000.0f) / 60000.0f) : 0.5f;
-}
-
-float scaleToOffset (float n) noexcept { return clampUnit (n) * 60000.0f - 30000.0f; }
-
-juce::String formatGain (float n)
-{
-    const float x = scaleToGain (n);
-    if (x <= -90.0f)
-        return "-inf dB";
-    return juce::String (x, std::abs (x) < 10.0f ? 1 : 0) + " dB";
-}
-
-float parseGain (const juce::String& text)
-{
-    const auto s = text.trim().toLowerCase();
-    if (s.startsWithChar ('-') && s.contains ("inf"))
-        return 0.0f;
-    return toScale (numberIn (stripUnit (s, "db")), -100.0, 12.0);
-}
-
-juce::String formatPitch (float n)
-{
-    return juce::String (scaleToPitch (n), 2) + " st";
-}
-
-float parsePitch (const juce::String& text)
-{
-    return toScale (numberIn (stripUnit (text, "st")), -24.0, 24.0);
-}
-
-juce::String noteFraction (int steps)
-{
-    if (steps == 0)
-        return {};
-    int num = std::abs (steps), den = 64;
-    while (den > 1 && (num % 2) == 0)
-    {
-        num /= 2;
-        den /= 2;
-    }
-    return juce::String (steps > 0 ? "+" : "-") + juce::String (num) + "/" + juce::String (den);
-}
-
-juce::String formatPadOffset (float ms, float musicalStepMs)
-{
-    if (! std::isfinite (ms) || std::abs (ms) < 0.005f)
-        return "0.00 ms";
-
-    auto text = juce::String (ms, 2) + " ms";
-
-    if (musicalStepMs > 0.0f)
-    {
-        const double k = std::round ((double) ms / (double) musicalStepMs);   // halves away from zero
-        if (k != 0.0 && std::abs ((double) ms - k * (double) musicalStepMs) < 0.02 && std::abs (k) < 1.0e6)
-            text << " (" << noteFraction ((int) k) << ")";
-    }
-    return text;
-}
-
-float parsePadOffset (const juce::String& text)
-{
-    return toScale (numberIn (stripUnit (text, "ms")), -30000.0, 30000.0);
-}
-} // namespace MatrixReadouts
-
-//==============================================================================
-std::optional<double> TapTempo::tap (double nowMs)
-{
-    if (! tapTimesMs.empty() && nowMs - tapTimesMs.back() > 2000.0)
-        tapTimesMs.clear();
-
-    tapTimesMs.push_back (nowMs);
-
-    if (tapTimesMs.size() < 2)
-        return std::nullopt;
-
-    if (tapTimesMs.size() > 8)
-        tapTimesMs.erase (tapTimesMs.begin(), tapTimesMs.end() - 8);
-
-    double sum = 0.0;
-    int count = 0;
-    for (size_t i = 1; i < tapTimesMs.size(); ++i)
-    {
-        const double d = tapTimesMs[i] - tapTimesMs[i - 1];
-        if (d > 80.0 && d < 2000.0)
-        {
-            sum += d;
-            ++count;
-        }
-    }
-
-    if (count == 0)
-        return std::nullopt;
-
-    return juce::jlimit (24.0, 240.0, 60000.0 / (sum / count));
-}
 
 //==============================================================================
 namespace
@@ -185,12 +35,6 @@ constexpr KnobInfo kKnobs[] = {
 };
 
 const KnobInfo& info (MatrixBindings::Knob k) { return kKnobs[(int) k]; }
-
-template <typename Array>
-double cached (const Array& a, int index, int count)
-{
-    return index >= 0 && index < count ? (double) a[index].load (std::memory_order_relaxed) : 0.0;
-}
 } // namespace
 
 MatrixBindings::MatrixBindings (EditorServices& s, juce::uint32& stampRef) : services (s), editStamp (stampRef)
@@ -254,12 +98,12 @@ void MatrixBindings::writePadState (int tap, int channel, int state)
 
 float MatrixBindings::padOffsetMs (int tap, int channel) const
 {
-    return processor().getPadOffsetMs (tap, channel);
+    return services.padOffsetMs (tap, channel);
 }
 
 float MatrixBindings::musicalStepMs() const
 {
-    return processor().isMusicalTimeMode() ? processor().getMusicalStepMs() : 0.0f;
+    return services.musicalStepMs();
 }
 
 int MatrixBindings::padOffsetState (int tap, int channel) const
@@ -267,21 +111,16 @@ int MatrixBindings::padOffsetState (int tap, int channel) const
     if (! isPad (tap, channel))
         return 0;
 
-    auto& p = processor();
-    float ms = p.routing.padOffsetMs[channel][tap].load (std::memory_order_relaxed);
-    const float step = musicalStepMs();
-    if (p.routing.padOffsetIsMusical[channel][tap].load (std::memory_order_relaxed) == 1 && step > 0.0f)
-        ms = step * (float) p.routing.padOffsetMusicalSteps[channel][tap].load (std::memory_order_relaxed);
-
+    const float ms = services.padOffsetMs (tap, channel);
     if (! std::isfinite (ms) || std::abs (ms) < 0.005f)
         return 0;
 
-    int spacingIn = p.published.publishedDelaySamples.load (std::memory_order_relaxed);
-    const long long spacing = spacingIn < 2 ? 1 : spacingIn;
-    int tapsIn = juce::jmin (p.published.publishedTapCount.load (std::memory_order_relaxed), kTaps);
+    const auto grid = services.publishedTapGrid();
+    const long long spacing = grid.spacingSamples < 2 ? 1 : grid.spacingSamples;
+    int tapsIn = juce::jmin (grid.taps, kTaps);
     const long long taps = tapsIn < 2 ? 1 : tapsIn;
 
-    const double shift = (double) ms * p.published.currentSampleRate.load (std::memory_order_relaxed) * 0.001;
+    const double shift = (double) ms * grid.sampleRate * 0.001;
     const long long position = spacing * (tap + 1) + std::llround (shift);
 
     if (position <= 0 || position >= taps * spacing)
@@ -294,16 +133,16 @@ void MatrixBindings::writePadOffset (int tap, int channel, float ms, bool snap)
     stamp();
     const float step = musicalStepMs();
     if (snap && step > 0.0f)
-        processor().setPadOffsetMusicalSteps (tap, channel, (int) std::lroundf (std::isfinite (ms) ? ms / step : 0.0f));
+        services.setPadOffsetMusicalSteps (tap, channel, (int) std::lroundf (std::isfinite (ms) ? ms / step : 0.0f));
     else if (isPad (tap, channel))
-        processor().setPadOffsetMs (tap, channel, ms);   // non-finite stores 0; arms the undo point
+        services.setPadOffsetMs (tap, channel, ms);   // non-finite stores 0; arms the undo point
 
     refreshReadout (padOffsetKey (tap, channel));
 }
 
 void MatrixBindings::clearAllPadOffsets()
 {
-    processor().clearAllPadOffsets();
+    services.clearAllPadOffsets();
 }
 
 void MatrixBindings::switchConstTime (bool on, bool keepPads)
@@ -311,9 +150,9 @@ void MatrixBindings::switchConstTime (bool on, bool keepPads)
     if (! on)
     {
         if (keepPads)
-            processor().routing.suppressPadReversalOnce.store (true);
+            services.keepPadsAtNextConstTimeOff();
         else
-            processor().setAllActivePadsReversed();
+            services.reverseAllActivePads();
     }
 
     if (auto* param = services.parameter (ParameterIds::pitchConstTime))
@@ -355,10 +194,10 @@ void MatrixBindings::setConstTimeSwitch (kvdui::MatrixPanel& p, bool on)
 //==============================================================================
 // Knobs
 
-double MatrixBindings::channelGainDb (int channel) const { return cached (processor().routing.chGainDb, channel, kChannels); }
-double MatrixBindings::tapGainDb (int tap) const { return cached (processor().routing.tapGainDb, tap, kTaps); }
-double MatrixBindings::channelPitchSemis (int channel) const { return cached (processor().routing.chPitchSemis, channel, kChannels); }
-double MatrixBindings::tapPitchSemis (int tap) const { return cached (processor().routing.tapPitchSemis, tap, kTaps); }
+double MatrixBindings::channelGainDb (int channel) const { return services.channelGainDb (channel); }
+double MatrixBindings::tapGainDb (int tap) const { return services.tapGainDb (tap); }
+double MatrixBindings::channelPitchSemis (int channel) const { return services.channelPitchSemis (channel); }
+double MatrixBindings::tapPitchSemis (int tap) const { return services.tapPitchSemis (tap); }
 
 juce::String MatrixBindings::parameterIdFor (Knob k, int index) { return info (k).paramPrefix + juce::String (index); }
 juce::String MatrixBindings::readoutKeyFor (Knob k, int index) { return info (k).uiPrefix + juce::String (index); }
@@ -437,25 +276,9 @@ std::vector<juce::String> MatrixBindings::channelNames() const
 
 void MatrixBindings::renameChannel (int channel, const juce::String& name)
 {
-    auto& p = processor();
-    const juce::Identifier key (ValdrisChannelMapper::kLabelOverridesPropertyPrefix + p.currentLayoutKey());
-    auto list = services.channelLabelOverrides();
-    const int n = juce::jmax (0, p.getTotalNumOutputChannels());
-    list.resize ((size_t) n);
-
     // The entries are stored joined by commas, so a comma in a label would shift every later
     // channel's label when read back: it is dropped.
-    if (channel >= 0 && channel < n)
-        list[(size_t) channel] = name.removeCharacters (",").substring (0, 3).toUpperCase();
-
-    juce::StringArray joined;
-    for (const auto& entry : list)
-        joined.add (entry);
-
-    {
-        const juce::ScopedLock sl (p.stateTreeLock);
-        p.apvts.state.setProperty (key, joined.joinIntoString (","), nullptr);
-    }
+    services.setChannelLabelOverride (channel, name.removeCharacters (",").substring (0, 3).toUpperCase());
 
     if (panel != nullptr)
         panel->setChannelNames (channelNames());
@@ -653,7 +476,7 @@ void MatrixBindings::registerReadouts (HoverOverlayManager& manager)
             c.setter = [this, t, ch, key] (float n)
             {
                 // Typed offsets are always milliseconds; typing 0 clears the offset.
-                processor().setPadOffsetMs (t, ch, scaleToOffset (n));
+                services.setPadOffsetMs (t, ch, scaleToOffset (n));
                 resyncPanel();
                 refreshReadout (key);
             };
@@ -669,60 +492,60 @@ void MatrixBindings::install (kvdui::MatrixPanel& p, HoverOverlayManager* manage
     panel = &p;
     overlays = manager;
 
-    p.getChannelGainDb = [this] (int c) { return channelGainDb (c); };
-    p.getTapGainDb = [this] (int t) { return tapGainDb (t); };
-    p.getChannelPitchSemis = [this] (int c) { return channelPitchSemis (c); };
-    p.getTapPitchSemis = [this] (int t) { return tapPitchSemis (t); };
-    p.isPadOn = [this] (int t, int c) { return isPadOn (t, c); };
-    p.getPadState = [this] (int t, int c) { return padState (t, c); };
-    p.isReverseAllowed = [this] { return isReverseAllowed(); };
-    p.getPadOffsetMs = [this] (int t, int c) { return padOffsetMs (t, c); };
-    p.getPadOffsetState = [this] (int t, int c) { return padOffsetState (t, c); };
-    p.getMusicalStepMs = [this] { return musicalStepMs(); };
+    p.hooks.getChannelGainDb = [this] (int c) { return channelGainDb (c); };
+    p.hooks.getTapGainDb = [this] (int t) { return tapGainDb (t); };
+    p.hooks.getChannelPitchSemis = [this] (int c) { return channelPitchSemis (c); };
+    p.hooks.getTapPitchSemis = [this] (int t) { return tapPitchSemis (t); };
+    p.hooks.isPadOn = [this] (int t, int c) { return isPadOn (t, c); };
+    p.hooks.getPadState = [this] (int t, int c) { return padState (t, c); };
+    p.hooks.isReverseAllowed = [this] { return isReverseAllowed(); };
+    p.hooks.getPadOffsetMs = [this] (int t, int c) { return padOffsetMs (t, c); };
+    p.hooks.getPadOffsetState = [this] (int t, int c) { return padOffsetState (t, c); };
+    p.hooks.getMusicalStepMs = [this] { return musicalStepMs(); };
     // Every pad is a three-way choice, written by onPadStateChanged; the on/off fallback is
     // never used by this panel.
-    p.onPadToggled = [] (int, int, bool) {};
-    p.onPadStateChanged = [this] (int t, int c, int s) { writePadState (t, c, s); };
-    p.onClearAllPadOffsets = [this] { clearAllPadOffsets(); };
-    p.onPadOffsetChanged = [this] (int t, int c, float ms, bool snap) { writePadOffset (t, c, ms, snap); };
-    p.onChannelGainChanged = [this] (int c, double v) { writeKnob (Knob::channelGain, c, v); };
-    p.onTapGainChanged = [this] (int t, double v) { writeKnob (Knob::tapGain, t, v); };
-    p.onChannelPitchChanged = [this] (int c, double v) { writeKnob (Knob::channelPitch, c, v); };
-    p.onTapPitchChanged = [this] (int t, double v) { writeKnob (Knob::tapPitch, t, v); };
-    p.onGestureBegin = [this] (const juce::String& id) { gestureBegin (id); };
-    p.onGestureEnd = [this] (const juce::String& id) { gestureEnd (id); };
-    p.onConstTimeToggled = [this] (bool on, bool keep) { switchConstTime (on, keep); };
-    p.onChannelRenamed = [this] (int c, juce::String name) { renameChannel (c, name); };
-    p.onHover = [this] (const juce::String& id, juce::Rectangle<int> a) { hover (id, a); };
-    p.onValueEditRequest = [this] (const juce::String& id, juce::Rectangle<int> a) { valueEditRequest (id, a); };
-    p.onHoverExit = [this] { hoverExit(); };
+    p.hooks.onPadToggled = [] (int, int, bool) {};
+    p.hooks.onPadStateChanged = [this] (int t, int c, int s) { writePadState (t, c, s); };
+    p.hooks.onClearAllPadOffsets = [this] { clearAllPadOffsets(); };
+    p.hooks.onPadOffsetChanged = [this] (int t, int c, float ms, bool snap) { writePadOffset (t, c, ms, snap); };
+    p.hooks.onChannelGainChanged = [this] (int c, double v) { writeKnob (Knob::channelGain, c, v); };
+    p.hooks.onTapGainChanged = [this] (int t, double v) { writeKnob (Knob::tapGain, t, v); };
+    p.hooks.onChannelPitchChanged = [this] (int c, double v) { writeKnob (Knob::channelPitch, c, v); };
+    p.hooks.onTapPitchChanged = [this] (int t, double v) { writeKnob (Knob::tapPitch, t, v); };
+    p.hooks.onGestureBegin = [this] (const juce::String& id) { gestureBegin (id); };
+    p.hooks.onGestureEnd = [this] (const juce::String& id) { gestureEnd (id); };
+    p.hooks.onConstTimeToggled = [this] (bool on, bool keep) { switchConstTime (on, keep); };
+    p.hooks.onChannelRenamed = [this] (int c, juce::String name) { renameChannel (c, name); };
+    p.hooks.onHover = [this] (const juce::String& id, juce::Rectangle<int> a) { hover (id, a); };
+    p.hooks.onValueEditRequest = [this] (const juce::String& id, juce::Rectangle<int> a) { valueEditRequest (id, a); };
+    p.hooks.onHoverExit = [this] { hoverExit(); };
 
     if (services.hasParameter (ParameterIds::numTaps))
     {
-        p.onTapCountGestureBegin = [this] { tapCountGestureBegin(); };
-        p.onTapCountChanged = [this] (int n) { tapCountChanged (n); };
-        p.onTapCountGestureEnd = [this] { tapCountGestureEnd(); };
+        p.hooks.onTapCountGestureBegin = [this] { tapCountGestureBegin(); };
+        p.hooks.onTapCountChanged = [this] (int n) { tapCountChanged (n); };
+        p.hooks.onTapCountGestureEnd = [this] { tapCountGestureEnd(); };
     }
     if (services.hasParameter (ParameterIds::repeater))
     {
-        p.onRepeatGestureBegin = [this] { repeatGestureBegin(); };
-        p.onRepeatChanged = [this] (int n) { repeatChanged (n); };
-        p.onRepeatGestureEnd = [this] { repeatGestureEnd(); };
+        p.hooks.onRepeatGestureBegin = [this] { repeatGestureBegin(); };
+        p.hooks.onRepeatChanged = [this] (int n) { repeatChanged (n); };
+        p.hooks.onRepeatGestureEnd = [this] { repeatGestureEnd(); };
     }
     if (services.hasParameter (ParameterIds::pitchQuality))
     {
-        p.onPitchQualityGestureBegin = [this] { pitchQualityGestureBegin(); };
-        p.onPitchQualityChanged = [this] (int s) { pitchQualityChanged (s); };
-        p.onPitchQualityGestureEnd = [this] { pitchQualityGestureEnd(); };
-        p.onPitchQualityFaderMoved = [this] { if (onPitchQualityFaderMoved) onPitchQualityFaderMoved(); };
+        p.hooks.onPitchQualityGestureBegin = [this] { pitchQualityGestureBegin(); };
+        p.hooks.onPitchQualityChanged = [this] (int s) { pitchQualityChanged (s); };
+        p.hooks.onPitchQualityGestureEnd = [this] { pitchQualityGestureEnd(); };
+        p.hooks.onPitchQualityFaderMoved = [this] { if (onPitchQualityFaderMoved) onPitchQualityFaderMoved(); };
     }
     if (services.hasParameter (ParameterIds::reverse))
     {
-        p.onReverseGestureBegin = [this] { reverseGestureBegin(); };
-        p.onReverseChanged = [this] (bool on) { reverseChanged (on); };
-        p.onReverseGestureEnd = [this] { reverseGestureEnd(); };
+        p.hooks.onReverseGestureBegin = [this] { reverseGestureBegin(); };
+        p.hooks.onReverseChanged = [this] (bool on) { reverseChanged (on); };
+        p.hooks.onReverseGestureEnd = [this] { reverseGestureEnd(); };
     }
-    p.onTapTempo = [this] { tapTempo(); };
+    p.hooks.onTapTempo = [this] { tapTempo(); };
 
     if (manager != nullptr)
         registerReadouts (*manager);

@@ -1,55 +1,18 @@
 #pragma once
 
 // The matrix panel's handlers: what its pads, offsets, knobs, names, side controls and tap-tempo
-// pad do to the processor, and the value read-outs of its knobs and pads. The editor owns one
-// MatrixBindings and installs it into its panel; every handler is also a plain member function,
-// so it can be driven against a real processor without a window.
+// pad do to the processor, and the value read-outs of its knobs and pads (their texts come from
+// MatrixReadouts). The editor owns one MatrixBindings and installs it into its panel; every
+// handler is also a plain member function, so it can be driven against a real processor without
+// a window.
 
 #include "editor/EditorServices.h"
+#include "editor/TapTempo.h"
 #include <juce_gui_basics/juce_gui_basics.h>
-#include <optional>
 #include <vector>
 
 class HoverOverlayManager;
 namespace kvdui { class MatrixPanel; }
-
-//==============================================================================
-/** Texts of the matrix read-outs: pure functions on the read-out scale (0..1). */
-namespace MatrixReadouts
-{
-// Read-out scales: gain -100..12 dB, pitch -24..24 st, pad offset -30000..30000 ms.
-float gainToScale (float dB) noexcept;
-float scaleToGain (float n) noexcept;
-float pitchToScale (float semis) noexcept;
-float scaleToPitch (float n) noexcept;
-float offsetToScale (float ms) noexcept;
-float scaleToOffset (float n) noexcept;
-
-juce::String formatGain (float n);
-float parseGain (const juce::String& text);
-juce::String formatPitch (float n);
-float parsePitch (const juce::String& text);
-/** The offset in ms with two decimals and, on the musical grid (step > 0), its note fraction. */
-juce::String formatPadOffset (float ms, float musicalStepMs);
-float parsePadOffset (const juce::String& text);
-/** "+3/2", "-1/8": k 1/64-note steps reduced by powers of two. */
-juce::String noteFraction (int steps);
-} // namespace MatrixReadouts
-
-//==============================================================================
-/** The tap-tempo pad's memory: a pure function of the tap times it is given. */
-class TapTempo
-{
-public:
-    /** Records a tap at nowMs; returns the tempo of the recent taps (24..240 BPM) when at least
-        one interval between them counts (80 ms < interval < 2000 ms). */
-    std::optional<double> tap (double nowMs);
-
-    const std::vector<double>& times() const noexcept { return tapTimesMs; }
-
-private:
-    std::vector<double> tapTimesMs;   // oldest first, at most 8 after a tap
-};
 
 //==============================================================================
 class MatrixBindings
@@ -58,7 +21,7 @@ public:
     /** editStamp is the editor's last-local-matrix-edit time, which the tick's edit guard reads. */
     MatrixBindings (EditorServices&, juce::uint32& editStamp);
 
-    /** Fills the panel's callback members (all but onKnobEdit and onKnobDoubleClick) and, when
+    /** Fills the panel's hooks (all but onKnobEdit and onKnobDoubleClick) and, when
         overlays is given, registers the 464 matrix read-outs in it. */
     void install (kvdui::MatrixPanel&, HoverOverlayManager* overlays);
     /** The panel's first state: snapshot, const-time switch, active channels, tap count. */
@@ -135,7 +98,6 @@ public:
     TapTempo tapTempoState;
 
 private:
-    KorvaneDelayAudioProcessor& processor() const { return services.audioProcessor(); }
     void stamp() { editStamp = services.nowMs(); }
     void armUndoPoint() const;
     void refreshReadout (const juce::String& key) const;

@@ -1,21 +1,8 @@
-#include "MatrixWidgets.h"
+#include "SmallKnob.h"
 #include <cmath>
 
 namespace kvdui
 {
-// ---- LedDot ----
-void LedDot::paint (juce::Graphics& g)
-{
-    const auto area = getLocalBounds().toFloat().reduced (1.0f);
-    if (area.getWidth() <= 0.0f || area.getHeight() <= 0.0f)
-        return;
-    g.setColour (on ? onColour : offColour);
-    g.fillEllipse (area);
-    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x8C));
-    g.drawEllipse (area, 1.0f);
-}
-
-// ---- SmallKnob ----
 SmallKnob::SmallKnob (Theme t, const juce::String& n)
     : theme (t), name (n),
       dragStep (t == Theme::gain ? 0.5 : 1.0),
@@ -204,35 +191,5 @@ void SmallKnob::paint (juce::Graphics& g)
     g.setFont (juce::Font (12.0f, juce::Font::plain));
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0xE6));
     g.drawText (theme == Theme::gain ? "G" : "P", getLocalBounds(), juce::Justification::centred, false);
-}
-
-// ---- ImagePad ----
-void ImagePad::buttonStateChanged()
-{
-    juce::ImageButton::buttonStateChanged();
-    chooseImage();
-}
-
-void ImagePad::chooseImage()
-{
-    if (offImage == nullptr || onImage == nullptr)
-        return;
-
-    auto usable = [] (const juce::Image* img) { return img != nullptr && img->isValid(); };
-    const juce::Image* chosen = offImage;
-    if (getToggleState())
-    {
-        if (reversed && usable (reversedImage)) chosen = reversedImage;
-        else if (reverseAllowed) chosen = onImage;
-        else if (offsetOutOfRange && usable (offsetOutOfRangeImage)) chosen = offsetOutOfRangeImage;
-        else if (hasOffset && usable (offsetImage)) chosen = offsetImage;
-        else chosen = onImage;
-    }
-
-    // Only when the picture changes: setImages repaints, and buttonStateChanged runs on hover too.
-    if (getNormalImage().getPixelData() == chosen->getPixelData() && getNormalImage().isValid() == chosen->isValid())
-        return;
-    setImages (false, true, true, *chosen, 1.0f, juce::Colours::transparentBlack, *chosen, 1.0f,
-               juce::Colours::transparentBlack, *chosen, 1.0f, juce::Colours::transparentBlack, 0.0f);
 }
 } // namespace kvdui

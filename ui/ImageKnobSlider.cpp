@@ -1,4 +1,4 @@
-#include "ImageGainKnob.h"
+#include "ImageKnobSlider.h"
 #include <cmath>
 
 double kvGainDbToProportion (double v)

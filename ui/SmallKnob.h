@@ -1,23 +1,12 @@
 #pragma once
 
+#include "ui/LedDot.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
 #include <memory>
 
 namespace kvdui
 {
-/** A painted round indicator. */
-class LedDot : public juce::Component
-{
-public:
-    LedDot() = default;
-    void paint (juce::Graphics&) override;
-
-    juce::Colour onColour = juce::Colours::limegreen;
-    juce::Colour offColour = juce::Colours::dimgrey.withAlpha ((juce::uint8) 0xCC);
-    bool on = false;
-};
-
 /** A compact gain or pitch knob that owns its value, range and curve. */
 class SmallKnob : public juce::Component,
                   private juce::Timer
@@ -79,26 +68,5 @@ private:
     void closeEditor();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SmallKnob)
-};
-
-/** One routing pad: an image button whose picture follows its toggle state and four flags. */
-class ImagePad : public juce::ImageButton
-{
-public:
-    ImagePad() : juce::ImageButton (juce::String()) {}
-    void buttonStateChanged() override;
-
-    /** The picture rule; also for owners that change flags or pointers. */
-    void chooseImage();
-
-    const juce::Image* offImage = nullptr;
-    const juce::Image* onImage = nullptr;
-    const juce::Image* offsetImage = nullptr;
-    const juce::Image* offsetOutOfRangeImage = nullptr;
-    const juce::Image* reversedImage = nullptr;
-    bool hasOffset = false;
-    bool offsetOutOfRange = false;
-    bool reversed = false;
-    bool reverseAllowed = false;
 };
 } // namespace kvdui

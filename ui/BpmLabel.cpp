@@ -1,0 +1,6 @@
+#include "BpmLabel.h"
+
+void BpmLabel::mouseDoubleClick (const juce::MouseEvent&)
+{
+    if (onDoubleClick) onDoubleClick();
+}
