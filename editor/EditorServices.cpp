@@ -85,14 +85,9 @@ bool EditorServices::hostTempoValid() const { return proc.published.hostBpmValid
 bool EditorServices::hostPlaying() const { return proc.published.hostIsPlaying.load (std::memory_order_relaxed); }
 bool EditorServices::isEpoxyAutoReleaseEnabled() const { return proc.isEpoxyAutoReleaseEnabled(); }
 bool EditorServices::isUmbrellaEnabled() const { return proc.isUmbrellaEnabled(); }
-void EditorServices::setDelayTimeDragActive (bool active) const { proc.engine.delayTimeDragActive.store (active); }
+void EditorServices::setDelayTimeDragActive (bool active) const { proc.engine.setDelayTimeDragActive (active); }
 
-int EditorServices::meterSource() const
-{
-    if (proc.params.meterSrcParam == nullptr)
-        return 0;
-    return juce::jlimit (0, 3, (int) std::lroundf (proc.params.meterSrcParam->load()));
-}
+int EditorServices::meterSource() const { return proc.getMeterSource(); }
 
 int EditorServices::outputChannelCount() const { return juce::jmax (1, proc.getTotalNumOutputChannels()); }
 int EditorServices::activeChannelCount() const { return proc.getActiveChannelCount(); }

@@ -1,6 +1,7 @@
 // The routing matrix (lock-free cells, see MatrixCells) and the pad offsets (relaxed atomics, no lock).
 #include "processor/PluginProcessor.h"
 #include "processor/UndoHistoryManager.h"
+#include "processor/ParameterIds.h"
 #include <cmath>
 
 namespace
@@ -29,7 +30,7 @@ float KorvaneDelayAudioProcessor::getMusicalStepMs() const noexcept
 
 bool KorvaneDelayAudioProcessor::isMusicalTimeMode() const noexcept
 {
-    return params.timeModeParam != nullptr && params.timeModeParam->load (std::memory_order_relaxed) > 0.5f;
+    return apvts.getRawParameterValue (ParameterIds::timeMode)->load (std::memory_order_relaxed) > 0.5f;
 }
 
 void KorvaneDelayAudioProcessor::setMatrixCell (int tap, int channel, bool on, float gain)
@@ -93,14 +94,14 @@ void KorvaneDelayAudioProcessor::loadPadModesFromParameters()
 {
     for (int ch = 0; ch < kMaxChannels; ++ch)
         for (int t = 0; t < kMaxTaps; ++t)
-            if (auto* raw = params.padRawValues[(size_t) ch][(size_t) t])
+            if (auto* raw = listening.padRawValues[(size_t) ch][(size_t) t])
                 routing.padModes[ch][t].store ((uint8_t) juce::jlimit (0, 2, (int) std::round (raw->load())), std::memory_order_relaxed);
 }
 
 void KorvaneDelayAudioProcessor::getMatrixSnapshot (std::vector<std::array<float, kMaxTaps>>& out,
                                                     int& channels, int& taps) const
 {
-    const float tapValue = params.numTapsParam != nullptr ? params.numTapsParam->load (std::memory_order_relaxed) : 1.0f;
+    const float tapValue = apvts.getRawParameterValue (ParameterIds::numTaps)->load (std::memory_order_relaxed);
     taps = std::isfinite (tapValue) ? juce::jlimit (1, kMaxTaps, (int) juce::jlimit (-1.0f, 100.0f, tapValue)) : 1;
 
     decltype (routing.matrix)::Copy copy;

@@ -1,60 +1,40 @@
 // Switching constant-time pitch off turns every active pad Reversed. The audio thread sees the
 // switch and raises a flag; a message-thread timer makes the parameter writes.
 #include "processor/PluginProcessor.h"
+#include "processor/ParameterIds.h"
 
-KorvaneDelayAudioProcessor::PadReversalPoster::PadReversalPoster (KorvaneDelayAudioProcessor& p)
+PadReversalPoster::PadReversalPoster (KorvaneDelayAudioProcessor& p)
     : owner (p)
 {
     // The poll is cheap and keeps running: the audio thread may not start a timer.
     startTimer (10);
 }
 
-KorvaneDelayAudioProcessor::PadReversalPoster::~PadReversalPoster()
+PadReversalPoster::~PadReversalPoster()
 {
     stopTimer();
 }
 
-void KorvaneDelayAudioProcessor::PadReversalPoster::post() noexcept
+void PadReversalPoster::post() noexcept
 {
     requested.store (true, std::memory_order_release);
 }
 
-void KorvaneDelayAudioProcessor::PadReversalPoster::cancel() noexcept
+void PadReversalPoster::cancel() noexcept
 {
     requested.store (false, std::memory_order_release);
 }
 
-void KorvaneDelayAudioProcessor::PadReversalPoster::timerCallback()
+void PadReversalPoster::timerCallback()
 {
     if (! requested.exchange (false, std::memory_order_acq_rel))
         return;
 
     // Switched back on before this ran: nothing to convert.
-    if (owner.params.pitchConstTimeParam != nullptr && owner.params.pitchConstTimeParam->load() <= 0.5f)
+    if (owner.apvts.getRawParameterValue (ParameterIds::pitchConstTime)->load() <= 0.5f)
         owner.setAllActivePadsReversed();
 
     owner.routing.padReversalPending.store (false, std::memory_order_relaxed);
-}
-
-bool KorvaneDelayAudioProcessor::updateConstTimeState()
-{
-    const bool constTimeOff = params.pitchConstTimeParam != nullptr
-                              && params.pitchConstTimeParam->load (std::memory_order_relaxed) <= 0.5f;
-
-    if (constTimeOff && ! pitch.lastConstTimeOff)
-    {
-        // A restore or the editor may have asked to keep the pads as they are, once.
-        if (! routing.suppressPadReversalOnce.exchange (false))
-        {
-            routing.padReversalPending.store (true, std::memory_order_relaxed);
-            listening.padReversalPoster.post();
-        }
-    }
-
-    if (! constTimeOff)
-        routing.padReversalPending.store (false, std::memory_order_relaxed);
-
-    return constTimeOff;
 }
 
 void KorvaneDelayAudioProcessor::setAllActivePadsReversed()

@@ -28,9 +28,6 @@ float pitchRatioFor (float semis) noexcept
 
 void KorvaneDelayAudioProcessor::buildListenerRoutes()
 {
-    params.timeModeParam = apvts.getRawParameterValue (ParameterIds::timeMode);
-    params.numTapsParam  = apvts.getRawParameterValue (ParameterIds::numTaps);
-
     listening.analogPostGuard = std::make_shared<AnalogProfilePostGuard>();
     listening.analogPostGuard->owner = this;
 
@@ -74,7 +71,7 @@ void KorvaneDelayAudioProcessor::buildListenerRoutes()
             const auto id = padParamID (t, ch);
             auto* choice = dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter (id));
             listening.listenerRoutes[id] = { ListenedFamily::pad, t, ch, choice };
-            params.padRawValues[(size_t) ch][(size_t) t] = apvts.getRawParameterValue (id);
+            listening.padRawValues[(size_t) ch][(size_t) t] = apvts.getRawParameterValue (id);
         }
 }
 

@@ -3,38 +3,62 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <atomic>
 #include <cmath>
+#include <stdexcept>
 
-/** How the audio thread reads its parameters: each stage keeps the raw-value pointers it needs
-    (looked up by ID once, when the processor is built) and fills a small settings struct from
-    them once per block with these helpers. Nothing here looks a parameter up or allocates. */
+/** How the audio thread reads its parameters: each stage's reader (processor/engine/StageReaders.h)
+    looks its parameters up by ID once, when the processor is built, and fills the stage's
+    settings from them once per block. Nothing here looks a parameter up or allocates on the
+    audio thread. A parameter missing from the table is a programming error: the lookup throws
+    while the processor is built, so no read needs a fallback value. */
 namespace ParameterReads
 {
-/** The raw (real-unit) value, or `fallback` when the parameter does not exist. */
-inline float loadOr (const std::atomic<float>* p, float fallback) noexcept
-{
-    return p != nullptr ? p->load (std::memory_order_relaxed) : fallback;
-}
-
-/** A switch: on above 0.5. */
-inline bool isOn (const std::atomic<float>* p, bool fallback) noexcept
-{
-    return p != nullptr ? p->load (std::memory_order_relaxed) > 0.5f : fallback;
-}
-
 /** A choice or integer stored as a float: rounded and clamped to 0..last (0 when not finite). */
 inline int indexOf (float raw, int last) noexcept
 {
     return std::isfinite (raw) ? juce::jlimit (0, last, (int) std::lround (raw)) : 0;
 }
 
-inline int indexOr (const std::atomic<float>* p, int last, int fallback) noexcept
+/** The parameter with this ID; throws std::logic_error when the table has none. */
+template <typename Parameter = juce::RangedAudioParameter>
+Parameter& require (juce::AudioProcessorValueTreeState& state, const juce::String& id)
 {
-    return p != nullptr ? indexOf (p->load (std::memory_order_relaxed), last) : fallback;
+    if (auto* p = dynamic_cast<Parameter*> (state.getParameter (id)))
+        return *p;
+
+    throw std::logic_error ("no parameter \"" + id.toStdString() + "\" of the expected type in the parameter table");
 }
 
-/** The raw-value pointer of a parameter (null when the ID is unknown); for constructors only. */
-inline std::atomic<float>* find (juce::AudioProcessorValueTreeState& state, const char* id)
+/** One parameter's raw (real-unit) value. */
+class Raw
 {
-    return state.getRawParameterValue (id);
-}
+public:
+    Raw (juce::AudioProcessorValueTreeState& state, const juce::String& id)
+        : value (*state.getRawParameterValue (require (state, id).getParameterID()))
+    {
+    }
+
+    float get() const noexcept { return value.load (std::memory_order_relaxed); }
+    /** A switch: on above 0.5. */
+    bool on() const noexcept { return get() > 0.5f; }
+    /** A choice or integer: rounded and clamped to 0..last. */
+    int index (int last) const noexcept { return indexOf (get(), last); }
+
+private:
+    const std::atomic<float>& value;
+};
+
+/** One choice parameter: its index, clamped to its list. */
+class Choice
+{
+public:
+    Choice (juce::AudioProcessorValueTreeState& state, const juce::String& id)
+        : choice (require<juce::AudioParameterChoice> (state, id))
+    {
+    }
+
+    int index() const noexcept { return indexOf ((float) choice.getIndex(), choice.choices.size() - 1); }
+
+private:
+    const juce::AudioParameterChoice& choice;
+};
 } // namespace ParameterReads

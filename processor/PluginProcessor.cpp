@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 #include "processor/UndoHistoryManager.h"
 #include "processor/ParameterIds.h"
+#include <cmath>
 
 const char* const KorvaneDelayAudioProcessor::PID_CHORUS_RATE  = ParameterIds::chorusRateHz;
 const char* const KorvaneDelayAudioProcessor::PID_MOD_RATE     = ParameterIds::modRateHz;
@@ -31,17 +32,16 @@ KorvaneDelayAudioProcessor::KorvaneDelayAudioProcessor()
       apvts (*this, nullptr, "PARAMS", createParameterLayout())
 {
     // The undo history seeds itself with a snapshot of this still incomplete processor, so it
-    // comes before the cached pointers and the processor's own listener registration.
+    // comes before the processor's own listener registration.
     stateKeeping.undoHistory = std::make_unique<UndoHistoryManager> (*this);
 
-    fillCachedParameterPointers();
     buildListenerRoutes();
 
     // The pad defaults never pass through the listener: take them from the parameters, so the
     // matrix rows made at preparation route the default taps.
     loadPadModesFromParameters();
 
-    // Registered last: no listener callback may run before the cached pointers exist.
+    // Registered last: no listener callback may run before the listener routes exist.
     apvts.addParameterListener (ParameterIds::anaProfile, this);
     for (auto* id : analogProfileParamIDs)
         apvts.addParameterListener (id, this);
@@ -75,58 +75,6 @@ void KorvaneDelayAudioProcessor::forEachListenedParameter (Fn&& fn)
                 fn (ranged->getParameterID());
 }
 
-void KorvaneDelayAudioProcessor::fillCachedParameterPointers()
-{
-    auto raw = [this] (const juce::String& id) { return apvts.getRawParameterValue (id); };
-
-    params.pitchConstTimeParam   = raw (ParameterIds::pitchConstTime);
-    params.pitchQualityParam     = raw (ParameterIds::pitchQuality);
-    params.bypassMainParam       = raw (ParameterIds::bypassMain);
-    params.pgfdGlideParam        = raw (ParameterIds::pgfdGlide);
-    params.pgfdGateCountParam    = raw (ParameterIds::pgfdGateCount);
-    params.pgfdRetraceCycleParam = raw (ParameterIds::pgfdRetraceCycle);
-
-    for (int ch = 0; ch < kMaxChannels; ++ch)
-        params.pgfdChannelGroupParams[(size_t) ch] = raw (pgfdChannelGroupParamID (ch));
-
-    params.meterSrcParam       = raw (ParameterIds::meterSrc);
-    params.epoxyAutoRelParam   = raw (ParameterIds::epoxyAutoRel);
-    params.umbrellaEnableParam = raw (ParameterIds::umbrellaEnable);
-    params.dynPowerParam       = raw (ParameterIds::dynPower);
-    params.epoxyThreshDbParam  = raw (ParameterIds::epoxyThreshDb);
-    params.epoxyMakeupDbParam  = raw (ParameterIds::epoxyMakeupDb);
-    params.epoxyAttackMsParam  = raw (ParameterIds::epoxyAttackMs);
-    params.epoxyReleaseMsParam = raw (ParameterIds::epoxyReleaseMs);
-    params.epoxyScModeParam    = raw (ParameterIds::epoxyScMode);
-    params.chStripBypassParam  = raw (ParameterIds::chstripBypass);
-    params.gateBypassParam     = raw (ParameterIds::gateBypass);
-    params.gateRangeParam      = raw (ParameterIds::gateRange);
-    params.gateThresholdParam  = raw (ParameterIds::gateThreshold);
-    params.gateReleaseParam    = raw (ParameterIds::gateRelease);
-    params.expanderParam       = raw (ParameterIds::expander);
-    params.gateFastAttkParam   = raw (ParameterIds::gateFastattk);
-    params.eqBypassParam       = raw (ParameterIds::eqBypass);
-
-    for (int band = 0; band < 4; ++band)
-    {
-        const auto prefix = "EQ_B" + juce::String (band + 1) + "_";
-        params.eqFreqParams[(size_t) band] = raw (prefix + "FREQ");
-        params.eqGainParams[(size_t) band] = raw (prefix + "GAIN");
-        params.eqQParams[(size_t) band]    = raw (prefix + "Q");
-    }
-
-    params.eqB1ShelfParam   = raw (ParameterIds::eqB1Shelf);
-    params.eqB4ShelfParam   = raw (ParameterIds::eqB4Shelf);
-    params.deEssBypassParam = raw (ParameterIds::deessBypass);
-    params.deEssFreqParam   = raw (ParameterIds::deessFreq);
-    params.deEssAmountParam = raw (ParameterIds::deessAmount);
-    params.deEssQParam      = raw (ParameterIds::deessQ);
-    params.deEssShelfParam  = raw (ParameterIds::deessShelf);
-
-    params.epoxyRatioChoice    = dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter (ParameterIds::epoxyRatio));
-    params.epoxyLinkModeChoice = dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter (ParameterIds::epoxyLinkMode));
-}
-
 //==============================================================================
 const juce::String KorvaneDelayAudioProcessor::getName() const
 {
@@ -135,22 +83,96 @@ const juce::String KorvaneDelayAudioProcessor::getName() const
 
 
 //==============================================================================
+void KorvaneDelayAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    const double fs = (sampleRate > 0.0 && std::isfinite (sampleRate)) ? sampleRate : 44100.0;
+    published.currentSampleRate.store (fs, std::memory_order_relaxed);
+
+    const auto layout = getBusesLayout();
+    const int n = layout.outputBuses.isEmpty() ? 0 : layout.getMainOutputChannelSet().size();
+
+    // Pitch values of the audio thread follow the stored pitch parameters.
+    for (int ch = 0; ch < kMaxChannels; ++ch)
+    {
+        routing.chPitchSemisAtomic[ch].exchange (0.0f);
+        routing.chPitchRatio[ch].exchange (1.0f);
+    }
+    for (int t = 0; t < kMaxTaps; ++t)
+    {
+        routing.tapPitchSemisAtomic[t].exchange (0.0f);
+        routing.tapPitchRatio[t].exchange (1.0f);
+    }
+    for (int ch = 0; ch < kMaxChannels; ++ch)
+    {
+        const float semis = routing.chPitchSemis[ch].load (std::memory_order_relaxed);
+        routing.chPitchSemisAtomic[ch].exchange (semis);
+        routing.chPitchRatio[ch].exchange (std::exp2 (semis * 0.083333336f));
+    }
+    for (int t = 0; t < kMaxTaps; ++t)
+    {
+        const float semis = routing.tapPitchSemis[t].load (std::memory_order_relaxed);
+        routing.tapPitchSemisAtomic[t].exchange (semis);
+        routing.tapPitchRatio[t].exchange (std::exp2 (semis * 0.083333336f));
+    }
+
+    // First-run default preset, only when no state was restored before.
+    if (! stateKeeping.defaultPresetChecked && ! stateKeeping.stateRestored)
+    {
+        stateKeeping.defaultPresetChecked = true;
+        stateKeeping.defaultPresetLoadPending = true;
+        stateKeeping.defaultPresetCountdown = 2;
+        stateKeeping.defaultPresetLoader.schedule();
+    }
+
+    ensureMatrixSize (n, kMaxTaps);
+    engine.prepare (fs, samplesPerBlock);
+    stateKeeping.matrixInitApplied = true;
+}
+
+void KorvaneDelayAudioProcessor::releaseResources() {}
+
+double KorvaneDelayAudioProcessor::getTailLengthSeconds() const
+{
+    return 0.0;
+}
+
+void KorvaneDelayAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    // Once per host block, however the engine cuts the block: the default-preset countdown
+    // counts the host's blocks, and the play head describes the block's first sample.
+    runDeferredDefaultPreset();
+    engine.readHostPosition();
+    engine.process (buffer);
+}
+
+void KorvaneDelayAudioProcessor::runDeferredDefaultPreset() noexcept
+{
+    if (! stateKeeping.defaultPresetLoadPending)
+        return;
+
+    const int before = stateKeeping.defaultPresetCountdown--;
+
+    if (before <= 1)
+    {
+        stateKeeping.defaultPresetLoadPending = false;
+        stateKeeping.defaultPresetLoader.requestApply();   // the message thread reads nothing more from us
+    }
+}
+
+//==============================================================================
 bool KorvaneDelayAudioProcessor::isUmbrellaEnabled() const
 {
-    if (params.umbrellaEnableParam != nullptr)
-        return params.umbrellaEnableParam->load (std::memory_order_relaxed) > 0.5f;
-
-    auto* p = apvts.getRawParameterValue (ParameterIds::umbrellaEnable);
-    return p != nullptr && p->load() > 0.5f;
+    return apvts.getRawParameterValue (ParameterIds::umbrellaEnable)->load() > 0.5f;
 }
 
 bool KorvaneDelayAudioProcessor::isEpoxyAutoReleaseEnabled() const
 {
-    if (params.epoxyAutoRelParam != nullptr)
-        return params.epoxyAutoRelParam->load (std::memory_order_relaxed) > 0.5f;
+    return apvts.getRawParameterValue (ParameterIds::epoxyAutoRel)->load() > 0.5f;
+}
 
-    auto* p = apvts.getRawParameterValue (ParameterIds::epoxyAutoRel);
-    return p != nullptr && p->load() > 0.5f;
+int KorvaneDelayAudioProcessor::getMeterSource() const
+{
+    return juce::jlimit (0, 3, (int) std::lroundf (apvts.getRawParameterValue (ParameterIds::meterSrc)->load()));
 }
 
 int KorvaneDelayAudioProcessor::getActiveChannelCount() const

@@ -461,7 +461,7 @@ void KorvaneDelayAudioProcessor::applyStateTree (juce::ValueTree tree)
     // decided before the restore and not yet made would change the restored pads.
     listening.padReversalPoster.cancel();
     routing.padReversalPending.store (false, std::memory_order_relaxed);
-    routing.suppressPadReversalOnce.store (params.pitchConstTimeParam != nullptr && params.pitchConstTimeParam->load() <= 0.5f);
+    routing.suppressPadReversalOnce.store (apvts.getRawParameterValue (ParameterIds::pitchConstTime)->load() <= 0.5f);
 
     // States written before the channel strip existed.
     kvd_migrateChannelStrip (apvts, stripSections);
@@ -601,7 +601,7 @@ void KorvaneDelayAudioProcessor::settlePadsAfterRestore (const RestoredPads& res
         for (int ch = 0; ch < kMaxChannels; ++ch)
             for (int t = 0; t < kMaxTaps; ++t)
             {
-                auto* raw = params.padRawValues[(size_t) ch][(size_t) t];
+                auto* raw = listening.padRawValues[(size_t) ch][(size_t) t];
 
                 if (raw == nullptr)
                     continue;

@@ -1,6 +1,7 @@
 // The feedback gate: masks per speaker layout, step sequence, host lock, glide, and the gated
 // delay input in a render.
 #include "support/RenderTestSupport.h"
+#include "support/EngineProbe.h"
 #include "processor/FeedbackGate.h"
 #include "processor/ParameterIds.h"
 
@@ -69,15 +70,15 @@ TEST (FeedbackGateMasks, SpeakerSidesPerLayout)
 TEST (FeedbackGateMasks, ProcessorRebuildsOnLayoutChangeOnly)
 {
     auto p = makeRenderProcessor();
-    EXPECT_EQ (maskText (p->engine.feedbackGate.frontMask, 2), "11");
-    EXPECT_EQ (p->engine.gateMapChannelCount, 2);
+    EXPECT_EQ (maskText (RenderEngineProbe::delayStages (*p).feedbackGate.frontMask, 2), "11");
+    EXPECT_EQ (RenderEngineProbe::delayStages (*p).gateMapChannelCount, 2);
 
     ASSERT_TRUE (setMainLayout (*p, juce::AudioChannelSet::create5point0()));
 
     render (*p, impulse (5, 64), 64);
-    EXPECT_EQ (p->engine.gateMapChannelCount, 5);
-    EXPECT_EQ (maskText (p->engine.feedbackGate.frontMask, 5), "11100");
-    EXPECT_EQ (p->engine.gateMapLayoutKey, p->currentLayoutKey());
+    EXPECT_EQ (RenderEngineProbe::delayStages (*p).gateMapChannelCount, 5);
+    EXPECT_EQ (maskText (RenderEngineProbe::delayStages (*p).feedbackGate.frontMask, 5), "11100");
+    EXPECT_EQ (RenderEngineProbe::delayStages (*p).gateMapLayoutKey, p->currentLayoutKey());
 }
 
 TEST (FeedbackGateSteps, RetraceWithThreeGroupsSwingsLikeAPendulum)
@@ -180,8 +181,8 @@ TEST (FeedbackGateRender, LeftAndRightTakeInputInAlternateIntervals)
         for (int i = m * kI + 5; i < (m + 1) * kI - 5; i += 7)
         {
             const int w = 4 * kI;   // next write index of both lines
-            ASSERT_EQ (p->engine.delayCore.sampleAt (0, w, i), even ? 1.0f : 0.0f) << "left, interval " << m;
-            ASSERT_EQ (p->engine.delayCore.sampleAt (1, w, i), even ? 0.0f : 1.0f) << "right, interval " << m;
+            ASSERT_EQ (RenderEngineProbe::delayStages (*p).delayCore.sampleAt (0, w, i), even ? 1.0f : 0.0f) << "left, interval " << m;
+            ASSERT_EQ (RenderEngineProbe::delayStages (*p).delayCore.sampleAt (1, w, i), even ? 0.0f : 1.0f) << "right, interval " << m;
         }
     }
 }

@@ -1,6 +1,7 @@
 // The four modulation oscillators on their own, and their block values through the processor.
 
 #include "support/TestHelpers.h"
+#include "support/EngineProbe.h"
 #include "processor/ChorusLfo.h"
 #include "processor/LfoShape.h"
 #include "processor/ModLfo.h"
@@ -39,7 +40,7 @@ TEST (ModulationRates, CurvesGiveTheirNamedRates)
 
 TEST (ModulationRates, MusicalDivisions)
 {
-    using P = KorvaneDelayAudioProcessor;
+    using P = RenderEngine;
     EXPECT_DOUBLE_EQ (P::tremDivisionToSeconds (13, 120.0), 0.5);       // "1/4"
     EXPECT_DOUBLE_EQ (P::tremDivisionToSeconds (19, 120.0), 2.0);       // "1 Bar"
     EXPECT_DOUBLE_EQ (P::tremDivisionToSeconds (0, 120.0), 0.5 / 24.0); // "1/64T"
@@ -238,7 +239,7 @@ TEST (ModulationBlock, ClocksFollowTimeModeAndAltClock)
     using testing_support::setParam;
     auto p = testing_support::makeProcessor();
     p->published.currentSampleRate = kRate;
-    p->prepareModulation();
+    p->engine.prepareModulation();
 
     setParam (*p, ParameterIds::tremDepthPc, 100.0f);
     setParam (*p, ParameterIds::tremDiv, 13.0f); // "1/4"
@@ -259,10 +260,10 @@ TEST (ModulationBlock, ClocksFollowTimeModeAndAltClock)
         setParam (*p, ParameterIds::timeMode, c.musicalTime ? 1.0f : 0.0f);
         setParam (*p, ParameterIds::tremAltClock, c.tremAlt ? 1.0f : 0.0f);
         setParam (*p, ParameterIds::vibAltClock, c.vibAlt ? 1.0f : 0.0f);
-        p->updateModulationBlock (120.0);
+        p->engine.updateModulationBlock (120.0);
 
-        EXPECT_NEAR (p->modulation.tremLfo.phaseInc, kTwoPi * c.tremHz / kRate, 1e-9) << c.musicalTime << c.tremAlt;
-        EXPECT_NEAR (p->modulation.vibLfo.phaseInc, kTwoPi * c.vibHz / kRate, 1e-9) << c.musicalTime << c.vibAlt;
+        EXPECT_NEAR (RenderEngineProbe::modulation (*p).tremLfo.phaseInc, kTwoPi * c.tremHz / kRate, 1e-9) << c.musicalTime << c.tremAlt;
+        EXPECT_NEAR (RenderEngineProbe::modulation (*p).vibLfo.phaseInc, kTwoPi * c.vibHz / kRate, 1e-9) << c.musicalTime << c.vibAlt;
     }
 }
 
@@ -272,27 +273,27 @@ TEST (ModulationBlock, PreparationSeedsModDepthAndTheRingsFollowTheRate)
     auto p = testing_support::makeProcessor();
     setParam (*p, ParameterIds::modDepthPc, 40.0f);
     p->published.currentSampleRate = 44100.0;
-    p->prepareModulation();
+    p->engine.prepareModulation();
 
-    EXPECT_DOUBLE_EQ (p->modulation.modLfo.depthSmoothed, 0.4);
-    EXPECT_DOUBLE_EQ (p->modulation.modLfo.maxDepthSamples, 441.0);
-    EXPECT_EQ (p->modulation.modLfo.phase, 0.0);
+    EXPECT_DOUBLE_EQ (RenderEngineProbe::modulation (*p).modLfo.depthSmoothed, 0.4);
+    EXPECT_DOUBLE_EQ (RenderEngineProbe::modulation (*p).modLfo.maxDepthSamples, 441.0);
+    EXPECT_EQ (RenderEngineProbe::modulation (*p).modLfo.phase, 0.0);
 
-    p->ensureEffectRings (3);
-    ASSERT_EQ (p->modulation.fxLines.size(), 3u);
-    EXPECT_EQ (p->modulation.fxLineLength, 2205);
-    EXPECT_EQ (p->modulation.chorusLines[2].getNumSamples(), 2205);
+    p->engine.ensureEffectRings (3);
+    ASSERT_EQ (RenderEngineProbe::modulation (*p).fxLines.size(), 3u);
+    EXPECT_EQ (RenderEngineProbe::modulation (*p).fxLineLength, 2205);
+    EXPECT_EQ (RenderEngineProbe::modulation (*p).chorusLines[2].getNumSamples(), 2205);
 
-    p->modulation.fxLines[1].setSample (0, 5, 1.0f);
-    p->modulation.fxLineWritePos[1] = 9;
-    p->ensureEffectRings (3); // unchanged: nothing is cleared
-    EXPECT_EQ (p->modulation.fxLines[1].getSample (0, 5), 1.0f);
+    RenderEngineProbe::modulation (*p).fxLines[1].setSample (0, 5, 1.0f);
+    RenderEngineProbe::modulation (*p).fxLineWritePos[1] = 9;
+    p->engine.ensureEffectRings (3); // unchanged: nothing is cleared
+    EXPECT_EQ (RenderEngineProbe::modulation (*p).fxLines[1].getSample (0, 5), 1.0f);
 
     p->published.currentSampleRate = 48000.0;
-    p->ensureEffectRings (3);
-    EXPECT_EQ (p->modulation.fxLineLength, 2400);
-    EXPECT_EQ (p->modulation.fxLines[1].getSample (0, 5), 0.0f);
-    EXPECT_EQ (p->modulation.fxLineWritePos[1], 0);
+    p->engine.ensureEffectRings (3);
+    EXPECT_EQ (RenderEngineProbe::modulation (*p).fxLineLength, 2400);
+    EXPECT_EQ (RenderEngineProbe::modulation (*p).fxLines[1].getSample (0, 5), 0.0f);
+    EXPECT_EQ (RenderEngineProbe::modulation (*p).fxLineWritePos[1], 0);
 }
 
 TEST (Oscillators, SineAndTriangleFollowTheLibraryOverEveryPhaseTheyMeet)

@@ -1,6 +1,7 @@
 // The output stages rendered through the processor: the dry path (MIX 0, no pads) carries the
 // input straight to them, so what comes out is what they did.
 #include "support/RenderTestSupport.h"
+#include "support/EngineProbe.h"
 #include "support/StageProbe.h"
 #include "processor/ParameterIds.h"
 #include <gtest/gtest.h>
@@ -183,24 +184,24 @@ TEST (OutputStageRender, MainBypassReachesTheRawInputWithoutGains)
 TEST (OutputStageRender, PreparationSizesAndRestsTheOutputStages)
 {
     auto p = makeDryProcessor (4);
-    EXPECT_EQ (p->outputStages.hpfFilters.size(), 4u);
-    EXPECT_EQ (p->outputStages.lpfFilters.size(), 4u);
-    EXPECT_EQ (p->outputStages.lastHpfSlope, -1);
+    EXPECT_EQ (RenderEngineProbe::outputStages (*p).hpfFilters.size(), 4u);
+    EXPECT_EQ (RenderEngineProbe::outputStages (*p).lpfFilters.size(), 4u);
+    EXPECT_EQ (RenderEngineProbe::outputStages (*p).lastHpfSlope, -1);
 
     setParam (*p, ParameterIds::dynPower, 1.0f);
     setParam (*p, ParameterIds::bypassMain, 1.0f);
     render (*p, constant (4, 2048, 0.5f));
-    EXPECT_GT (p->outputStages.mainBypass.mix, 0.5f);
-    EXPECT_NE (p->outputStages.lastHpfSlope, -1);
-    const float envelope = StageProbe::envelope (p->outputStages.epoxy)[0];
+    EXPECT_GT (RenderEngineProbe::outputStages (*p).mainBypass.mix, 0.5f);
+    EXPECT_NE (RenderEngineProbe::outputStages (*p).lastHpfSlope, -1);
+    const float envelope = StageProbe::envelope (RenderEngineProbe::outputStages (*p).epoxy)[0];
     ASSERT_GT (envelope, 0.1f);
 
     p->prepareToPlay (48000.0, 256);
-    EXPECT_EQ (p->outputStages.mainBypass.mix, 0.0f);
-    EXPECT_EQ (StageProbe::powerFade (p->outputStages.epoxy), 0.0f);
-    EXPECT_EQ (p->outputStages.lastHpfHz, -1.0f);
-    EXPECT_EQ (StageProbe::groupEnvelope (p->outputStages.epoxy)[0], 0.0f);
-    EXPECT_EQ (StageProbe::envelope (p->outputStages.epoxy)[0], envelope);   // channel envelopes survive a preparation
+    EXPECT_EQ (RenderEngineProbe::outputStages (*p).mainBypass.mix, 0.0f);
+    EXPECT_EQ (StageProbe::powerFade (RenderEngineProbe::outputStages (*p).epoxy), 0.0f);
+    EXPECT_EQ (RenderEngineProbe::outputStages (*p).lastHpfHz, -1.0f);
+    EXPECT_EQ (StageProbe::groupEnvelope (RenderEngineProbe::outputStages (*p).epoxy)[0], 0.0f);
+    EXPECT_EQ (StageProbe::envelope (RenderEngineProbe::outputStages (*p).epoxy)[0], envelope);   // channel envelopes survive a preparation
 }
 
 TEST (OutputStageRender, EveryOutputStageRunsWithoutAllocating)

@@ -1,5 +1,6 @@
 // Pitch shifting and the modulation effects rendered through the processor at 48 kHz.
 #include "support/RenderTestSupport.h"
+#include "support/EngineProbe.h"
 #include "support/Spectrum.h"
 #include "processor/ParameterIds.h"
 
@@ -105,7 +106,7 @@ TEST (RenderedPitch, LoQTapFollowsPitchAndDelayChangesBetweenBlocks)
             EXPECT_NEAR (peakHz (out[0]), s.hz, kRate / 4096) << s.delayMs << " ms, " << s.semis << " st";
         }
 
-        EXPECT_EQ (p->pitch.tapGrainStates[0][0].windowLength, s.window) << s.delayMs << " ms, " << s.semis << " st";
+        EXPECT_EQ (RenderEngineProbe::pitch (*p).tapGrainStates[0][0].windowLength, s.window) << s.delayMs << " ms, " << s.semis << " st";
     }
 }
 
@@ -120,8 +121,8 @@ TEST (RenderedPitch, RatioOfExactlyOneIsAPlainReadBitForBit)
     setParam (*p, ParameterIds::chPitchSemi (0), 12.0f);
     setParam (*p, ParameterIds::tapPitchSemi (0), -12.0f);
     EXPECT_EQ (render (*p, input), reference);
-    EXPECT_FALSE (p->pitch.tapPitchStatesA[0][0].prepared); // no shifter was touched
-    EXPECT_FALSE (p->pitch.tapGrainStates[0][0].initialised);
+    EXPECT_FALSE (RenderEngineProbe::pitch (*p).tapPitchStatesA[0][0].prepared); // no shifter was touched
+    EXPECT_FALSE (RenderEngineProbe::pitch (*p).tapGrainStates[0][0].initialised);
 }
 
 TEST (RenderedPitch, VocoderLagsByItsLatencyPlusTheTapDelay)
@@ -184,10 +185,10 @@ TEST (RenderedPitch, ReversedPadWithLoQIsShiftedByBankA)
 
     render (*p, tone (1000.0, 2048));
 
-    EXPECT_TRUE (p->pitch.tapPitchStatesA[0][0].prepared);
-    EXPECT_TRUE (p->pitch.tapPitchStatesA[0][0].ratioInitialised);
-    EXPECT_FALSE (p->pitch.tapPitchStatesB[0][0].prepared);
-    EXPECT_FALSE (p->pitch.tapGrainStates[0][0].initialised);
+    EXPECT_TRUE (RenderEngineProbe::pitch (*p).tapPitchStatesA[0][0].prepared);
+    EXPECT_TRUE (RenderEngineProbe::pitch (*p).tapPitchStatesA[0][0].ratioInitialised);
+    EXPECT_FALSE (RenderEngineProbe::pitch (*p).tapPitchStatesB[0][0].prepared);
+    EXPECT_FALSE (RenderEngineProbe::pitch (*p).tapGrainStates[0][0].initialised);
 }
 
 TEST (RenderedPitch, DelayBypassShiftsEachChannelsOwnInput)
@@ -225,7 +226,7 @@ TEST (RenderedPitch, ShortBlocksShareTheVocoderFramesOfManyTaps)
     {
         int before[16];
         for (int t = 0; t < 16; ++t)
-            before[t] = p->pitch.tapPitchStatesB[0][t].prepared ? p->pitch.tapPitchStatesB[0][t].fifoIndex : -1;
+            before[t] = RenderEngineProbe::pitch (*p).tapPitchStatesB[0][t].prepared ? RenderEngineProbe::pitch (*p).tapPitchStatesB[0][t].fifoIndex : -1;
 
         for (int n = 0; n < 64; ++n)
             buffer.setSample (0, n, (float) std::sin ((b * 64 + n) * 0.05));
@@ -235,10 +236,10 @@ TEST (RenderedPitch, ShortBlocksShareTheVocoderFramesOfManyTaps)
         int frames = 0, running = 0;
         for (int t = 0; t < 16; ++t)
         {
-            if (before[t] < 0 || ! p->pitch.tapPitchStatesB[0][t].prepared)
+            if (before[t] < 0 || ! RenderEngineProbe::pitch (*p).tapPitchStatesB[0][t].prepared)
                 continue;
             ++running;
-            frames += p->pitch.tapPitchStatesB[0][t].fifoIndex <= before[t] ? 1 : 0; // wrapped: one frame
+            frames += RenderEngineProbe::pitch (*p).tapPitchStatesB[0][t].fifoIndex <= before[t] ? 1 : 0; // wrapped: one frame
         }
 
         if (running == 16)

@@ -4,6 +4,7 @@
 // blocks (a set-up before every sample) must give exactly what longer blocks give.
 #include "processor/GrainPitchShifter.h"
 #include "support/RenderTestSupport.h"
+#include "support/EngineProbe.h"
 #include "processor/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <cmath>
@@ -128,7 +129,7 @@ TEST (PitchedPadBlockSetup, GrainValuesFollowEachHostMoveFromItsBlock)
 
             for (int ch = 0; ch < 2; ++ch)
             {
-                const auto& block = p->pitch.tapGrainStates[ch][0].block;
+                const auto& block = RenderEngineProbe::pitch (*p).tapGrainStates[ch][0].block;
                 EXPECT_NEAR (block.rc, rc, 1.0e-6 * rc);
                 EXPECT_EQ (block.delay, delay);
                 EXPECT_EQ (block.window, GrainPitchShifter::tapWindowSamples (block.rc, kRate, delay));

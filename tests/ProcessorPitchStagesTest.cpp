@@ -2,6 +2,7 @@
 // pitch stage of the delay-bypass path, bank choice of the tap shifters.
 
 #include "support/TestHelpers.h"
+#include "support/EngineProbe.h"
 #include "support/Spectrum.h"
 #include "processor/ParameterIds.h"
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ struct PreparedProcessor
     explicit PreparedProcessor (double rate)
     {
         p->published.currentSampleRate = rate;
-        p->preparePitchShifters();
+        p->engine.preparePitchShifters();
     }
 
     std::unique_ptr<KorvaneDelayAudioProcessor> p = makeProcessor();
@@ -40,24 +41,24 @@ TEST (ProcessorPitchStages, PreparationPutsEveryShifterAtRest)
         PreparedProcessor fixture (c.rate);
         auto& p = *fixture.p;
 
-        ASSERT_EQ (p.pitch.channelPitchRings.size(), 2u) << c.rate; // stereo
-        EXPECT_EQ (p.pitch.channelPitchRingLength, c.ringLength);
-        EXPECT_EQ (p.pitch.channelPitchRings[1].getNumSamples(), c.ringLength);
-        EXPECT_EQ (p.pitch.channelPitchRingPos, (std::vector<int> { 0, 0 }));
+        ASSERT_EQ (RenderEngineProbe::pitch (p).channelPitchRings.size(), 2u) << c.rate; // stereo
+        EXPECT_EQ (RenderEngineProbe::pitch (p).channelPitchRingLength, c.ringLength);
+        EXPECT_EQ (RenderEngineProbe::pitch (p).channelPitchRings[1].getNumSamples(), c.ringLength);
+        EXPECT_EQ (RenderEngineProbe::pitch (p).channelPitchRingPos, (std::vector<int> { 0, 0 }));
 
-        const auto& grain = p.pitch.tapGrainStates[3][5];
+        const auto& grain = RenderEngineProbe::pitch (p).tapGrainStates[3][5];
         EXPECT_EQ (grain.windowLength, c.window);
         EXPECT_EQ (grain.phaseB, c.window / 2);
         EXPECT_FALSE (grain.initialised);
         EXPECT_EQ (grain.rngA, ((3u * 0x85EBCA6Bu) ^ (5u * 0xC2B2AE35u)) ^ 0x3B26900Au);
-        EXPECT_EQ (p.pitch.channelGrainStates[2].rngB, (2u * 0x9E3779B9u) ^ 0xB26D7FA0u);
+        EXPECT_EQ (RenderEngineProbe::pitch (p).channelGrainStates[2].rngB, (2u * 0x9E3779B9u) ^ 0xB26D7FA0u);
 
         // Vocoder states reset themselves on their first use.
-        EXPECT_FALSE (p.pitch.tapPitchStatesA[15][23].prepared);
-        EXPECT_FALSE (p.pitch.channelPitchStatesB[0].prepared);
-        EXPECT_EQ (p.pitch.channelPitchSmoothed[7], 1.0);
-        EXPECT_TRUE (p.pitch.channelPitchPrimed);
-        EXPECT_FALSE (p.pitch.lastDelayBypass);
+        EXPECT_FALSE (RenderEngineProbe::pitch (p).tapPitchStatesA[15][23].prepared);
+        EXPECT_FALSE (RenderEngineProbe::pitch (p).channelPitchStatesB[0].prepared);
+        EXPECT_EQ (RenderEngineProbe::pitch (p).channelPitchSmoothed[7], 1.0);
+        EXPECT_TRUE (RenderEngineProbe::pitch (p).channelPitchPrimed);
+        EXPECT_FALSE (RenderEngineProbe::pitch (p).lastDelayBypass);
     }
 }
 
@@ -87,8 +88,8 @@ TEST (ProcessorPitchStages, VocoderFramesOfNeighbouringShiftersFallOnDifferentSa
         std::vector<int> taps;
         for (int t = 0; t < 16; ++t)
         {
-            EXPECT_EQ (p.pitch.tapPitchStatesA[ch][t].framePhase, p.pitch.tapPitchStatesB[ch][t].framePhase);
-            taps.push_back (p.pitch.tapPitchStatesB[ch][t].framePhase);
+            EXPECT_EQ (RenderEngineProbe::pitch (p).tapPitchStatesA[ch][t].framePhase, RenderEngineProbe::pitch (p).tapPitchStatesB[ch][t].framePhase);
+            taps.push_back (RenderEngineProbe::pitch (p).tapPitchStatesB[ch][t].framePhase);
         }
         EXPECT_LE (mostFramesInAQuarterHop (taps), 6) << ch;
     }
@@ -97,13 +98,13 @@ TEST (ProcessorPitchStages, VocoderFramesOfNeighbouringShiftersFallOnDifferentSa
     {
         std::vector<int> channels;
         for (int ch = 0; ch < 16; ++ch)
-            channels.push_back (p.pitch.tapPitchStatesB[ch][t].framePhase);
+            channels.push_back (RenderEngineProbe::pitch (p).tapPitchStatesB[ch][t].framePhase);
         EXPECT_LE (mostFramesInAQuarterHop (channels), 6) << t;
     }
 
     std::vector<int> channelStages;
     for (int ch = 0; ch < 16; ++ch)
-        channelStages.push_back (p.pitch.channelPitchStatesB[ch].framePhase);
+        channelStages.push_back (RenderEngineProbe::pitch (p).channelPitchStatesB[ch].framePhase);
     EXPECT_LE (mostFramesInAQuarterHop (channelStages), 6);
 }
 
@@ -112,20 +113,20 @@ TEST (ProcessorPitchStages, ConstTimeChangeRestartsOnlyTheTapShifters)
     PreparedProcessor fixture (48000.0);
     auto& p = *fixture.p;
 
-    p.pitch.tapPitchStatesA[1][2].reset (48000.0);
-    p.pitch.tapPitchStatesB[1][2].reset (48000.0);
-    p.pitch.channelPitchStatesA[1].reset (48000.0);
-    p.pitch.tapGrainStates[1][2].initialised = true;
+    RenderEngineProbe::pitch (p).tapPitchStatesA[1][2].reset (48000.0);
+    RenderEngineProbe::pitch (p).tapPitchStatesB[1][2].reset (48000.0);
+    RenderEngineProbe::pitch (p).channelPitchStatesA[1].reset (48000.0);
+    RenderEngineProbe::pitch (p).tapGrainStates[1][2].initialised = true;
 
-    p.beginPitchBlock (false, false);
-    EXPECT_TRUE (p.pitch.tapPitchStatesA[1][2].prepared);
-    EXPECT_TRUE (p.pitch.tapGrainStates[1][2].initialised);
+    p.engine.beginPitchBlock (false, false);
+    EXPECT_TRUE (RenderEngineProbe::pitch (p).tapPitchStatesA[1][2].prepared);
+    EXPECT_TRUE (RenderEngineProbe::pitch (p).tapGrainStates[1][2].initialised);
 
-    p.beginPitchBlock (true, true);
-    EXPECT_FALSE (p.pitch.tapPitchStatesA[1][2].prepared);
-    EXPECT_FALSE (p.pitch.tapPitchStatesB[1][2].prepared);
-    EXPECT_FALSE (p.pitch.tapGrainStates[1][2].initialised);
-    EXPECT_TRUE (p.pitch.channelPitchStatesA[1].prepared);
+    p.engine.beginPitchBlock (true, true);
+    EXPECT_FALSE (RenderEngineProbe::pitch (p).tapPitchStatesA[1][2].prepared);
+    EXPECT_FALSE (RenderEngineProbe::pitch (p).tapPitchStatesB[1][2].prepared);
+    EXPECT_FALSE (RenderEngineProbe::pitch (p).tapGrainStates[1][2].initialised);
+    EXPECT_TRUE (RenderEngineProbe::pitch (p).channelPitchStatesA[1].prepared);
 }
 
 TEST (ProcessorPitchStages, QualityIsReadRoundedPerBlock)
@@ -136,8 +137,8 @@ TEST (ProcessorPitchStages, QualityIsReadRoundedPerBlock)
     for (int q : { 0, 2, 1 })
     {
         setParam (p, ParameterIds::pitchQuality, (float) q);
-        p.beginPitchBlock (false, false);
-        EXPECT_EQ (p.pitch.pitchQuality, q);
+        p.engine.beginPitchBlock (false, false);
+        EXPECT_EQ (RenderEngineProbe::pitch (p).pitchQuality, q);
     }
 }
 
@@ -147,14 +148,14 @@ TEST (ProcessorPitchStages, ChannelRatioGlidesOverThirtyMilliseconds)
     auto& p = *fixture.p;
     p.routing.chPitchSemis[4] = 12.0f;
 
-    p.updateChannelPitchSmoothing (1440); // one 30 ms block
-    EXPECT_DOUBLE_EQ (p.pitch.channelPitchTarget[4], 2.0);
-    EXPECT_NEAR (p.pitch.channelPitchSmoothed[4], 2.0 - std::exp (-1.0), 1e-12);
-    EXPECT_EQ (p.pitch.channelPitchSmoothed[3], 1.0);
+    p.engine.updateChannelPitchSmoothing (1440); // one 30 ms block
+    EXPECT_DOUBLE_EQ (RenderEngineProbe::pitch (p).channelPitchTarget[4], 2.0);
+    EXPECT_NEAR (RenderEngineProbe::pitch (p).channelPitchSmoothed[4], 2.0 - std::exp (-1.0), 1e-12);
+    EXPECT_EQ (RenderEngineProbe::pitch (p).channelPitchSmoothed[3], 1.0);
 
-    p.pitch.channelPitchSmoothed[4] = std::nan ("");
-    p.updateChannelPitchSmoothing (64);
-    EXPECT_DOUBLE_EQ (p.pitch.channelPitchSmoothed[4], 2.0); // a broken value restarts at the target
+    RenderEngineProbe::pitch (p).channelPitchSmoothed[4] = std::nan ("");
+    p.engine.updateChannelPitchSmoothing (64);
+    EXPECT_DOUBLE_EQ (RenderEngineProbe::pitch (p).channelPitchSmoothed[4], 2.0); // a broken value restarts at the target
 }
 
 // The "PITCH_QUALITY" choices, for the case names.
@@ -175,16 +176,16 @@ TEST_P (ChannelPitchStage, ShiftsTheBypassSignalAnOctave)
 
     for (int block = 0; block < 40; ++block)
     {
-        p.beginPitchBlock (false, false);
-        p.updateChannelPitchSmoothing (512);
-        p.updateChannelPitchBypassState (true, 2);
+        p.engine.beginPitchBlock (false, false);
+        p.engine.updateChannelPitchSmoothing (512);
+        p.engine.updateChannelPitchBypassState (true, 2);
 
         for (int i = 0; i < 512; ++i, ++n)
-            out.push_back (p.processChannelPitch (1, 0.5f * (float) std::sin (kTwoPi * 1000.0 * n / rate)));
+            out.push_back (p.engine.processChannelPitch (1, 0.5f * (float) std::sin (kTwoPi * 1000.0 * n / rate)));
     }
 
     EXPECT_NEAR (peakHz (out, rate), 2000.0, rate / 4096);
-    EXPECT_TRUE (p.pitch.lastDelayBypass);
+    EXPECT_TRUE (RenderEngineProbe::pitch (p).lastDelayBypass);
 }
 
 INSTANTIATE_TEST_SUITE_P (EachQuality, ChannelPitchStage, ::testing::Values (0, 1, 2),
@@ -196,24 +197,24 @@ TEST (ProcessorPitchStages, UnshiftedChannelPassesThroughAndBypassChangeClearsTh
     auto& p = *fixture.p;
 
     for (int i = 0; i < 100; ++i)
-        ASSERT_EQ (p.processChannelPitch (0, 0.25f + (float) i), 0.25f + (float) i);
-    EXPECT_EQ (p.pitch.channelPitchRingPos[0], 100);
-    EXPECT_EQ (p.processChannelPitch (5, 0.3f), 0.3f); // no ring for a channel the layout lacks
+        ASSERT_EQ (p.engine.processChannelPitch (0, 0.25f + (float) i), 0.25f + (float) i);
+    EXPECT_EQ (RenderEngineProbe::pitch (p).channelPitchRingPos[0], 100);
+    EXPECT_EQ (p.engine.processChannelPitch (5, 0.3f), 0.3f); // no ring for a channel the layout lacks
 
-    p.pitch.channelPitchSmoothed[0] = 1.5;
-    p.pitch.channelGrainStates[0].initialised = true;
-    p.pitch.channelPitchStatesB[0].reset (48000.0);
+    RenderEngineProbe::pitch (p).channelPitchSmoothed[0] = 1.5;
+    RenderEngineProbe::pitch (p).channelGrainStates[0].initialised = true;
+    RenderEngineProbe::pitch (p).channelPitchStatesB[0].reset (48000.0);
 
-    p.updateChannelPitchBypassState (false, 2); // unchanged: nothing happens
-    EXPECT_EQ (p.pitch.channelPitchRingPos[0], 100);
+    p.engine.updateChannelPitchBypassState (false, 2); // unchanged: nothing happens
+    EXPECT_EQ (RenderEngineProbe::pitch (p).channelPitchRingPos[0], 100);
 
-    p.updateChannelPitchBypassState (true, 2);
-    EXPECT_EQ (p.pitch.channelPitchRingPos[0], 0);
-    EXPECT_EQ (p.pitch.channelPitchRings[0].getSample (0, 10), 0.0f);
-    EXPECT_FALSE (p.pitch.channelGrainStates[0].initialised);
-    EXPECT_EQ (p.pitch.channelGrainStates[0].phaseB, p.pitch.channelGrainStates[0].halfWindow);
-    EXPECT_FALSE (p.pitch.channelPitchStatesB[0].prepared);
-    EXPECT_EQ (p.pitch.channelPitchSmoothed[0], 1.0);
+    p.engine.updateChannelPitchBypassState (true, 2);
+    EXPECT_EQ (RenderEngineProbe::pitch (p).channelPitchRingPos[0], 0);
+    EXPECT_EQ (RenderEngineProbe::pitch (p).channelPitchRings[0].getSample (0, 10), 0.0f);
+    EXPECT_FALSE (RenderEngineProbe::pitch (p).channelGrainStates[0].initialised);
+    EXPECT_EQ (RenderEngineProbe::pitch (p).channelGrainStates[0].phaseB, RenderEngineProbe::pitch (p).channelGrainStates[0].halfWindow);
+    EXPECT_FALSE (RenderEngineProbe::pitch (p).channelPitchStatesB[0].prepared);
+    EXPECT_EQ (RenderEngineProbe::pitch (p).channelPitchSmoothed[0], 1.0);
 }
 
 TEST (ProcessorPitchStages, ReversedPadsUseTheVocoderBanks)
@@ -224,20 +225,20 @@ TEST (ProcessorPitchStages, ReversedPadsUseTheVocoderBanks)
     struct Case { int quality; bool bankA, bankB; };
     for (const auto& c : { Case { 0, true, false }, Case { 1, true, false }, Case { 2, false, true } })
     {
-        p.preparePitchShifters();
+        p.engine.preparePitchShifters();
         setParam (p, ParameterIds::pitchQuality, (float) c.quality);
-        p.beginPitchBlock (true, false);
+        p.engine.beginPitchBlock (true, false);
 
         for (int i = 0; i < 300; ++i)
-            p.shiftReversedTap (0, 3, 0.1f, 2.0);
+            p.engine.shiftReversedTap (0, 3, 0.1f, 2.0);
 
-        EXPECT_EQ (p.pitch.tapPitchStatesA[0][3].prepared, c.bankA) << c.quality;
-        EXPECT_EQ (p.pitch.tapPitchStatesB[0][3].prepared, c.bankB) << c.quality;
-        EXPECT_FALSE (p.pitch.tapGrainStates[0][3].initialised) << c.quality; // no grain heads for reversed pads
+        EXPECT_EQ (RenderEngineProbe::pitch (p).tapPitchStatesA[0][3].prepared, c.bankA) << c.quality;
+        EXPECT_EQ (RenderEngineProbe::pitch (p).tapPitchStatesB[0][3].prepared, c.bankB) << c.quality;
+        EXPECT_FALSE (RenderEngineProbe::pitch (p).tapGrainStates[0][3].initialised) << c.quality; // no grain heads for reversed pads
     }
 
     // Ratio 1: the sample passes untouched and no state wakes up.
-    p.preparePitchShifters();
-    EXPECT_EQ (p.shiftReversedTap (2, 2, 0.7f, 1.0), 0.7f);
-    EXPECT_FALSE (p.pitch.tapPitchStatesA[2][2].prepared);
+    p.engine.preparePitchShifters();
+    EXPECT_EQ (p.engine.shiftReversedTap (2, 2, 0.7f, 1.0), 0.7f);
+    EXPECT_FALSE (RenderEngineProbe::pitch (p).tapPitchStatesA[2][2].prepared);
 }

@@ -45,14 +45,6 @@ TEST (ProcessorShell, FreshInstanceReportsItsFacts)
     EXPECT_EQ (p->apvts.getParameter (ParameterIds::padOn (0, 0))->getCurrentValueAsText(), "Normal");
     EXPECT_EQ (p->apvts.getParameter (ParameterIds::padOn (1, 1))->getCurrentValueAsText(), "Normal");
 
-    // Every cached pointer was found.
-    EXPECT_NE (p->params.pitchConstTimeParam, nullptr);
-    EXPECT_NE (p->params.deEssShelfParam, nullptr);
-    for (auto* ptr : p->params.pgfdChannelGroupParams)
-        EXPECT_NE (ptr, nullptr);
-    EXPECT_NE (p->params.epoxyRatioChoice, nullptr);
-    EXPECT_NE (p->params.epoxyLinkModeChoice, nullptr);
-
     EXPECT_FALSE (p->isUmbrellaEnabled());
     EXPECT_TRUE (p->isEpoxyAutoReleaseEnabled());
     EXPECT_STREQ (KorvaneDelayAudioProcessor::PID_CHORUS_RATE, ParameterIds::chorusRateHz);

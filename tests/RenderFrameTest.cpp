@@ -1,6 +1,7 @@
 // Rendered behaviour of the block frame and the delay core, at 48 kHz with crossfeed, compressor
 // and feedback out of the way unless a test turns them on.
 #include "support/RenderTestSupport.h"
+#include "support/EngineProbe.h"
 #include "processor/ParameterIds.h"
 
 using namespace testing_support;
@@ -172,12 +173,12 @@ TEST (RenderInterval, DragHoldsTheIntervalUntilRelease)
     render (*p, impulse (2, 256));
     ASSERT_EQ (p->published.publishedDelaySamples.load(), kI);
 
-    p->engine.delayTimeDragActive.store (true);
+    p->engine.setDelayTimeDragActive (true);
     setParam (*p, ParameterIds::delayMs, 20.0f);
     render (*p, impulse (2, 512));
     EXPECT_EQ (p->published.publishedDelaySamples.load(), kI);
 
-    p->engine.delayTimeDragActive.store (false);
+    p->engine.setDelayTimeDragActive (false);
     render (*p, impulse (2, 256));
     EXPECT_EQ (p->published.publishedDelaySamples.load(), 2 * kI);
 }
@@ -450,9 +451,9 @@ TEST (RenderPrepare, LinesAndStateForTheSampleRate)
     for (const auto& c : { Case { 48000.0, 1440000 }, Case { 44100.0, 1323000 } })
     {
         auto p = makeRenderProcessor (2, c.rate);
-        EXPECT_EQ (p->engine.delayCore.getLineLength(), c.lineLength);
-        EXPECT_EQ (p->engine.delayCore.getNumChannels(), 2);
-        EXPECT_EQ (p->engine.preDelay.getRingLength(), c.lineLength);
+        EXPECT_EQ (RenderEngineProbe::delayStages (*p).delayCore.getLineLength(), c.lineLength);
+        EXPECT_EQ (RenderEngineProbe::delayStages (*p).delayCore.getNumChannels(), 2);
+        EXPECT_EQ (RenderEngineProbe::delayStages (*p).preDelay.getRingLength(), c.lineLength);
     }
 
     auto p = makeProcessor();

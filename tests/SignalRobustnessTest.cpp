@@ -1,6 +1,7 @@
 // The render path under signals and host calls it must survive: non-finite input samples,
 // host blocks longer than prepared, and an Epoxy detector that once heard garbage.
 #include "support/RenderTestSupport.h"
+#include "support/EngineProbe.h"
 #include "support/StageProbe.h"
 #include "support/Signals.h"
 #include "processor/ParameterIds.h"
@@ -270,7 +271,7 @@ TEST (EpoxyDetector, RecoversOnceTheLowestSteepestHighPassIsSetBack)
     const auto in = tone (22050, 0.05f);
     out = render (*p, in, 512);
     ASSERT_TRUE (allFinite (out));
-    EXPECT_TRUE (std::isfinite (StageProbe::envelope (p->outputStages.epoxy)[0]));
+    EXPECT_TRUE (std::isfinite (StageProbe::envelope (RenderEngineProbe::outputStages (*p).epoxy)[0]));
 
     EXPECT_NEAR (peakOfSecondHalf (out[0]), peakOfSecondHalf (in[0]), 1.0e-3f);
 }

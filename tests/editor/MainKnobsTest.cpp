@@ -82,7 +82,7 @@ TEST_F (MainKnobsFixture, DelayKnobDragIsOneGestureOnBothTimeParameters)
     EXPECT_EQ (eventsOf (*recorder, ParameterIds::delayMs), "begin|set|end");
     EXPECT_EQ (eventsOf (*recorder, ParameterIds::noteDivision), "begin|end");
     EXPECT_GT (rawValue (*processor, ParameterIds::delayMs), 500.0f);
-    EXPECT_FALSE (processor->engine.delayTimeDragActive.load());
+    EXPECT_FALSE (processor->engine.isDelayTimeDragActive());
 }
 
 TEST_F (MainKnobsFixture, MusicalDelayKnobWritesADivisionIndex)
@@ -187,9 +187,9 @@ TEST_F (MainKnobsFixture, TimeSliderTextsAndDragFlag)
     slider.setRange (1.0, 4000.0, 0.1);
     slider.setValue (750.0, juce::dontSendNotification);
     slider.onDragStart();
-    EXPECT_TRUE (processor->engine.delayTimeDragActive.load());
+    EXPECT_TRUE (processor->engine.isDelayTimeDragActive());
     slider.onDragEnd();
-    EXPECT_FALSE (processor->engine.delayTimeDragActive.load());
+    EXPECT_FALSE (processor->engine.isDelayTimeDragActive());
     EXPECT_NEAR (rawValue (*processor, ParameterIds::delayMs), 750.0f, 0.01f);
     EXPECT_EQ (eventsOf (*recorder, ParameterIds::delayMs), "begin|set|end|begin|set|end");
 }
@@ -322,7 +322,7 @@ TEST_F (MainKnobsFixture, TempoKnobDragWhileSyncedWritesNothing)
     EXPECT_TRUE (recorder->events.isEmpty()) << recorder->events.joinIntoString (", ");
     EXPECT_FLOAT_EQ (rawValue (*processor, ParameterIds::bpmManual), before);
     EXPECT_EQ (editor->tempo.bpmLabel.getText(), labelBefore);
-    EXPECT_FALSE (processor->engine.delayTimeDragActive.load());
+    EXPECT_FALSE (processor->engine.isDelayTimeDragActive());
 }
 
 TEST_F (MainKnobsFixture, TempoKnobDragUnsyncedSetsTheFlagAndTheLabelAtOnce)
@@ -335,12 +335,12 @@ TEST_F (MainKnobsFixture, TempoKnobDragUnsyncedSetsTheFlagAndTheLabelAtOnce)
     knob.setAngle (-200.0 * 2.0 * kPi / 500.0);
     const auto centre = knob.getLocalBounds().getCentre().toFloat();
     knob.mouseDown (mouseAt (knob, centre));
-    EXPECT_TRUE (processor->engine.delayTimeDragActive.load());
+    EXPECT_TRUE (processor->engine.isDelayTimeDragActive());
     knob.mouseDrag (mouseAt (knob, centre.translated (0.0f, -200.0f)));
     EXPECT_EQ (editor->tempo.bpmLabel.getText(), "092.04");
     EXPECT_NEAR (rawValue (*processor, ParameterIds::bpmManual), 92.04f, 0.001f);
     knob.mouseUp (mouseAt (knob, centre, juce::ModifierKeys()));
-    EXPECT_FALSE (processor->engine.delayTimeDragActive.load());
+    EXPECT_FALSE (processor->engine.isDelayTimeDragActive());
     EXPECT_EQ (eventsOf (*recorder, ParameterIds::bpmManual), "begin|set|end");
 }
 
@@ -360,7 +360,7 @@ TEST_F (MainKnobsFixture, SyncTurnedOnMidDragStillClosesTheGestureAndClearsTheFl
     knob.mouseUp (mouseAt (knob, centre, juce::ModifierKeys()));
 
     EXPECT_EQ (eventsOf (*recorder, ParameterIds::bpmManual), "begin|set|end");
-    EXPECT_FALSE (processor->engine.delayTimeDragActive.load());
+    EXPECT_FALSE (processor->engine.isDelayTimeDragActive());
 
     // And the other way round: a drag that began synced opens nothing, even if sync goes off.
     recorder->clear();
@@ -369,7 +369,7 @@ TEST_F (MainKnobsFixture, SyncTurnedOnMidDragStillClosesTheGestureAndClearsTheFl
     knob.mouseDrag (mouseAt (knob, centre.translated (0.0f, -40.0f)));
     knob.mouseUp (mouseAt (knob, centre, juce::ModifierKeys()));
     EXPECT_EQ (eventsOf (*recorder, ParameterIds::bpmManual), "");
-    EXPECT_FALSE (processor->engine.delayTimeDragActive.load());
+    EXPECT_FALSE (processor->engine.isDelayTimeDragActive());
 }
 
 TEST_F (MainKnobsFixture, TempoTypeInFromKnobAndDisplay)

@@ -1,13 +1,11 @@
 // The delay core's sample loop: sub-blocks, the span reads made before each, what the channels
 // of a sample share, then each channel through the sub-block (the hot path; kept in one file so
 // its helpers inline into each other).
+#include "processor/engine/RenderEngine.h"
 #include "processor/PluginProcessor.h"
 #include "processor/CrossfeedStage.h"
-#include "processor/ParameterReads.h"
 #include "processor/TapSpanSum.h"
 #include <cmath>
-
-using ParameterReads::loadOr;
 
 //==============================================================================
 // The samples (stage 31), in sub-blocks. A sub-block never reaches a tap, a repeat or a
@@ -18,7 +16,7 @@ using ParameterReads::loadOr;
 // sample by sample into per-sample rows; then each channel through all its samples, taking the
 // shared values from those rows. Channels keep no state that another channel reads, so the
 // order of the two loops cannot change a result.
-void KorvaneDelayAudioProcessor::renderSamples()
+void RenderEngine::renderSamples()
 {
     auto& loop = frame.sampleLoop;
     auto& buffer = *frame.render.buffer;
@@ -26,7 +24,7 @@ void KorvaneDelayAudioProcessor::renderSamples()
     const int outCh = frame.render.outCh;
 
     loop.inputs = juce::jmin (frame.render.inCh, kMaxChannels);
-    loop.lineLength = engine.delayCore.getLineLength();
+    loop.lineLength = delayStages.delayCore.getLineLength();
     loop.gateOn = feedbackGateActive();
     loop.reverseEdge = juce::jmax (frame.render.sampleRate * 0.002, 1.0);
     loop.tremRuns = modulation.tremLfo.isRunning();
@@ -57,20 +55,20 @@ void KorvaneDelayAudioProcessor::renderSamples()
             length = juce::jmin (length, frame.warpFadeRemaining);
         }
 
-        if (! engine.wetKillFade.isSteady())
+        if (! delayStages.wetKillFade.isSteady())
         {
             spans = false;
-            length = juce::jmin (length, juce::jmax (1, engine.wetKillFade.getFadeRemaining()));
+            length = juce::jmin (length, juce::jmax (1, delayStages.wetKillFade.getFadeRemaining()));
         }
 
-        spans = spans && engine.wetKillFade.isWetActive (frame.render.wetKill);
+        spans = spans && delayStages.wetKillFade.isWetActive (frame.render.wetKill);
 
         if (spans)
             readSpans (length);
         else
             loop.spanReady.fill (false);
 
-        if (loadOr (params.frameParams.delayBypass, 0.0f) > 0.5f)
+        if (readers.frame.delayBypass.on())
         {
             // The delay-bypass path stays sample by sample: its MOD, VIB and pitch stages and
             // the strip read the shared oscillators and filters as each sample reaches them.
@@ -95,7 +93,7 @@ void KorvaneDelayAudioProcessor::renderSamples()
     }
 }
 
-int KorvaneDelayAudioProcessor::renderSharedSamples (int length)
+int RenderEngine::renderSharedSamples (int length)
 {
     auto& loop = frame.sampleLoop;
     const int outCh = frame.render.outCh;
@@ -104,7 +102,7 @@ int KorvaneDelayAudioProcessor::renderSharedSamples (int length)
     // The delay-bypass switch is read for every sample, as a switch in the middle of a block
     // takes effect at once: the first sample that finds it on starts the next sub-block.
     for (int j = 1; j < length; ++j)
-        if (loadOr (params.frameParams.delayBypass, 0.0f) > 0.5f)
+        if (readers.frame.delayBypass.on())
         {
             length = j;
             break;
@@ -123,7 +121,7 @@ int KorvaneDelayAudioProcessor::renderSharedSamples (int length)
     }
 
     // The sub-block is cut at the warp fade's end, so it fades throughout or not at all.
-    loop.wetSteady = engine.wetKillFade.isSteady();
+    loop.wetSteady = delayStages.wetKillFade.isSteady();
     loop.anyWarpFading = frame.warpFadeRemaining >= 1 && frame.warpFadeFromSamples >= 1;
 
     const bool perSample = ! loop.wetSteady || loop.anyWarpFading || loop.tremRuns || loop.chorusRuns || loop.gateOn
@@ -133,9 +131,9 @@ int KorvaneDelayAudioProcessor::renderSharedSamples (int length)
     {
         // Nothing reads the oscillators, the gate or the fades sample by sample: a steady fade
         // step leaves everything as it is, and the two delay-time oscillators step at once.
-        engine.wetKillFade.step (wetKill);
-        std::fill (loop.spanWetActive.begin(), loop.spanWetActive.begin() + length, engine.wetKillFade.isWetActive (wetKill));
-        std::fill (loop.spanWetLevel.begin(), loop.spanWetLevel.begin() + length, engine.wetKillFade.getWetLevel());
+        delayStages.wetKillFade.step (wetKill);
+        std::fill (loop.spanWetActive.begin(), loop.spanWetActive.begin() + length, delayStages.wetKillFade.isWetActive (wetKill));
+        std::fill (loop.spanWetLevel.begin(), loop.spanWetLevel.begin() + length, delayStages.wetKillFade.getWetLevel());
         advanceModulationBy (length);
         frame.warpFadeRemaining = juce::jmax (0, frame.warpFadeRemaining - length);
         return length;
@@ -147,24 +145,24 @@ int KorvaneDelayAudioProcessor::renderSharedSamples (int length)
         // then starts a sub-block of its own.
         if (loop.wetSteady)
         {
-            engine.wetKillFade.step (wetKill);
+            delayStages.wetKillFade.step (wetKill);
         }
         else
         {
-            auto next = engine.wetKillFade;
+            auto next = delayStages.wetKillFade;
             const bool emptied = next.step (wetKill);
 
             if (emptied && j > 0)
                 return j;
 
-            engine.wetKillFade = next;
+            delayStages.wetKillFade = next;
 
             if (emptied)
                 clearDelayBuffers();
         }
 
-        loop.spanWetActive[(size_t) j] = engine.wetKillFade.isWetActive (wetKill);
-        loop.spanWetLevel[(size_t) j] = engine.wetKillFade.getWetLevel();
+        loop.spanWetActive[(size_t) j] = delayStages.wetKillFade.isWetActive (wetKill);
+        loop.spanWetLevel[(size_t) j] = delayStages.wetKillFade.getWetLevel();
 
         advanceModulation();
         advanceFeedbackGate();
@@ -203,7 +201,7 @@ int KorvaneDelayAudioProcessor::renderSharedSamples (int length)
     return length;
 }
 
-void KorvaneDelayAudioProcessor::renderSharedSpans (int n0, int length)
+void RenderEngine::renderSharedSpans (int n0, int length)
 {
     auto& loop = frame.sampleLoop;
     const int outCh = frame.render.outCh;
@@ -216,12 +214,12 @@ void KorvaneDelayAudioProcessor::renderSharedSpans (int n0, int length)
     for (int i = 0; i < inputs; ++i)
     {
         float* gained = loop.spanGained[(size_t) i].data();
-        engine.preDelay.processSpan (i, loop.in[i] + n0, gained, length, frame.render.constTimeOff);
+        delayStages.preDelay.processSpan (i, loop.in[i] + n0, gained, length, frame.render.constTimeOff);
 
         for (int j = 0; j < length; ++j)
             gained[j] = gained[j] * inGain;
     }
-    engine.preDelay.endSamples (length);
+    delayStages.preDelay.endSamples (length);
 
     // Crossfeed shared signal (not worked out at all while the crossfeed is off).
     float* crossTerm = loop.spanCrossTerm.data();
@@ -287,7 +285,7 @@ void KorvaneDelayAudioProcessor::renderSharedSpans (int n0, int length)
     }
 }
 
-void KorvaneDelayAudioProcessor::renderChannelSpan (int ch, int n0, int length)
+void RenderEngine::renderChannelSpan (int ch, int n0, int length)
 {
     auto& loop = frame.sampleLoop;
     const auto c = (size_t) ch;
@@ -299,10 +297,10 @@ void KorvaneDelayAudioProcessor::renderChannelSpan (int ch, int n0, int length)
     // A channel without pads gives only the dry and keeps its line silent.
     if (! frame.channelActive[c])
     {
-        const int w = engine.delayCore.getWritePos (ch);
-        engine.delayCore.writeSpan (ch, w, nullptr, length);
-        engine.delayCore.writeRepeatSpan (ch, w, nullptr, length);
-        engine.delayCore.advanceBy (ch, length);
+        const int w = delayStages.delayCore.getWritePos (ch);
+        delayStages.delayCore.writeSpan (ch, w, nullptr, length);
+        delayStages.delayCore.writeRepeatSpan (ch, w, nullptr, length);
+        delayStages.delayCore.advanceBy (ch, length);
 
         for (int j = 0; j < length; ++j)
             out[j] = (1.0f - mix) * (dryKill ? 0.0f : dryIn[j]);
@@ -332,12 +330,12 @@ void KorvaneDelayAudioProcessor::renderChannelSpan (int ch, int n0, int length)
     for (int j = 0; j < length; ++j)
     {
         const auto s = (size_t) j;
-        const int w = engine.delayCore.getWritePos (ch);
+        const int w = delayStages.delayCore.getWritePos (ch);
         const bool fading = loop.anyWarpFading;
         const float fadeT = fading ? loop.spanFadeT[s] : 1.0f;
 
         // Feedback, crossfaded from the old interval while the interval changes.
-        float fbIn = engine.delayCore.readBack (ch, w, I);
+        float fbIn = delayStages.delayCore.readBack (ch, w, I);
 
         if (fading)
         {
@@ -347,7 +345,7 @@ void KorvaneDelayAudioProcessor::renderChannelSpan (int ch, int n0, int length)
 
         const float feedback = analogFeedbackSaturation (ch, fbIn * fbGain);
         const float gate = loop.gateOn ? loop.spanGateValue[c][s] : 1.0f;
-        engine.delayCore.write (ch, w, feedback + gate * x[j]);
+        delayStages.delayCore.write (ch, w, feedback + gate * x[j]);
 
         float wet = 0.0f;
 
@@ -363,7 +361,7 @@ void KorvaneDelayAudioProcessor::renderChannelSpan (int ch, int n0, int length)
             else
                 tapSum = renderTaps (ch, w, false, phase, modOffset);
 
-            engine.delayCore.writeRepeat (ch, w, tapSum);
+            delayStages.delayCore.writeRepeat (ch, w, tapSum);
             wet = tapSum + (spans && loop.repeatsBySpan ? loop.spanRepeats[c][s] : renderRepeats (ch, w, fading, fadeT));
 
             if (loop.chorusRuns)
@@ -371,13 +369,13 @@ void KorvaneDelayAudioProcessor::renderChannelSpan (int ch, int n0, int length)
         }
         else
         {
-            engine.delayCore.writeRepeat (ch, w, 0.0f);
+            delayStages.delayCore.writeRepeat (ch, w, 0.0f);
         }
 
         wet = analogOutputColour (ch, wet, loop.spanGateGain[s]);
         const float trem = loop.tremRuns ? loop.spanTrem[c][s] : 1.0f;
 
-        engine.delayCore.advance (ch);
+        delayStages.delayCore.advance (ch);
         out[j] = trem * wet * loop.spanWetLevel[s] * mix + (1.0f - mix) * (dryKill ? 0.0f : dryIn[j]);
 
         if (++phase >= I)
@@ -385,7 +383,7 @@ void KorvaneDelayAudioProcessor::renderChannelSpan (int ch, int n0, int length)
     }
 }
 
-void KorvaneDelayAudioProcessor::renderPlainChannelSpan (int ch, int n0, int length)
+void RenderEngine::renderPlainChannelSpan (int ch, int n0, int length)
 {
     // Every stage between the line and the mix is off: the channel's sub-block is a few plain
     // loops over the line (two runs around its wrap) and the span rows.
@@ -400,17 +398,17 @@ void KorvaneDelayAudioProcessor::renderPlainChannelSpan (int ch, int n0, int len
     float* __restrict fb = loop.spanFeedback.data();
     float* __restrict line = loop.spanLine.data();
     float* out = loop.out[ch] + n0;
-    const int w = engine.delayCore.getWritePos (ch);
+    const int w = delayStages.delayCore.getWritePos (ch);
 
     // Feedback and the delay input into the line (the interval is at least the sub-block).
-    engine.delayCore.readBackSpan (ch, w, frame.render.interval, fb, length);
+    delayStages.delayCore.readBackSpan (ch, w, frame.render.interval, fb, length);
 
     for (int j = 0; j < length; ++j)
         line[j] = fb[j] * fbGain + x[j];
 
-    engine.delayCore.writeSpan (ch, w, line, length);
-    engine.delayCore.writeRepeatSpan (ch, w, taps, length);
-    engine.delayCore.advanceBy (ch, length);
+    delayStages.delayCore.writeSpan (ch, w, line, length);
+    delayStages.delayCore.writeRepeatSpan (ch, w, taps, length);
+    delayStages.delayCore.advanceBy (ch, length);
 
     // The dry is 0 under the dry kill, as the per-sample frame has it.
     if (frame.render.dryKill)
@@ -433,7 +431,7 @@ void KorvaneDelayAudioProcessor::renderPlainChannelSpan (int ch, int n0, int len
     }
 }
 
-void KorvaneDelayAudioProcessor::readSpans (int length)
+void RenderEngine::readSpans (int length)
 {
     auto& loop = frame.sampleLoop;
     const int outCh = frame.render.outCh;
@@ -466,7 +464,7 @@ void KorvaneDelayAudioProcessor::readSpans (int length)
         if (! ready)
             continue;
 
-        const int w = engine.delayCore.getWritePos (ch);
+        const int w = delayStages.delayCore.getWritePos (ch);
         float* taps = loop.spanTaps[(size_t) ch].data();
         std::fill (taps, taps + length, 0.0f);
 
@@ -485,7 +483,7 @@ void KorvaneDelayAudioProcessor::readSpans (int length)
             if (count > 0)
             {
                 split.split (loop.spanOffsets[(size_t) ch].data(), length);
-                engine.delayCore.addModulatedTapSpans (ch, w, distances, gains, count, split, taps);
+                delayStages.delayCore.addModulatedTapSpans (ch, w, distances, gains, count, split, taps);
             }
         }
         else if (loop.tapsBySpan)
@@ -500,7 +498,7 @@ void KorvaneDelayAudioProcessor::readSpans (int length)
             for (int i = 0, n = frame.tapReadCount[(size_t) ch]; i < n && whole; ++i)
                 if (const auto& r = frame.tapReads[(size_t) ch][(size_t) i]; r.bySpan)
                 {
-                    starts[count] = engine.delayCore.wholeTapSpan (ch, w, r.delay, length);
+                    starts[count] = delayStages.delayCore.wholeTapSpan (ch, w, r.delay, length);
                     gains[count] = r.gain;
                     whole = starts[count++] != nullptr;
                 }
@@ -510,16 +508,16 @@ void KorvaneDelayAudioProcessor::readSpans (int length)
             else
                 for (int i = 0, n = frame.tapReadCount[(size_t) ch]; i < n; ++i)
                     if (const auto& r = frame.tapReads[(size_t) ch][(size_t) i]; r.bySpan)
-                        engine.delayCore.addTapSpan (ch, w, r.delay, r.gain, taps, length);
+                        delayStages.delayCore.addTapSpan (ch, w, r.delay, r.gain, taps, length);
         }
 
         if (loop.repeatsBySpan)
-            engine.delayCore.repeatSpan (ch, w, frame.render.repeats, loop.span, frame.tapPattern.repeatGain,
+            delayStages.delayCore.repeatSpan (ch, w, frame.render.repeats, loop.span, frame.tapPattern.repeatGain,
                                   loop.spanRepeats[(size_t) ch].data(), length);
     }
 }
 
-void KorvaneDelayAudioProcessor::renderSample (int n, int j)
+void RenderEngine::renderSample (int n, int j)
 {
     auto& loop = frame.sampleLoop;
     const int outCh = frame.render.outCh;
@@ -528,25 +526,25 @@ void KorvaneDelayAudioProcessor::renderSample (int n, int j)
     const float inGain = frame.render.inGain;
     const float cf = frame.render.crossfeed;
 
-    if (engine.wetKillFade.step (wetKill))
+    if (delayStages.wetKillFade.step (wetKill))
         clearDelayBuffers();
 
-    loop.wetActive = engine.wetKillFade.isWetActive (wetKill);
+    loop.wetActive = delayStages.wetKillFade.isWetActive (wetKill);
 
     advanceModulation();
     advanceFeedbackGate();
 
     // Read again for every sample, as a switch in the middle of a block takes effect at once.
-    loop.delayBypass = loadOr (params.frameParams.delayBypass, 0.0f) > 0.5f;
+    loop.delayBypass = readers.frame.delayBypass.on();
 
     // Pre-delay of the input channels (the dry signal is taken before it).
     for (int i = 0; i < loop.inputs; ++i)
     {
         loop.raw[i] = loop.in[i][n];
-        loop.pre[i] = engine.preDelay.process (i, loop.raw[i], frame.render.constTimeOff);
+        loop.pre[i] = delayStages.preDelay.process (i, loop.raw[i], frame.render.constTimeOff);
         loop.gained[i] = loop.pre[i] * inGain;
     }
-    engine.preDelay.endSample();
+    delayStages.preDelay.endSample();
 
     // Crossfeed shared signal (not worked out at all while the crossfeed is off).
     const float crossTerm = cf > 0.0f ? CrossfeedStage::sharedSignal (loop.gained, loop.inputs) * cf : 0.0f;
@@ -581,7 +579,7 @@ void KorvaneDelayAudioProcessor::renderSample (int n, int j)
         loop.phase = 0;
 }
 
-float KorvaneDelayAudioProcessor::renderChannelSample (int ch, int j)
+float RenderEngine::renderChannelSample (int ch, int j)
 {
     const auto& loop = frame.sampleLoop;
     const bool delayBp = loop.delayBypass;
@@ -592,19 +590,19 @@ float KorvaneDelayAudioProcessor::renderChannelSample (int ch, int j)
     // Delay input, through the strip and the input saturation (0 while the delay is bypassed).
     const float x = loop.delayIn[ch];
 
-    const int w = engine.delayCore.getWritePos (ch);
+    const int w = delayStages.delayCore.getWritePos (ch);
 
     // A channel without pads gives only the dry and keeps its line silent.
     if (! delayBp && ! frame.channelActive[(size_t) ch])
     {
-        engine.delayCore.write (ch, w, 0.0f);
-        engine.delayCore.writeRepeat (ch, w, 0.0f);
-        engine.delayCore.advance (ch);
+        delayStages.delayCore.write (ch, w, 0.0f);
+        delayStages.delayCore.writeRepeat (ch, w, 0.0f);
+        delayStages.delayCore.advance (ch);
         return (1.0f - mix) * dry;
     }
 
     // Feedback, crossfaded from the old interval while the interval changes.
-    float fbIn = engine.delayCore.readBack (ch, w, I);
+    float fbIn = delayStages.delayCore.readBack (ch, w, I);
 
     if (loop.warpFading)
     {
@@ -614,7 +612,7 @@ float KorvaneDelayAudioProcessor::renderChannelSample (int ch, int j)
 
     const float feedback = analogFeedbackSaturation (ch, fbIn * frame.render.feedback);
     const float gate = loop.gateOn ? feedbackGateValue (ch) : 1.0f;
-    engine.delayCore.write (ch, w, feedback + gate * x);
+    delayStages.delayCore.write (ch, w, feedback + gate * x);
 
     float wet = 0.0f;
 
@@ -631,7 +629,7 @@ float KorvaneDelayAudioProcessor::renderChannelSample (int ch, int j)
         else
             tapSum = renderTaps (ch, w, false, loop.phase, nullptr);
 
-        engine.delayCore.writeRepeat (ch, w, tapSum);
+        delayStages.delayCore.writeRepeat (ch, w, tapSum);
         wet = tapSum + (spans && loop.repeatsBySpan ? loop.spanRepeats[(size_t) ch][(size_t) j]
                                                     : renderRepeats (ch, w, loop.warpFading, loop.fadeT));
 
@@ -647,17 +645,17 @@ float KorvaneDelayAudioProcessor::renderChannelSample (int ch, int j)
     }
     else
     {
-        engine.delayCore.writeRepeat (ch, w, 0.0f);
+        delayStages.delayCore.writeRepeat (ch, w, 0.0f);
     }
 
     wet = analogOutputColour (ch, wet, loop.gateGain);
     const float trem = tremoloGain (ch, frame.render.outCh);
 
-    engine.delayCore.advance (ch);
-    return trem * wet * engine.wetKillFade.getWetLevel() * mix + (1.0f - mix) * dry;
+    delayStages.delayCore.advance (ch);
+    return trem * wet * delayStages.wetKillFade.getWetLevel() * mix + (1.0f - mix) * dry;
 }
 
-float KorvaneDelayAudioProcessor::renderTaps (int ch, int w, bool skipSpanReads, int phase, const double* knownModOffset)
+float RenderEngine::renderTaps (int ch, int w, bool skipSpanReads, int phase, const double* knownModOffset)
 {
     const auto& loop = frame.sampleLoop;
     const int L = loop.lineLength;
@@ -697,7 +695,7 @@ float KorvaneDelayAudioProcessor::renderTaps (int ch, int w, bool skipSpanReads,
                 if (position >= L)
                     position -= L;
 
-                s = engine.delayCore.readCubic (ch, w, position);
+                s = delayStages.delayCore.readCubic (ch, w, position);
 
                 const double e = loop.reverseEdge;
                 const double fade = juce::jmin (juce::jlimit (0.0, 1.0, phase / e),
@@ -717,7 +715,7 @@ float KorvaneDelayAudioProcessor::renderTaps (int ch, int w, bool skipSpanReads,
                 position -= L;
 
             s = r.shifted ? pitchShiftTapRead (ch, r.tap, position, r.delay, r.ratio)
-                          : engine.delayCore.readLinear (ch, w, position);
+                          : delayStages.delayCore.readLinear (ch, w, position);
         }
 
         sum += s * r.gain;
@@ -726,7 +724,7 @@ float KorvaneDelayAudioProcessor::renderTaps (int ch, int w, bool skipSpanReads,
     return sum;
 }
 
-float KorvaneDelayAudioProcessor::renderTapsCrossfade (int ch, int w, float t)
+float RenderEngine::renderTapsCrossfade (int ch, int w, float t)
 {
     // While the interval changes, every tap is read at the old and at the new interval and the
     // two sums are crossfaded (no interpolation, modulation or pitch on this short path).
@@ -743,7 +741,7 @@ float KorvaneDelayAudioProcessor::renderTapsCrossfade (int ch, int w, float t)
 
     for (int i = 0, n = frame.tapReadCount[(size_t) ch]; i < n; ++i)
         if (const auto& r = frame.tapReads[(size_t) ch][(size_t) i]; r.sounds)
-            newSum += engine.delayCore.readBack (ch, w, r.delay) * r.gain;
+            newSum += delayStages.delayCore.readBack (ch, w, r.delay) * r.gain;
 
     return t * newSum + (1.0f - t) * oldSum;
 }

@@ -1,16 +1,12 @@
 // The block frame: the fixed order of every stage of one audio block; the delay core's sample
 // loop is in RenderSamples.cpp. Stages of other concerns are single calls at their places (see
 // the slot methods in the header).
+#include "processor/engine/RenderEngine.h"
 #include "processor/PluginProcessor.h"
 #include "processor/NonFiniteGuard.h"
-#include "processor/ParameterReads.h"
 #include "processor/PeakMagnitude.h"
-#include "processor/ParameterIds.h"
 #include <cmath>
 #include <cstring>
-
-using ParameterReads::indexOr;
-using ParameterReads::loadOr;
 
 namespace
 {
@@ -20,7 +16,7 @@ float dbToGain (float db) noexcept
 }
 } // namespace
 
-float KorvaneDelayAudioProcessor::GainOfDb::gainOf (float newDb) noexcept
+float RenderEngine::GainOfDb::gainOf (float newDb) noexcept
 {
     // Compared by bits, so that a NaN is worked out (to NaN) each time like any other change.
     if (std::memcmp (&newDb, &db, sizeof (float)) != 0)
@@ -32,38 +28,7 @@ float KorvaneDelayAudioProcessor::GainOfDb::gainOf (float newDb) noexcept
     return gain;
 }
 
-KorvaneDelayAudioProcessor::FrameParameters::FrameParameters (juce::AudioProcessorValueTreeState& state)
-{
-    auto raw = [&state] (const char* id) { return ParameterReads::find (state, id); };
-
-    inGainDb = raw (ParameterIds::inGainDb);
-    outGainDb = raw (ParameterIds::outGainDb);
-    feedback = raw (ParameterIds::feedback);
-    wetKill = raw (ParameterIds::wetkill);
-    dryKill = raw (ParameterIds::drykill);
-    delayBypass = raw (ParameterIds::delayBp);
-    timeMode = raw (ParameterIds::timeMode);
-    noteDivision = raw (ParameterIds::noteDivision);
-    delayMs = raw (ParameterIds::delayMs);
-    preDelayMs = raw (ParameterIds::predelayMs);
-    preDelayDivision = raw (ParameterIds::predelayDiv);
-    preDelayAltClock = raw (ParameterIds::predelayAltClock);
-    bpmManual = raw (ParameterIds::bpmManual);
-    syncToHost = raw (ParameterIds::syncToHost);
-    numTaps = raw (ParameterIds::numTaps);
-    repeater = raw (ParameterIds::repeater);
-    decayEndDb = raw (ParameterIds::decayEndDb);
-    reverse = raw (ParameterIds::reverse);
-    mix = raw (ParameterIds::mix);
-    crossfeed = raw (ParameterIds::crossfeed);
-    gateMode = raw (ParameterIds::fbGateMode);
-    hpfHz = raw (ParameterIds::hpfHz);
-    lpfHz = raw (ParameterIds::lpfHz);
-    hpfSlope = raw (ParameterIds::hpfSlope);
-    lpfSlope = raw (ParameterIds::lpfSlope);
-}
-
-double KorvaneDelayAudioProcessor::divisionToSeconds (int divisionIndex, double bpm)
+double RenderEngine::divisionToSeconds (int divisionIndex, double bpm)
 {
     // Quarter notes per division: 1/32T .. 2 bars.
     static constexpr double qFactors[17] = { 1.0 / 12.0, 1.0 / 8.0, 3.0 / 16.0, 1.0 / 6.0, 1.0 / 4.0, 3.0 / 8.0,
@@ -72,13 +37,8 @@ double KorvaneDelayAudioProcessor::divisionToSeconds (int divisionIndex, double 
     return 60.0 / juce::jmax (bpm, 1.0) * qFactors[juce::jlimit (0, 16, divisionIndex)];
 }
 
-void KorvaneDelayAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void RenderEngine::process (juce::AudioBuffer<float>& buffer)
 {
-    // Once per host block, however the block is cut below: the default-preset countdown counts
-    // the host's blocks, and the play head describes the block's first sample.
-    runDeferredDefaultPreset();
-    readHostPosition();
-
     const int total = buffer.getNumSamples();
     const int maxChunk = frame.preparedBlockSize > 0 ? frame.preparedBlockSize : total;
 
@@ -109,38 +69,24 @@ void KorvaneDelayAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer,
     }
 }
 
-void KorvaneDelayAudioProcessor::runDeferredDefaultPreset() noexcept
+void RenderEngine::readHostPosition() noexcept
 {
-    if (! stateKeeping.defaultPresetLoadPending)
-        return;
-
-    const int before = stateKeeping.defaultPresetCountdown--;
-
-    if (before <= 1)
-    {
-        stateKeeping.defaultPresetLoadPending = false;
-        stateKeeping.defaultPresetLoader.requestApply();   // the message thread reads nothing more from us
-    }
-}
-
-void KorvaneDelayAudioProcessor::readHostPosition() noexcept
-{
-    if (auto* head = getPlayHead())
+    if (auto* head = processor.getPlayHead())
     {
         if (auto pos = head->getPosition())
         {
-            published.hostIsPlaying.store (pos->getIsPlaying(), std::memory_order_relaxed);
+            processor.published.hostIsPlaying.store (pos->getIsPlaying(), std::memory_order_relaxed);
 
             if (auto bpm = pos->getBpm())
             {
                 const bool valid = std::isfinite (*bpm) && *bpm > 1.0;
-                published.hostBpmValid.store (valid, std::memory_order_relaxed);
+                processor.published.hostBpmValid.store (valid, std::memory_order_relaxed);
                 if (valid)
-                    published.hostBpm.store ((float) *bpm, std::memory_order_relaxed);
+                    processor.published.hostBpm.store ((float) *bpm, std::memory_order_relaxed);
             }
             else
             {
-                published.hostBpmValid.store (false, std::memory_order_relaxed);
+                processor.published.hostBpmValid.store (false, std::memory_order_relaxed);
             }
 
             if (auto samples = pos->getTimeInSamples())
@@ -157,49 +103,47 @@ void KorvaneDelayAudioProcessor::readHostPosition() noexcept
         }
     }
 
-    published.hostIsPlaying.store (false, std::memory_order_relaxed);
-    published.hostBpmValid.store (false, std::memory_order_relaxed);
+    processor.published.hostIsPlaying.store (false, std::memory_order_relaxed);
+    processor.published.hostBpmValid.store (false, std::memory_order_relaxed);
     frame.hostTimeInSamplesValid.store (false, std::memory_order_relaxed);
 }
 
-void KorvaneDelayAudioProcessor::ensureChannelStores (int outCh)
+void RenderEngine::ensureChannelStores (int outCh)
 {
-    if (engine.delayCore.getNumChannels() == outCh && engine.preDelay.getNumRings() == outCh)
+    if (delayStages.delayCore.getNumChannels() == outCh && delayStages.preDelay.getNumRings() == outCh)
         return;
 
     // A new channel count loses all delay memory (the only allocation a running block makes).
-    if (engine.delayCore.getNumChannels() == 0)
+    if (delayStages.delayCore.getNumChannels() == 0)
     {
-        const int lineLength = (int) std::ceil (published.currentSampleRate.load (std::memory_order_relaxed) * 30.0);
-        engine.delayCore.prepare (outCh, lineLength);
-        engine.preDelay.prepare (outCh, lineLength);
+        const int lineLength = (int) std::ceil (processor.published.currentSampleRate.load (std::memory_order_relaxed) * 30.0);
+        delayStages.delayCore.prepare (outCh, lineLength);
+        delayStages.preDelay.prepare (outCh, lineLength);
     }
     else
     {
-        engine.delayCore.setNumChannels (outCh);
-        engine.preDelay.prepare (outCh, engine.delayCore.getLineLength());
-        engine.preDelay.resetCrossfade();
+        delayStages.delayCore.setNumChannels (outCh);
+        delayStages.preDelay.prepare (outCh, delayStages.delayCore.getLineLength());
+        delayStages.preDelay.resetCrossfade();
     }
 
     resizeOutputFilters (outCh);
 }
 
-int KorvaneDelayAudioProcessor::computeDelayInterval (float tempo)
+int RenderEngine::computeDelayInterval (float tempo)
 {
-    const auto& p = params.frameParams;
-    const int timeMode = indexOr (p.timeMode, 1, 0);
-    double seconds = timeMode != 0 ? divisionToSeconds (indexOr (p.noteDivision, 16, 8), tempo)
-                                   : loadOr (p.delayMs, 500.0f) / 1000.0;
+    const auto& p = readers.frame;
+    double seconds = p.musicalTime() ? divisionToSeconds (p.noteDivision.index (16), tempo) : p.delayMs.get() / 1000.0;
     if (! std::isfinite (seconds))
         seconds = 0.5;
     seconds = juce::jlimit (0.001, 30.0, seconds);
 
-    const int lineLength = engine.delayCore.getNumChannels() > 0 ? engine.delayCore.getLineLength() : 1;
+    const int lineLength = delayStages.delayCore.getNumChannels() > 0 ? delayStages.delayCore.getLineLength() : 1;
     const int maxD = lineLength >= 3 ? lineLength - 1 : 1;
     int interval = (int) juce::jlimit<long long> (1, maxD, std::llround (seconds * frame.render.sampleRate));
 
     // While the delay-time knob is dragged the echoes keep the interval they had when it started.
-    if (engine.delayTimeDragActive.load (std::memory_order_relaxed))
+    if (delayStages.delayTimeDragActive.load (std::memory_order_relaxed))
     {
         if (! frame.delayIntervalHeld)
         {
@@ -217,28 +161,28 @@ int KorvaneDelayAudioProcessor::computeDelayInterval (float tempo)
     return interval;
 }
 
-int KorvaneDelayAudioProcessor::computePreDelaySamples (float tempo)
+int RenderEngine::computePreDelaySamples (float tempo)
 {
-    const auto& p = params.frameParams;
-    const bool musicalTime = indexOr (p.timeMode, 1, 0) != 0;
-    const bool altClock = loadOr (p.preDelayAltClock, 0.0f) > 0.5f;
+    const auto& p = readers.frame;
+    const bool musicalTime = p.musicalTime();
+    const bool altClock = p.preDelayAltClock.on();
     double seconds = 0.0;
 
     if (musicalTime != altClock)
     {
-        const int d = indexOr (p.preDelayDivision, 17, 0);
+        const int d = p.preDelayDivision.index (17);
         seconds = d <= 0 ? 0.0 : divisionToSeconds (juce::jmin (d - 1, 16), tempo);
     }
     else
     {
-        seconds = loadOr (p.preDelayMs, 0.0f) / 1000.0;
+        seconds = p.preDelayMs.get() / 1000.0;
     }
 
-    return engine.preDelay.amountForSeconds (seconds, frame.render.sampleRate);
+    return delayStages.preDelay.amountForSeconds (seconds, frame.render.sampleRate);
 }
 
 //==============================================================================
-void KorvaneDelayAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, int hostBlockOffset)
+void RenderEngine::renderBlock (juce::AudioBuffer<float>& buffer, int hostBlockOffset)
 {
     // 1. Deferred default preset: once per host block, in processBlock.
     // 2.-4. Const-time flag and pad-reversal hand-off, pitch quality and pitch banks, pitch
@@ -275,7 +219,7 @@ void KorvaneDelayAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, 
     endBlock();
 }
 
-void KorvaneDelayAudioProcessor::beginPitchAndConstTime()
+void RenderEngine::beginPitchAndConstTime()
 {
     // 2. Constant-time pitch: the const-time-off flag of the block and the pad-reversal hand-off.
     const bool constTimeOff = updateConstTimeState();
@@ -286,30 +230,30 @@ void KorvaneDelayAudioProcessor::beginPitchAndConstTime()
     pitch.lastConstTimeOff = constTimeOff;
 
     // 4. Pitch smoothing coefficient (20 ms one-pole).
-    frame.render.sampleRate = published.currentSampleRate.load (std::memory_order_relaxed);
+    frame.render.sampleRate = processor.published.currentSampleRate.load (std::memory_order_relaxed);
     frame.render.pitchSampleRate = frame.render.sampleRate > 1.0 ? frame.render.sampleRate : 1.0;
     frame.render.pitchSmoothingCoeff = 1.0 - std::exp (-1.0 / juce::jmax (0.02 * frame.render.pitchSampleRate, 1.0));
 }
 
-bool KorvaneDelayAudioProcessor::beginBuffers (juce::AudioBuffer<float>& buffer, int hostBlockOffset)
+bool RenderEngine::beginBuffers (juce::AudioBuffer<float>& buffer, int hostBlockOffset)
 {
     frame.render.hostBlockOffset = hostBlockOffset;
 
     // 7. Bus buffers and empty blocks. Channel counts never exceed the buffer's.
     const int bufferChannels = buffer.getNumChannels();
     const int N = buffer.getNumSamples();
-    const int outCh = juce::jmin (getMainBusNumOutputChannels(), bufferChannels, kMaxChannels);
-    const int inCh = juce::jmin (getMainBusNumInputChannels(), bufferChannels);
+    const int outCh = juce::jmin (processor.getMainBusNumOutputChannels(), bufferChannels, kMaxChannels);
+    const int inCh = juce::jmin (processor.getMainBusNumInputChannels(), bufferChannels);
 
     frame.render.buffer = &buffer;
     frame.render.outCh = outCh;
     frame.render.inCh = inCh;
     frame.render.numSamples = N;
-    frame.render.sidechainStart = getMainBusNumInputChannels();
+    frame.render.sidechainStart = processor.getMainBusNumInputChannels();
     frame.render.sidechainChannels = 0;
 
-    if (getBusCount (true) >= 2)
-        if (auto* sc = getBus (true, 1); sc != nullptr && sc->isEnabled())
+    if (processor.getBusCount (true) >= 2)
+        if (auto* sc = processor.getBus (true, 1); sc != nullptr && sc->isEnabled())
             frame.render.sidechainChannels = juce::jlimit (0, juce::jmax (0, bufferChannels - frame.render.sidechainStart),
                                                      sc->getNumberOfChannels());
 
@@ -329,7 +273,7 @@ bool KorvaneDelayAudioProcessor::beginBuffers (juce::AudioBuffer<float>& buffer,
         NonFiniteGuard::zeroSamples (buffer.getWritePointer (i), N);
 
     // 8. Input gain and input peaks (input channel ch mod inCh feeds output channel ch).
-    frame.render.inGain = dbToGain (loadOr (params.frameParams.inGainDb, 0.0f));
+    frame.render.inGain = dbToGain (readers.frame.inGainDb.get());
     frame.render.inputPeaks.fill (0.0f);
 
     for (int ch = 0; ch < outCh; ++ch)
@@ -338,9 +282,9 @@ bool KorvaneDelayAudioProcessor::beginBuffers (juce::AudioBuffer<float>& buffer,
     return true;
 }
 
-void KorvaneDelayAudioProcessor::readBlockValues()
+void RenderEngine::readBlockValues()
 {
-    const auto& p = params.frameParams;
+    const auto& p = readers.frame;
     auto& buffer = *frame.render.buffer;
     const int outCh = frame.render.outCh;
     const int inCh = frame.render.inCh;
@@ -364,10 +308,10 @@ void KorvaneDelayAudioProcessor::readBlockValues()
     }
 
     // 12. Delay-core block values.
-    frame.render.feedback = loadOr (p.feedback, 0.0f);
-    frame.render.wetKill = loadOr (p.wetKill, 0.0f) > 0.5f;
-    frame.render.dryKill = loadOr (p.dryKill, 0.0f) > 0.5f;
-    frame.render.delayBypass = loadOr (p.delayBypass, 0.0f) > 0.5f;
+    frame.render.feedback = p.feedback.get();
+    frame.render.wetKill = p.wetKill.on();
+    frame.render.dryKill = p.dryKill.on();
+    frame.render.delayBypass = p.delayBypass.on();
 
     // 13. Channel-strip coefficients.
     beginChannelStripBlock();
@@ -377,48 +321,47 @@ void KorvaneDelayAudioProcessor::readBlockValues()
 
     // 15. Block tempo, then modulation, tremolo, vibrato and chorus block values.
     {
-        float tempo = loadOr (p.bpmManual, 120.0f);
-        if (loadOr (p.syncToHost, 0.0f) > 0.5f && published.hostBpmValid.load (std::memory_order_relaxed))
-            tempo = published.hostBpm.load (std::memory_order_relaxed);
+        float tempo = p.bpmManual.get();
+        if (p.syncToHost.on() && processor.published.hostBpmValid.load (std::memory_order_relaxed))
+            tempo = processor.published.hostBpm.load (std::memory_order_relaxed);
         frame.render.tempo = tempo;
     }
     updateModulationBlock (frame.render.tempo);
 
     // 16. Taps, repeats, mix and crossfeed.
-    frame.tapPattern = TapPattern::make (loadOr (p.numTaps, 2.0f), loadOr (p.repeater, 2.0f),
-                                   loadOr (p.decayEndDb, -24.0f), loadOr (p.reverse, 0.0f) > 0.5f);
+    frame.tapPattern = TapPattern::make (p.numTaps.get(), p.repeater.get(), p.decayEndDb.get(), p.reverse.on());
     frame.render.taps = frame.tapPattern.taps;
     frame.render.repeats = frame.tapPattern.repeats;
-    frame.render.mix = juce::jlimit (0.0f, 1.0f, loadOr (p.mix, 100.0f) * 0.01f);
-    frame.render.crossfeed = juce::jlimit (0.0f, 1.0f, loadOr (p.crossfeed, 100.0f) * 0.01f);
+    frame.render.mix = juce::jlimit (0.0f, 1.0f, p.mix.get() * 0.01f);
+    frame.render.crossfeed = juce::jlimit (0.0f, 1.0f, p.crossfeed.get() * 0.01f);
 
     // 17. Analog block values and filter design.
     beginAnalogBlock();
 
     // 18. Input and output gain; channel and tap gains.
-    frame.render.outGain = dbToGain (loadOr (p.outGainDb, 0.0f));
-    ensureMatrixSizeWithoutWaiting (outCh);
+    frame.render.outGain = dbToGain (p.outGainDb.get());
+    processor.ensureMatrixSizeWithoutWaiting (outCh);
     // A gain is worked out again only when its dB value changed (a power per gain and block
     // otherwise).
     for (int ch = 0; ch < kMaxChannels; ++ch)
-        frame.chGain[(size_t) ch] = frame.chGainCache[(size_t) ch].gainOf (routing.chGainDb[ch].load (std::memory_order_relaxed));
+        frame.chGain[(size_t) ch] = frame.chGainCache[(size_t) ch].gainOf (processor.routing.chGainDb[ch].load (std::memory_order_relaxed));
     for (int t = 0; t < kMaxTaps; ++t)
-        frame.tapGain[(size_t) t] = frame.tapGainCache[(size_t) t].gainOf (routing.tapGainDb[t].load (std::memory_order_relaxed));
+        frame.tapGain[(size_t) t] = frame.tapGainCache[(size_t) t].gainOf (processor.routing.tapGainDb[t].load (std::memory_order_relaxed));
 
     // 19. Pitch ratios and channel pitch smoothing.
     updateChannelPitchSmoothing (N);
 }
 
-void KorvaneDelayAudioProcessor::computeMatrixShares()
+void RenderEngine::computeMatrixShares()
 {
     // 20. The block's copy of the routing matrix, taken without waiting: when a write on
     // another thread overlaps the copy twice (a restore rewriting the cells), the block keeps
     // the last block's copy.
     {
-        decltype (routing.matrix)::Copy staging;
+        decltype (processor.routing.matrix)::Copy staging;
         int rows = 0;
 
-        if (routing.matrix.tryCopy (staging, rows) || routing.matrix.tryCopy (staging, rows))
+        if (processor.routing.matrix.tryCopy (staging, rows) || processor.routing.matrix.tryCopy (staging, rows))
         {
             frame.matrixCopyRows = juce::jmin (rows, kMaxChannels);
             for (int r = 0; r < frame.matrixCopyRows; ++r)
@@ -453,17 +396,17 @@ void KorvaneDelayAudioProcessor::computeMatrixShares()
     computeFeedbackGateShares (shareRows);
 }
 
-void KorvaneDelayAudioProcessor::startCrossfades()
+void RenderEngine::startCrossfades()
 {
     // 23. Delay interval, drag hold and published values.
     const int I = computeDelayInterval (frame.render.tempo);
     frame.render.interval = I;
-    published.publishedDelaySamples.store (I, std::memory_order_relaxed);
-    published.publishedTapCount.store (frame.tapPattern.taps, std::memory_order_relaxed);
-    published.publishedBpm.store (frame.render.tempo, std::memory_order_relaxed);
+    processor.published.publishedDelaySamples.store (I, std::memory_order_relaxed);
+    processor.published.publishedTapCount.store (frame.tapPattern.taps, std::memory_order_relaxed);
+    processor.published.publishedBpm.store (frame.render.tempo, std::memory_order_relaxed);
 
     // 24. Render position base.
-    frame.render.hostDriven = published.hostIsPlaying.load (std::memory_order_relaxed)
+    frame.render.hostDriven = processor.published.hostIsPlaying.load (std::memory_order_relaxed)
                         && frame.hostTimeInSamplesValid.load (std::memory_order_relaxed);
     frame.render.renderPositionBase = frame.render.hostDriven
                                     ? frame.hostTimeInSamples.load (std::memory_order_relaxed) + frame.render.hostBlockOffset
@@ -471,10 +414,10 @@ void KorvaneDelayAudioProcessor::startCrossfades()
 
     // 25. Pre-delay amount and its crossfade.
     frame.render.preDelaySamples = computePreDelaySamples (frame.render.tempo);
-    engine.preDelay.beginBlock (frame.render.preDelaySamples, frame.render.sampleRate);
+    delayStages.preDelay.beginBlock (frame.render.preDelaySamples, frame.render.sampleRate);
 
     // 26. Wet-kill fade start.
-    engine.wetKillFade.beginBlock (frame.render.wetKill, frame.render.sampleRate);
+    delayStages.wetKillFade.beginBlock (frame.render.wetKill, frame.render.sampleRate);
 
     // 27. High- and low-pass redesign when needed.
     updateOutputFilterDesign();
@@ -490,17 +433,17 @@ void KorvaneDelayAudioProcessor::startCrossfades()
     updateChannelPitchBypassState (frame.render.delayBypass, frame.render.outCh);
 }
 
-void KorvaneDelayAudioProcessor::buildTapReads()
+void RenderEngine::buildTapReads()
 {
     const auto& pattern = frame.tapPattern;
     const int I = frame.render.interval;
     const int T = pattern.taps;
-    const long long L = engine.delayCore.getLineLength();
+    const long long L = delayStages.delayCore.getLineLength();
     const long long span = (long long) I * T;
-    const bool reversalPending = routing.padReversalPending.load (std::memory_order_relaxed);
-    const float bpm = published.publishedBpm.load (std::memory_order_relaxed);
+    const bool reversalPending = processor.routing.padReversalPending.load (std::memory_order_relaxed);
+    const float bpm = processor.published.publishedBpm.load (std::memory_order_relaxed);
     const float stepMs = 60000.0f / juce::jmax (bpm, 1.0f) * 0.0625f;
-    const bool musicalOffsets = indexOr (params.frameParams.timeMode, 1, 0) != 0 && stepMs > 0.0f;
+    const bool musicalOffsets = readers.frame.musicalTime() && stepMs > 0.0f;
 
     // Whole-sample reads when no modulation moves the read positions in this block; otherwise
     // a span read must stay the modulation's reach away from what the sub-block writes.
@@ -532,9 +475,9 @@ void KorvaneDelayAudioProcessor::buildTapReads()
 
                 if (! frame.render.constTimeOff)
                 {
-                    double offsetMs = routing.padOffsetMs[ch][t].load (std::memory_order_relaxed);
-                    if (musicalOffsets && routing.padOffsetIsMusical[ch][t].load (std::memory_order_relaxed) != 0)
-                        offsetMs = (double) stepMs * routing.padOffsetMusicalSteps[ch][t].load (std::memory_order_relaxed);
+                    double offsetMs = processor.routing.padOffsetMs[ch][t].load (std::memory_order_relaxed);
+                    if (musicalOffsets && processor.routing.padOffsetIsMusical[ch][t].load (std::memory_order_relaxed) != 0)
+                        offsetMs = (double) stepMs * processor.routing.padOffsetMusicalSteps[ch][t].load (std::memory_order_relaxed);
                     if (! std::isfinite (offsetMs))
                         offsetMs = 0.0;
                     offsetMs = juce::jlimit (-60000.0, 60000.0, offsetMs);
@@ -545,10 +488,10 @@ void KorvaneDelayAudioProcessor::buildTapReads()
                 r.delay = (int) std::min<long long> (d, L);
                 r.sounds = d < L - 1 && d <= span;
                 r.reversed = frame.render.constTimeOff
-                             && (reversalPending || routing.padModes[ch][t].load (std::memory_order_relaxed) == 1);
+                             && (reversalPending || processor.routing.padModes[ch][t].load (std::memory_order_relaxed) == 1);
                 r.gain = running * cg * cell * frame.tapGain[(size_t) t] * frame.tapShare[(size_t) t];
-                r.ratio = (double) (routing.chPitchRatio[ch].load (std::memory_order_relaxed)
-                                    * routing.tapPitchRatio[t].load (std::memory_order_relaxed));
+                r.ratio = (double) (processor.routing.chPitchRatio[ch].load (std::memory_order_relaxed)
+                                    * processor.routing.tapPitchRatio[t].load (std::memory_order_relaxed));
                 r.shifted = ! isUnshiftedRatio (r.ratio);
 
                 // A Normal read without pitch of memory written before the sub-block is the same
@@ -589,12 +532,12 @@ void KorvaneDelayAudioProcessor::buildTapReads()
     loop.spanLimit = spanLimit;
 }
 
-bool KorvaneDelayAudioProcessor::modulationLeavesTapsInPlace() const noexcept
+bool RenderEngine::modulationLeavesTapsInPlace() const noexcept
 {
     return modulation.modLfo.leavesTapsInPlace() && modulation.vibLfo.leavesTapsInPlace();
 }
 
-int KorvaneDelayAudioProcessor::modulationReach() const noexcept
+int RenderEngine::modulationReach() const noexcept
 {
     // The largest distance a modulated read can move toward the write index in this block
     // (both swings at full depth plus both centres), and the interpolation's next sample.
@@ -602,12 +545,12 @@ int KorvaneDelayAudioProcessor::modulationReach() const noexcept
     return std::isfinite (reach) && reach < 1.0e6 ? (int) std::ceil (std::abs (reach)) + 2 : 1 << 28;
 }
 
-void KorvaneDelayAudioProcessor::endBlock()
+void RenderEngine::endBlock()
 {
     if (! frame.render.hostDriven)
         frame.renderSampleCounter += (uint64_t) frame.render.numSamples;
 
-    engine.wetKillFade.endBlock (frame.render.wetKill);
+    delayStages.wetKillFade.endBlock (frame.render.wetKill);
 
     publishChannelStripReduction();     // gate and de-esser reduction
     applyOutputFilters();               // high- and low-pass on the output

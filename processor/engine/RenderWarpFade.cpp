@@ -1,11 +1,12 @@
 // The interval crossfade: its start, and the reads of its outgoing side (feedback, taps and
 // repeats) that the sample loop fades from.
+#include "processor/engine/RenderEngine.h"
 #include "processor/PluginProcessor.h"
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-void KorvaneDelayAudioProcessor::startWarpFade (int interval)
+void RenderEngine::startWarpFade (int interval)
 {
     auto& f = frame;
     constexpr int kMaxEntries = RenderFrame::kMaxWarpEarlier + 1;
@@ -84,33 +85,33 @@ void KorvaneDelayAudioProcessor::startWarpFade (int interval)
         f.warpEarlierCount = 0;
     }
 
-    const double s = stateKeeping.warpSafeCrossfadeMs.load (std::memory_order_relaxed) == 20 ? 0.02 : 0.05;
+    const double s = processor.stateKeeping.warpSafeCrossfadeMs.load (std::memory_order_relaxed) == 20 ? 0.02 : 0.05;
     f.warpFadeLength = f.warpFadeRemaining = juce::jmax (1, (int) std::lround (f.render.sampleRate * s));
     f.appliedDelaySamples = interval;
     resetFeedbackGateCounters();
 }
 
-float KorvaneDelayAudioProcessor::warpOutgoingFeedback (int ch, int w) const noexcept
+float RenderEngine::warpOutgoingFeedback (int ch, int w) const noexcept
 {
-    const int L = engine.delayCore.getLineLength();
-    float old = engine.delayCore.readBack (ch, w, juce::jmin (L - 1, frame.warpFadeFromSamples));
+    const int L = delayStages.delayCore.getLineLength();
+    float old = delayStages.delayCore.readBack (ch, w, juce::jmin (L - 1, frame.warpFadeFromSamples));
 
     if (frame.warpEarlierCount > 0)
     {
         old *= frame.warpFadeFromWeight;
         for (int e = 0; e < frame.warpEarlierCount; ++e)
             old += frame.warpEarlierWeights[(size_t) e]
-                   * engine.delayCore.readBack (ch, w, juce::jmin (L - 1, frame.warpEarlierSamples[(size_t) e]));
+                   * delayStages.delayCore.readBack (ch, w, juce::jmin (L - 1, frame.warpEarlierSamples[(size_t) e]));
     }
 
     return old;
 }
 
-float KorvaneDelayAudioProcessor::tapSumAtInterval (int ch, int w, int interval) const noexcept
+float RenderEngine::tapSumAtInterval (int ch, int w, int interval) const noexcept
 {
     // The plain reads of the crossfade (no interpolation, modulation or pitch), each tap sounding
     // where it fits the line and the span of the pattern at that interval.
-    const int L = engine.delayCore.getLineLength();
+    const int L = delayStages.delayCore.getLineLength();
     const long long from = juce::jmin (L - 1, interval);
     const long long span = from * frame.render.taps;
     float sum = 0.0f;
@@ -121,18 +122,18 @@ float KorvaneDelayAudioProcessor::tapSumAtInterval (int ch, int w, int interval)
         const long long d = std::max<long long> ((long long) (r.tap + 1) * from + r.offset, 1);
 
         if (d < L - 1 && d <= span)
-            sum += engine.delayCore.readBack (ch, w, (int) d) * r.gain;
+            sum += delayStages.delayCore.readBack (ch, w, (int) d) * r.gain;
     }
 
     return sum;
 }
 
-float KorvaneDelayAudioProcessor::renderRepeats (int ch, int w, bool fading, float t) const noexcept
+float RenderEngine::renderRepeats (int ch, int w, bool fading, float t) const noexcept
 {
     // The repeats read the stored tap sums whole patterns back. While the interval crossfades
     // they are read at the old patterns' lengths too and crossfaded as the taps are: a pattern
     // length that jumped at once would jump every repeat to another part of the history.
-    const auto& core = engine.delayCore;
+    const auto& core = delayStages.delayCore;
     const int R = frame.render.repeats;
     const float g = frame.tapPattern.repeatGain;
     const float now = core.repeats (ch, w, R, frame.sampleLoop.span, g);

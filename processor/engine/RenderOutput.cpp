@@ -1,27 +1,16 @@
 // The output stages in the render frame: high- and low-pass filters, the Epoxy compressor, the
 // Umbrella limiter, output gain, main bypass and meters. The DSP lives in the stage classes;
 // this file reads the block's parameters and hands them the buffer.
+#include "processor/engine/RenderEngine.h"
 #include "processor/PluginProcessor.h"
-#include "processor/ParameterReads.h"
 #include "processor/NonFiniteGuard.h"
 #include "processor/OutputMeters.h"
 #include <cmath>
 
-using ParameterReads::indexOf;
-using ParameterReads::loadOr;
-
-namespace
-{
-int choiceIndexOf (const juce::AudioParameterChoice* p, int fallback) noexcept
-{
-    return p != nullptr ? indexOf ((float) p->getIndex(), p->choices.size() - 1) : fallback;
-}
-} // namespace
-
 //==============================================================================
-void KorvaneDelayAudioProcessor::prepareOutputFilters()
+void RenderEngine::prepareOutputFilters()
 {
-    const auto layout = getBusesLayout();
+    const auto layout = processor.getBusesLayout();
     const int n = layout.outputBuses.isEmpty() ? 0 : layout.getMainOutputChannelSet().size();
     const auto count = (size_t) juce::jmax (1, n);
 
@@ -44,12 +33,12 @@ void KorvaneDelayAudioProcessor::prepareOutputFilters()
     outputStages.lastHpfSlope = outputStages.lastLpfSlope = -1;
 }
 
-void KorvaneDelayAudioProcessor::prepareEpoxy()
+void RenderEngine::prepareEpoxy()
 {
     outputStages.epoxy.prepare();
 }
 
-void KorvaneDelayAudioProcessor::prepareOutputStage()
+void RenderEngine::prepareOutputStage()
 {
     outputStages.mainBypass.reset();
 
@@ -57,7 +46,7 @@ void KorvaneDelayAudioProcessor::prepareOutputStage()
     outputStages.scratchBufferB.setSize (kMaxChannels, juce::jmax (1, frame.preparedBlockSize), false, false, true);
 }
 
-void KorvaneDelayAudioProcessor::resizeOutputFilters (int outCh)
+void RenderEngine::resizeOutputFilters (int outCh)
 {
     const auto count = (size_t) juce::jlimit (1, kMaxChannels, outCh);
     outputStages.hpfFilters.resize (count);
@@ -72,22 +61,10 @@ void KorvaneDelayAudioProcessor::resizeOutputFilters (int outCh)
 }
 
 //==============================================================================
-void KorvaneDelayAudioProcessor::beginDynamicsBlock()
+void RenderEngine::beginDynamicsBlock()
 {
     auto& s = outputStages.epoxySettings;
-    s.powerOn = loadOr (params.dynPowerParam, 1.0f) > 0.5f;
-    s.thresholdDb = loadOr (params.epoxyThreshDbParam, 0.0f);
-    s.makeupDb = loadOr (params.epoxyMakeupDbParam, 0.0f);
-    s.attackMs = loadOr (params.epoxyAttackMsParam, 6.0f);
-    s.releaseMs = loadOr (params.epoxyReleaseMsParam, 313.0f);
-    s.autoRelease = loadOr (params.epoxyAutoRelParam, 1.0f) > 0.5f;
-    s.ratioIndex = choiceIndexOf (params.epoxyRatioChoice, 2);
-    s.linkMode = (EpoxyCompressor::LinkMode) choiceIndexOf (params.epoxyLinkModeChoice, 1);
-    s.sidechainMode = (EpoxyCompressor::SidechainMode) indexOf (loadOr (params.epoxyScModeParam, 1.0f), 2);
-
-    s.groups.fill (0);
-    for (int ch = 0; ch < juce::jmin (frame.render.outCh, kMaxChannels); ++ch)
-        s.groups[(size_t) ch] = indexOf (loadOr (params.pgfdChannelGroupParams[(size_t) ch], 0.0f), 16);
+    readers.dynamics.read (s, frame.render.outCh);
 
     s.sampleRate = frame.render.sampleRate;
     s.numSamples = frame.render.numSamples;
@@ -96,23 +73,21 @@ void KorvaneDelayAudioProcessor::beginDynamicsBlock()
     outputStages.outputStageBlock.audibleFilters = ! (s.powerOn && s.sidechainMode == EpoxyCompressor::SidechainMode::internalFiltered);
 }
 
-void KorvaneDelayAudioProcessor::updateOutputFilterDesign()
+void RenderEngine::updateOutputFilterDesign()
 {
-    const auto& p = params.frameParams;
-    const float hpfHz = loadOr (p.hpfHz, 0.0f);
-    const float lpfHz = loadOr (p.lpfHz, 24000.0f);
-    const int hpfSlope = ParameterReads::indexOr (p.hpfSlope, 4, 1);
-    const int lpfSlope = ParameterReads::indexOr (p.lpfSlope, 4, 1);
+    OutputFilterReader::Settings s;
+    readers.outputFilters.read (s);
+    const float hpfHz = s.hpfHz, lpfHz = s.lpfHz;
 
-    updateFilterCoeffsIfNeeded (hpfHz, lpfHz, hpfSlope, lpfSlope);
+    updateFilterCoeffsIfNeeded (hpfHz, lpfHz, s.hpfSlope, s.lpfSlope);
 
     outputStages.outputStageBlock.highPassOn = hpfHz > 1.0f;
-    outputStages.outputStageBlock.lowPassOn = lpfHz < (float) (0.49 * published.currentSampleRate.load (std::memory_order_relaxed));
+    outputStages.outputStageBlock.lowPassOn = lpfHz < (float) (0.49 * processor.published.currentSampleRate.load (std::memory_order_relaxed));
     outputStages.epoxySettings.detectorHighPassOn = outputStages.outputStageBlock.highPassOn;
     outputStages.epoxySettings.detectorLowPassOn = outputStages.outputStageBlock.lowPassOn;
 }
 
-void KorvaneDelayAudioProcessor::applyOutputFilters()
+void RenderEngine::applyOutputFilters()
 {
     if (! outputStages.outputStageBlock.audibleFilters || frame.render.buffer == nullptr)
         return;
@@ -141,7 +116,7 @@ void KorvaneDelayAudioProcessor::applyOutputFilters()
     }
 }
 
-void KorvaneDelayAudioProcessor::applyEpoxyCompressor()
+void RenderEngine::applyEpoxyCompressor()
 {
     // Every block moves the power fade, rendered or not.
     outputStages.epoxy.beginBlock (outputStages.epoxySettings);
@@ -166,7 +141,7 @@ void KorvaneDelayAudioProcessor::applyEpoxyCompressor()
                    outputStages.scratchBufferB, outputStages.sidechainHpfFilters.data(), outputStages.sidechainLpfFilters.data());
 }
 
-void KorvaneDelayAudioProcessor::applyUmbrellaOutputAndMeters()
+void RenderEngine::applyUmbrellaOutputAndMeters()
 {
     if (frame.render.buffer == nullptr)
         return;
@@ -181,7 +156,7 @@ void KorvaneDelayAudioProcessor::applyUmbrellaOutputAndMeters()
         out[(size_t) ch] = buffer.getWritePointer (ch);
 
     // 1. Umbrella limiter, whatever the compressor does.
-    outputStages.umbrella.beginBlock ({ isUmbrellaEnabled(), fs });
+    outputStages.umbrella.beginBlock ({ readers.dynamics.umbrellaOn(), fs });
     outputStages.umbrella.process (out.data(), outCh, N);
 
     // 2. Output gain, after the limiter: a positive gain can lift the output past the ceiling.
@@ -192,8 +167,8 @@ void KorvaneDelayAudioProcessor::applyUmbrellaOutputAndMeters()
     // 3. Reductions of this block.
     for (int ch = 0; ch < outCh; ++ch)
     {
-        published.epoxyGainReductionDb[(size_t) ch].store (outputStages.epoxy.reductionDb()[(size_t) ch], std::memory_order_relaxed);
-        published.umbrellaGainReductionDb[(size_t) ch].store (outputStages.umbrella.reductionDb()[(size_t) ch], std::memory_order_relaxed);
+        processor.published.epoxyGainReductionDb[(size_t) ch].store (outputStages.epoxy.reductionDb()[(size_t) ch], std::memory_order_relaxed);
+        processor.published.umbrellaGainReductionDb[(size_t) ch].store (outputStages.umbrella.reductionDb()[(size_t) ch], std::memory_order_relaxed);
     }
 
     // 4. Main bypass towards the raw input (no input or output gain).
@@ -203,7 +178,7 @@ void KorvaneDelayAudioProcessor::applyUmbrellaOutputAndMeters()
     for (int ch = 0; ch < outCh; ++ch)
         raw[(size_t) ch] = rawAvailable ? frame.scratchBufferA.getReadPointer (ch) : out[(size_t) ch];
 
-    outputStages.mainBypass.process (out.data(), raw.data(), outCh, N, loadOr (params.bypassMainParam, 0.0f) > 0.5f, fs);
+    outputStages.mainBypass.process (out.data(), raw.data(), outCh, N, readers.dynamics.mainBypassOn(), fs);
 
     // Whatever a stage did, no NaN or infinity leaves the plug-in or reaches the meters.
     for (int ch = 0; ch < outCh; ++ch)
@@ -217,5 +192,5 @@ void KorvaneDelayAudioProcessor::applyUmbrellaOutputAndMeters()
     values.inputPeaks = frame.render.inputPeaks.data();
     values.epoxyReductionDb = outputStages.epoxy.reductionDb().data();
     values.umbrellaReductionDb = outputStages.umbrella.reductionDb().data();
-    OutputMeters::publish (OutputMeters::sourceFromValue (loadOr (params.meterSrcParam, 0.0f)), values, published.meterLevels, published.meterClipFlags);
+    OutputMeters::publish (OutputMeters::sourceFromValue (readers.dynamics.meterSource()), values, processor.published.meterLevels, processor.published.meterClipFlags);
 }

@@ -2,13 +2,14 @@
 // shifters (bank choice, ratios, resets). The shifters themselves are PhaseVocoderPitchShifter
 // (with its PhaseVocoderPitchState) and GrainPitchShifter (with its GrainPitchState).
 
+#include "processor/engine/RenderEngine.h"
 #include "processor/PluginProcessor.h"
 
 namespace
 {
 // A state marked unprepared resets itself on its next use, so marking is as good as resetting
 // and spares the audio thread a 44 MB sweep when the const-time setting flips.
-inline void kvd_invalidate (KorvaneDelayAudioProcessor::PhaseVocoderPitchState& state) noexcept
+inline void kvd_invalidate (RenderEngine::PhaseVocoderPitchState& state) noexcept
 {
     state.prepared = false;
 }
@@ -25,9 +26,9 @@ inline int kvd_framePhase (int channel, int slot) noexcept
 } // namespace
 
 //==============================================================================
-void KorvaneDelayAudioProcessor::preparePitchShifters()
+void RenderEngine::preparePitchShifters()
 {
-    const double fs = published.currentSampleRate.load (std::memory_order_relaxed);
+    const double fs = processor.published.currentSampleRate.load (std::memory_order_relaxed);
 
     const int window = GrainPitchShifter::restWindowSamples (fs);
 
@@ -51,7 +52,7 @@ void KorvaneDelayAudioProcessor::preparePitchShifters()
         kvd_invalidate (pitch.channelPitchStatesB[ch]);
     }
 
-    const auto layout = getBusesLayout();
+    const auto layout = processor.getBusesLayout();
     const int ringChannels = layout.outputBuses.isEmpty() ? 0 : layout.outputBuses.getReference (0).size();
 
     pitch.channelPitchRingLength = (int) std::max (256.0, std::min (std::round (0.1 * fs), 16384.0));
@@ -77,13 +78,11 @@ void KorvaneDelayAudioProcessor::preparePitchShifters()
 }
 
 //==============================================================================
-void KorvaneDelayAudioProcessor::beginPitchBlock (bool, bool constTimeChanged)
+void RenderEngine::beginPitchBlock (bool, bool constTimeChanged)
 {
-    pitch.pitchQuality = params.pitchQualityParam != nullptr
-                     ? juce::jlimit (0, 2, (int) std::lround (params.pitchQualityParam->load (std::memory_order_relaxed)))
-                     : 0;
+    pitch.pitchQuality = readers.pitch.quality();
 
-    pitch.pitchVocoder.beginBlock (published.currentSampleRate.load (std::memory_order_relaxed));
+    pitch.pitchVocoder.beginBlock (processor.published.currentSampleRate.load (std::memory_order_relaxed));
 
     if (constTimeChanged)
     {
@@ -99,15 +98,15 @@ void KorvaneDelayAudioProcessor::beginPitchBlock (bool, bool constTimeChanged)
     }
 }
 
-void KorvaneDelayAudioProcessor::updateChannelPitchSmoothing (int numSamples)
+void RenderEngine::updateChannelPitchSmoothing (int numSamples)
 {
-    const double fs = published.currentSampleRate.load (std::memory_order_relaxed);
+    const double fs = processor.published.currentSampleRate.load (std::memory_order_relaxed);
     const double timeConstant = fs > 1.0 ? 0.03 * fs : 1440.0;
     const double coefficient = 1.0 - std::exp (-(double) numSamples / timeConstant);
 
     for (int ch = 0; ch < kMaxChannels; ++ch)
     {
-        const double target = std::exp2 ((double) routing.chPitchSemis[ch].load (std::memory_order_relaxed) / 12.0);
+        const double target = std::exp2 ((double) processor.routing.chPitchSemis[ch].load (std::memory_order_relaxed) / 12.0);
         pitch.channelPitchTarget[ch] = target;
 
         double& smoothed = pitch.channelPitchSmoothed[ch];
@@ -119,7 +118,7 @@ void KorvaneDelayAudioProcessor::updateChannelPitchSmoothing (int numSamples)
     }
 }
 
-void KorvaneDelayAudioProcessor::updateChannelPitchBypassState (bool delayBypass, int numOutputChannels)
+void RenderEngine::updateChannelPitchBypassState (bool delayBypass, int numOutputChannels)
 {
     if (delayBypass == pitch.lastDelayBypass && pitch.channelPitchPrimed)
         return;
@@ -154,7 +153,7 @@ void KorvaneDelayAudioProcessor::updateChannelPitchBypassState (bool delayBypass
 }
 
 //==============================================================================
-float KorvaneDelayAudioProcessor::shiftTapWithVocoder (int channel, int tap, float sample, double rc)
+float RenderEngine::shiftTapWithVocoder (int channel, int tap, float sample, double rc)
 {
     if (channel < 0 || channel >= kMaxChannels)
         return sample;
@@ -165,7 +164,7 @@ float KorvaneDelayAudioProcessor::shiftTapWithVocoder (int channel, int tap, flo
     return pitch.pitchVocoder.process (pitch.pitchFftA, pitch.tapPitchStatesA[channel][tap], sample, rc, false);
 }
 
-float KorvaneDelayAudioProcessor::shiftReversedTap (int channel, int tap, float sample, double ratio)
+float RenderEngine::shiftReversedTap (int channel, int tap, float sample, double ratio)
 {
     if (isUnshiftedRatio (ratio))
         return sample;
@@ -174,7 +173,7 @@ float KorvaneDelayAudioProcessor::shiftReversedTap (int channel, int tap, float 
     return shiftTapWithVocoder (channel, tap, sample, GrainPitchShifter::clampRatio (ratio));
 }
 
-float KorvaneDelayAudioProcessor::processChannelPitch (int channel, float x)
+float RenderEngine::processChannelPitch (int channel, float x)
 {
     if (channel < 0 || channel >= (int) pitch.channelPitchRings.size() || pitch.channelPitchRingLength < 2)
         return x;
@@ -223,7 +222,7 @@ float KorvaneDelayAudioProcessor::processChannelPitch (int channel, float x)
     return out;
 }
 
-void KorvaneDelayAudioProcessor::beginTapPitchBlock() noexcept
+void RenderEngine::beginTapPitchBlock() noexcept
 {
     // A pad's ratio and delay hold for the whole block: its grain values are worked out here,
     // not at each sample it reads (the state repeats no work when they did not change).
@@ -241,14 +240,35 @@ void KorvaneDelayAudioProcessor::beginTapPitchBlock() noexcept
     }
 }
 
-float KorvaneDelayAudioProcessor::pitchShiftTapRead (int ch, int tap, double position, [[maybe_unused]] int delay,
+float RenderEngine::pitchShiftTapRead (int ch, int tap, double position, [[maybe_unused]] int delay,
                                                      [[maybe_unused]] double ratio)
 {
     jassert (ch < 0 || ch >= kMaxChannels
              || (pitch.tapGrainStates[ch][tap].block.ratio == ratio && pitch.tapGrainStates[ch][tap].block.delay == delay));
 
     // The delay core forgets cleared memory lazily, so the shifters read it through sampleAt.
-    const int w = engine.delayCore.getWritePos (ch);
-    return readShiftedTap (ch, tap, [this, ch, w] (int index) { return engine.delayCore.sampleAt (ch, w, index); },
-                           engine.delayCore.getLineLength(), position);
+    const int w = delayStages.delayCore.getWritePos (ch);
+    return readShiftedTap (ch, tap, [this, ch, w] (int index) { return delayStages.delayCore.sampleAt (ch, w, index); },
+                           delayStages.delayCore.getLineLength(), position);
+}
+
+//==============================================================================
+bool RenderEngine::updateConstTimeState()
+{
+    const bool constTimeOff = readers.pitch.constTimeOff();
+
+    if (constTimeOff && ! pitch.lastConstTimeOff)
+    {
+        // A restore or the editor may have asked to keep the pads as they are, once.
+        if (! processor.routing.suppressPadReversalOnce.exchange (false))
+        {
+            processor.routing.padReversalPending.store (true, std::memory_order_relaxed);
+            processor.postPadReversal();
+        }
+    }
+
+    if (! constTimeOff)
+        processor.routing.padReversalPending.store (false, std::memory_order_relaxed);
+
+    return constTimeOff;
 }

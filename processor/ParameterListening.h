@@ -1,0 +1,92 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include "processor/SafeValueTreeReader.h"
+#include "processor/engine/RenderEngine.h"
+#include <array>
+#include <atomic>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+// The processor's parameter listening and restore bookkeeping (PluginProcessor.cpp,
+// ParameterListener.cpp, StateBlob.cpp, AnalogProfiles.cpp, PadReversal.cpp).
+
+class KorvaneDelayAudioProcessor;
+
+constexpr int kListenedChannels = RenderEngine::kMaxChannels;
+constexpr int kListenedTaps = RenderEngine::kMaxTaps;
+
+// Which family and index a listened parameter belongs to, mapped once at construction so
+// that parameterChanged looks the ID up without parsing or allocating.
+enum class ListenedFamily : uint8_t { analogProfile, analogValue, chGain, tapGain, chPitch, tapPitch, pad };
+
+struct ListenedRoute
+{
+    ListenedFamily family;
+    int index = 0;    // channel or tap; for pads the tap
+    int channel = 0;  // pads only
+    juce::AudioParameterChoice* padChoice = nullptr;
+};
+
+// The posted profile task holds this, not the processor: the destructor clears owner
+// under the lock, so a task that runs later does nothing.
+struct AnalogProfilePostGuard
+{
+    juce::CriticalSection lock;
+    KorvaneDelayAudioProcessor* owner = nullptr;
+};
+
+/** Carries the pad reversal that the audio thread decides on to the message thread: post()
+    only raises a flag (no allocation, no lock, no system call, so the audio thread may call
+    it); a message-thread timer polling the flag does the parameter writes. It lives and
+    dies with the processor, so nothing of it runs afterwards. */
+struct PadReversalPoster : private juce::Timer
+{
+    explicit PadReversalPoster (KorvaneDelayAudioProcessor& p);
+    ~PadReversalPoster() override;
+    void post() noexcept;
+    /** Drops a request not yet carried out (a restore's state wins over it). */
+    void cancel() noexcept;
+
+private:
+    void timerCallback() override;
+    KorvaneDelayAudioProcessor& owner;
+    std::atomic<bool> requested { false };
+};
+
+struct ParameterInfo
+{
+    juce::RangedAudioParameter* parameter = nullptr;
+    std::atomic<float>* rawValue = nullptr;
+    int index = 0;
+};
+
+// Listener routes, parameters by ID, restore depth, posted-task guards: construction, listener, restores.
+struct ParameterListening
+{
+    explicit ParameterListening (KorvaneDelayAudioProcessor& owner) : padReversalPoster (owner) {}
+
+    std::unordered_map<juce::String, ListenedRoute> listenerRoutes;
+
+    // Every parameter in host order, and their IDs in the same order (an ID's position
+    // there is the parameter's index here), shared by the trees a restore reads.
+    std::vector<ParameterInfo> parametersInOrder;
+    std::unique_ptr<KnownTexts> parameterIdTexts;
+
+    std::shared_ptr<AnalogProfilePostGuard> analogPostGuard;
+    std::atomic<int> stateRestoreDepth { 0 };
+    // Raw values of the pad parameters [channel][tap], for the restores that follow them.
+    std::array<std::array<std::atomic<float>*, kListenedTaps>, kListenedChannels> padRawValues {};
+    // Pad listener calls under way and begun: the end of a restore waits out the ones under
+    // way, which may have read a pad's value before the restore wrote it, and looks again
+    // when one began while it settled the pads.
+    std::atomic<int> padListenersUnderWay { 0 };
+    std::atomic<uint32_t> padListenersBegun { 0 };
+    std::atomic<uint32_t> analogProfileEpoch { 0 };
+    // Set while a profile writes its row on the message thread, so that its own writes there
+    // do not count as someone else's.
+    std::atomic<bool> applyingAnalogProfile { false };
+
+    PadReversalPoster padReversalPoster;
+};

@@ -1,0 +1,120 @@
+// The engine's parameter readers: every parameter a stage reads comes from the parameter table,
+// so a parameter missing there stops the reader from being made instead of leaving the render a
+// made-up value; and the table's defaults are what a fresh instance renders with.
+#include "support/RenderTestSupport.h"
+#include "processor/engine/StageReaders.h"
+#include "processor/ParameterIds.h"
+#include <stdexcept>
+
+using namespace testing_support;
+
+namespace
+{
+/** Just enough of a processor to own a parameter tree. */
+struct BareProcessor : juce::AudioProcessor
+{
+    BareProcessor() : juce::AudioProcessor (BusesProperties()) {}
+    const juce::String getName() const override { return "bare"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+};
+
+/** The plug-in's parameter table, copied (ranges, choices and defaults) without one ID. */
+juce::AudioProcessorValueTreeState::ParameterLayout tableWithout (const juce::String& droppedId)
+{
+    const auto source = makeProcessor();
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+
+    for (auto* p : source->getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+
+        if (ranged == nullptr || ranged->getParameterID() == droppedId)
+            continue;
+
+        const auto id = juce::ParameterID { ranged->getParameterID(), 1 };
+
+        if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (ranged))
+            layout.add (std::make_unique<juce::AudioParameterChoice> (id, choice->getName (64), choice->choices,
+                                                                      (int) std::lround (ranged->convertFrom0to1 (ranged->getDefaultValue()))));
+        else
+            layout.add (std::make_unique<juce::AudioParameterFloat> (id, ranged->getName (64), ranged->getNormalisableRange(),
+                                                                     ranged->convertFrom0to1 (ranged->getDefaultValue())));
+    }
+
+    return layout;
+}
+
+/** A play head that reports a tempo. */
+struct TempoPlayHead : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override { return info; }
+    PositionInfo info;
+};
+} // namespace
+
+TEST (StageReaders, AParameterMissingFromTheTableStopsTheReaders)
+{
+    // One parameter of each reader.
+    for (const char* id : { ParameterIds::syncToHost, ParameterIds::chorusWave, ParameterIds::eqB3Q, ParameterIds::anaKnee, ParameterIds::pgfdChGroup (6), ParameterIds::epoxyLinkMode,
+                            ParameterIds::hpfSlope, ParameterIds::pitchQuality, ParameterIds::bypassMain })
+    {
+        SCOPED_TRACE (id);
+        BareProcessor owner;
+        juce::AudioProcessorValueTreeState state (owner, nullptr, "PARAMS", tableWithout (id));
+
+        try
+        {
+            StageReaders readers (state);
+            ADD_FAILURE() << "made without " << id;
+        }
+        catch (const std::logic_error& e)
+        {
+            EXPECT_NE (std::string (e.what()).find (id), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST (StageReaders, TheWholeTableGivesItsDefaults)
+{
+    BareProcessor owner;
+    juce::AudioProcessorValueTreeState state (owner, nullptr, "PARAMS", tableWithout ({}));
+    const StageReaders readers (state);
+
+    EXPECT_TRUE (readers.frame.syncToHost.on());   // the table's default: follow the host tempo
+    EXPECT_FALSE (readers.frame.delayBypass.on());
+    EXPECT_EQ (readers.pitch.quality(), 1);
+    EXPECT_FALSE (readers.pitch.constTimeOff());
+}
+
+TEST (StageReaders, AFreshInstanceFollowsTheHostTempo)
+{
+    // Nothing touches "SYNC_TO_HOST": its default decides whether a musical delay follows the host.
+    auto p = makeProcessor();
+    p->setRateAndBufferSizeDetails (48000.0, 64);
+    p->prepareToPlay (48000.0, 64);
+    setParam (*p, ParameterIds::timeMode, 1.0f);
+    setParam (*p, ParameterIds::bpmManual, 120.0f);
+
+    TempoPlayHead head;
+    head.info.setBpm (90.0);
+    p->setPlayHead (&head);
+    render (*p, impulse (2, 64), 64);
+    p->setPlayHead (nullptr);
+
+    EXPECT_FLOAT_EQ (p->published.publishedBpm.load(), 90.0f);
+}
