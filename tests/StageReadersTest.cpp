@@ -70,7 +70,7 @@ struct TempoPlayHead : juce::AudioPlayHead
 TEST (StageReaders, AParameterMissingFromTheTableStopsTheReaders)
 {
     // One parameter of each reader.
-    for (const char* id : { ParameterIds::syncToHost, ParameterIds::chorusWave, ParameterIds::eqB3Q, ParameterIds::anaKnee, ParameterIds::pgfdChGroup (6), ParameterIds::epoxyLinkMode,
+    for (const juce::String& id : juce::StringArray { ParameterIds::syncToHost, ParameterIds::chorusWave, ParameterIds::eqB3Q, ParameterIds::anaKnee, ParameterIds::pgfdChGroup (6), ParameterIds::epoxyLinkMode,
                             ParameterIds::hpfSlope, ParameterIds::pitchQuality, ParameterIds::bypassMain })
     {
         SCOPED_TRACE (id);
@@ -84,7 +84,7 @@ TEST (StageReaders, AParameterMissingFromTheTableStopsTheReaders)
         }
         catch (const std::logic_error& e)
         {
-            EXPECT_NE (std::string (e.what()).find (id), std::string::npos) << e.what();
+            EXPECT_NE (std::string (e.what()).find (id.toStdString()), std::string::npos) << e.what();
         }
     }
 }
