@@ -9,6 +9,7 @@
 #include "BenchTiming.h"
 #include "processor/PluginProcessor.h"
 #include "support/AllocationCounter.h"
+#include "processor/ParameterIds.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <cmath>
 #include <cstdio>
@@ -46,9 +47,9 @@ void setPad (Processor& p, int tap, int ch, int mode)
 /** numTaps taps, all pads of the first `channels` channels Normal, 16 repeats with feedback. */
 void matrixOfTaps (Processor& p, int channels, int numTaps)
 {
-    setParam (p, "NUM_TAPS", (float) numTaps);
-    setParam (p, "REPEATER", 16.0f);
-    setParam (p, "FEEDBACK", 0.5f);
+    setParam (p, ParameterIds::numTaps, (float) numTaps);
+    setParam (p, ParameterIds::repeater, 16.0f);
+    setParam (p, ParameterIds::feedback, 0.5f);
 
     for (int ch = 0; ch < channels; ++ch)
         for (int t = 0; t < numTaps; ++t)
@@ -58,41 +59,41 @@ void matrixOfTaps (Processor& p, int channels, int numTaps)
 /** Strip, analog, modulation, 96 dB/oct filters, Epoxy and Umbrella, all working. */
 void fullChain (Processor& p, int channels)
 {
-    setParam (p, "CHSTRIP_BYPASS", 0.0f);
-    setParam (p, "GATE_BYPASS", 0.0f);
-    setParam (p, "EQ_BYPASS", 0.0f);
-    setParam (p, "DEESS_BYPASS", 0.0f);
-    setParam (p, "ANA_PROFILE", 1.0f);
-    setParam (p, "CHORUS_DEPTH_PC", 50.0f);
-    setParam (p, "TREM_DEPTH_PC", 50.0f);
-    setParam (p, "VIB_DEPTH_PC", 50.0f);
-    setParam (p, "MOD_DEPTH_PC", 50.0f);
-    setParam (p, "HPF_HZ", 80.0f);
-    setParam (p, "HPF_SLOPE", 4.0f);
-    setParam (p, "LPF_HZ", 12000.0f);
-    setParam (p, "LPF_SLOPE", 4.0f);
-    setParam (p, "DYN_POWER", 1.0f);
-    setParam (p, "EPOXY_SC_MODE", 1.0f);     // "Off": the compressor hears its own input (after the 96 dB/oct filters)
-    setParam (p, "EPOXY_LINK_MODE", 0.0f);   // group link
-    setParam (p, "EPOXY_THRESH_DB", -24.0f);
+    setParam (p, ParameterIds::chstripBypass, 0.0f);
+    setParam (p, ParameterIds::gateBypass, 0.0f);
+    setParam (p, ParameterIds::eqBypass, 0.0f);
+    setParam (p, ParameterIds::deessBypass, 0.0f);
+    setParam (p, ParameterIds::anaProfile, 1.0f);
+    setParam (p, ParameterIds::chorusDepthPc, 50.0f);
+    setParam (p, ParameterIds::tremDepthPc, 50.0f);
+    setParam (p, ParameterIds::vibDepthPc, 50.0f);
+    setParam (p, ParameterIds::modDepthPc, 50.0f);
+    setParam (p, ParameterIds::hpfHz, 80.0f);
+    setParam (p, ParameterIds::hpfSlope, 4.0f);
+    setParam (p, ParameterIds::lpfHz, 12000.0f);
+    setParam (p, ParameterIds::lpfSlope, 4.0f);
+    setParam (p, ParameterIds::dynPower, 1.0f);
+    setParam (p, ParameterIds::epoxyScMode, 1.0f);     // "Off": the compressor hears its own input (after the 96 dB/oct filters)
+    setParam (p, ParameterIds::epoxyLinkMode, 0.0f);   // group link
+    setParam (p, ParameterIds::epoxyThreshDb, -24.0f);
     for (int ch = 0; ch < channels; ++ch)
         setParam (p, Processor::pgfdChannelGroupParamID (ch), (float) (ch % 4 + 1));
-    setParam (p, "UMBRELLA_ENABLE", 1.0f);
+    setParam (p, ParameterIds::umbrellaEnable, 1.0f);
 }
 
 /** The plain job the peer comparison measures: 16 taps at 50 ms steps on both channels, one
     pass, no feedback, no crossfeed, dynamics off and the strip bypassed. */
 void stereoDelayOnly (Processor& p)
 {
-    setParam (p, "TIME_MODE", 0.0f);         // milliseconds
-    setParam (p, "SYNC_TO_HOST", 0.0f);
-    setParam (p, "DELAY_MS", 50.0f);
-    setParam (p, "NUM_TAPS", 16.0f);
-    setParam (p, "REPEATER", 1.0f);
-    setParam (p, "FEEDBACK", 0.0f);
-    setParam (p, "CROSSFEED", 0.0f);
-    setParam (p, "DYN_POWER", 0.0f);
-    setParam (p, "CHSTRIP_BYPASS", 1.0f);
+    setParam (p, ParameterIds::timeMode, 0.0f);         // milliseconds
+    setParam (p, ParameterIds::syncToHost, 0.0f);
+    setParam (p, ParameterIds::delayMs, 50.0f);
+    setParam (p, ParameterIds::numTaps, 16.0f);
+    setParam (p, ParameterIds::repeater, 1.0f);
+    setParam (p, ParameterIds::feedback, 0.0f);
+    setParam (p, ParameterIds::crossfeed, 0.0f);
+    setParam (p, ParameterIds::dynPower, 0.0f);
+    setParam (p, ParameterIds::chstripBypass, 1.0f);
 
     for (int ch = 0; ch < 2; ++ch)
         for (int t = 0; t < 16; ++t)
@@ -102,13 +103,13 @@ void stereoDelayOnly (Processor& p)
 /** Taps 1..numTaps on channel 0, each shifted up a fifth, in one pitch quality. */
 void pitchedTaps (Processor& p, int numTaps, int quality)
 {
-    setParam (p, "PITCH_QUALITY", (float) quality);
-    setParam (p, "NUM_TAPS", (float) numTaps);
-    setParam (p, "DELAY_MS", 20.0f);
+    setParam (p, ParameterIds::pitchQuality, (float) quality);
+    setParam (p, ParameterIds::numTaps, (float) numTaps);
+    setParam (p, ParameterIds::delayMs, 20.0f);
     for (int t = 0; t < numTaps; ++t)
     {
         setPad (p, t, 0, kPadNormal);
-        setParam (p, "TAP_PITCH_SEMI_" + juce::String (t), 7.0f);
+        setParam (p, ParameterIds::tapPitchSemi (t), 7.0f);
     }
 }
 
@@ -247,7 +248,7 @@ std::vector<Scenario> otherScenarios()
         { "16 pitched taps, MidQ", 2, [] (Processor& p) { pitchedTaps (p, 16, 1); } },
         { "mod, chorus, tremolo, vibrato all on", 2, [] (Processor& p)
           {
-              for (auto* id : { "MOD_DEPTH_PC", "CHORUS_DEPTH_PC", "TREM_DEPTH_PC", "VIB_DEPTH_PC" })
+              for (auto* id : { ParameterIds::modDepthPc, ParameterIds::chorusDepthPc, ParameterIds::tremDepthPc, ParameterIds::vibDepthPc })
                   setParam (p, id, 50.0f);
               setPad (p, 0, 0, kPadNormal);
               setPad (p, 0, 1, kPadNormal);

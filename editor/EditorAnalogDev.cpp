@@ -2,6 +2,7 @@
 #include "editor/PluginEditor.h"
 #include "ui/ValdrisDesign.h"
 #include "ui/panels/AnalogDevRow.h"
+#include "processor/ParameterIds.h"
 #include <cmath>
 
 AnalogDevCallOut::~AnalogDevCallOut()
@@ -61,8 +62,8 @@ void AnalogDevCallOut::buttonClicked (juce::Component& editor, juce::Component& 
 
     if (bindAutomationControl)
     {
-        bindAutomationControl ("ANA_PROFILE", row->profileMenu);
-        bindAutomationControl ("ANA_DEV_MODE", row->devSwitch);
+        bindAutomationControl (ParameterIds::anaProfile, row->profileMenu);
+        bindAutomationControl (ParameterIds::anaDevMode, row->devSwitch);
         for (size_t i = 0; i < AnalogDevRow::kValueControls.size(); ++i)
             bindAutomationControl (AnalogDevRow::kValueControls[i].parameterId, row->sliders[i]);
     }

@@ -4,6 +4,7 @@
 
 #include "editor/PluginEditor.h"
 #include "ui/ValdrisAssets.h"
+#include "processor/ParameterIds.h"
 
 void KorvaneDelayAudioProcessorEditor::timerCallback()
 {
@@ -36,8 +37,8 @@ void KorvaneDelayAudioProcessorEditor::timerCallback()
     for (auto* key : { "IN_GAIN", "OUT_GAIN", "FEEDB", "PREDELAY", "TIME" }) refreshReadout (key);                      // 26
     mainKnobs.positionFeedbackPredelayAndTime();                         // 27 feedback, pre-delay, delay time
     refreshReadout ("LPF"); refreshReadout ("HPF"); filters.positionKnobs();                                            // 28 filters
-    refreshReadout (services.isOn ("FXSEL1") ? "CHORUS_RATE" : "MOD_RATE");                                             // 29 modulation pair
-    refreshReadout (services.isOn ("FXSEL1") ? "CHORUS_DEPTH" : "MOD_DEPTH"); effects.positionModPair();
+    refreshReadout (services.isOn (ParameterIds::fxsel1) ? "CHORUS_RATE" : "MOD_RATE");                                             // 29 modulation pair
+    refreshReadout (services.isOn (ParameterIds::fxsel1) ? "CHORUS_DEPTH" : "MOD_DEPTH"); effects.positionModPair();
     for (auto* key : { "PEDAL_SPREAD", "PEDAL_DELAY", "PEDAL_DEPTH" }) refreshReadout (key);                          // 30 pedal
     pedal.positionKnobs(); updatePedalVisuals();
     for (auto* key : { "TREM_RATE", "VIB_RATE", "TREM_DEPTH", "VIB_DEPTH" }) refreshReadout (key);                      // 31 tremolo pair

@@ -4,6 +4,7 @@
 #include "processor/PluginProcessor.h"
 #include "ui/ValueOverlay.h"
 #include "ui/panels/MatrixPanel.h"
+#include "processor/ParameterIds.h"
 #include <cmath>
 
 //==============================================================================
@@ -14,7 +15,7 @@ constexpr int kChannels = KorvaneDelayAudioProcessor::kMaxChannels;
 
 bool isPad (int tap, int channel) noexcept { return tap >= 0 && tap < kTaps && channel >= 0 && channel < kChannels; }
 
-juce::String padId (int tap, int channel) { return "PAD_ON_T" + juce::String (tap) + "_C" + juce::String (channel); }
+juce::String padId (int tap, int channel) { return ParameterIds::padOn (tap, channel); }
 juce::String padOffsetKey (int tap, int channel) { return "PAD_OFFSET_T" + juce::String (tap) + "_C" + juce::String (channel); }
 
 struct KnobInfo
@@ -27,10 +28,10 @@ struct KnobInfo
 
 // In the order a UI id's prefix is tested.
 constexpr KnobInfo kKnobs[] = {
-    { "CH_GAIN_", "CH_GAIN_DB_", -100.0f, 12.0f, kChannels },
-    { "TAP_GAIN_", "TAP_GAIN_DB_", -100.0f, 12.0f, kTaps },
-    { "CH_PITCH_", "CH_PITCH_SEMI_", -24.0f, 24.0f, kChannels },
-    { "TAP_PITCH_", "TAP_PITCH_SEMI_", -24.0f, 24.0f, kTaps },
+    { "CH_GAIN_", ParameterIds::chGainDbPrefix, -100.0f, 12.0f, kChannels },
+    { "TAP_GAIN_", ParameterIds::tapGainDbPrefix, -100.0f, 12.0f, kTaps },
+    { "CH_PITCH_", ParameterIds::chPitchSemiPrefix, -24.0f, 24.0f, kChannels },
+    { "TAP_PITCH_", ParameterIds::tapPitchSemiPrefix, -24.0f, 24.0f, kTaps },
 };
 
 const KnobInfo& info (MatrixBindings::Knob k) { return kKnobs[(int) k]; }
@@ -80,7 +81,7 @@ int MatrixBindings::padState (int tap, int channel) const
 
 bool MatrixBindings::isReverseAllowed() const
 {
-    const auto* raw = services.rawValuePointer ("PITCH_CONST_TIME");
+    const auto* raw = services.rawValuePointer (ParameterIds::pitchConstTime);
     return raw != nullptr && raw->load() <= 0.5f;
 }
 
@@ -154,7 +155,7 @@ void MatrixBindings::switchConstTime (bool on, bool keepPads)
             services.reverseAllActivePads();
     }
 
-    if (auto* param = services.parameter ("PITCH_CONST_TIME"))
+    if (auto* param = services.parameter (ParameterIds::pitchConstTime))
     {
         param->beginChangeGesture();
         param->setValueNotifyingHost (on ? 1.0f : 0.0f);
@@ -288,11 +289,11 @@ void MatrixBindings::renameChannel (int channel, const juce::String& name)
 //==============================================================================
 // Side controls
 
-void MatrixBindings::tapCountGestureBegin() { services.beginGesture ("NUM_TAPS"); }
+void MatrixBindings::tapCountGestureBegin() { services.beginGesture (ParameterIds::numTaps); }
 
 void MatrixBindings::tapCountChanged (int taps)
 {
-    auto* param = services.parameter ("NUM_TAPS");
+    auto* param = services.parameter (ParameterIds::numTaps);
     if (param == nullptr)
         return;
     const int n = taps <= 0 ? 1 : juce::jmin (taps, 24);
@@ -303,86 +304,86 @@ void MatrixBindings::tapCountChanged (int taps)
 
 void MatrixBindings::tapCountGestureEnd()
 {
-    if (! services.hasParameter ("NUM_TAPS"))
+    if (! services.hasParameter (ParameterIds::numTaps))
         return;
-    services.endGesture ("NUM_TAPS");
+    services.endGesture (ParameterIds::numTaps);
     armUndoPoint();
 }
 
 void MatrixBindings::repeatGestureBegin()
 {
-    if (! services.hasParameter ("REPEATER"))
+    if (! services.hasParameter (ParameterIds::repeater))
         return;
     stamp();
-    services.beginGesture ("REPEATER");
+    services.beginGesture (ParameterIds::repeater);
 }
 
 void MatrixBindings::repeatChanged (int repeats)
 {
-    if (! services.hasParameter ("REPEATER"))
+    if (! services.hasParameter (ParameterIds::repeater))
         return;
     stamp();
     const int v = repeats <= 0 ? 1 : juce::jmin (repeats, 16);
-    services.setNormalised ("REPEATER", (float) (v - 1) / 15.0f);
+    services.setNormalised (ParameterIds::repeater, (float) (v - 1) / 15.0f);
 }
 
 void MatrixBindings::repeatGestureEnd()
 {
-    if (! services.hasParameter ("REPEATER"))
+    if (! services.hasParameter (ParameterIds::repeater))
         return;
     stamp();
-    services.endGesture ("REPEATER");
+    services.endGesture (ParameterIds::repeater);
     armUndoPoint();
 }
 
 void MatrixBindings::pitchQualityGestureBegin()
 {
-    if (! services.hasParameter ("PITCH_QUALITY"))
+    if (! services.hasParameter (ParameterIds::pitchQuality))
         return;
     stamp();
-    services.beginGesture ("PITCH_QUALITY");
+    services.beginGesture (ParameterIds::pitchQuality);
 }
 
 void MatrixBindings::pitchQualityChanged (int step)
 {
-    if (! services.hasParameter ("PITCH_QUALITY"))
+    if (! services.hasParameter (ParameterIds::pitchQuality))
         return;
     stamp();
     const int s = step < 0 ? 0 : juce::jmin (step, 2);
-    services.setNormalised ("PITCH_QUALITY", (float) s * 0.5f);
+    services.setNormalised (ParameterIds::pitchQuality, (float) s * 0.5f);
 }
 
 void MatrixBindings::pitchQualityGestureEnd()
 {
-    if (! services.hasParameter ("PITCH_QUALITY"))
+    if (! services.hasParameter (ParameterIds::pitchQuality))
         return;
     stamp();
-    services.endGesture ("PITCH_QUALITY");
+    services.endGesture (ParameterIds::pitchQuality);
     armUndoPoint();
 }
 
 void MatrixBindings::reverseGestureBegin()
 {
-    if (! services.hasParameter ("REVERSE"))
+    if (! services.hasParameter (ParameterIds::reverse))
         return;
     stamp();
-    services.beginGesture ("REVERSE");
+    services.beginGesture (ParameterIds::reverse);
 }
 
 void MatrixBindings::reverseChanged (bool on)
 {
-    if (! services.hasParameter ("REVERSE"))
+    if (! services.hasParameter (ParameterIds::reverse))
         return;
     stamp();
-    services.setNormalised ("REVERSE", on ? 1.0f : 0.0f);
+    services.setNormalised (ParameterIds::reverse, on ? 1.0f : 0.0f);
 }
 
 void MatrixBindings::reverseGestureEnd()
 {
-    if (! services.hasParameter ("REVERSE"))
+    if (! services.hasParameter (ParameterIds::reverse))
         return;
     stamp();
-    services.endGesture ("REVERSE");
+    services.endGesture (ParameterIds::reverse);
     armUndoPoint();
 }
 
@@ -393,15 +394,15 @@ void MatrixBindings::tapTempo()
     if (! bpm)
         return;
 
-    const auto* timeMode = services.rawValuePointer ("TIME_MODE");
+    const auto* timeMode = services.rawValuePointer (ParameterIds::timeMode);
     if (timeMode != nullptr && (int) timeMode->load() == 0)
         return;   // Milliseconds: taps are remembered but set nothing
 
-    const auto* sync = services.rawValuePointer ("SYNC_TO_HOST");
+    const auto* sync = services.rawValuePointer (ParameterIds::syncToHost);
     if (sync != nullptr && sync->load() > 0.5f)
         return;
 
-    if (auto* param = services.floatParameter ("BPM_MANUAL"))
+    if (auto* param = services.floatParameter (ParameterIds::bpmManual))
     {
         param->beginChangeGesture();
         param->setValueNotifyingHost (param->getNormalisableRange().convertTo0to1 ((float) *bpm));
@@ -519,26 +520,26 @@ void MatrixBindings::install (kvdui::MatrixPanel& p, HoverOverlayManager* manage
     p.hooks.onValueEditRequest = [this] (const juce::String& id, juce::Rectangle<int> a) { valueEditRequest (id, a); };
     p.hooks.onHoverExit = [this] { hoverExit(); };
 
-    if (services.hasParameter ("NUM_TAPS"))
+    if (services.hasParameter (ParameterIds::numTaps))
     {
         p.hooks.onTapCountGestureBegin = [this] { tapCountGestureBegin(); };
         p.hooks.onTapCountChanged = [this] (int n) { tapCountChanged (n); };
         p.hooks.onTapCountGestureEnd = [this] { tapCountGestureEnd(); };
     }
-    if (services.hasParameter ("REPEATER"))
+    if (services.hasParameter (ParameterIds::repeater))
     {
         p.hooks.onRepeatGestureBegin = [this] { repeatGestureBegin(); };
         p.hooks.onRepeatChanged = [this] (int n) { repeatChanged (n); };
         p.hooks.onRepeatGestureEnd = [this] { repeatGestureEnd(); };
     }
-    if (services.hasParameter ("PITCH_QUALITY"))
+    if (services.hasParameter (ParameterIds::pitchQuality))
     {
         p.hooks.onPitchQualityGestureBegin = [this] { pitchQualityGestureBegin(); };
         p.hooks.onPitchQualityChanged = [this] (int s) { pitchQualityChanged (s); };
         p.hooks.onPitchQualityGestureEnd = [this] { pitchQualityGestureEnd(); };
         p.hooks.onPitchQualityFaderMoved = [this] { if (onPitchQualityFaderMoved) onPitchQualityFaderMoved(); };
     }
-    if (services.hasParameter ("REVERSE"))
+    if (services.hasParameter (ParameterIds::reverse))
     {
         p.hooks.onReverseGestureBegin = [this] { reverseGestureBegin(); };
         p.hooks.onReverseChanged = [this] (bool on) { reverseChanged (on); };
@@ -557,9 +558,9 @@ void MatrixBindings::pushInitialState()
     int channels = 0, taps = 0;
     services.matrixSnapshot (snapshotScratch, channels, taps);
     panel->setSnapshot (snapshotScratch, channels, taps);
-    if (auto* constTime = services.boolParameter ("PITCH_CONST_TIME"))
+    if (auto* constTime = services.boolParameter (ParameterIds::pitchConstTime))
         setConstTimeSwitch (*panel, constTime->get());
     panel->setActiveChannels (services.activeChannelCount());
-    panel->setNumTaps ((int) services.rawValue ("NUM_TAPS", 1.0f));
+    panel->setNumTaps ((int) services.rawValue (ParameterIds::numTaps, 1.0f));
 }
 

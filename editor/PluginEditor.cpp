@@ -4,6 +4,7 @@
 #include "processor/PluginProcessor.h"
 #include "ui/ValdrisAssets.h"
 #include "ui/ValdrisFonts.h"
+#include "processor/ParameterIds.h"
 
 // Shared press effects of the main window: every pressed control keeps its own unpressed bounds
 // in its properties, so one listener serves them all.
@@ -153,8 +154,8 @@ void KorvaneDelayAudioProcessorEditor::finishConstruction()
     mainKnobs.setUpTimeSliderRange (hiddenSliders.timeSlider);
     // The tempo knob is usable in Musical mode without host sync; set once, here.
     {
-        const bool musical = services.hasParameter ("TIME_MODE") ? (int) services.rawValue ("TIME_MODE") == 1 : tempo.timeModeMusical;
-        tempo.bpmKnob.setEnabled (musical && services.rawValue ("SYNC_TO_HOST", 0.0f) <= 0.5f);
+        const bool musical = services.hasParameter (ParameterIds::timeMode) ? (int) services.rawValue (ParameterIds::timeMode) == 1 : tempo.timeModeMusical;
+        tempo.bpmKnob.setEnabled (musical && services.rawValue (ParameterIds::syncToHost, 0.0f) <= 0.5f);
         tempo.bpmLabel.setColour (juce::Label::textColourId, juce::Colours::black);
     }
     lastThemeGeneration = gThemeGen.load();
@@ -164,9 +165,9 @@ void KorvaneDelayAudioProcessorEditor::finishConstruction()
     // active-channel and tap counts.
     auto& matrixPanel = matrix.matrixDock.panel;
     matrix.pushMatrixSnapshot();
-    if (services.hasParameter ("DELAY_BP"))
+    if (services.hasParameter (ParameterIds::delayBp))
         delayBypassAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
-            services.valueTreeState(), "DELAY_BP", matrixPanel.powerButton);
+            services.valueTreeState(), ParameterIds::delayBp, matrixPanel.powerButton);
     // The panel reports the fader on every tick, moved or not; only a fader that really moved
     // needs its glow placed again (a refresh rebuilds every lit glow).
     matrixBindings.onPitchQualityFaderMoved = [this, placed = juce::Rectangle<int>()] () mutable

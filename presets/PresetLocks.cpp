@@ -1,6 +1,7 @@
 #include "presets/PresetManager.h"
 #include "presets/PresetLockGroups.h"
 #include "processor/PluginProcessor.h"
+#include "processor/ParameterIds.h"
 
 namespace
 {
@@ -8,60 +9,60 @@ namespace
 // listed parameters (in the order the A/B restore walks them) and the ID prefix families.
 const LockGroupDefinition kLockGroups[PresetManager::kNumLockGroups] = {
     { "Gain", "gain",
-      { "IN_GAIN_DB", "OUT_GAIN_DB" },
-      { "CH_GAIN_DB_" } },
+      { ParameterIds::inGainDb, ParameterIds::outGainDb },
+      { ParameterIds::chGainDbPrefix } },
 
     { "Wet/Dry Mix & Crossfeed", "mixCrossfeed",
-      { "MIX", "CROSSFEED" },
+      { ParameterIds::mix, ParameterIds::crossfeed },
       {} },
 
     { "Delay Time", "delayTime",
-      { "TIME_MODE", "SYNC_TO_HOST", "BPM_MANUAL", "DELAY_MS", "PREDELAY_MS", "PREDELAY_DIV",
-        "PREDELAY_ALT_CLOCK", "NOTE_DIVISION" },
+      { ParameterIds::timeMode, ParameterIds::syncToHost, ParameterIds::bpmManual, ParameterIds::delayMs, ParameterIds::predelayMs, ParameterIds::predelayDiv,
+        ParameterIds::predelayAltClock, ParameterIds::noteDivision },
       {} },
 
     { "Fade/Swell", "fadeSwell",
-      { "DECAY_END_DB", "REVERSE", "FEEDBACK" },
+      { ParameterIds::decayEndDb, ParameterIds::reverse, ParameterIds::feedback },
       {} },
 
     { "Pendulum Delay", "pendulumDelay",
-      { "fb_gate_mode", "PGFD_GLIDE", "PGFD_GATE_COUNT", "PGFD_RETRACE_CYCLE" },
-      { "PGFD_CH_GROUP_" } },
+      { ParameterIds::fbGateMode, ParameterIds::pgfdGlide, ParameterIds::pgfdGateCount, ParameterIds::pgfdRetraceCycle },
+      { ParameterIds::pgfdChGroupPrefix } },
 
     { "Delay Matrix", "delayMatrix",
-      { "DELAY_BP", "REPEATER", "NUM_TAPS", "PITCH_CONST_TIME" },
-      { "TAP_GAIN_DB_", "TAP_PITCH_SEMI_", "PAD_ON_T" } },
+      { ParameterIds::delayBp, ParameterIds::repeater, ParameterIds::numTaps, ParameterIds::pitchConstTime },
+      { ParameterIds::tapGainDbPrefix, ParameterIds::tapPitchSemiPrefix, ParameterIds::padOnPrefix } },
 
     { "Dynamics/EQ/Filter", "dynamicsEqFilter",
-      { "DYN_POWER", "EPOXY_THRESH_DB", "EPOXY_MAKEUP_DB", "EPOXY_ATTACK_MS", "EPOXY_RELEASE_MS",
-        "EPOXY_AUTO_REL", "EPOXY_RATIO", "EPOXY_LINK_MODE", "EPOXY_SC_MODE", "UMBRELLA_ENABLE",
+      { ParameterIds::dynPower, ParameterIds::epoxyThreshDb, ParameterIds::epoxyMakeupDb, ParameterIds::epoxyAttackMs, ParameterIds::epoxyReleaseMs,
+        ParameterIds::epoxyAutoRel, ParameterIds::epoxyRatio, ParameterIds::epoxyLinkMode, ParameterIds::epoxyScMode, ParameterIds::umbrellaEnable,
         // channel strip
-        "CHSTRIP_BYPASS", "GATE_BYPASS", "GATE_RANGE", "GATE_THRESHOLD", "GATE_RELEASE", "EXPANDER",
-        "GATE_FASTATTK", "EQ_BYPASS", "EQ_B1_FREQ", "EQ_B1_GAIN", "EQ_B1_Q", "EQ_B1_SHELF",
-        "EQ_B2_FREQ", "EQ_B2_GAIN", "EQ_B2_Q", "EQ_B3_FREQ", "EQ_B3_GAIN", "EQ_B3_Q",
-        "EQ_B4_FREQ", "EQ_B4_GAIN", "EQ_B4_Q", "EQ_B4_SHELF",
-        "DEESS_BYPASS", "DEESS_FREQ", "DEESS_AMOUNT", "DEESS_Q", "DEESS_SHELF",
+        ParameterIds::chstripBypass, ParameterIds::gateBypass, ParameterIds::gateRange, ParameterIds::gateThreshold, ParameterIds::gateRelease, ParameterIds::expander,
+        ParameterIds::gateFastattk, ParameterIds::eqBypass, ParameterIds::eqB1Freq, ParameterIds::eqB1Gain, ParameterIds::eqB1Q, ParameterIds::eqB1Shelf,
+        ParameterIds::eqB2Freq, ParameterIds::eqB2Gain, ParameterIds::eqB2Q, ParameterIds::eqB3Freq, ParameterIds::eqB3Gain, ParameterIds::eqB3Q,
+        ParameterIds::eqB4Freq, ParameterIds::eqB4Gain, ParameterIds::eqB4Q, ParameterIds::eqB4Shelf,
+        ParameterIds::deessBypass, ParameterIds::deessFreq, ParameterIds::deessAmount, ParameterIds::deessQ, ParameterIds::deessShelf,
         // filters
-        "HPF_HZ", "LPF_HZ", "HPF_SLOPE", "LPF_SLOPE" },
+        ParameterIds::hpfHz, ParameterIds::lpfHz, ParameterIds::hpfSlope, ParameterIds::lpfSlope },
       {} },
 
     { "FX", "fx",
-      { "FXSEL1", "FXSEL2", "MOD_RATE_HZ", "MOD_DEPTH_PC", "MOD_FX_DEPTH_PC", "MOD_SPREAD_PC",
-        "MOD_CENTRE_DELAY_MS", "MOD_WAVE", "TREM_RATE_HZ", "TREM_DEPTH_PC", "TREM_DIV",
-        "TREM_ALT_CLOCK", "TREM_FX_DEPTH_PC", "TREM_SPREAD_PC", "TREM_FLOOR_PC", "TREM_WAVE",
-        "CHORUS_DEPTH_PC", "CHORUS_RATE_HZ", "CHORUS_MOD_DEPTH_PC", "CHORUS_SPREAD_PC",
-        "CHORUS_DELAY_MS", "CHORUS_WAVE", "VIB_DEPTH_PC", "VIB_RATE_HZ", "VIB_DIV", "VIB_ALT_CLOCK",
-        "VIB_FX_DEPTH_PC", "VIB_SPREAD_PC", "VIB_CENTRE_DELAY_MS", "VIB_WAVE", "PITCH_QUALITY" },
-      { "CH_PITCH_SEMI_" } },
+      { ParameterIds::fxsel1, ParameterIds::fxsel2, ParameterIds::modRateHz, ParameterIds::modDepthPc, ParameterIds::modFxDepthPc, ParameterIds::modSpreadPc,
+        ParameterIds::modCentreDelayMs, ParameterIds::modWave, ParameterIds::tremRateHz, ParameterIds::tremDepthPc, ParameterIds::tremDiv,
+        ParameterIds::tremAltClock, ParameterIds::tremFxDepthPc, ParameterIds::tremSpreadPc, ParameterIds::tremFloorPc, ParameterIds::tremWave,
+        ParameterIds::chorusDepthPc, ParameterIds::chorusRateHz, ParameterIds::chorusModDepthPc, ParameterIds::chorusSpreadPc,
+        ParameterIds::chorusDelayMs, ParameterIds::chorusWave, ParameterIds::vibDepthPc, ParameterIds::vibRateHz, ParameterIds::vibDiv, ParameterIds::vibAltClock,
+        ParameterIds::vibFxDepthPc, ParameterIds::vibSpreadPc, ParameterIds::vibCentreDelayMs, ParameterIds::vibWave, ParameterIds::pitchQuality },
+      { ParameterIds::chPitchSemiPrefix } },
 };
 
 // The channel-strip part of "Dynamics/EQ/Filter", from "CHSTRIP_BYPASS" to "DEESS_SHELF".
 const char* const kChannelStripIds[] = {
-    "CHSTRIP_BYPASS", "GATE_BYPASS", "GATE_RANGE", "GATE_THRESHOLD", "GATE_RELEASE", "EXPANDER",
-    "GATE_FASTATTK", "EQ_BYPASS", "EQ_B1_FREQ", "EQ_B1_GAIN", "EQ_B1_Q", "EQ_B1_SHELF",
-    "EQ_B2_FREQ", "EQ_B2_GAIN", "EQ_B2_Q", "EQ_B3_FREQ", "EQ_B3_GAIN", "EQ_B3_Q",
-    "EQ_B4_FREQ", "EQ_B4_GAIN", "EQ_B4_Q", "EQ_B4_SHELF",
-    "DEESS_BYPASS", "DEESS_FREQ", "DEESS_AMOUNT", "DEESS_Q", "DEESS_SHELF"
+    ParameterIds::chstripBypass, ParameterIds::gateBypass, ParameterIds::gateRange, ParameterIds::gateThreshold, ParameterIds::gateRelease, ParameterIds::expander,
+    ParameterIds::gateFastattk, ParameterIds::eqBypass, ParameterIds::eqB1Freq, ParameterIds::eqB1Gain, ParameterIds::eqB1Q, ParameterIds::eqB1Shelf,
+    ParameterIds::eqB2Freq, ParameterIds::eqB2Gain, ParameterIds::eqB2Q, ParameterIds::eqB3Freq, ParameterIds::eqB3Gain, ParameterIds::eqB3Q,
+    ParameterIds::eqB4Freq, ParameterIds::eqB4Gain, ParameterIds::eqB4Q, ParameterIds::eqB4Shelf,
+    ParameterIds::deessBypass, ParameterIds::deessFreq, ParameterIds::deessAmount, ParameterIds::deessQ, ParameterIds::deessShelf
 };
 
 // The five properties only the current key set has; any one of them marks a current "locks".

@@ -1,6 +1,7 @@
 #include "presets/PresetManager.h"
 #include "presets/PresetLockGroups.h"
 #include "processor/PluginProcessor.h"
+#include "processor/ParameterIds.h"
 #include <cmath>
 
 namespace
@@ -114,7 +115,7 @@ void PresetManager::applySnapshotFullState (const Snapshot& snapshot)
                 {
                     const auto id = child.getProperty ("id").toString();
 
-                    if (id.startsWith ("PAD_ON_T"))
+                    if (id.startsWith (ParameterIds::padOnPrefix))
                         restoreParamFromTree (before.state, id);
                 }
 

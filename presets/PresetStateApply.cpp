@@ -2,6 +2,7 @@
 #include "presets/PresetLockGroups.h"
 #include "processor/PluginProcessor.h"
 #include "processor/StateHelpers.h"
+#include "processor/ParameterIds.h"
 #include <cmath>
 
 namespace
@@ -91,7 +92,7 @@ void PresetManager::applyStateWithLocks (const juce::ValueTree& state)
         const auto& range = param->getNormalisableRange();
         float normalised;
 
-        if (id == "FEEDBACK")
+        if (id == ParameterIds::feedback)
         {
             normalised = range.convertTo0to1 (juce::jlimit (0.0f, 0.98f, v));
         }
@@ -159,7 +160,7 @@ void PresetManager::applyMatrixFromState (const juce::ValueTree& state, MatrixRe
                 grid[(size_t) (k / numTapsMax)][(size_t) (k % numTapsMax)] = (float) kvd_tokenValue (tokens[k]);
 
             int taps = 0;
-            if (auto* numTaps = apvts.getRawParameterValue ("NUM_TAPS"))
+            if (auto* numTaps = apvts.getRawParameterValue (ParameterIds::numTaps))
                 taps = juce::jmin ((int) numTaps->load(), numTapsMax);
 
             if (taps > 0)
@@ -214,10 +215,10 @@ void PresetManager::applyMatrixFromState (const juce::ValueTree& state, MatrixRe
         }
     };
 
-    restoreList (mask.chGainDb,      "mx_chGainDb",      "CH_GAIN_DB_",     numChannelsMax);
-    restoreList (mask.tapGainDb,     "mx_tapGainDb",     "TAP_GAIN_DB_",    numTapsMax);
-    restoreList (mask.chPitchSemis,  "mx_chPitchSemis",  "CH_PITCH_SEMI_",  numChannelsMax);
-    restoreList (mask.tapPitchSemis, "mx_tapPitchSemis", "TAP_PITCH_SEMI_", numTapsMax);
+    restoreList (mask.chGainDb,      "mx_chGainDb",      ParameterIds::chGainDbPrefix,    numChannelsMax);
+    restoreList (mask.tapGainDb,     "mx_tapGainDb",     ParameterIds::tapGainDbPrefix,   numTapsMax);
+    restoreList (mask.chPitchSemis,  "mx_chPitchSemis",  ParameterIds::chPitchSemiPrefix, numChannelsMax);
+    restoreList (mask.tapPitchSemis, "mx_tapPitchSemis", ParameterIds::tapPitchSemiPrefix, numTapsMax);
 
     if (onMatrixStateApplied)
         onMatrixStateApplied();

@@ -5,6 +5,7 @@
 #include "processor/MessageThread.h"
 #include "processor/OrphanedTasks.h"
 #include "processor/StateHelpers.h"
+#include "processor/ParameterIds.h"
 #include <cmath>
 
 namespace
@@ -32,9 +33,9 @@ constexpr int kNumProfiles = (int) (sizeof (kProfiles) / sizeof (kProfiles[0]));
 } // namespace
 
 const char* const KorvaneDelayAudioProcessor::analogProfileParamIDs[10] = {
-    "ANA_DEV_MODE",
-    "ANA_DRIVE_DB", "ANA_BIAS", "ANA_KNEE", "ANA_XFMR_DB", "ANA_BUMP_DB",
-    "ANA_BUMP_HZ", "ANA_LPF_HZ", "ANA_NOISE_DB", "ANA_FB_DRIVE"
+    ParameterIds::anaDevMode,
+    ParameterIds::anaDriveDb, ParameterIds::anaBias, ParameterIds::anaKnee, ParameterIds::anaXfmrDb, ParameterIds::anaBumpDb,
+    ParameterIds::anaBumpHz, ParameterIds::anaLpfHz, ParameterIds::anaNoiseDb, ParameterIds::anaFbDrive
 };
 
 void kvd_setParamFloat (juce::AudioProcessorValueTreeState& state, const juce::String& id, float value)
@@ -113,7 +114,7 @@ void KorvaneDelayAudioProcessor::applyAnalogProfileRow (int profile, uint32_t ep
 
     listening.applyingAnalogProfile.store (true);
 
-    if (auto* dev = dynamic_cast<juce::AudioParameterBool*> (apvts.getParameter ("ANA_DEV_MODE")))
+    if (auto* dev = dynamic_cast<juce::AudioParameterBool*> (apvts.getParameter (ParameterIds::anaDevMode)))
     {
         dev->beginChangeGesture();
         dev->setValueNotifyingHost (row.devMode ? 1.0f : 0.0f);

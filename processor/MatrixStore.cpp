@@ -1,6 +1,7 @@
 // The routing matrix (lock-free cells, see MatrixCells) and the pad offsets (relaxed atomics, no lock).
 #include "processor/PluginProcessor.h"
 #include "processor/UndoHistoryManager.h"
+#include "processor/ParameterIds.h"
 #include <cmath>
 
 namespace
@@ -29,7 +30,7 @@ float KorvaneDelayAudioProcessor::getMusicalStepMs() const noexcept
 
 bool KorvaneDelayAudioProcessor::isMusicalTimeMode() const noexcept
 {
-    return apvts.getRawParameterValue ("TIME_MODE")->load (std::memory_order_relaxed) > 0.5f;
+    return apvts.getRawParameterValue (ParameterIds::timeMode)->load (std::memory_order_relaxed) > 0.5f;
 }
 
 void KorvaneDelayAudioProcessor::setMatrixCell (int tap, int channel, bool on, float gain)
@@ -100,7 +101,7 @@ void KorvaneDelayAudioProcessor::loadPadModesFromParameters()
 void KorvaneDelayAudioProcessor::getMatrixSnapshot (std::vector<std::array<float, kMaxTaps>>& out,
                                                     int& channels, int& taps) const
 {
-    const float tapValue = apvts.getRawParameterValue ("NUM_TAPS")->load (std::memory_order_relaxed);
+    const float tapValue = apvts.getRawParameterValue (ParameterIds::numTaps)->load (std::memory_order_relaxed);
     taps = std::isfinite (tapValue) ? juce::jlimit (1, kMaxTaps, (int) juce::jlimit (-1.0f, 100.0f, tapValue)) : 1;
 
     decltype (routing.matrix)::Copy copy;

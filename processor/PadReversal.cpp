@@ -2,6 +2,7 @@
 // switch and raises a flag; a message-thread timer makes the parameter writes.
 #include "processor/PluginProcessor.h"
 #include "processor/MessageThread.h"
+#include "processor/ParameterIds.h"
 
 PadReversalPoster::PadReversalPoster (KorvaneDelayAudioProcessor& p)
     : owner (p)
@@ -53,7 +54,7 @@ void PadReversalPoster::timerCallback()
         return;
 
     // Switched back on before this ran: nothing to convert.
-    if (owner.apvts.getRawParameterValue ("PITCH_CONST_TIME")->load() <= 0.5f)
+    if (owner.apvts.getRawParameterValue (ParameterIds::pitchConstTime)->load() <= 0.5f)
         owner.setAllActivePadsReversed();
 
     owner.routing.padReversalPending.store (false, std::memory_order_relaxed);

@@ -8,6 +8,7 @@
 // history only stores atomics: nothing here waits for another thread.
 #include "processor/PluginProcessor.h"
 #include "processor/MessageThread.h"
+#include "processor/ParameterIds.h"
 #include <cmath>
 
 namespace
@@ -47,22 +48,22 @@ void KorvaneDelayAudioProcessor::buildListenerRoutes()
     }
 
     listening.listenerRoutes.reserve (2 + 2 * kMaxChannels + 2 * kMaxTaps + kMaxChannels * kMaxTaps);
-    listening.listenerRoutes["ANA_PROFILE"] = { ListenedFamily::analogProfile };
-    listening.listenerRoutes["PITCH_CONST_TIME"] = { ListenedFamily::constTime };
+    listening.listenerRoutes[ParameterIds::anaProfile] = { ListenedFamily::analogProfile };
+    listening.listenerRoutes[ParameterIds::pitchConstTime] = { ListenedFamily::constTime };
 
     for (auto* id : analogProfileParamIDs)
         listening.listenerRoutes[id] = { ListenedFamily::analogValue };
 
     for (int i = 0; i < kMaxChannels; ++i)
     {
-        listening.listenerRoutes["CH_GAIN_DB_" + juce::String (i)]    = { ListenedFamily::chGain, i };
-        listening.listenerRoutes["CH_PITCH_SEMI_" + juce::String (i)] = { ListenedFamily::chPitch, i };
+        listening.listenerRoutes[ParameterIds::chGainDb (i)]    = { ListenedFamily::chGain, i };
+        listening.listenerRoutes[ParameterIds::chPitchSemi (i)] = { ListenedFamily::chPitch, i };
     }
 
     for (int i = 0; i < kMaxTaps; ++i)
     {
-        listening.listenerRoutes["TAP_GAIN_DB_" + juce::String (i)]    = { ListenedFamily::tapGain, i };
-        listening.listenerRoutes["TAP_PITCH_SEMI_" + juce::String (i)] = { ListenedFamily::tapPitch, i };
+        listening.listenerRoutes[ParameterIds::tapGainDb (i)]    = { ListenedFamily::tapGain, i };
+        listening.listenerRoutes[ParameterIds::tapPitchSemi (i)] = { ListenedFamily::tapPitch, i };
     }
 
     for (int ch = 0; ch < kMaxChannels; ++ch)

@@ -1,15 +1,16 @@
 #include "processor/PluginProcessor.h"
 #include "processor/UndoHistoryManager.h"
+#include "processor/ParameterIds.h"
 #include <cmath>
 
-const char* const KorvaneDelayAudioProcessor::PID_CHORUS_RATE  = "CHORUS_RATE_HZ";
-const char* const KorvaneDelayAudioProcessor::PID_MOD_RATE     = "MOD_RATE_HZ";
-const char* const KorvaneDelayAudioProcessor::PID_CHORUS_DEPTH = "CHORUS_DEPTH_PC";
-const char* const KorvaneDelayAudioProcessor::PID_MOD_DEPTH    = "MOD_DEPTH_PC";
+const char* const KorvaneDelayAudioProcessor::PID_CHORUS_RATE  = ParameterIds::chorusRateHz;
+const char* const KorvaneDelayAudioProcessor::PID_MOD_RATE     = ParameterIds::modRateHz;
+const char* const KorvaneDelayAudioProcessor::PID_CHORUS_DEPTH = ParameterIds::chorusDepthPc;
+const char* const KorvaneDelayAudioProcessor::PID_MOD_DEPTH    = ParameterIds::modDepthPc;
 
 namespace
 {
-const char* const kListenedPrefixes[] = { "CH_GAIN_DB_", "TAP_GAIN_DB_", "CH_PITCH_SEMI_", "TAP_PITCH_SEMI_", "PAD_ON_T" };
+const char* const kListenedPrefixes[] = { ParameterIds::chGainDbPrefix, ParameterIds::tapGainDbPrefix, ParameterIds::chPitchSemiPrefix, ParameterIds::tapPitchSemiPrefix, ParameterIds::padOnPrefix };
 
 bool hasListenedPrefix (const juce::String& id)
 {
@@ -41,11 +42,11 @@ KorvaneDelayAudioProcessor::KorvaneDelayAudioProcessor()
     loadPadModesFromParameters();
 
     // Registered last: no listener callback may run before the listener routes exist.
-    apvts.addParameterListener ("ANA_PROFILE", this);
+    apvts.addParameterListener (ParameterIds::anaProfile, this);
     for (auto* id : analogProfileParamIDs)
         apvts.addParameterListener (id, this);
     forEachListenedParameter ([this] (const juce::String& id) { apvts.addParameterListener (id, this); });
-    apvts.addParameterListener ("PITCH_CONST_TIME", this);
+    apvts.addParameterListener (ParameterIds::pitchConstTime, this);
 }
 
 KorvaneDelayAudioProcessor::~KorvaneDelayAudioProcessor()
@@ -57,11 +58,11 @@ KorvaneDelayAudioProcessor::~KorvaneDelayAudioProcessor()
         listening.analogPostGuard->owner = nullptr;
     }
 
-    apvts.removeParameterListener ("ANA_PROFILE", this);
+    apvts.removeParameterListener (ParameterIds::anaProfile, this);
     for (auto* id : analogProfileParamIDs)
         apvts.removeParameterListener (id, this);
     forEachListenedParameter ([this] (const juce::String& id) { apvts.removeParameterListener (id, this); });
-    apvts.removeParameterListener ("PITCH_CONST_TIME", this);
+    apvts.removeParameterListener (ParameterIds::pitchConstTime, this);
 
     // The undo history removes its own listeners while apvts still exists.
     stateKeeping.undoHistory.reset();
@@ -163,17 +164,17 @@ void KorvaneDelayAudioProcessor::runDeferredDefaultPreset() noexcept
 //==============================================================================
 bool KorvaneDelayAudioProcessor::isUmbrellaEnabled() const
 {
-    return apvts.getRawParameterValue ("UMBRELLA_ENABLE")->load() > 0.5f;
+    return apvts.getRawParameterValue (ParameterIds::umbrellaEnable)->load() > 0.5f;
 }
 
 bool KorvaneDelayAudioProcessor::isEpoxyAutoReleaseEnabled() const
 {
-    return apvts.getRawParameterValue ("EPOXY_AUTO_REL")->load() > 0.5f;
+    return apvts.getRawParameterValue (ParameterIds::epoxyAutoRel)->load() > 0.5f;
 }
 
 int KorvaneDelayAudioProcessor::getMeterSource() const
 {
-    return juce::jlimit (0, 3, (int) std::lroundf (apvts.getRawParameterValue ("METER_SRC")->load()));
+    return juce::jlimit (0, 3, (int) std::lroundf (apvts.getRawParameterValue (ParameterIds::meterSrc)->load()));
 }
 
 int KorvaneDelayAudioProcessor::getActiveChannelCount() const

@@ -12,6 +12,7 @@
 #include "processor/PluginProcessor.h"
 #include "processor/SafeValueTreeReader.h"
 #include "processor/StateHelpers.h"
+#include "processor/ParameterIds.h"
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -202,11 +203,11 @@ PadGrid padChoicesInTree (const juce::ValueTree& tree)
     {
         const auto id = child.getProperty (idKey).toString();
 
-        if (! id.startsWith ("PAD_ON_T"))
+        if (! id.startsWith (ParameterIds::padOnPrefix))
             continue;
 
         const int tap = parseLeadingInt (id.getCharPointer() + 8);
-        const int channel = parseLeadingInt (id.fromFirstOccurrenceOf ("_C", false, false));
+        const int channel = parseLeadingInt (id.fromFirstOccurrenceOf (ParameterIds::padOnChannelMark, false, false));
         double value = 0.0;
 
         if (tap >= 0 && tap < kCols && channel >= 0 && channel < kMaxRows && kvd_readStoredNumber (child.getProperty (valueKey), value)
@@ -460,7 +461,7 @@ void KorvaneDelayAudioProcessor::applyStateTree (juce::ValueTree tree)
     // decided before the restore and not yet made would change the restored pads.
     listening.padReversalPoster.cancel();
     routing.padReversalPending.store (false, std::memory_order_relaxed);
-    routing.suppressPadReversalOnce.store (apvts.getRawParameterValue ("PITCH_CONST_TIME")->load() <= 0.5f);
+    routing.suppressPadReversalOnce.store (apvts.getRawParameterValue (ParameterIds::pitchConstTime)->load() <= 0.5f);
 
     // States written before the channel strip existed.
     kvd_migrateChannelStrip (apvts, stripSections);

@@ -1,6 +1,7 @@
 // The presence test, the stored-number reading and the channel-strip migration shared by every
 // path that applies a whole state (host restore, default preset, preset load).
 #include "processor/StateHelpers.h"
+#include "processor/ParameterIds.h"
 
 namespace
 {
@@ -38,38 +39,38 @@ constexpr bool S = true, F = false;
 // One table per section, in the order its values are written; the same lists say which
 // parameters a preset load leaves to the migration.
 constexpr SafeValue kGateSafeValues[] = {
-    { "GATE_BYPASS",    S, 1 },
-    { "GATE_RANGE",     F, 80 },
-    { "GATE_THRESHOLD", F, -50 },
-    { "GATE_RELEASE",   F, 150 },
-    { "EXPANDER",       S, 0 },
-    { "GATE_FASTATTK",  S, 0 },
+    { ParameterIds::gateBypass, S, 1 },
+    { ParameterIds::gateRange,  F, 80 },
+    { ParameterIds::gateThreshold, F, -50 },
+    { ParameterIds::gateRelease,  F, 150 },
+    { ParameterIds::expander,     S, 0 },
+    { ParameterIds::gateFastattk, S, 0 },
 };
 
 constexpr SafeValue kEqSafeValues[] = {
-    { "EQ_BYPASS",   S, 1 },
-    { "EQ_B1_FREQ",  F, 100 },
-    { "EQ_B1_GAIN",  F, 0 },
-    { "EQ_B1_Q",     F, 0.7f },
-    { "EQ_B1_SHELF", S, 0 },
-    { "EQ_B2_FREQ",  F, 500 },
-    { "EQ_B2_GAIN",  F, 0 },
-    { "EQ_B2_Q",     F, 0.7f },
-    { "EQ_B3_FREQ",  F, 2500 },
-    { "EQ_B3_GAIN",  F, 0 },
-    { "EQ_B3_Q",     F, 0.7f },
-    { "EQ_B4_FREQ",  F, 8000 },
-    { "EQ_B4_GAIN",  F, 0 },
-    { "EQ_B4_Q",     F, 0.7f },
-    { "EQ_B4_SHELF", S, 0 },
+    { ParameterIds::eqBypass, S, 1 },
+    { ParameterIds::eqB1Freq, F, 100 },
+    { ParameterIds::eqB1Gain, F, 0 },
+    { ParameterIds::eqB1Q,    F, 0.7f },
+    { ParameterIds::eqB1Shelf, S, 0 },
+    { ParameterIds::eqB2Freq, F, 500 },
+    { ParameterIds::eqB2Gain, F, 0 },
+    { ParameterIds::eqB2Q,    F, 0.7f },
+    { ParameterIds::eqB3Freq, F, 2500 },
+    { ParameterIds::eqB3Gain, F, 0 },
+    { ParameterIds::eqB3Q,    F, 0.7f },
+    { ParameterIds::eqB4Freq, F, 8000 },
+    { ParameterIds::eqB4Gain, F, 0 },
+    { ParameterIds::eqB4Q,    F, 0.7f },
+    { ParameterIds::eqB4Shelf, S, 0 },
 };
 
 constexpr SafeValue kDeEssSafeValues[] = {
-    { "DEESS_BYPASS", S, 1 },
-    { "DEESS_FREQ",   F, 6000 },
-    { "DEESS_AMOUNT", F, -20 },
-    { "DEESS_Q",      F, 2 },
-    { "DEESS_SHELF",  S, 0 },
+    { ParameterIds::deessBypass, S, 1 },
+    { ParameterIds::deessFreq, F, 6000 },
+    { ParameterIds::deessAmount, F, -20 },
+    { ParameterIds::deessQ,     F, 2 },
+    { ParameterIds::deessShelf, S, 0 },
 };
 
 template <size_t N>
@@ -118,22 +119,22 @@ bool kvd_stateHasParam (const juce::ValueTree& tree, const juce::String& id)
 void kvd_forceChStripMasterDefault (juce::AudioProcessorValueTreeState& state, bool enabled)
 {
     // The switch is a bypass: on means the strip is bypassed.
-    setSwitch (state, "CHSTRIP_BYPASS", ! enabled);
+    setSwitch (state, ParameterIds::chstripBypass, ! enabled);
 }
 
 ChannelStripSections ChannelStripSections::of (const juce::ValueTree& state)
 {
     ChannelStripSections held;
-    held.master = kvd_stateHasParam (state, "CHSTRIP_BYPASS");
-    held.gate   = kvd_stateHasParam (state, "GATE_BYPASS");
-    held.eq     = kvd_stateHasParam (state, "EQ_BYPASS");
-    held.deEss  = kvd_stateHasParam (state, "DEESS_BYPASS");
+    held.master = kvd_stateHasParam (state, ParameterIds::chstripBypass);
+    held.gate   = kvd_stateHasParam (state, ParameterIds::gateBypass);
+    held.eq     = kvd_stateHasParam (state, ParameterIds::eqBypass);
+    held.deEss  = kvd_stateHasParam (state, ParameterIds::deessBypass);
     return held;
 }
 
 bool ChannelStripSections::migrationSets (const juce::String& parameterID) const
 {
-    return (! master && parameterID == "CHSTRIP_BYPASS")
+    return (! master && parameterID == ParameterIds::chstripBypass)
         || (! gate && tableNames (kGateSafeValues, parameterID))
         || (! eq && tableNames (kEqSafeValues, parameterID))
         || (! deEss && tableNames (kDeEssSafeValues, parameterID));

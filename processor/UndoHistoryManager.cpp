@@ -1,6 +1,7 @@
 #include "processor/UndoHistoryManager.h"
 #include "processor/PluginProcessor.h"
 #include "processor/MessageThread.h"
+#include "processor/ParameterIds.h"
 
 namespace
 {
@@ -8,26 +9,26 @@ namespace
 // The indexed gain, pitch and pad families are armed by the processor's own listener, and the
 // 16 PGFD channel groups are added after these.
 const char* const kWatchedSingleIds[] = {
-    "SYNC_TO_HOST", "BPM_MANUAL", "IN_GAIN_DB", "OUT_GAIN_DB", "MIX", "CROSSFEED", "TIME_MODE",
-    "DELAY_MS", "NOTE_DIVISION", "WARP_SAFE", "PREDELAY_MS", "PREDELAY_DIV", "DECAY_END_DB",
-    "REVERSE", "FEEDBACK", "fb_gate_mode", "PGFD_GLIDE", "PGFD_GATE_COUNT", "PGFD_RETRACE_CYCLE",
-    "REPEATER", "NUM_TAPS", "PITCH_CONST_TIME", "PITCH_QUALITY",
-    "CHSTRIP_BYPASS", "GATE_BYPASS", "GATE_RANGE", "GATE_THRESHOLD", "GATE_RELEASE", "EXPANDER",
-    "GATE_FASTATTK", "EQ_BYPASS",
-    "EQ_B1_FREQ", "EQ_B1_GAIN", "EQ_B1_Q", "EQ_B1_SHELF",
-    "EQ_B2_FREQ", "EQ_B2_GAIN", "EQ_B2_Q",
-    "EQ_B3_FREQ", "EQ_B3_GAIN", "EQ_B3_Q",
-    "EQ_B4_FREQ", "EQ_B4_GAIN", "EQ_B4_Q", "EQ_B4_SHELF",
-    "DEESS_BYPASS", "DEESS_FREQ", "DEESS_AMOUNT", "DEESS_Q", "DEESS_SHELF",
-    "DYN_POWER", "EPOXY_THRESH_DB", "EPOXY_MAKEUP_DB", "EPOXY_ATTACK_MS", "EPOXY_RELEASE_MS",
-    "EPOXY_AUTO_REL", "EPOXY_RATIO", "EPOXY_LINK_MODE", "EPOXY_SC_MODE", "UMBRELLA_ENABLE",
-    "HPF_HZ", "LPF_HZ", "FXSEL1", "FXSEL2", "MOD_RATE_HZ", "MOD_DEPTH_PC",
-    "TREM_RATE_HZ", "TREM_DEPTH_PC", "TREM_DIV",
-    "CHORUS_DEPTH_PC", "CHORUS_RATE_HZ", "CHORUS_MOD_DEPTH_PC", "CHORUS_SPREAD_PC", "CHORUS_DELAY_MS",
-    "VIB_DEPTH_PC", "VIB_RATE_HZ", "VIB_DIV",
-    "ANA_PROFILE", "ANA_DEV_MODE", "ANA_DRIVE_DB", "ANA_BIAS", "ANA_KNEE", "ANA_XFMR_DB",
-    "ANA_BUMP_DB", "ANA_BUMP_HZ", "ANA_LPF_HZ", "ANA_NOISE_DB", "ANA_FB_DRIVE",
-    "bypass_main", "DELAY_BP"
+    ParameterIds::syncToHost, ParameterIds::bpmManual, ParameterIds::inGainDb, ParameterIds::outGainDb, ParameterIds::mix, ParameterIds::crossfeed, ParameterIds::timeMode,
+    ParameterIds::delayMs, ParameterIds::noteDivision, ParameterIds::warpSafe, ParameterIds::predelayMs, ParameterIds::predelayDiv, ParameterIds::decayEndDb,
+    ParameterIds::reverse, ParameterIds::feedback, ParameterIds::fbGateMode, ParameterIds::pgfdGlide, ParameterIds::pgfdGateCount, ParameterIds::pgfdRetraceCycle,
+    ParameterIds::repeater, ParameterIds::numTaps, ParameterIds::pitchConstTime, ParameterIds::pitchQuality,
+    ParameterIds::chstripBypass, ParameterIds::gateBypass, ParameterIds::gateRange, ParameterIds::gateThreshold, ParameterIds::gateRelease, ParameterIds::expander,
+    ParameterIds::gateFastattk, ParameterIds::eqBypass,
+    ParameterIds::eqB1Freq, ParameterIds::eqB1Gain, ParameterIds::eqB1Q, ParameterIds::eqB1Shelf,
+    ParameterIds::eqB2Freq, ParameterIds::eqB2Gain, ParameterIds::eqB2Q,
+    ParameterIds::eqB3Freq, ParameterIds::eqB3Gain, ParameterIds::eqB3Q,
+    ParameterIds::eqB4Freq, ParameterIds::eqB4Gain, ParameterIds::eqB4Q, ParameterIds::eqB4Shelf,
+    ParameterIds::deessBypass, ParameterIds::deessFreq, ParameterIds::deessAmount, ParameterIds::deessQ, ParameterIds::deessShelf,
+    ParameterIds::dynPower, ParameterIds::epoxyThreshDb, ParameterIds::epoxyMakeupDb, ParameterIds::epoxyAttackMs, ParameterIds::epoxyReleaseMs,
+    ParameterIds::epoxyAutoRel, ParameterIds::epoxyRatio, ParameterIds::epoxyLinkMode, ParameterIds::epoxyScMode, ParameterIds::umbrellaEnable,
+    ParameterIds::hpfHz, ParameterIds::lpfHz, ParameterIds::fxsel1, ParameterIds::fxsel2, ParameterIds::modRateHz, ParameterIds::modDepthPc,
+    ParameterIds::tremRateHz, ParameterIds::tremDepthPc, ParameterIds::tremDiv,
+    ParameterIds::chorusDepthPc, ParameterIds::chorusRateHz, ParameterIds::chorusModDepthPc, ParameterIds::chorusSpreadPc, ParameterIds::chorusDelayMs,
+    ParameterIds::vibDepthPc, ParameterIds::vibRateHz, ParameterIds::vibDiv,
+    ParameterIds::anaProfile, ParameterIds::anaDevMode, ParameterIds::anaDriveDb, ParameterIds::anaBias, ParameterIds::anaKnee, ParameterIds::anaXfmrDb,
+    ParameterIds::anaBumpDb, ParameterIds::anaBumpHz, ParameterIds::anaLpfHz, ParameterIds::anaNoiseDb, ParameterIds::anaFbDrive,
+    ParameterIds::bypassMain, ParameterIds::delayBp
 };
 
 static_assert (sizeof (kWatchedSingleIds) / sizeof (kWatchedSingleIds[0]) == 90, "90 single parameters are watched");

@@ -2,6 +2,7 @@
 #include "support/TestHelpers.h"
 #include "processor/OrphanedTasks.h"
 #include "processor/StateHelpers.h"
+#include "processor/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <atomic>
 #include <cmath>
@@ -14,8 +15,8 @@ using testing_support::setParam;
 
 namespace
 {
-const char* const kIds[10] = { "ANA_DEV_MODE", "ANA_DRIVE_DB", "ANA_BIAS", "ANA_KNEE", "ANA_XFMR_DB",
-                               "ANA_BUMP_DB", "ANA_BUMP_HZ", "ANA_LPF_HZ", "ANA_NOISE_DB", "ANA_FB_DRIVE" };
+const char* const kIds[10] = { ParameterIds::anaDevMode, ParameterIds::anaDriveDb, ParameterIds::anaBias, ParameterIds::anaKnee, ParameterIds::anaXfmrDb,
+                               ParameterIds::anaBumpDb, ParameterIds::anaBumpHz, ParameterIds::anaLpfHz, ParameterIds::anaNoiseDb, ParameterIds::anaFbDrive };
 
 using Row = std::array<float, 10>;
 
@@ -54,7 +55,7 @@ TEST (AnalogProfiles, EachProfileWritesItsTenValuesAfterTheMessageLoopRuns)
     {
         SCOPED_TRACE ("profile " + juce::String (c.profile));
         const auto before = readRow (*p);
-        setParam (*p, "ANA_PROFILE", (float) c.profile);
+        setParam (*p, ParameterIds::anaProfile, (float) c.profile);
         expectRow (readRow (*p), before);   // nothing happens synchronously
 
         pumpMessages (20);
@@ -78,9 +79,9 @@ TEST (AnalogProfiles, ReentrantApplicationWritesNothing)
         }
     } reenter (*p);
 
-    p->apvts.addParameterListener ("ANA_DRIVE_DB", &reenter);
+    p->apvts.addParameterListener (ParameterIds::anaDriveDb, &reenter);
     p->applyAnalogProfileOnMessageThread (3);
-    p->apvts.removeParameterListener ("ANA_DRIVE_DB", &reenter);
+    p->apvts.removeParameterListener (ParameterIds::anaDriveDb, &reenter);
 
     EXPECT_EQ (reenter.calls, 1);
     expectRow (readRow (*p), { 1, 2.6f, 0.22f, 0.62f, 0.6f, 1.7f, 85, 16000, -86.5f, 1.4f });
@@ -93,28 +94,28 @@ TEST (AnalogProfiles, ReentrantApplicationWritesNothing)
 TEST (AnalogProfiles, RestoredAnalogValuesAreNotOverwritten)
 {
     auto p = makeProcessor();
-    auto* drive = p->apvts.getRawParameterValue ("ANA_DRIVE_DB");
+    auto* drive = p->apvts.getRawParameterValue (ParameterIds::anaDriveDb);
 
     // A profile change made by a restore is restored data, not a choice.
     {
         KorvaneDelayAudioProcessor::ScopedStateRestore restore (*p);
-        setParam (*p, "ANA_PROFILE", 2.0f);
-        setParam (*p, "ANA_DRIVE_DB", 7.0f);
+        setParam (*p, ParameterIds::anaProfile, 2.0f);
+        setParam (*p, ParameterIds::anaDriveDb, 7.0f);
     }
     pumpMessages (20);
     EXPECT_NEAR (drive->load(), 7.0f, 1e-4f);
 
     // A choice posted before a restore began is dropped.
-    setParam (*p, "ANA_PROFILE", 4.0f);
+    setParam (*p, ParameterIds::anaProfile, 4.0f);
     {
         KorvaneDelayAudioProcessor::ScopedStateRestore restore (*p);
-        setParam (*p, "ANA_DRIVE_DB", -3.0f);
+        setParam (*p, ParameterIds::anaDriveDb, -3.0f);
     }
     pumpMessages (20);
     EXPECT_NEAR (drive->load(), -3.0f, 1e-4f);
 
     // Afterwards the user's choice applies again.
-    setParam (*p, "ANA_PROFILE", 1.0f);
+    setParam (*p, ParameterIds::anaProfile, 1.0f);
     pumpMessages (20);
     EXPECT_NEAR (drive->load(), 1.2f, 1e-4f);
 }
@@ -129,7 +130,7 @@ TEST (AnalogProfiles, ValuesSetAfterTheProfileChoiceWinOverItsRow)
         auto p = makeProcessor();
         const Row before = readRow (*p);
 
-        setParam (*p, "ANA_PROFILE", 5.0f);
+        setParam (*p, ParameterIds::anaProfile, 5.0f);
         auto* param = p->apvts.getParameter (id);
         param->setValueNotifyingHost (param->getValue() > 0.5f ? 0.25f : 0.75f);
         const Row set = readRow (*p);
@@ -141,7 +142,7 @@ TEST (AnalogProfiles, ValuesSetAfterTheProfileChoiceWinOverItsRow)
 
     // The profile's own writes do not count: chosen alone, it applies in full.
     auto p = makeProcessor();
-    setParam (*p, "ANA_PROFILE", 3.0f);
+    setParam (*p, ParameterIds::anaProfile, 3.0f);
     pumpMessages (20);
     expectRow (readRow (*p), { 1.0f, 2.6f, 0.22f, 0.62f, 0.6f, 1.7f, 85.0f, 16000.0f, -86.5f, 1.4f });
 }
@@ -153,7 +154,7 @@ TEST (AnalogProfiles, RestorePutsASwitchOnExactlyTheStoredValue)
     for (const float stored : { 0.0f, 1.0f })
     {
         auto p = makeProcessor();
-        auto* dev = p->apvts.getParameter ("ANA_DEV_MODE");
+        auto* dev = p->apvts.getParameter (ParameterIds::anaDevMode);
         dev->setValueNotifyingHost (stored);
         juce::MemoryBlock state;
         p->getStateInformation (state);
@@ -170,17 +171,17 @@ TEST (AnalogProfiles, RestorePutsASwitchOnExactlyTheStoredValue)
 TEST (AnalogProfiles, ProcessorDeletedBeforeThePostedProfileRuns)
 {
     auto p = makeProcessor();
-    setParam (*p, "ANA_PROFILE", 3.0f);
+    setParam (*p, ParameterIds::anaProfile, 3.0f);
     pumpMessages (20);   // the profile posted by that change has run
     const int orphansBefore = OrphanedTasks::total();
-    p->parameterChanged ("ANA_PROFILE", 5.0f);
+    p->parameterChanged (ParameterIds::anaProfile, 5.0f);
     p.reset();
     pumpMessages (20);
     EXPECT_EQ (OrphanedTasks::total(), orphansBefore + 1);
 
     auto q = makeProcessor();   // a fresh instance is unaffected too
     pumpMessages (5);
-    EXPECT_EQ (q->apvts.getRawParameterValue ("ANA_DEV_MODE")->load(), 0.0f);
+    EXPECT_EQ (q->apvts.getRawParameterValue (ParameterIds::anaDevMode)->load(), 0.0f);
 }
 
 TEST (AnalogProfiles, SetParamFloatClampsAndIgnoresWhatItCannotSet)
@@ -194,17 +195,17 @@ TEST (AnalogProfiles, SetParamFloatClampsAndIgnoresWhatItCannotSet)
     };
 
     const Case cases[] = {
-        { "ANA_BIAS",     5.0f,         "ANA_BIAS",     1.0f },
-        { "ANA_BIAS",     -5.0f,        "ANA_BIAS",     -1.0f },
-        { "ANA_LPF_HZ",   1000.0f,      "ANA_LPF_HZ",   4000.0f },
-        { "ANA_LPF_HZ",   INFINITY,     "ANA_LPF_HZ",   20000.0f },
-        { "ANA_LPF_HZ",   NAN,          "ANA_LPF_HZ",   12000.0f },   // ignored: default stays
-        { "DELAY_MS",     1234.5f,      "DELAY_MS",     1234.5f },    // skewed range
-        { "EQ_B4_Q",      0.7f,         "EQ_B4_Q",      0.7f },
-        { "ANA_DEV_MODE", 1.0f,         "ANA_DEV_MODE", 0.0f },       // a switch: ignored
-        { "TIME_MODE",    0.0f,         "TIME_MODE",    1.0f },       // a choice: ignored
-        { "NUM_TAPS",     5.0f,         "NUM_TAPS",     2.0f },       // an int: ignored
-        { "NO_SUCH_ID",   1.0f,         "ANA_BIAS",     0.0f },
+        { ParameterIds::anaBias,  5.0f,         ParameterIds::anaBias,  1.0f },
+        { ParameterIds::anaBias,  -5.0f,        ParameterIds::anaBias,  -1.0f },
+        { ParameterIds::anaLpfHz, 1000.0f,      ParameterIds::anaLpfHz, 4000.0f },
+        { ParameterIds::anaLpfHz, INFINITY,     ParameterIds::anaLpfHz, 20000.0f },
+        { ParameterIds::anaLpfHz, NAN,          ParameterIds::anaLpfHz, 12000.0f },   // ignored: default stays
+        { ParameterIds::delayMs,  1234.5f,      ParameterIds::delayMs,  1234.5f },    // skewed range
+        { ParameterIds::eqB4Q,    0.7f,         ParameterIds::eqB4Q,    0.7f },
+        { ParameterIds::anaDevMode, 1.0f,         ParameterIds::anaDevMode, 0.0f },       // a switch: ignored
+        { ParameterIds::timeMode, 0.0f,         ParameterIds::timeMode, 1.0f },       // a choice: ignored
+        { ParameterIds::numTaps,  5.0f,         ParameterIds::numTaps,  2.0f },       // an int: ignored
+        { "NO_SUCH_ID",   1.0f,         ParameterIds::anaBias, 0.0f },
     };
 
     for (const auto& c : cases)
@@ -248,8 +249,8 @@ void runPostedTasks()
 /** A processor with a hook on the row's first write. */
 struct HookedProcessor : juce::AudioProcessorValueTreeState::Listener
 {
-    HookedProcessor()  { p->apvts.addParameterListener ("ANA_DEV_MODE", this); }
-    ~HookedProcessor() override { p->apvts.removeParameterListener ("ANA_DEV_MODE", this); }
+    HookedProcessor()  { p->apvts.addParameterListener (ParameterIds::anaDevMode, this); }
+    ~HookedProcessor() override { p->apvts.removeParameterListener (ParameterIds::anaDevMode, this); }
 
     void parameterChanged (const juce::String&, float) override
     {
@@ -287,11 +288,11 @@ TEST (AnalogProfileRowAndHostThread, ValuesTheHostSetsAfterItsChoiceStandWhereve
 
         std::thread host ([&]
         {
-            setAsHost (*p, "ANA_PROFILE", 3.0f);
+            setAsHost (*p, ParameterIds::anaProfile, 3.0f);
             chosen.signal();
             hostMayWrite.wait (kDeadlockGuardMs);
-            setAsHost (*p, "ANA_DRIVE_DB", 7.0f);
-            setAsHost (*p, "ANA_LPF_HZ", 5000.0f);
+            setAsHost (*p, ParameterIds::anaDriveDb, 7.0f);
+            setAsHost (*p, ParameterIds::anaLpfHz, 5000.0f);
             hostWrote.signal();
         });
 
@@ -304,9 +305,9 @@ TEST (AnalogProfileRowAndHostThread, ValuesTheHostSetsAfterItsChoiceStandWhereve
         host.join();
         runPostedTasks();
 
-        EXPECT_EQ (h.raw ("ANA_PROFILE"), 3.0f);
-        EXPECT_NEAR (h.raw ("ANA_DRIVE_DB"), 7.0f, 1e-4f);
-        EXPECT_NEAR (h.raw ("ANA_LPF_HZ"), 5000.0f, 1e-2f);
+        EXPECT_EQ (h.raw (ParameterIds::anaProfile), 3.0f);
+        EXPECT_NEAR (h.raw (ParameterIds::anaDriveDb), 7.0f, 1e-4f);
+        EXPECT_NEAR (h.raw (ParameterIds::anaLpfHz), 5000.0f, 1e-2f);
     }
 }
 
@@ -318,15 +319,15 @@ TEST (AnalogProfileRowAndHostThread, AValueTheHostSetsWhileAnEditorChoiceIsWritt
     auto& p = h.p;
     h.whileWriting = [&]
     {
-        std::thread host ([&] { setAsHost (*p, "ANA_DRIVE_DB", 7.0f); });
+        std::thread host ([&] { setAsHost (*p, ParameterIds::anaDriveDb, 7.0f); });
         host.join();
     };
 
-    setAsHost (*p, "ANA_PROFILE", 3.0f);   // on the message thread, as the editor's menu does
+    setAsHost (*p, ParameterIds::anaProfile, 3.0f);   // on the message thread, as the editor's menu does
     runPostedTasks();
 
-    EXPECT_EQ (h.raw ("ANA_DEV_MODE"), 1.0f);
-    EXPECT_NEAR (h.raw ("ANA_DRIVE_DB"), 7.0f, 1e-4f);
+    EXPECT_EQ (h.raw (ParameterIds::anaDevMode), 1.0f);
+    EXPECT_NEAR (h.raw (ParameterIds::anaDriveDb), 7.0f, 1e-4f);
 }
 
 // The host restores its project on its thread while an editor choice is being written: the
@@ -336,14 +337,14 @@ TEST (AnalogProfileRowAndHostThread, AHostRestoreDuringAnEditorChoiceWins)
 {
     HookedProcessor h;
     auto& p = h.p;
-    setAsHost (*p, "ANA_DEV_MODE", 1.0f);
-    setAsHost (*p, "ANA_DRIVE_DB", -3.0f);
-    setAsHost (*p, "ANA_LPF_HZ", 9000.0f);
-    setAsHost (*p, "ANA_NOISE_DB", -70.0f);
+    setAsHost (*p, ParameterIds::anaDevMode, 1.0f);
+    setAsHost (*p, ParameterIds::anaDriveDb, -3.0f);
+    setAsHost (*p, ParameterIds::anaLpfHz, 9000.0f);
+    setAsHost (*p, ParameterIds::anaNoiseDb, -70.0f);
     const Row project = readRow (*p);
     juce::MemoryBlock state;
     p->getStateInformation (state);
-    setAsHost (*p, "ANA_DEV_MODE", 0.0f);
+    setAsHost (*p, ParameterIds::anaDevMode, 0.0f);
 
     std::thread host;
     juce::WaitableEvent restored { true };
@@ -363,12 +364,12 @@ TEST (AnalogProfileRowAndHostThread, AHostRestoreDuringAnEditorChoiceWins)
         restored.wait (500);
     };
 
-    setAsHost (*p, "ANA_PROFILE", 3.0f);   // on the message thread, as the editor's menu does
+    setAsHost (*p, ParameterIds::anaProfile, 3.0f);   // on the message thread, as the editor's menu does
     runPostedTasks();
     ASSERT_TRUE (host.joinable());
     host.join();
     runPostedTasks();
 
-    EXPECT_EQ (h.raw ("ANA_PROFILE"), 0.0f);
+    EXPECT_EQ (h.raw (ParameterIds::anaProfile), 0.0f);
     expectRow (readRow (*p), project);
 }

@@ -8,6 +8,7 @@
 #include "ui/ValdrisAssets.h"
 #include "ui/ValdrisDesign.h"
 #include "ui/panels/ChStripPanel.h"
+#include "processor/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <cmath>
 
@@ -69,11 +70,11 @@ struct ChStripPanelTest : public ::testing::Test
     /** Master, sections and modes from the host, then one editor tick. */
     void setSwitches (bool master, bool gate, bool eq, bool deEss, bool modes)
     {
-        hostSet ("CHSTRIP_BYPASS", master ? 0.0f : 1.0f);
-        hostSet ("GATE_BYPASS", gate ? 0.0f : 1.0f);
-        hostSet ("EQ_BYPASS", eq ? 0.0f : 1.0f);
-        hostSet ("DEESS_BYPASS", deEss ? 0.0f : 1.0f);
-        for (auto* id : { "EXPANDER", "GATE_FASTATTK", "EQ_B1_SHELF", "EQ_B4_SHELF", "DEESS_SHELF" })
+        hostSet (ParameterIds::chstripBypass, master ? 0.0f : 1.0f);
+        hostSet (ParameterIds::gateBypass, gate ? 0.0f : 1.0f);
+        hostSet (ParameterIds::eqBypass, eq ? 0.0f : 1.0f);
+        hostSet (ParameterIds::deessBypass, deEss ? 0.0f : 1.0f);
+        for (auto* id : { ParameterIds::expander, ParameterIds::gateFastattk, ParameterIds::eqB1Shelf, ParameterIds::eqB4Shelf, ParameterIds::deessShelf })
             hostSet (id, modes ? 1.0f : 0.0f);
         panel->syncFromProcessor();
     }
@@ -345,8 +346,8 @@ TEST_F (ChStripPanelTest, SwitchStatesFollowTheClicksAndTheNextTick)
     EXPECT_TRUE (panel->eqOn);
     EXPECT_TRUE (shows (panel->masterPowerButton, "PowerCyan_On.png"));
     EXPECT_TRUE (shows (panel->eqPowerLed, "2_LED_On_Green.png"));
-    EXPECT_LT (raw ("EQ_BYPASS"), 0.5f);
-    EXPECT_LT (raw ("CHSTRIP_BYPASS"), 0.5f);
+    EXPECT_LT (raw (ParameterIds::eqBypass), 0.5f);
+    EXPECT_LT (raw (ParameterIds::chstripBypass), 0.5f);
 
     // Master off: section parameters unchanged, every LED and both meters dark.
     setSwitches (true, true, true, true, true);
@@ -360,9 +361,9 @@ TEST_F (ChStripPanelTest, SwitchStatesFollowTheClicksAndTheNextTick)
     panel->syncFromProcessor();
     EXPECT_FALSE (panel->masterOn);
     EXPECT_TRUE (shows (panel->masterPowerButton, "PowerCyan_Off.png"));
-    for (auto* id : { "GATE_BYPASS", "EQ_BYPASS", "DEESS_BYPASS" })
+    for (auto* id : { ParameterIds::gateBypass, ParameterIds::eqBypass, ParameterIds::deessBypass })
         EXPECT_LT (raw (id), 0.5f) << id;
-    for (auto* id : { "EXPANDER", "GATE_FASTATTK", "EQ_B1_SHELF", "EQ_B4_SHELF", "DEESS_SHELF" })
+    for (auto* id : { ParameterIds::expander, ParameterIds::gateFastattk, ParameterIds::eqB1Shelf, ParameterIds::eqB4Shelf, ParameterIds::deessShelf })
         EXPECT_GE (raw (id), 0.5f) << id;
     for (auto* led : { &panel->gatePowerLed, &panel->eqPowerLed, &panel->deEssPowerLed })
         EXPECT_TRUE (shows (*led, "1_LED_Off_Green.png"));
@@ -380,7 +381,7 @@ TEST_F (ChStripPanelTest, SwitchStatesFollowTheClicksAndTheNextTick)
     EXPECT_TRUE (shows (panel->expanderLed, "MatrixLEDGold_On.png"));
 
     // Host automation shows within one tick.
-    hostSet ("GATE_BYPASS", 1.0f);
+    hostSet (ParameterIds::gateBypass, 1.0f);
     panel->syncFromProcessor();
     EXPECT_FALSE (panel->gateOn);
     EXPECT_TRUE (shows (panel->gatePowerLed, "1_LED_Off_Green.png"));
@@ -400,13 +401,13 @@ TEST_F (ChStripPanelTest, LedTruthTableOverEverySwitchCombination)
         { &panel->band4BellLed,  1,  6, "MatrixLEDGold_On.png", "MatrixLEDGold_Off.png" },
         { &panel->deEssSplitLed, 2,  7, "2_LED_On_Cyan.png",    "1_LED_Off_Cyan.png" },
     };
-    const char* const params[] = { "GATE_BYPASS", "EQ_BYPASS", "DEESS_BYPASS", "EXPANDER", "GATE_FASTATTK", "EQ_B1_SHELF", "EQ_B4_SHELF", "DEESS_SHELF" };
+    const char* const params[] = { ParameterIds::gateBypass, ParameterIds::eqBypass, ParameterIds::deessBypass, ParameterIds::expander, ParameterIds::gateFastattk, ParameterIds::eqB1Shelf, ParameterIds::eqB4Shelf, ParameterIds::deessShelf };
 
     for (int master = 0; master < 2; ++master)
     {
         for (int bits = 0; bits < 256; ++bits)
         {
-            hostSet ("CHSTRIP_BYPASS", master ? 0.0f : 1.0f);
+            hostSet (ParameterIds::chstripBypass, master ? 0.0f : 1.0f);
             for (int b = 0; b < 8; ++b)
             {
                 const bool on = (bits >> b) & 1;
@@ -504,7 +505,7 @@ TEST_F (ChStripPanelTest, DragIsOneClampedGestureEvenWhileTheStripIsHidden)
     panel->setSize (1100, 0);
 
     auto& knob = panel->eqBands[1].gainKnob;
-    auto* gain = processor->apvts.getParameter ("EQ_B2_GAIN");
+    auto* gain = processor->apvts.getParameter (ParameterIds::eqB2Gain);
     gain->setValueNotifyingHost (0.5f);
     panel->syncFromProcessor();
 
@@ -515,7 +516,7 @@ TEST_F (ChStripPanelTest, DragIsOneClampedGestureEvenWhileTheStripIsHidden)
     knob.mouseDrag (mouseAt (knob, c + juce::Point<float> (0.0f, -2000.0f))); // far past the end
 
     // A tick while the knob is held: the host's automation does not move it, the others follow.
-    auto* q = processor->apvts.getParameter ("EQ_B2_Q");
+    auto* q = processor->apvts.getParameter (ParameterIds::eqB2Q);
     gain->setValueNotifyingHost (0.1f);
     q->setValueNotifyingHost (0.75f);
     const double heldAngle = knob.angle;
@@ -554,7 +555,7 @@ TEST (ChStripPanelHooks, WithoutHooksSwitchesFlipLocallyAndTicksDoNothing)
     EXPECT_TRUE (panel.gateOn);
 
     // Knob callbacks send nothing and the knob keeps its angle until something moves it.
-    panel.bindFloatKnob (panel.gateRangeKnob, "GATE_RANGE");
+    panel.bindFloatKnob (panel.gateRangeKnob, ParameterIds::gateRange);
     EXPECT_EQ (panel.gateRangeKnob.angle, 0.0);
     panel.gateRangeKnob.onDragStart();
     panel.gateRangeKnob.onAngleChanged (1.0, 0.7f);
@@ -564,15 +565,15 @@ TEST (ChStripPanelHooks, WithoutHooksSwitchesFlipLocallyAndTicksDoNothing)
 TEST (ChStripPanelHooks, MissingParametersReadFalseAndHalfCountsAsOnForModesOffForSections)
 {
     // Stand-in parameters: plain floats 0..1, so a raw value of exactly 0.5 is possible.
-    juce::AudioParameterFloat master ("CHSTRIP_BYPASS", "m", 0.0f, 1.0f, 0.0f);
-    juce::AudioParameterFloat gate ("GATE_BYPASS", "g", 0.0f, 1.0f, 0.5f);
-    juce::AudioParameterFloat expander ("EXPANDER", "e", 0.0f, 1.0f, 0.5f);
+    juce::AudioParameterFloat master (ParameterIds::chstripBypass, "m", 0.0f, 1.0f, 0.0f);
+    juce::AudioParameterFloat gate (ParameterIds::gateBypass, "g", 0.0f, 1.0f, 0.5f);
+    juce::AudioParameterFloat expander (ParameterIds::expander, "e", 0.0f, 1.0f, 0.5f);
     ChStripPanel panel;
     panel.hooks.findParameter = [&] (const juce::String& id) -> juce::RangedAudioParameter*
     {
-        if (id == "CHSTRIP_BYPASS") return &master;
-        if (id == "GATE_BYPASS") return &gate;
-        if (id == "EXPANDER") return &expander;
+        if (id == ParameterIds::chstripBypass) return &master;
+        if (id == ParameterIds::gateBypass) return &gate;
+        if (id == ParameterIds::expander) return &expander;
         return nullptr;
     };
     panel.eqOn = panel.deEssOn = panel.band1BellOn = true;
@@ -652,7 +653,7 @@ TEST_F (ChStripPanelTest, WritesPicturesOfTheStripInEveryTheme)
         for (auto& row : rows)
         {
             setSwitches (row.master, true, true, true, true);
-            hostSet ("EQ_B4_SHELF", 0.0f); // one mode off, to show both LED states
+            hostSet (ParameterIds::eqB4Shelf, 0.0f); // one mode off, to show both LED states
             processor->published.gateGainReductionDb.store (row.gateDb);
             processor->published.deEssGainReductionDb.store (row.deEssDb);
             panel->syncFromProcessor();

@@ -9,6 +9,7 @@
 #include "support/DelayCoreRamp.h"
 #include "support/RenderTestSupport.h"
 #include "support/Signals.h"
+#include "processor/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <atomic>
 #include <chrono>
@@ -217,7 +218,7 @@ struct FrameCase
 
 void delayPads (KorvaneDelayAudioProcessor& p, int channels, int taps)
 {
-    setParam (p, "NUM_TAPS", (float) taps);
+    setParam (p, ParameterIds::numTaps, (float) taps);
     for (int ch = 0; ch < channels; ++ch)
         for (int t = 0; t < taps; ++t)
             if ((t + ch) % 4 != 3)   // a few pads off, and the channels differ
@@ -225,35 +226,35 @@ void delayPads (KorvaneDelayAudioProcessor& p, int channels, int taps)
 }
 
 const FrameCase kFrameCases[] = {
-    { "16 taps, one pass", 2, [] (auto& p) { delayPads (p, 2, 16); setParam (p, "DELAY_MS", 2.0f); }, {} },
+    { "16 taps, one pass", 2, [] (auto& p) { delayPads (p, 2, 16); setParam (p, ParameterIds::delayMs, 2.0f); }, {} },
     { "feedback and repeats", 2,
-      [] (auto& p) { delayPads (p, 2, 6); setParam (p, "DELAY_MS", 3.0f); setParam (p, "FEEDBACK", 0.7f); setParam (p, "REPEATER", 3.0f); },
+      [] (auto& p) { delayPads (p, 2, 6); setParam (p, ParameterIds::delayMs, 3.0f); setParam (p, ParameterIds::feedback, 0.7f); setParam (p, ParameterIds::repeater, 3.0f); },
       {} },
     { "interval of 1 ms with feedback", 6,
-      [] (auto& p) { delayPads (p, 6, 4); setParam (p, "DELAY_MS", 1.0f); setParam (p, "FEEDBACK", 0.8f); }, {} },
+      [] (auto& p) { delayPads (p, 6, 4); setParam (p, ParameterIds::delayMs, 1.0f); setParam (p, ParameterIds::feedback, 0.8f); }, {} },
     { "pre-delay, crossfeed and half mix", 6,
       [] (auto& p)
       {
           delayPads (p, 6, 5);
-          setParam (p, "DELAY_MS", 4.0f);
-          setParam (p, "PREDELAY_MS", 3.0f);
-          setParam (p, "CROSSFEED", 40.0f);
-          setParam (p, "MIX", 60.0f);
-          setParam (p, "FEEDBACK", 0.4f);
+          setParam (p, ParameterIds::delayMs, 4.0f);
+          setParam (p, ParameterIds::predelayMs, 3.0f);
+          setParam (p, ParameterIds::crossfeed, 40.0f);
+          setParam (p, ParameterIds::mix, 60.0f);
+          setParam (p, ParameterIds::feedback, 0.4f);
       },
       {} },
     { "wet kill and dry kill moved", 2,
-      [] (auto& p) { delayPads (p, 2, 6); setParam (p, "DELAY_MS", 3.0f); setParam (p, "FEEDBACK", 0.6f); setParam (p, "MIX", 70.0f); },
+      [] (auto& p) { delayPads (p, 2, 6); setParam (p, ParameterIds::delayMs, 3.0f); setParam (p, ParameterIds::feedback, 0.6f); setParam (p, ParameterIds::mix, 70.0f); },
       [] (auto& p, int n)
       {
-          if (n == 7168) setParam (p, "WETKILL", 1.0f);
-          if (n == 10752) setParam (p, "WETKILL", 0.0f);
-          if (n == 14336) setParam (p, "DRYKILL", 1.0f);
+          if (n == 7168) setParam (p, ParameterIds::wetkill, 1.0f);
+          if (n == 10752) setParam (p, ParameterIds::wetkill, 0.0f);
+          if (n == 14336) setParam (p, ParameterIds::drykill, 1.0f);
       } },
     { "delay time moved: warp-safe crossfade", 2,
-      [] (auto& p) { delayPads (p, 2, 6); setParam (p, "DELAY_MS", 3.0f); setParam (p, "FEEDBACK", 0.5f); },
-      [] (auto& p, int n) { if (n == 7168) setParam (p, "DELAY_MS", 5.0f); } },
-    { "16 channels", 16, [] (auto& p) { delayPads (p, 16, 8); setParam (p, "DELAY_MS", 2.5f); setParam (p, "FEEDBACK", 0.5f); }, {} },
+      [] (auto& p) { delayPads (p, 2, 6); setParam (p, ParameterIds::delayMs, 3.0f); setParam (p, ParameterIds::feedback, 0.5f); },
+      [] (auto& p, int n) { if (n == 7168) setParam (p, ParameterIds::delayMs, 5.0f); } },
+    { "16 channels", 16, [] (auto& p) { delayPads (p, 16, 8); setParam (p, ParameterIds::delayMs, 2.5f); setParam (p, ParameterIds::feedback, 0.5f); }, {} },
 };
 
 /** Renders a case with noise bursts in every channel, through host blocks of blockSize (a
@@ -268,9 +269,9 @@ std::vector<std::vector<float>> renderCase (const FrameCase& c, int blockSize, b
     // general loop with the same arithmetic as the plain one.
     if (zeroEffectTremolo)
     {
-        setParam (*p, "TREM_DEPTH_PC", 50.0f);
-        setParam (*p, "TREM_FX_DEPTH_PC", 100.0f);
-        setParam (*p, "TREM_FLOOR_PC", 100.0f);
+        setParam (*p, ParameterIds::tremDepthPc, 50.0f);
+        setParam (*p, ParameterIds::tremFxDepthPc, 100.0f);
+        setParam (*p, ParameterIds::tremFloorPc, 100.0f);
     }
 
     std::vector<std::vector<float>> input;
@@ -350,9 +351,9 @@ TEST (ChannelFrame, FeedbackShorterThanTheHostBlockCirculatesWithinIt)
     {
         SCOPED_TRACE (blockSize);
         auto p = makeRenderProcessor (2, 48000.0, 1024);
-        setParam (*p, "DELAY_MS", 1.0f);
-        setParam (*p, "FEEDBACK", kFeedback);
-        setParam (*p, "NUM_TAPS", 2.0f);
+        setParam (*p, ParameterIds::delayMs, 1.0f);
+        setParam (*p, ParameterIds::feedback, kFeedback);
+        setParam (*p, ParameterIds::numTaps, 2.0f);
         setPad (*p, 1, 0, 2);
 
         auto input = impulse (2, kLength);
@@ -413,14 +414,14 @@ TEST (ChannelFrame, DelayBypassSwitchedInTheMiddleOfAHostBlockActsAtOneSampleOnE
         for (auto* p : { switched.get(), twin.get() })
         {
             delayPads (*p, kChannels, 24);
-            setParam (*p, "DELAY_MS", 1.5f);
-            setParam (*p, "FEEDBACK", 0.5f);
-            setParam (*p, "CHORUS_DEPTH_PC", 30.0f);   // more work per sample: a longer block
+            setParam (*p, ParameterIds::delayMs, 1.5f);
+            setParam (*p, ParameterIds::feedback, 0.5f);
+            setParam (*p, ParameterIds::chorusDepthPc, 30.0f);   // more work per sample: a longer block
         }
 
         ArmingPlayHead head;
         switched->setPlayHead (&head);
-        auto* param = findParam (*switched, "DELAY_BP");
+        auto* param = findParam (*switched, ParameterIds::delayBp);
 
         // The twin's render tells how long a block takes; the switch waits for part of that
         // after the block starts (its set-up comes before the samples).

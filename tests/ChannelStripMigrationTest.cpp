@@ -2,6 +2,7 @@
 // by three paths: the host's restore, the first-run default preset and a preset load. All three
 // must leave the strip exactly alike, whichever of the four bypass switches the state holds.
 #include "support/PresetTestSupport.h"
+#include "processor/ParameterIds.h"
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -17,16 +18,16 @@ struct StripValue
 };
 
 const StripValue kStripValues[] = {
-    { "CHSTRIP_BYPASS", 0, 0 },
-    { "GATE_BYPASS", 0, 0 },      { "GATE_RANGE", 33, 55 },       { "GATE_THRESHOLD", -30, -10 },
-    { "GATE_RELEASE", 100, 400 }, { "EXPANDER", 1, 1 },           { "GATE_FASTATTK", 1, 1 },
-    { "EQ_BYPASS", 0, 0 },
-    { "EQ_B1_FREQ", 60, 180 },    { "EQ_B1_GAIN", 4, -3 },        { "EQ_B1_Q", 1.5f, 0.4f },  { "EQ_B1_SHELF", 1, 1 },
-    { "EQ_B2_FREQ", 1000, 300 },  { "EQ_B2_GAIN", -5, 2 },        { "EQ_B2_Q", 2, 3 },
-    { "EQ_B3_FREQ", 3500, 1800 }, { "EQ_B3_GAIN", 6, -6 },        { "EQ_B3_Q", 0.5f, 4 },
-    { "EQ_B4_FREQ", 11000, 5000 },{ "EQ_B4_GAIN", -2, 3 },        { "EQ_B4_Q", 1.2f, 0.9f },  { "EQ_B4_SHELF", 1, 1 },
-    { "DEESS_BYPASS", 0, 0 },
-    { "DEESS_FREQ", 9000, 4000 }, { "DEESS_AMOUNT", -10, -30 },   { "DEESS_Q", 3, 1 },        { "DEESS_SHELF", 1, 1 },
+    { ParameterIds::chstripBypass, 0, 0 },
+    { ParameterIds::gateBypass, 0, 0 },      { ParameterIds::gateRange, 33, 55 },       { ParameterIds::gateThreshold, -30, -10 },
+    { ParameterIds::gateRelease, 100, 400 }, { ParameterIds::expander, 1, 1 },           { ParameterIds::gateFastattk, 1, 1 },
+    { ParameterIds::eqBypass, 0, 0 },
+    { ParameterIds::eqB1Freq, 60, 180 },    { ParameterIds::eqB1Gain, 4, -3 },        { ParameterIds::eqB1Q, 1.5f, 0.4f },  { ParameterIds::eqB1Shelf, 1, 1 },
+    { ParameterIds::eqB2Freq, 1000, 300 },  { ParameterIds::eqB2Gain, -5, 2 },        { ParameterIds::eqB2Q, 2, 3 },
+    { ParameterIds::eqB3Freq, 3500, 1800 }, { ParameterIds::eqB3Gain, 6, -6 },        { ParameterIds::eqB3Q, 0.5f, 4 },
+    { ParameterIds::eqB4Freq, 11000, 5000 },{ ParameterIds::eqB4Gain, -2, 3 },        { ParameterIds::eqB4Q, 1.2f, 0.9f },  { ParameterIds::eqB4Shelf, 1, 1 },
+    { ParameterIds::deessBypass, 0, 0 },
+    { ParameterIds::deessFreq, 9000, 4000 }, { ParameterIds::deessAmount, -10, -30 },   { ParameterIds::deessQ, 3, 1 },        { ParameterIds::deessShelf, 1, 1 },
 };
 
 /** Which of the four bypass switches the older state holds. */
@@ -60,10 +61,10 @@ juce::ValueTree olderState (const Presence& c)
             removeStateValue (tree, id);
     };
 
-    drop (c.master, "CHSTRIP_BYPASS");
-    drop (c.gate, "GATE_BYPASS");
-    drop (c.eq, "EQ_BYPASS");
-    drop (c.deEss, "DEESS_BYPASS");
+    drop (c.master, ParameterIds::chstripBypass);
+    drop (c.gate, ParameterIds::gateBypass);
+    drop (c.eq, ParameterIds::eqBypass);
+    drop (c.deEss, ParameterIds::deessBypass);
     return tree;
 }
 
@@ -146,13 +147,13 @@ TEST_P (ChannelStripMigration, EveryPathLeavesTheSameStrip)
     // And what they agree on is the migration: the master switch on exactly when some section
     // was stored, stored sections as stored, absent ones bypassed.
     const bool anySection = c.gate || c.eq || c.deEss;
-    EXPECT_EQ (restored[slot ("CHSTRIP_BYPASS")], c.master || anySection ? 0.0f : 1.0f);
-    EXPECT_EQ (restored[slot ("GATE_BYPASS")], c.gate ? 0.0f : 1.0f);
-    EXPECT_NEAR (restored[slot ("GATE_RANGE")], c.gate ? 33.0f : 80.0f, 1.0e-3f);
-    EXPECT_EQ (restored[slot ("EQ_BYPASS")], c.eq ? 0.0f : 1.0f);
-    EXPECT_NEAR (restored[slot ("EQ_B2_FREQ")], c.eq ? 1000.0f : 500.0f, 0.5f);
-    EXPECT_EQ (restored[slot ("DEESS_BYPASS")], c.deEss ? 0.0f : 1.0f);
-    EXPECT_NEAR (restored[slot ("DEESS_AMOUNT")], c.deEss ? -10.0f : -20.0f, 1.0e-3f);
+    EXPECT_EQ (restored[slot (ParameterIds::chstripBypass)], c.master || anySection ? 0.0f : 1.0f);
+    EXPECT_EQ (restored[slot (ParameterIds::gateBypass)], c.gate ? 0.0f : 1.0f);
+    EXPECT_NEAR (restored[slot (ParameterIds::gateRange)], c.gate ? 33.0f : 80.0f, 1.0e-3f);
+    EXPECT_EQ (restored[slot (ParameterIds::eqBypass)], c.eq ? 0.0f : 1.0f);
+    EXPECT_NEAR (restored[slot (ParameterIds::eqB2Freq)], c.eq ? 1000.0f : 500.0f, 0.5f);
+    EXPECT_EQ (restored[slot (ParameterIds::deessBypass)], c.deEss ? 0.0f : 1.0f);
+    EXPECT_NEAR (restored[slot (ParameterIds::deessAmount)], c.deEss ? -10.0f : -20.0f, 1.0e-3f);
 }
 
 INSTANTIATE_TEST_SUITE_P (PresenceOfTheFourSwitches, ChannelStripMigration, ::testing::Range (0, 16));

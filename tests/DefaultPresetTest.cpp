@@ -2,6 +2,7 @@
 // preparation, applied by the message thread, and never over a state the host restored.
 #include "support/PresetTestSupport.h"
 #include "processor/DefaultPresetLoader.h"
+#include "processor/ParameterIds.h"
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -12,9 +13,9 @@ namespace
 juce::ValueTree presetTree()
 {
     auto source = makeProcessor();
-    setParam (*source, "MIX", 37.0f);
+    setParam (*source, ParameterIds::mix, 37.0f);
     auto tree = source->apvts.copyState();
-    tree.removeChild (tree.getChildWithProperty ("id", "GATE_BYPASS"), nullptr);
+    tree.removeChild (tree.getChildWithProperty ("id", ParameterIds::gateBypass), nullptr);
     return tree;
 }
 
@@ -110,8 +111,8 @@ TEST_P (DefaultPresetWhoWins, TheFileOnlyWhenNothingElseSetTheState)
     renderBlocks (*p, 1);
     waitForTheLoader (*p);
 
-    EXPECT_NEAR (rawValue (*p, "MIX"), c.expectedMix, 1e-3f);
-    EXPECT_EQ (rawValue (*p, "GATE_BYPASS"), c.expectedGateBypass);
+    EXPECT_NEAR (rawValue (*p, ParameterIds::mix), c.expectedMix, 1e-3f);
+    EXPECT_EQ (rawValue (*p, ParameterIds::gateBypass), c.expectedGateBypass);
     EXPECT_FALSE (p->stateKeeping.defaultPresetLoader.isWaiting());
 }
 
@@ -132,18 +133,18 @@ TEST_F (DefaultPresetTest, ArrivesWithTheSecondBlockOnceOnly)
     pumpMessages (30);   // the file is read meanwhile, nothing is applied
 
     renderBlocks (*p, 1, true);
-    EXPECT_EQ (rawValue (*p, "MIX"), 100.0f) << "applied after the first block";
+    EXPECT_EQ (rawValue (*p, ParameterIds::mix), 100.0f) << "applied after the first block";
 
     renderBlocks (*p, 1);
     waitForTheLoader (*p);
-    EXPECT_NEAR (rawValue (*p, "MIX"), 37.0f, 1e-3f);
-    EXPECT_NEAR (rawValue (*p, "GATE_THRESHOLD"), -50.0f, 1e-3f);   // the missing gate's safe values
+    EXPECT_NEAR (rawValue (*p, ParameterIds::mix), 37.0f, 1e-3f);
+    EXPECT_NEAR (rawValue (*p, ParameterIds::gateThreshold), -50.0f, 1e-3f);   // the missing gate's safe values
 
     // Once only: a later preparation schedules nothing.
-    setParam (*p, "MIX", 80.0f);
+    setParam (*p, ParameterIds::mix, 80.0f);
     p->prepareToPlay (48000.0, 64);
     renderBlocks (*p, 3, true);
-    EXPECT_NEAR (rawValue (*p, "MIX"), 80.0f, 1e-3f);
+    EXPECT_NEAR (rawValue (*p, ParameterIds::mix), 80.0f, 1e-3f);
 }
 
 TEST_F (DefaultPresetTest, HostBlocksLongerThanPreparedCountOnce)
@@ -158,20 +159,20 @@ TEST_F (DefaultPresetTest, HostBlocksLongerThanPreparedCountOnce)
     buffer.clear();
     p->processBlock (buffer, midi);
     pumpMessages (30);
-    EXPECT_EQ (rawValue (*p, "MIX"), 100.0f) << "applied after the first block";
+    EXPECT_EQ (rawValue (*p, ParameterIds::mix), 100.0f) << "applied after the first block";
 
     buffer.clear();
     p->processBlock (buffer, midi);
     waitForTheLoader (*p);
-    EXPECT_NEAR (rawValue (*p, "MIX"), 37.0f, 1e-3f);
+    EXPECT_NEAR (rawValue (*p, ParameterIds::mix), 37.0f, 1e-3f);
 }
 
 TEST_F (DefaultPresetTest, SetAsDefaultReachesTheNextFreshInstance)
 {
     {
         auto source = makeProcessor();
-        setParam (*source, "DELAY_MS", 1234.0f);
-        setParam (*source, "MIX", 37.0f);
+        setParam (*source, ParameterIds::delayMs, 1234.0f);
+        setParam (*source, ParameterIds::mix, 37.0f);
         PresetManager sourceManager (*source);
         sourceManager.setAsDefaultPreset();
     }
@@ -181,11 +182,11 @@ TEST_F (DefaultPresetTest, SetAsDefaultReachesTheNextFreshInstance)
     p->prepareToPlay (48000.0, 64);
     pumpMessages (30);
     renderBlocks (*p, 1, true);
-    EXPECT_NEAR (getReal (*p, "DELAY_MS"), 500.0f, 1.0e-3f);
+    EXPECT_NEAR (getReal (*p, ParameterIds::delayMs), 500.0f, 1.0e-3f);
     renderBlocks (*p, 3, true);
     waitForTheLoader (*p);
-    EXPECT_NEAR (getReal (*p, "DELAY_MS"), 1234.0f, 1.0e-3f);
-    EXPECT_NEAR (getReal (*p, "MIX"), 37.0f, 1.0e-3f);
+    EXPECT_NEAR (getReal (*p, ParameterIds::delayMs), 1234.0f, 1.0e-3f);
+    EXPECT_NEAR (getReal (*p, ParameterIds::mix), 37.0f, 1.0e-3f);
 }
 
 TEST_F (DefaultPresetTest, ProcessorDeletedWhileWaitingIsSafe)

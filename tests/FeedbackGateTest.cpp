@@ -4,6 +4,7 @@
 #include "support/EngineProbe.h"
 #include "processor/FeedbackGate.h"
 #include "support/StageProbe.h"
+#include "processor/ParameterIds.h"
 
 using namespace testing_support;
 
@@ -164,9 +165,9 @@ TEST (FeedbackGateSteps, CustomGroupsAndSingleTapShares)
 TEST (FeedbackGateRender, LeftAndRightTakeInputInAlternateIntervals)
 {
     auto p = makeRenderProcessor();
-    setParam (*p, "DELAY_MS", 10.0f);
-    setParam (*p, "NUM_TAPS", 2.0f);
-    setParam (*p, "fb_gate_mode", 1.0f);
+    setParam (*p, ParameterIds::delayMs, 10.0f);
+    setParam (*p, ParameterIds::numTaps, 2.0f);
+    setParam (*p, ParameterIds::fbGateMode, 1.0f);
     setPad (*p, 0, 0, 2);
     setPad (*p, 0, 1, 2);
 

@@ -1,6 +1,7 @@
 // An A/B switch with "Delay Matrix" locked keeps the matrix the user sees: every cell with its
 // own level, also where the other slot's pads differ and beyond the current tap count.
 #include "support/PresetTestSupport.h"
+#include "processor/ParameterIds.h"
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -44,21 +45,21 @@ TEST (LockedMatrixSwitch, KeepsEveryCellLevel)
     PresetManager manager (*p);
     juce::Random random (18);
 
-    setParam (*p, "NUM_TAPS", 24.0f);
+    setParam (*p, ParameterIds::numTaps, 24.0f);
     randomMatrix (*p, random);
-    setParam (*p, "DELAY_MS", 250.0f);
+    setParam (*p, ParameterIds::delayMs, 250.0f);
     manager.switchAB();                 // A stored, now on B
 
     randomMatrix (*p, random);
-    setParam (*p, "NUM_TAPS", 6.0f);    // cells of taps 6 to 23 stay in the matrix, unheard
-    setParam (*p, "DELAY_MS", 900.0f);
+    setParam (*p, ParameterIds::numTaps, 6.0f);    // cells of taps 6 to 23 stay in the matrix, unheard
+    setParam (*p, ParameterIds::delayMs, 900.0f);
     const auto kept = cells (*p);
 
     manager.lockDelayMatrix = true;
     manager.switchAB();                 // back to A, the matrix stays as B had it
 
-    EXPECT_NEAR (getReal (*p, "DELAY_MS"), 250.0f, 1.0e-3f);
-    EXPECT_EQ (getReal (*p, "NUM_TAPS"), 6.0f);
+    EXPECT_NEAR (getReal (*p, ParameterIds::delayMs), 250.0f, 1.0e-3f);
+    EXPECT_EQ (getReal (*p, ParameterIds::numTaps), 6.0f);
 
     const auto now = cells (*p);
     ASSERT_EQ (now.size(), kept.size());

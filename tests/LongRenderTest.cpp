@@ -2,6 +2,7 @@
 // slope, at the sample rates where single-precision filters used to blow up. The output must
 // stay finite and, with the limiter on, below full scale throughout.
 #include "support/RenderTestSupport.h"
+#include "processor/ParameterIds.h"
 #include <complex>
 #include <cstdint>
 #include <cstdlib>
@@ -35,15 +36,15 @@ constexpr int kHostBlock = 4096;
 void switchEverythingOn (KorvaneDelayAudioProcessor& p)
 {
     // Delay core: taps on every channel, feedback, repeats, pre-delay, crossfeed.
-    setParam (p, "DELAY_MS", 90.0f);
-    setParam (p, "FEEDBACK", 0.9f);
-    setParam (p, "NUM_TAPS", 6.0f);
-    setParam (p, "REPEATER", 3.0f);
-    setParam (p, "DECAY_END_DB", -12.0f);
-    setParam (p, "PREDELAY_MS", 15.0f);
-    setParam (p, "CROSSFEED", 30.0f);
-    setParam (p, "MIX", 70.0f);
-    setParam (p, "IN_GAIN_DB", 6.0f);
+    setParam (p, ParameterIds::delayMs, 90.0f);
+    setParam (p, ParameterIds::feedback, 0.9f);
+    setParam (p, ParameterIds::numTaps, 6.0f);
+    setParam (p, ParameterIds::repeater, 3.0f);
+    setParam (p, ParameterIds::decayEndDb, -12.0f);
+    setParam (p, ParameterIds::predelayMs, 15.0f);
+    setParam (p, ParameterIds::crossfeed, 30.0f);
+    setParam (p, ParameterIds::mix, 70.0f);
+    setParam (p, ParameterIds::inGainDb, 6.0f);
 
     // Two plain taps on every channel; a pitched tap on two channels and a pitched channel.
     for (int ch = 0; ch < kChannels; ++ch)
@@ -54,50 +55,50 @@ void switchEverythingOn (KorvaneDelayAudioProcessor& p)
 
     setPad (p, 1, 0, 2);
     setPad (p, 1, 9, 2);
-    setParam (p, "TAP_PITCH_SEMI_1", 7.0f);
-    setParam (p, "CH_PITCH_SEMI_3", 5.0f);
+    setParam (p, ParameterIds::tapPitchSemi (1), 7.0f);
+    setParam (p, ParameterIds::chPitchSemi (3), 5.0f);
 
     // Feedback gate.
-    setParam (p, "fb_gate_mode", 1.0f);   // left/right
+    setParam (p, ParameterIds::fbGateMode, 1.0f);   // left/right
 
     // Channel strip.
-    setParam (p, "CHSTRIP_BYPASS", 0.0f);
-    setParam (p, "GATE_BYPASS", 0.0f);
-    setParam (p, "GATE_THRESHOLD", -50.0f);
-    setParam (p, "EXPANDER", 1.0f);
-    setParam (p, "EQ_BYPASS", 0.0f);
-    setParam (p, "EQ_B1_GAIN", 6.0f);
-    setParam (p, "EQ_B2_GAIN", -4.0f);
-    setParam (p, "EQ_B3_GAIN", 3.0f);
-    setParam (p, "EQ_B4_GAIN", 4.0f);
-    setParam (p, "DEESS_BYPASS", 0.0f);
-    setParam (p, "DEESS_FREQ", 6000.0f);
+    setParam (p, ParameterIds::chstripBypass, 0.0f);
+    setParam (p, ParameterIds::gateBypass, 0.0f);
+    setParam (p, ParameterIds::gateThreshold, -50.0f);
+    setParam (p, ParameterIds::expander, 1.0f);
+    setParam (p, ParameterIds::eqBypass, 0.0f);
+    setParam (p, ParameterIds::eqB1Gain, 6.0f);
+    setParam (p, ParameterIds::eqB2Gain, -4.0f);
+    setParam (p, ParameterIds::eqB3Gain, 3.0f);
+    setParam (p, ParameterIds::eqB4Gain, 4.0f);
+    setParam (p, ParameterIds::deessBypass, 0.0f);
+    setParam (p, ParameterIds::deessFreq, 6000.0f);
 
     // Analog colouring.
-    setParam (p, "ANA_PROFILE", 1.0f);
-    setParam (p, "ANA_DRIVE_DB", 6.0f);
-    setParam (p, "ANA_FB_DRIVE", 3.0f);
+    setParam (p, ParameterIds::anaProfile, 1.0f);
+    setParam (p, ParameterIds::anaDriveDb, 6.0f);
+    setParam (p, ParameterIds::anaFbDrive, 3.0f);
 
     // Modulation, chorus, tremolo, vibrato.
-    setParam (p, "MOD_DEPTH_PC", 40.0f);
-    setParam (p, "MOD_CENTRE_DELAY_MS", 3.0f);
-    setParam (p, "CHORUS_DEPTH_PC", 40.0f);
-    setParam (p, "TREM_DEPTH_PC", 30.0f);
-    setParam (p, "VIB_DEPTH_PC", 30.0f);
-    setParam (p, "VIB_CENTRE_DELAY_MS", 2.0f);
+    setParam (p, ParameterIds::modDepthPc, 40.0f);
+    setParam (p, ParameterIds::modCentreDelayMs, 3.0f);
+    setParam (p, ParameterIds::chorusDepthPc, 40.0f);
+    setParam (p, ParameterIds::tremDepthPc, 30.0f);
+    setParam (p, ParameterIds::vibDepthPc, 30.0f);
+    setParam (p, ParameterIds::vibCentreDelayMs, 2.0f);
 
     // Output filters, Epoxy (listening to the signal itself, so the audible filters run),
     // Umbrella limiter.
-    setParam (p, "HPF_HZ", 1.01f);
-    setParam (p, "HPF_SLOPE", 4.0f);
-    setParam (p, "LPF_HZ", 16000.0f);
-    setParam (p, "LPF_SLOPE", 4.0f);
-    setParam (p, "DYN_POWER", 1.0f);
-    setParam (p, "EPOXY_SC_MODE", 1.0f);
-    setParam (p, "EPOXY_THRESH_DB", -18.0f);
-    setParam (p, "EPOXY_MAKEUP_DB", 9.0f);
-    setParam (p, "EPOXY_LINK_MODE", 0.0f);   // group-link
-    setParam (p, "UMBRELLA_ENABLE", 1.0f);
+    setParam (p, ParameterIds::hpfHz, 1.01f);
+    setParam (p, ParameterIds::hpfSlope, 4.0f);
+    setParam (p, ParameterIds::lpfHz, 16000.0f);
+    setParam (p, ParameterIds::lpfSlope, 4.0f);
+    setParam (p, ParameterIds::dynPower, 1.0f);
+    setParam (p, ParameterIds::epoxyScMode, 1.0f);
+    setParam (p, ParameterIds::epoxyThreshDb, -18.0f);
+    setParam (p, ParameterIds::epoxyMakeupDb, 9.0f);
+    setParam (p, ParameterIds::epoxyLinkMode, 0.0f);   // group-link
+    setParam (p, ParameterIds::umbrellaEnable, 1.0f);
 }
 
 /** Loud input with strong low-frequency content per channel: noise, a slow swell and an offset

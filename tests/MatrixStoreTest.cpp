@@ -1,6 +1,7 @@
 // The routing matrix store and the pad offsets.
 #include "support/TestHelpers.h"
 #include "processor/UndoHistoryManager.h"
+#include "processor/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>
@@ -157,7 +158,7 @@ TEST (MatrixStore, SnapshotCopiesAllRowsWithActiveChannelsAndTaps)
             ASSERT_TRUE (testing_support::setMainLayout (*p, juce::AudioChannelSet::discreteChannels (c.outputChannels)));
         }
 
-        setParam (*p, "NUM_TAPS", c.numTaps);
+        setParam (*p, ParameterIds::numTaps, c.numTaps);
 
         if (c.rows > 0)
         {
@@ -183,7 +184,7 @@ TEST (MatrixStore, SnapshotCopiesAllRowsWithActiveChannelsAndTaps)
 TEST (MatrixStore, PadOffsetsInMillisecondsAndMusicalSteps)
 {
     auto p = makeProcessor();
-    auto setMode = [&p] (bool musical) { setParam (*p, "TIME_MODE", musical ? 1.0f : 0.0f); };
+    auto setMode = [&p] (bool musical) { setParam (*p, ParameterIds::timeMode, musical ? 1.0f : 0.0f); };
 
     // Outside the grid: nothing read or written.
     EXPECT_EQ (p->getPadOffsetMs (5, 16), 0.0f);
@@ -233,7 +234,7 @@ TEST (MatrixStore, PadOffsetsInMillisecondsAndMusicalSteps)
 TEST (MatrixStore, ClearAllOffsets)
 {
     auto p = makeProcessor();
-    setParam (*p, "TIME_MODE", 1.0f);
+    setParam (*p, ParameterIds::timeMode, 1.0f);
     p->setPadOffsetMusicalSteps (23, 15, 7);
     p->setPadOffsetMs (0, 0, 12.0f);
 
@@ -266,8 +267,8 @@ TEST (MatrixStore, ConcurrentWritersAndReaders)
         {
             const int t = i % 24, ch = i % 4;
             setParam (*p, KorvaneDelayAudioProcessor::padParamID (t, ch), (float) (i % 3));
-            setParam (*p, "CH_GAIN_DB_" + juce::String (ch), (float) (i % 12));
-            setParam (*p, "TAP_PITCH_SEMI_" + juce::String (t), (float) (i % 24) - 12.0f);
+            setParam (*p, ParameterIds::chGainDb (ch), (float) (i % 12));
+            setParam (*p, ParameterIds::tapPitchSemi (t), (float) (i % 24) - 12.0f);
             p->setPadOffsetMusicalSteps (t, ch, i);
             p->ensureMatrixSize (4 + (i % 8), 24);
         }

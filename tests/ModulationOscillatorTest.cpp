@@ -8,6 +8,7 @@
 #include "processor/TremoloLfo.h"
 #include "processor/VibratoLfo.h"
 #include "support/StageProbe.h"
+#include "processor/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <vector>
@@ -256,9 +257,9 @@ TEST (ModulationBlock, ClocksFollowTimeModeAndAltClock)
     p->published.currentSampleRate = kRate;
     p->engine.prepareModulation();
 
-    setParam (*p, "TREM_DEPTH_PC", 100.0f);
-    setParam (*p, "TREM_DIV", 13.0f); // "1/4"
-    setParam (*p, "VIB_DIV", 13.0f);
+    setParam (*p, ParameterIds::tremDepthPc, 100.0f);
+    setParam (*p, ParameterIds::tremDiv, 13.0f); // "1/4"
+    setParam (*p, ParameterIds::vibDiv, 13.0f);
 
     struct Case { bool musicalTime, tremAlt, vibAlt; double tremHz, vibHz; };
     const double vibFree = VibratoLfo::freeRateHz ((double) 0.92506224f);
@@ -272,9 +273,9 @@ TEST (ModulationBlock, ClocksFollowTimeModeAndAltClock)
 
     for (const auto& c : cases)
     {
-        setParam (*p, "TIME_MODE", c.musicalTime ? 1.0f : 0.0f);
-        setParam (*p, "TREM_ALT_CLOCK", c.tremAlt ? 1.0f : 0.0f);
-        setParam (*p, "VIB_ALT_CLOCK", c.vibAlt ? 1.0f : 0.0f);
+        setParam (*p, ParameterIds::timeMode, c.musicalTime ? 1.0f : 0.0f);
+        setParam (*p, ParameterIds::tremAltClock, c.tremAlt ? 1.0f : 0.0f);
+        setParam (*p, ParameterIds::vibAltClock, c.vibAlt ? 1.0f : 0.0f);
         p->engine.updateModulationBlock (120.0);
 
         EXPECT_NEAR (RenderEngineProbe::modulation (*p).tremLfo.getPhaseIncrement(), kTwoPi * c.tremHz / kRate, 1e-9) << c.musicalTime << c.tremAlt;
@@ -286,7 +287,7 @@ TEST (ModulationBlock, PreparationSeedsModDepthAndTheRingsFollowTheRate)
 {
     using testing_support::setParam;
     auto p = testing_support::makeProcessor();
-    setParam (*p, "MOD_DEPTH_PC", 40.0f);
+    setParam (*p, ParameterIds::modDepthPc, 40.0f);
     p->published.currentSampleRate = 44100.0;
     p->engine.prepareModulation();
 

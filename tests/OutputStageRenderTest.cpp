@@ -3,6 +3,7 @@
 #include "support/RenderTestSupport.h"
 #include "support/EngineProbe.h"
 #include "support/StageProbe.h"
+#include "processor/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <cmath>
 
@@ -40,7 +41,7 @@ double levelChangeDb (const std::vector<float>& in, const std::vector<float>& ou
 std::unique_ptr<KorvaneDelayAudioProcessor> makeDryProcessor (int channels = 2, double rate = 48000.0)
 {
     auto p = makeRenderProcessor (channels, rate);
-    setParam (*p, "MIX", 0.0f);
+    setParam (*p, ParameterIds::mix, 0.0f);
     return p;
 }
 } // namespace
@@ -60,8 +61,8 @@ TEST (OutputStageRender, FiltersActOnlyWithinTheirLimits)
     {
         SCOPED_TRACE (c.what);
         auto p = makeDryProcessor (2, c.rate);
-        setParam (*p, "HPF_HZ", c.hpfHz);
-        setParam (*p, "LPF_HZ", c.lpfHz);
+        setParam (*p, ParameterIds::hpfHz, c.hpfHz);
+        setParam (*p, ParameterIds::lpfHz, c.lpfHz);
         const auto in = sine (2, 4096, c.toneHz, 0.5f, c.rate);
         const auto out = render (*p, in);
 
@@ -76,8 +77,8 @@ TEST (OutputStageRender, FiltersActOnlyWithinTheirLimits)
 TEST (OutputStageRender, HighPassSlopeOnARenderedSine)
 {
     auto p = makeDryProcessor();
-    setParam (*p, "HPF_HZ", 1000.0f);
-    setParam (*p, "HPF_SLOPE", 2.0f);   // 24 dB/oct
+    setParam (*p, ParameterIds::hpfHz, 1000.0f);
+    setParam (*p, ParameterIds::hpfSlope, 2.0f);   // 24 dB/oct
     const auto in = sine (2, 24000, 500.0, 0.5f);
     const auto out = render (*p, in);
 
@@ -95,11 +96,11 @@ TEST (OutputStageRender, InternalDetectorModeLeavesTheAudioUnfiltered)
     {
         SCOPED_TRACE (dynPower ? "compressor on" : "compressor off");
         auto p = makeDryProcessor();
-        setParam (*p, "DYN_POWER", dynPower ? 1.0f : 0.0f);
-        setParam (*p, "EPOXY_SC_MODE", 2.0f);
-        setParam (*p, "EPOXY_THRESH_DB", 6.0f);   // nothing gets compressed
-        setParam (*p, "HPF_HZ", 500.0f);
-        setParam (*p, "HPF_SLOPE", 4.0f);
+        setParam (*p, ParameterIds::dynPower, dynPower ? 1.0f : 0.0f);
+        setParam (*p, ParameterIds::epoxyScMode, 2.0f);
+        setParam (*p, ParameterIds::epoxyThreshDb, 6.0f);   // nothing gets compressed
+        setParam (*p, ParameterIds::hpfHz, 500.0f);
+        setParam (*p, ParameterIds::hpfSlope, 4.0f);
         const auto in = sine (2, 9600, 100.0, 0.5f);
         const auto out = render (*p, in);
 
@@ -113,13 +114,13 @@ TEST (OutputStageRender, InternalDetectorModeLeavesTheAudioUnfiltered)
 TEST (OutputStageRender, LinkedCompressionIsPublishedAndMetered)
 {
     auto p = makeDryProcessor();
-    setParam (*p, "DYN_POWER", 1.0f);
-    setParam (*p, "EPOXY_SC_MODE", 1.0f);      // listens to itself
-    setParam (*p, "EPOXY_LINK_MODE", 1.0f);    // link all
-    setParam (*p, "EPOXY_THRESH_DB", -20.0f);
-    setParam (*p, "EPOXY_RATIO", 2.0f);        // 4:1
-    setParam (*p, "EPOXY_ATTACK_MS", 1.0f);
-    setParam (*p, "METER_SRC", 1.0f);          // "Epoxy GR"
+    setParam (*p, ParameterIds::dynPower, 1.0f);
+    setParam (*p, ParameterIds::epoxyScMode, 1.0f);      // listens to itself
+    setParam (*p, ParameterIds::epoxyLinkMode, 1.0f);    // link all
+    setParam (*p, ParameterIds::epoxyThreshDb, -20.0f);
+    setParam (*p, ParameterIds::epoxyRatio, 2.0f);        // 4:1
+    setParam (*p, ParameterIds::epoxyAttackMs, 1.0f);
+    setParam (*p, ParameterIds::meterSrc, 1.0f);          // "Epoxy GR"
     const float level = dbToGain (-8.0);
     const auto out = render (*p, constant (2, 9600, level));
 
@@ -134,8 +135,8 @@ TEST (OutputStageRender, LinkedCompressionIsPublishedAndMetered)
 TEST (OutputStageRender, LimiterOutputGainAndMetersBySource)
 {
     auto p = makeDryProcessor();
-    setParam (*p, "UMBRELLA_ENABLE", 1.0f);
-    setParam (*p, "METER_SRC", 2.0f);   // "Umbrella GR"
+    setParam (*p, ParameterIds::umbrellaEnable, 1.0f);
+    setParam (*p, ParameterIds::meterSrc, 2.0f);   // "Umbrella GR"
     std::vector<std::vector<float>> square (2, std::vector<float> (24000));
     for (int n = 0; n < 24000; ++n)
         square[0][(size_t) n] = square[1][(size_t) n] = (n / 48) % 2 == 0 ? 1.0f : -1.0f;
@@ -150,16 +151,16 @@ TEST (OutputStageRender, LimiterOutputGainAndMetersBySource)
     EXPECT_FALSE (p->published.meterClipFlags[0].load());
 
     // The output gain comes after the limiter and can push the output into clipping.
-    setParam (*p, "OUT_GAIN_DB", 6.0f);
-    setParam (*p, "METER_SRC", 0.0f);   // "Output"
+    setParam (*p, ParameterIds::outGainDb, 6.0f);
+    setParam (*p, ParameterIds::meterSrc, 0.0f);   // "Output"
     out = render (*p, square);
     EXPECT_NEAR (std::abs (out[0].back()), UmbrellaLimiter::ceiling * dbToGain (6.0), 1.0e-3f);
     EXPECT_FLOAT_EQ (p->published.meterLevels[0].load(), 1.0f);
     EXPECT_TRUE (p->published.meterClipFlags[0].load());
 
     // "Input": the input peak with the input gain.
-    setParam (*p, "IN_GAIN_DB", -6.0f);
-    setParam (*p, "METER_SRC", 3.0f);
+    setParam (*p, ParameterIds::inGainDb, -6.0f);
+    setParam (*p, ParameterIds::meterSrc, 3.0f);
     render (*p, sine (2, 512, 1000.0, 0.5f));
     EXPECT_NEAR (p->published.meterLevels[1].load(), 0.5f * dbToGain (-6.0), 1.0e-3f);
 }
@@ -167,9 +168,9 @@ TEST (OutputStageRender, LimiterOutputGainAndMetersBySource)
 TEST (OutputStageRender, MainBypassReachesTheRawInputWithoutGains)
 {
     auto p = makeDryProcessor();
-    setParam (*p, "IN_GAIN_DB", -6.0f);
-    setParam (*p, "OUT_GAIN_DB", -100.0f);   // the processed signal is silence
-    setParam (*p, "bypass_main", 1.0f);
+    setParam (*p, ParameterIds::inGainDb, -6.0f);
+    setParam (*p, ParameterIds::outGainDb, -100.0f);   // the processed signal is silence
+    setParam (*p, ParameterIds::bypassMain, 1.0f);
     const auto in = constant (2, 4800, 0.5f);
     const auto out = render (*p, in);
 
@@ -187,8 +188,8 @@ TEST (OutputStageRender, PreparationSizesAndRestsTheOutputStages)
     EXPECT_EQ (RenderEngineProbe::outputStages (*p).lpfFilters.size(), 4u);
     EXPECT_EQ (RenderEngineProbe::outputStages (*p).lastHpfSlope, -1);
 
-    setParam (*p, "DYN_POWER", 1.0f);
-    setParam (*p, "bypass_main", 1.0f);
+    setParam (*p, ParameterIds::dynPower, 1.0f);
+    setParam (*p, ParameterIds::bypassMain, 1.0f);
     render (*p, constant (4, 2048, 0.5f));
     EXPECT_GT (RenderEngineProbe::outputStages (*p).mainBypass.getMix(), 0.5f);
     EXPECT_NE (RenderEngineProbe::outputStages (*p).lastHpfSlope, -1);
@@ -206,15 +207,15 @@ TEST (OutputStageRender, PreparationSizesAndRestsTheOutputStages)
 TEST (OutputStageRender, EveryOutputStageRunsWithoutAllocating)
 {
     auto p = makeDryProcessor (2, 48000.0);
-    setParam (*p, "DYN_POWER", 1.0f);
-    setParam (*p, "EPOXY_SC_MODE", 2.0f);
-    setParam (*p, "EPOXY_THRESH_DB", -30.0f);
-    setParam (*p, "HPF_SLOPE", 4.0f);
-    setParam (*p, "LPF_SLOPE", 4.0f);
-    setParam (*p, "LPF_HZ", 8000.0f);
-    setParam (*p, "UMBRELLA_ENABLE", 1.0f);
-    setParam (*p, "bypass_main", 1.0f);
-    setParam (*p, "OUT_GAIN_DB", 3.0f);
+    setParam (*p, ParameterIds::dynPower, 1.0f);
+    setParam (*p, ParameterIds::epoxyScMode, 2.0f);
+    setParam (*p, ParameterIds::epoxyThreshDb, -30.0f);
+    setParam (*p, ParameterIds::hpfSlope, 4.0f);
+    setParam (*p, ParameterIds::lpfSlope, 4.0f);
+    setParam (*p, ParameterIds::lpfHz, 8000.0f);
+    setParam (*p, ParameterIds::umbrellaEnable, 1.0f);
+    setParam (*p, ParameterIds::bypassMain, 1.0f);
+    setParam (*p, ParameterIds::outGainDb, 3.0f);
 
     juce::AudioBuffer<float> buffer (2, 256);
     auto fill = [&] (int i)
@@ -229,9 +230,9 @@ TEST (OutputStageRender, EveryOutputStageRunsWithoutAllocating)
     const auto allocations = renderHostBlocks (*p, buffer, 0, 8, [&] (int i)
     {
         // Moving corners and slopes redesign the filters inside the block.
-        setParam (*p, "HPF_HZ", 100.0f + 10.0f * (float) i);
-        setParam (*p, "LPF_SLOPE", (float) (i % 5));
-        setParam (*p, "METER_SRC", (float) (i % 4));
+        setParam (*p, ParameterIds::hpfHz, 100.0f + 10.0f * (float) i);
+        setParam (*p, ParameterIds::lpfSlope, (float) (i % 5));
+        setParam (*p, ParameterIds::meterSrc, (float) (i % 4));
         fill (i);
     });
     EXPECT_EQ (allocations, 0u);

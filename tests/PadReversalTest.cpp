@@ -1,6 +1,7 @@
 // Switching constant-time pitch off turns every active pad Reversed, on the message thread.
 #include "support/RenderTestSupport.h"
 #include "processor/OrphanedTasks.h"
+#include "processor/ParameterIds.h"
 #include <thread>
 
 using namespace testing_support;
@@ -36,7 +37,7 @@ TEST (PadReversal, SwitchingConstTimeOffReversesActivePadsOnTheMessageThread)
 {
     auto p = makeWithPads();
 
-    setParam (*p, "PITCH_CONST_TIME", 0.0f);
+    setParam (*p, ParameterIds::pitchConstTime, 0.0f);
     renderOne (*p);
     EXPECT_TRUE (p->routing.padReversalPending.load());   // every sounding tap plays Reversed meanwhile
     EXPECT_EQ (padIndex (*p, 0, 0), 2);            // nothing written on the audio thread
@@ -48,7 +49,7 @@ TEST (PadReversal, SwitchingConstTimeOffReversesActivePadsOnTheMessageThread)
     EXPECT_EQ (padIndex (*p, 2, 0), 1);
 
     // Switching it on again restores nothing.
-    setParam (*p, "PITCH_CONST_TIME", 1.0f);
+    setParam (*p, ParameterIds::pitchConstTime, 1.0f);
     renderOne (*p);
     pumpMessages (30);
     EXPECT_EQ (padIndex (*p, 0, 0), 1);
@@ -60,7 +61,7 @@ TEST (PadReversal, CasesThatConvertNothing)
     {
         auto p = makeWithPads();
         p->routing.suppressPadReversalOnce.store (true);
-        setParam (*p, "PITCH_CONST_TIME", 0.0f);
+        setParam (*p, ParameterIds::pitchConstTime, 0.0f);
         renderOne (*p);
         pumpMessages (30);
         EXPECT_FALSE (p->routing.suppressPadReversalOnce.load());
@@ -71,8 +72,8 @@ TEST (PadReversal, CasesThatConvertNothing)
     // Off and on again between two blocks: no block sees the switch.
     {
         auto p = makeWithPads();
-        setParam (*p, "PITCH_CONST_TIME", 0.0f);
-        setParam (*p, "PITCH_CONST_TIME", 1.0f);
+        setParam (*p, ParameterIds::pitchConstTime, 0.0f);
+        setParam (*p, ParameterIds::pitchConstTime, 1.0f);
         renderOne (*p);
         pumpMessages (30);
         EXPECT_EQ (padIndex (*p, 0, 0), 2);
@@ -81,9 +82,9 @@ TEST (PadReversal, CasesThatConvertNothing)
     // Switched back on before the posted task ran: it only clears the pending flag.
     {
         auto p = makeWithPads();
-        setParam (*p, "PITCH_CONST_TIME", 0.0f);
+        setParam (*p, ParameterIds::pitchConstTime, 0.0f);
         renderOne (*p);
-        setParam (*p, "PITCH_CONST_TIME", 1.0f);
+        setParam (*p, ParameterIds::pitchConstTime, 1.0f);
         pumpMessages (30);
         EXPECT_EQ (padIndex (*p, 0, 0), 2);
         EXPECT_FALSE (p->routing.padReversalPending.load());
@@ -95,7 +96,7 @@ TEST (PadReversal, CasesThatConvertNothing)
 TEST (PadReversal, ProcessorDeletedWithAConversionPendingLeavesNothingToRun)
 {
     auto p = makeWithPads();
-    setParam (*p, "PITCH_CONST_TIME", 0.0f);
+    setParam (*p, ParameterIds::pitchConstTime, 0.0f);
     renderOne (*p);
     ASSERT_TRUE (p->routing.padReversalPending.load());
     const int orphansBefore = OrphanedTasks::total();
@@ -112,7 +113,7 @@ TEST (PadReversal, TheBlockThatSeesTheSwitchAllocatesNothing)
     juce::AudioBuffer<float> buffer (2, 64);
     juce::MidiBuffer midi;
     buffer.clear();
-    setParam (*p, "PITCH_CONST_TIME", 0.0f);
+    setParam (*p, ParameterIds::pitchConstTime, 0.0f);
 
     {
         ScopedAllocationCounter counter;
@@ -128,7 +129,7 @@ TEST (PadReversal, TheBlockThatSeesTheSwitchAllocatesNothing)
 TEST (PadReversal, RestoredStateWithConstTimeOffConvertsNothing)
 {
     auto source = makeWithPads();
-    setParam (*source, "PITCH_CONST_TIME", 0.0f);
+    setParam (*source, ParameterIds::pitchConstTime, 0.0f);
     source->routing.suppressPadReversalOnce.store (true);   // keep the source's own pads as they are
     juce::MemoryBlock saved;
     source->getStateInformation (saved);
@@ -151,7 +152,7 @@ TEST (PadReversal, ThePollRunsFastOnlyWhileAReversalIsExpected)
     pumpMessages (30);
     EXPECT_GE (p->getPadReversalPollIntervalMs(), 3 * P::kPadReversalFastPollMs);
 
-    setParam (*p, "PITCH_CONST_TIME", 0.0f);
+    setParam (*p, ParameterIds::pitchConstTime, 0.0f);
     EXPECT_EQ (p->getPadReversalPollIntervalMs(), P::kPadReversalFastPollMs);
     renderOne (*p);
     pumpMessages (30);
@@ -159,8 +160,8 @@ TEST (PadReversal, ThePollRunsFastOnlyWhileAReversalIsExpected)
     EXPECT_EQ (p->getPadReversalPollIntervalMs(), P::kPadReversalIdlePollMs);
 
     // Switched off with no audio running: the fast poll gives up after a while.
-    setParam (*p, "PITCH_CONST_TIME", 1.0f);
-    setParam (*p, "PITCH_CONST_TIME", 0.0f);
+    setParam (*p, ParameterIds::pitchConstTime, 1.0f);
+    setParam (*p, ParameterIds::pitchConstTime, 0.0f);
     EXPECT_EQ (p->getPadReversalPollIntervalMs(), P::kPadReversalFastPollMs);
     pumpMessages (P::kPadReversalFastPollMs * P::kPadReversalFastPolls + 200);
     EXPECT_EQ (p->getPadReversalPollIntervalMs(), P::kPadReversalIdlePollMs);
@@ -171,7 +172,7 @@ TEST (PadReversal, ASwitchFromAHostThreadIsCarriedOutByTheSlowPoll)
 {
     using P = KorvaneDelayAudioProcessor;
     auto p = makeWithPads();
-    std::thread host ([&] { setParam (*p, "PITCH_CONST_TIME", 0.0f); renderOne (*p); });
+    std::thread host ([&] { setParam (*p, ParameterIds::pitchConstTime, 0.0f); renderOne (*p); });
     host.join();
     EXPECT_TRUE (p->routing.padReversalPending.load());
     EXPECT_EQ (p->getPadReversalPollIntervalMs(), P::kPadReversalIdlePollMs);

@@ -2,6 +2,7 @@
 // independent of the code that builds the parameters.
 #include "support/TestHelpers.h"
 #include "processor/ParameterTexts.h"
+#include "processor/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <cmath>
 
@@ -135,10 +136,10 @@ TEST_F (ParameterCatalogue, PadsAreOrderedChannelByChannel)
 
 TEST_F (ParameterCatalogue, FeedbackStopsAt98Percent)
 {
-    auto* p = processor->apvts.getParameter ("FEEDBACK");
+    auto* p = processor->apvts.getParameter (ParameterIds::feedback);
     p->setValueNotifyingHost (p->convertTo0to1 (1.0f));
-    EXPECT_FLOAT_EQ (processor->apvts.getRawParameterValue ("FEEDBACK")->load(), 0.98f);
-    EXPECT_EQ (processor->apvts.getParameter ("PGFD_GATE_COUNT")->getText (1.0f / 15.0f, 10), "02");
+    EXPECT_FLOAT_EQ (processor->apvts.getRawParameterValue (ParameterIds::feedback)->load(), 0.98f);
+    EXPECT_EQ (processor->apvts.getParameter (ParameterIds::pgfdGateCount)->getText (1.0f / 15.0f, 10), "02");
 }
 
 TEST (ParameterIds, PgfdChannelGroupIds)
@@ -185,7 +186,7 @@ TEST (DecayText, TextToValue)
 
 TEST_F (ParameterCatalogue, DecayParameterUsesItsTextFunctions)
 {
-    auto* p = processor->apvts.getParameter ("DECAY_END_DB");
+    auto* p = processor->apvts.getParameter (ParameterIds::decayEndDb);
     EXPECT_EQ (p->getCurrentValueAsText(), "-24.0 dB");
     EXPECT_FLOAT_EQ (p->convertFrom0to1 (p->getValueForText ("-inf")), -80.0f);
 }

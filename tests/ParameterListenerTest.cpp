@@ -3,6 +3,7 @@
 #include "support/TestHelpers.h"
 #include "support/AllocationCounter.h"
 #include "processor/UndoHistoryManager.h"
+#include "processor/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>
@@ -29,7 +30,7 @@ TEST (ParameterListener, GainAndPitchCasesStoreClampedValuesAndArmUndo)
 {
     struct Case
     {
-        const char* id;
+        juce::String id;
         float value;
         Target target;
         int index;
@@ -39,21 +40,21 @@ TEST (ParameterListener, GainAndPitchCasesStoreClampedValuesAndArmUndo)
     };
 
     const Case cases[] = {
-        { "CH_GAIN_DB_3",       20.0f,   Target::chGain,   3,  12.0f,   0,     true },
-        { "TAP_GAIN_DB_23",     -150.0f, Target::tapGain,  23, -100.0f, 0,     true },
-        { "TAP_GAIN_DB_7",      -6.5f,   Target::tapGain,  7,  -6.5f,   0,     true },
+        { ParameterIds::chGainDb (3),   20.0f,   Target::chGain,   3,  12.0f,   0,     true },
+        { ParameterIds::tapGainDb (23), -150.0f, Target::tapGain,  23, -100.0f, 0,     true },
+        { ParameterIds::tapGainDb (7),  -6.5f,   Target::tapGain,  7,  -6.5f,   0,     true },
         { "CH_GAIN_DB_16",      5.0f,    Target::none,     0,  0,       0,     false },
         { "TAP_GAIN_DB_-1",     5.0f,    Target::none,     0,  0,       0,     false },
         { "CH_GAIN_DB_x",       5.0f,    Target::none,     0,  0,       0,     false },
-        { "CH_GAIN_DB_2",       kNaN,    Target::chGain,   2,  0.0f,    0,     true },
-        { "TAP_GAIN_DB_4",      -kInf,   Target::tapGain,  4,  0.0f,    0,     true },
-        { "CH_PITCH_SEMI_2",    12.0f,   Target::chPitch,  2,  12.0f,   2.0f,  true },
-        { "TAP_PITCH_SEMI_0",   -24.0f,  Target::tapPitch, 0,  -24.0f,  0.25f, true },
-        { "TAP_PITCH_SEMI_0",   30.0f,   Target::tapPitch, 0,  24.0f,   4.0f,  true },
-        { "CH_PITCH_SEMI_15",   7.0f,    Target::chPitch,  15, 7.0f,    1.4983071f, true },
-        { "CH_PITCH_SEMI_1",    kInf,    Target::chPitch,  1,  0.0f,    1.0f,  true },
+        { ParameterIds::chGainDb (2),     kNaN,    Target::chGain,   2,  0.0f,    0,     true },
+        { ParameterIds::tapGainDb (4),    -kInf,   Target::tapGain,  4,  0.0f,    0,     true },
+        { ParameterIds::chPitchSemi (2),  12.0f,   Target::chPitch,  2,  12.0f,   2.0f,  true },
+        { ParameterIds::tapPitchSemi (0), -24.0f,  Target::tapPitch, 0,  -24.0f,  0.25f, true },
+        { ParameterIds::tapPitchSemi (0), 30.0f,   Target::tapPitch, 0,  24.0f,   4.0f,  true },
+        { ParameterIds::chPitchSemi (15), 7.0f,    Target::chPitch,  15, 7.0f,    1.4983071f, true },
+        { ParameterIds::chPitchSemi (1),  kInf,    Target::chPitch,  1,  0.0f,    1.0f,  true },
         { "TAP_PITCH_SEMI_24",  3.0f,    Target::none,     0,  0,       0,     false },
-        { "DELAY_MS",           100.0f,  Target::none,     0,  0,       0,     false },
+        { ParameterIds::delayMs, 100.0f,  Target::none,     0,  0,       0,     false },
     };
 
     for (const auto& c : cases)
@@ -102,11 +103,11 @@ TEST (ParameterListener, NoUndoPointWhileTheHistoryApplies)
     auto p = makeProcessor();
     p->stateKeeping.undoHistory->applying = true;
 
-    p->parameterChanged ("CH_GAIN_DB_0", -3.0f);
-    p->parameterChanged ("TAP_PITCH_SEMI_5", 5.0f);
+    p->parameterChanged (ParameterIds::chGainDb (0), -3.0f);
+    p->parameterChanged (ParameterIds::tapPitchSemi (5), 5.0f);
     p->ensureMatrixSize (1, 24);
     setPadQuietly (*p, 0, 0, 1);
-    p->parameterChanged ("PAD_ON_T0_C0", 1.0f);
+    p->parameterChanged (ParameterIds::padOn (0, 0), 1.0f);
 
     p->stateKeeping.undoHistory->applying = false;
     EXPECT_FLOAT_EQ (p->routing.chGainDb[0].load(), -3.0f);
@@ -174,15 +175,15 @@ TEST (ParameterListener, PadParameterChangesReachTheListener)
     auto p = makeProcessor();
     p->ensureMatrixSize (2, 24);
 
-    testing_support::setParam (*p, "PAD_ON_T7_C1", 1.0f);
+    testing_support::setParam (*p, ParameterIds::padOn (7, 1), 1.0f);
     EXPECT_EQ (p->routing.padModes[1][7].load(), 1);
     EXPECT_FLOAT_EQ (p->routing.matrix[1][7], 1.0f);
 
-    testing_support::setParam (*p, "PAD_ON_T7_C1", 0.0f);
+    testing_support::setParam (*p, ParameterIds::padOn (7, 1), 0.0f);
     EXPECT_EQ (p->routing.padModes[1][7].load(), 0);
     EXPECT_FLOAT_EQ (p->routing.matrix[1][7], 0.0f);
 
-    testing_support::setParam (*p, "TAP_PITCH_SEMI_9", -12.0f);
+    testing_support::setParam (*p, ParameterIds::tapPitchSemi (9), -12.0f);
     EXPECT_FLOAT_EQ (p->routing.tapPitchSemis[9].load(), -12.0f);
     EXPECT_NEAR (p->routing.tapPitchRatio[9].load(), 0.5f, 1e-6f);
 }
@@ -190,10 +191,10 @@ TEST (ParameterListener, PadParameterChangesReachTheListener)
 TEST (ParameterListener, AnalogProfileIsAppliedOnlyOnTheNextMessageLoopTurn)
 {
     auto p = makeProcessor();
-    auto* dev = p->apvts.getRawParameterValue ("ANA_DEV_MODE");
-    auto* bias = p->apvts.getRawParameterValue ("ANA_BIAS");
+    auto* dev = p->apvts.getRawParameterValue (ParameterIds::anaDevMode);
+    auto* bias = p->apvts.getRawParameterValue (ParameterIds::anaBias);
 
-    p->parameterChanged ("ANA_PROFILE", 3.9f);   // truncated to 3, "Tube Gear"
+    p->parameterChanged (ParameterIds::anaProfile, 3.9f);   // truncated to 3, "Tube Gear"
     EXPECT_EQ (dev->load(), 0.0f);
     EXPECT_FALSE (p->stateKeeping.undoHistory->isArmed());
 
@@ -209,8 +210,8 @@ TEST (ParameterListener, GainPitchAndPadChangesAllocateNothing)
     p->ensureMatrixSize (4, 24);
     setPadQuietly (*p, 5, 3, 1);
 
-    const juce::String gain ("CH_GAIN_DB_3"), tapGain ("TAP_GAIN_DB_20"), pitch ("TAP_PITCH_SEMI_11"),
-                       chPitch ("CH_PITCH_SEMI_0"), pad ("PAD_ON_T5_C3");
+    const juce::String gain (ParameterIds::chGainDb (3)), tapGain (ParameterIds::tapGainDb (20)), pitch (ParameterIds::tapPitchSemi (11)),
+                       chPitch (ParameterIds::chPitchSemi (0)), pad (ParameterIds::padOn (5, 3));
 
     size_t allocations = 0;
     {

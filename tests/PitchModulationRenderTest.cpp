@@ -3,6 +3,7 @@
 #include "support/EngineProbe.h"
 #include "support/Spectrum.h"
 #include "support/StageProbe.h"
+#include "processor/ParameterIds.h"
 
 using namespace testing_support;
 
@@ -52,8 +53,8 @@ float peakIn (const std::vector<float>& x, int from, int to)
 std::unique_ptr<KorvaneDelayAudioProcessor> makeTapProcessor (int quality, float delayMs = 10.0f)
 {
     auto p = makeRenderProcessor();
-    setParam (*p, "DELAY_MS", delayMs);
-    setParam (*p, "PITCH_QUALITY", (float) quality);
+    setParam (*p, ParameterIds::delayMs, delayMs);
+    setParam (*p, ParameterIds::pitchQuality, (float) quality);
     setPad (*p, 0, 0, 2);
     return p;
 }
@@ -69,7 +70,7 @@ TEST (RenderedPitch, TapOctavesLandOnTheirFrequencyInEachQuality)
         for (const auto& [semis, hz] : { std::pair { 12.0f, 2000.0 }, std::pair { -12.0f, 500.0 } })
         {
             auto p = makeTapProcessor (quality, 100.0f); // a 100 ms tap leaves LoQ its full grain
-            setParam (*p, "TAP_PITCH_SEMI_0", semis);
+            setParam (*p, ParameterIds::tapPitchSemi (0), semis);
             const auto out = render (*p, tone (1000.0, 12288));
             EXPECT_NEAR (peakHz (out[0]), hz, kRate / 4096) << qualityName (quality) << " " << semis;
         }
@@ -97,8 +98,8 @@ TEST (RenderedPitch, LoQTapFollowsPitchAndDelayChangesBetweenBlocks)
 
     for (const auto& s : steps)
     {
-        setParam (*p, "DELAY_MS", s.delayMs);
-        setParam (*p, "TAP_PITCH_SEMI_0", s.semis);
+        setParam (*p, ParameterIds::delayMs, s.delayMs);
+        setParam (*p, ParameterIds::tapPitchSemi (0), s.semis);
         const auto out = render (*p, tone (1000.0, 12288));
 
         if (s.hz > 0.0)
@@ -118,8 +119,8 @@ TEST (RenderedPitch, RatioOfExactlyOneIsAPlainReadBitForBit)
 
     // +12 on the channel and -12 on the tap multiply to exactly 1.
     auto p = makeTapProcessor (1);
-    setParam (*p, "CH_PITCH_SEMI_0", 12.0f);
-    setParam (*p, "TAP_PITCH_SEMI_0", -12.0f);
+    setParam (*p, ParameterIds::chPitchSemi (0), 12.0f);
+    setParam (*p, ParameterIds::tapPitchSemi (0), -12.0f);
     EXPECT_EQ (render (*p, input), reference);
     EXPECT_FALSE (RenderEngineProbe::pitch (*p).tapPitchStatesA[0][0].isPrepared()); // no shifter was touched
     EXPECT_FALSE (StageProbe::initialised (RenderEngineProbe::pitch (*p).tapGrainStates[0][0]));
@@ -137,7 +138,7 @@ TEST (RenderedPitch, VocoderLagsByItsLatencyPlusTheTapDelay)
     for (const auto& c : { Case { 1, kI + 1024.0, 2.0 }, Case { 2, kI + 1024.0, 2.0 }, Case { 0, (double) kI, 16.0 } })
     {
         auto p = makeTapProcessor (c.quality);
-        setParam (*p, "TAP_PITCH_SEMI_0", 0.01f);
+        setParam (*p, ParameterIds::tapPitchSemi (0), 0.01f);
         const auto out = render (*p, input);
         EXPECT_NEAR (centroid (out[0]) - centroid (input[0]), c.lag, c.tolerance) << qualityName (c.quality);
     }
@@ -148,7 +149,7 @@ TEST (RenderedPitch, ConstTimeSwitchRestartsTheTapVocodersWithASilentStretch)
     for (int quality : { 1, 2 })
     {
         auto p = makeTapProcessor (quality);
-        setParam (*p, "TAP_PITCH_SEMI_0", 7.0f);
+        setParam (*p, ParameterIds::tapPitchSemi (0), 7.0f);
 
         const auto before = render (*p, tone (700.0, 4096));
         const float steady = peakIn (before[0], 3000, 4096);
@@ -156,7 +157,7 @@ TEST (RenderedPitch, ConstTimeSwitchRestartsTheTapVocodersWithASilentStretch)
 
         // Off without converting the pads: the Normal pad stays Normal and keeps being shifted.
         p->routing.suppressPadReversalOnce = true;
-        setParam (*p, "PITCH_CONST_TIME", 0.0f);
+        setParam (*p, ParameterIds::pitchConstTime, 0.0f);
         const auto after = render (*p, tone (700.0, 2560));
 
         // The restarted vocoder gives one hop of silence, then fades in over its first frame.
@@ -168,10 +169,10 @@ TEST (RenderedPitch, ConstTimeSwitchRestartsTheTapVocodersWithASilentStretch)
 
     // The grain shifter only restarts its heads: no silence.
     auto p = makeTapProcessor (0);
-    setParam (*p, "TAP_PITCH_SEMI_0", 7.0f);
+    setParam (*p, ParameterIds::tapPitchSemi (0), 7.0f);
     render (*p, tone (700.0, 4096));
     p->routing.suppressPadReversalOnce = true;
-    setParam (*p, "PITCH_CONST_TIME", 0.0f);
+    setParam (*p, ParameterIds::pitchConstTime, 0.0f);
     EXPECT_GT (peakIn (render (*p, tone (700.0, 256))[0], 0, 256), 0.1f);
 }
 
@@ -179,9 +180,9 @@ TEST (RenderedPitch, ReversedPadWithLoQIsShiftedByBankA)
 {
     auto p = makeTapProcessor (0);
     setPad (*p, 0, 0, 1);
-    setParam (*p, "TAP_PITCH_SEMI_0", 12.0f);
+    setParam (*p, ParameterIds::tapPitchSemi (0), 12.0f);
     p->routing.suppressPadReversalOnce = true;
-    setParam (*p, "PITCH_CONST_TIME", 0.0f);
+    setParam (*p, ParameterIds::pitchConstTime, 0.0f);
 
     render (*p, tone (1000.0, 2048));
 
@@ -196,9 +197,9 @@ TEST (RenderedPitch, DelayBypassShiftsEachChannelsOwnInput)
     for (int quality : { 0, 1, 2 })
     {
         auto p = makeRenderProcessor();
-        setParam (*p, "DELAY_BP", 1.0f);
-        setParam (*p, "PITCH_QUALITY", (float) quality);
-        setParam (*p, "CH_PITCH_SEMI_0", 12.0f);
+        setParam (*p, ParameterIds::delayBp, 1.0f);
+        setParam (*p, ParameterIds::pitchQuality, (float) quality);
+        setParam (*p, ParameterIds::chPitchSemi (0), 12.0f);
 
         const auto out = render (*p, tone (1000.0, 16384));
         EXPECT_NEAR (peakHz (out[0]), 2000.0, kRate / 4096) << qualityName (quality);
@@ -211,11 +212,11 @@ TEST (RenderedPitch, ShortBlocksShareTheVocoderFramesOfManyTaps)
     // 16 HiQ taps in 64-sample blocks: every tap transforms once per 256 samples, and their
     // frames are spread so that each block does about a quarter of them, not all or none.
     auto p = makeTapProcessor (2);
-    setParam (*p, "NUM_TAPS", 16.0f);
+    setParam (*p, ParameterIds::numTaps, 16.0f);
     for (int t = 0; t < 16; ++t)
     {
         setPad (*p, t, 0, 2);
-        setParam (*p, "TAP_PITCH_SEMI_" + juce::String (t), 7.0f);
+        setParam (*p, ParameterIds::tapPitchSemi (t), 7.0f);
     }
 
     juce::AudioBuffer<float> buffer (2, 64);
@@ -260,17 +261,17 @@ TEST (RenderedPitch, ShiftingAllocatesNothing)
     for (int quality : { 0, 1, 2 })
     {
         auto p = makeTapProcessor (quality);
-        setParam (*p, "NUM_TAPS", 4.0f);
+        setParam (*p, ParameterIds::numTaps, 4.0f);
         for (int t = 0; t < 4; ++t)
         {
             setPad (*p, t, 0, 2);
             setPad (*p, t, 1, t % 2 == 0 ? 2 : 1);
-            setParam (*p, "TAP_PITCH_SEMI_" + juce::String (t), 3.0f + (float) t);
+            setParam (*p, ParameterIds::tapPitchSemi (t), 3.0f + (float) t);
         }
-        setParam (*p, "MOD_DEPTH_PC", 50.0f);
-        setParam (*p, "CHORUS_DEPTH_PC", 50.0f);
-        setParam (*p, "TREM_DEPTH_PC", 50.0f);
-        setParam (*p, "VIB_DEPTH_PC", 50.0f);
+        setParam (*p, ParameterIds::modDepthPc, 50.0f);
+        setParam (*p, ParameterIds::chorusDepthPc, 50.0f);
+        setParam (*p, ParameterIds::tremDepthPc, 50.0f);
+        setParam (*p, ParameterIds::vibDepthPc, 50.0f);
         render (*p, tone (440.0, 2048)); // warm-up: the effect rings are sized on the first block
 
         juce::AudioBuffer<float> buffer (2, 256);
@@ -290,13 +291,13 @@ TEST (RenderedModulation, EffectsAtTheirDefaultsLeaveTheOutputBitIdentical)
     // Every knob of the four effects moved except their Mix (and the centres, which move the taps
     // on purpose): with Mix at 0 nothing may reach the sound, in either delay mode.
     const std::pair<const char*, float> moved[] = {
-        { "MOD_FX_DEPTH_PC", 37.0f }, { "MOD_SPREAD_PC", 80.0f }, { "MOD_WAVE", 1.0f }, { "MOD_RATE_HZ", 0.9f },
-        { "TREM_FX_DEPTH_PC", 60.0f }, { "TREM_SPREAD_PC", 100.0f }, { "TREM_FLOOR_PC", 20.0f }, { "TREM_WAVE", 1.0f },
-        { "TREM_RATE_HZ", 0.3f }, { "TREM_DIV", 3.0f }, { "TREM_ALT_CLOCK", 1.0f },
-        { "VIB_FX_DEPTH_PC", 70.0f }, { "VIB_SPREAD_PC", 50.0f }, { "VIB_WAVE", 1.0f }, { "VIB_RATE_HZ", 0.5f },
-        { "VIB_DIV", 9.0f }, { "VIB_ALT_CLOCK", 1.0f },
-        { "CHORUS_RATE_HZ", 0.8f }, { "CHORUS_MOD_DEPTH_PC", 20.0f }, { "CHORUS_SPREAD_PC", 0.0f },
-        { "CHORUS_DELAY_MS", 25.0f }, { "CHORUS_WAVE", 1.0f }, { "FXSEL1", 1.0f }, { "FXSEL2", 1.0f },
+        { ParameterIds::modFxDepthPc, 37.0f }, { ParameterIds::modSpreadPc, 80.0f }, { ParameterIds::modWave, 1.0f }, { ParameterIds::modRateHz, 0.9f },
+        { ParameterIds::tremFxDepthPc, 60.0f }, { ParameterIds::tremSpreadPc, 100.0f }, { ParameterIds::tremFloorPc, 20.0f }, { ParameterIds::tremWave, 1.0f },
+        { ParameterIds::tremRateHz, 0.3f }, { ParameterIds::tremDiv, 3.0f }, { ParameterIds::tremAltClock, 1.0f },
+        { ParameterIds::vibFxDepthPc, 70.0f }, { ParameterIds::vibSpreadPc, 50.0f }, { ParameterIds::vibWave, 1.0f }, { ParameterIds::vibRateHz, 0.5f },
+        { ParameterIds::vibDiv, 9.0f }, { ParameterIds::vibAltClock, 1.0f },
+        { ParameterIds::chorusRateHz, 0.8f }, { ParameterIds::chorusModDepthPc, 20.0f }, { ParameterIds::chorusSpreadPc, 0.0f },
+        { ParameterIds::chorusDelayMs, 25.0f }, { ParameterIds::chorusWave, 1.0f }, { ParameterIds::fxsel1, 1.0f }, { ParameterIds::fxsel2, 1.0f },
     };
 
     juce::Random random (99);
@@ -310,10 +311,10 @@ TEST (RenderedModulation, EffectsAtTheirDefaultsLeaveTheOutputBitIdentical)
         auto makeOne = [&]
         {
             auto p = makeRenderProcessor();
-            setParam (*p, "DELAY_MS", 10.0f);
-            setParam (*p, "NUM_TAPS", 2.0f);
-            setParam (*p, "FEEDBACK", 0.4f);
-            setParam (*p, "DELAY_BP", bypass ? 1.0f : 0.0f);
+            setParam (*p, ParameterIds::delayMs, 10.0f);
+            setParam (*p, ParameterIds::numTaps, 2.0f);
+            setParam (*p, ParameterIds::feedback, 0.4f);
+            setParam (*p, ParameterIds::delayBp, bypass ? 1.0f : 0.0f);
             setPad (*p, 0, 0, 2);
             setPad (*p, 1, 1, 2);
             return p;
@@ -333,9 +334,9 @@ TEST (RenderedModulation, EffectsAtTheirDefaultsLeaveTheOutputBitIdentical)
 TEST (RenderedModulation, TremoloRunsAtTenHertzWithChannelsInAntiPhase)
 {
     auto p = makeRenderProcessor();
-    setParam (*p, "DELAY_MS", 10.0f);
-    setParam (*p, "TREM_DEPTH_PC", 100.0f);
-    setParam (*p, "TREM_SPREAD_PC", 100.0f);
+    setParam (*p, ParameterIds::delayMs, 10.0f);
+    setParam (*p, ParameterIds::tremDepthPc, 100.0f);
+    setParam (*p, ParameterIds::tremSpreadPc, 100.0f);
     setPad (*p, 0, 0, 2);
     setPad (*p, 0, 1, 2);
 
@@ -358,10 +359,10 @@ TEST (RenderedModulation, TremoloRunsAtTenHertzWithChannelsInAntiPhase)
 
 TEST (RenderedModulation, CentreDelaysShortenTheTapDelay)
 {
-    for (const char* id : { "MOD_CENTRE_DELAY_MS", "VIB_CENTRE_DELAY_MS" })
+    for (const char* id : { ParameterIds::modCentreDelayMs, ParameterIds::vibCentreDelayMs })
     {
         auto p = makeRenderProcessor();
-        setParam (*p, "DELAY_MS", 10.0f);
+        setParam (*p, ParameterIds::delayMs, 10.0f);
         setParam (*p, id, 4.0f);
         setPad (*p, 0, 0, 2);
 

@@ -6,6 +6,7 @@
 #include "support/RenderTestSupport.h"
 #include "support/EngineProbe.h"
 #include "support/StageProbe.h"
+#include "processor/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <vector>
@@ -21,19 +22,19 @@ constexpr int kLength = 12288;
 struct Move
 {
     int sample;
-    const char* id;
+    juce::String id;
     float value;
 };
 
 const Move kMoves[] = {
-    { 0,     "TAP_PITCH_SEMI_0", 7.0f },
-    { 0,     "DELAY_MS",         20.0f },
-    { 2048,  "TAP_PITCH_SEMI_0", -5.0f },    // down: no window limit from the delay
-    { 4096,  "TAP_PITCH_SEMI_0", 12.0f },    // an octave up ...
-    { 4096,  "DELAY_MS",         5.0f },     // ... on a short delay: the window is cut to it
-    { 6144,  "DELAY_MS",         8.0f },
-    { 8192,  "TAP_PITCH_SEMI_0", 3.0f },
-    { 10240, "DELAY_MS",         12.5f },
+    { 0,     ParameterIds::tapPitchSemi (0), 7.0f },
+    { 0,     ParameterIds::delayMs, 20.0f },
+    { 2048,  ParameterIds::tapPitchSemi (0), -5.0f },    // down: no window limit from the delay
+    { 4096,  ParameterIds::tapPitchSemi (0), 12.0f },    // an octave up ...
+    { 4096,  ParameterIds::delayMs, 5.0f },     // ... on a short delay: the window is cut to it
+    { 6144,  ParameterIds::delayMs, 8.0f },
+    { 8192,  ParameterIds::tapPitchSemi (0), 3.0f },
+    { 10240, ParameterIds::delayMs, 12.5f },
 };
 
 struct QualityCase
@@ -63,7 +64,7 @@ std::vector<std::vector<float>> testInput()
 std::unique_ptr<KorvaneDelayAudioProcessor> pitchedPadProcessor (int quality)
 {
     auto p = makeRenderProcessor();
-    setParam (*p, "PITCH_QUALITY", (float) quality);
+    setParam (*p, ParameterIds::pitchQuality, (float) quality);
     setPad (*p, 0, 0, 1);
     setPad (*p, 0, 1, 1);
     return p;
@@ -107,7 +108,7 @@ std::vector<std::vector<float>> renderWithMoves (KorvaneDelayAudioProcessor& p, 
     return out;
 }
 
-float currentValue (KorvaneDelayAudioProcessor& p, const char* id)
+float currentValue (KorvaneDelayAudioProcessor& p, const juce::String& id)
 {
     return p.apvts.getRawParameterValue (id)->load();
 }
@@ -123,8 +124,8 @@ TEST (PitchedPadBlockSetup, GrainValuesFollowEachHostMoveFromItsBlock)
         renderWithMoves (*p, 256, [&] (int sample)
         {
             SCOPED_TRACE (sample);
-            const double ratio = std::exp2 ((double) currentValue (*p, "TAP_PITCH_SEMI_0") / 12.0);
-            const double delay = (double) std::llround (currentValue (*p, "DELAY_MS") * kRate * 0.001);
+            const double ratio = std::exp2 ((double) currentValue (*p, ParameterIds::tapPitchSemi (0)) / 12.0);
+            const double delay = (double) std::llround (currentValue (*p, ParameterIds::delayMs) * kRate * 0.001);
             const double rc = GrainPitchShifter::clampRatio (ratio);
 
             for (int ch = 0; ch < 2; ++ch)

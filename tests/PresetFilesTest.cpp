@@ -1,5 +1,6 @@
 #include "support/PresetTestSupport.h"
 #include "presets/StateTreeReader.h"
+#include "processor/ParameterIds.h"
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -31,8 +32,8 @@ protected:
 
 TEST_F (PresetFilesTest, SaveAndLoadRoundTrip)
 {
-    setParam (*p, "DELAY_MS", 640.0f);
-    setParam (*p, "TAP_GAIN_DB_2", -8.0f);
+    setParam (*p, ParameterIds::delayMs, 640.0f);
+    setParam (*p, ParameterIds::tapGainDb (2), -8.0f);
     p->setMatrixCell (1, 1, true, 0.6f);
     p->routing.padOffsetMs[1][2] = 33.0f;
     p->channelMapping.channelMappingStandard = 3;
@@ -59,16 +60,16 @@ TEST_F (PresetFilesTest, SaveAndLoadRoundTrip)
     EXPECT_FALSE (saved.hasProperty ("channel_layout_override"));
     EXPECT_TRUE (saved.hasProperty ("mx_data"));
 
-    setParam (*p, "DELAY_MS", 100.0f);
-    setParam (*p, "TAP_GAIN_DB_2", 0.0f);
+    setParam (*p, ParameterIds::delayMs, 100.0f);
+    setParam (*p, ParameterIds::tapGainDb (2), 0.0f);
     p->setMatrixCell (1, 1, true, 0.1f);
     p->routing.padOffsetMs[1][2] = 0.0f;
     p->apvts.state.setProperty ("currentPresetName", "Other", nullptr);
 
     manager->loadPresetFromFile (file);
 
-    EXPECT_NEAR (getReal (*p, "DELAY_MS"), 640.0f, 1.0e-3f);
-    EXPECT_NEAR (getReal (*p, "TAP_GAIN_DB_2"), -8.0f, 1.0e-3f);
+    EXPECT_NEAR (getReal (*p, ParameterIds::delayMs), 640.0f, 1.0e-3f);
+    EXPECT_NEAR (getReal (*p, ParameterIds::tapGainDb (2)), -8.0f, 1.0e-3f);
     EXPECT_FLOAT_EQ (cell (1, 1), 0.6f);
     EXPECT_FLOAT_EQ (p->routing.padOffsetMs[1][2].load(), 33.0f);
     EXPECT_EQ (p->channelMapping.channelMappingStandard.load(), 3);     // the mapping stays with the instance
@@ -178,7 +179,7 @@ TEST_F (PresetFilesTest, SavingAListedNameRepointsTheEntry)
 TEST_F (PresetFilesTest, TheDefaultPresetKeepsEverything)
 {
     p->channelMapping.channelMappingStandard = 5;
-    setParam (*p, "DELAY_MS", 777.0f);
+    setParam (*p, ParameterIds::delayMs, 777.0f);
     manager->setAsDefaultPreset();
 
     const auto file = home.productFolder().getChildFile ("DefaultPreset.valdris");
@@ -201,12 +202,12 @@ TEST_F (PresetFilesTest, TheDefaultPresetKeepsEverything)
 TEST_F (PresetFilesTest, BadPresetFilesChangeNothing)
 {
     // A genuine preset to damage.
-    setParam (*p, "DELAY_MS", 640.0f);
+    setParam (*p, ParameterIds::delayMs, 640.0f);
     saveAs ("Good");
     const auto good = userDir().getChildFile ("Good.valdris");
     juce::MemoryBlock goodBytes;
     ASSERT_TRUE (good.loadFileAsData (goodBytes));
-    setParam (*p, "DELAY_MS", 100.0f);
+    setParam (*p, ParameterIds::delayMs, 100.0f);
     p->apvts.state.setProperty ("currentPresetName", "Current", nullptr);
 
     juce::Random rng (1234);
@@ -295,5 +296,5 @@ TEST_F (PresetFilesTest, BadPresetFilesChangeNothing)
 
     // The undamaged file still loads.
     manager->loadPresetFromFile (good);
-    EXPECT_NEAR (getReal (*p, "DELAY_MS"), 640.0f, 1.0e-3f);
+    EXPECT_NEAR (getReal (*p, ParameterIds::delayMs), 640.0f, 1.0e-3f);
 }

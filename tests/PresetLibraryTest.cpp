@@ -1,4 +1,5 @@
 #include "support/PresetTestSupport.h"
+#include "processor/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -37,7 +38,7 @@ protected:
     {
         file.getParentDirectory().createDirectory();
         auto source = makeProcessor();
-        setParam (*source, "DELAY_MS", delayMs);
+        setParam (*source, ParameterIds::delayMs, delayMs);
         juce::MemoryBlock blob;
         source->getStateInformation (blob);
         ASSERT_TRUE (file.replaceWithData (blob.getData(), blob.getSize()));
@@ -103,11 +104,11 @@ TEST_F (PresetLibraryTest, PreviousAndNextWrapAround)
 
     m.loadNextPreset();
     EXPECT_EQ (m.getCurrentPresetIndex(), 1);
-    EXPECT_NEAR (getReal (*p, "DELAY_MS"), 200.0f, 1.0e-3f);
+    EXPECT_NEAR (getReal (*p, ParameterIds::delayMs), 200.0f, 1.0e-3f);
     m.loadPreviousPreset();
     m.loadPreviousPreset();
     EXPECT_EQ (m.getCurrentPresetIndex(), 4);
-    EXPECT_NEAR (getReal (*p, "DELAY_MS"), 500.0f, 1.0e-3f);
+    EXPECT_NEAR (getReal (*p, ParameterIds::delayMs), 500.0f, 1.0e-3f);
     m.loadNextPreset();
     EXPECT_EQ (m.getCurrentPresetIndex(), 0);
     EXPECT_EQ (shown.joinIntoString (","), "P1,P0,P4,P0");

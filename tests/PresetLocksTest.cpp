@@ -1,5 +1,6 @@
 #include "support/PresetTestSupport.h"
 #include "presets/PresetLockGroups.h"
+#include "processor/ParameterIds.h"
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -109,16 +110,16 @@ TEST_F (PresetLocksTest, StoredFlagsFollowChanges)
 
 TEST (PresetLockGroups, MembershipOfListedAndFamilyIds)
 {
-    const std::pair<const char*, int> cases[] = {
-        { "CH_GAIN_DB_15", 0 }, { "IN_GAIN_DB", 0 }, { "OUT_GAIN_DB", 0 },
-        { "MIX", 1 }, { "CROSSFEED", 1 },
-        { "PREDELAY_ALT_CLOCK", 2 }, { "NOTE_DIVISION", 2 },
-        { "FEEDBACK", 3 },
-        { "PGFD_CH_GROUP_07", 4 }, { "fb_gate_mode", 4 },
-        { "PAD_ON_T23_C15", 5 }, { "TAP_GAIN_DB_0", 5 }, { "TAP_PITCH_SEMI_23", 5 }, { "NUM_TAPS", 5 },
-        { "HPF_SLOPE", 6 }, { "DEESS_SHELF", 6 }, { "UMBRELLA_ENABLE", 6 },
-        { "CH_PITCH_SEMI_0", 7 }, { "PITCH_QUALITY", 7 }, { "VIB_WAVE", 7 },
-        { "ANA_DRIVE_DB", -1 }, { "METER_SRC", -1 }, { "bypass_main", -1 }, { "WETKILL", -1 },
+    const std::pair<juce::String, int> cases[] = {
+        { ParameterIds::chGainDb (15), 0 }, { ParameterIds::inGainDb, 0 }, { ParameterIds::outGainDb, 0 },
+        { ParameterIds::mix, 1 }, { ParameterIds::crossfeed, 1 },
+        { ParameterIds::predelayAltClock, 2 }, { ParameterIds::noteDivision, 2 },
+        { ParameterIds::feedback, 3 },
+        { ParameterIds::pgfdChGroup (6), 4 }, { ParameterIds::fbGateMode, 4 },
+        { ParameterIds::padOn (23, 15), 5 }, { ParameterIds::tapGainDb (0), 5 }, { ParameterIds::tapPitchSemi (23), 5 }, { ParameterIds::numTaps, 5 },
+        { ParameterIds::hpfSlope, 6 }, { ParameterIds::deessShelf, 6 }, { ParameterIds::umbrellaEnable, 6 },
+        { ParameterIds::chPitchSemi (0), 7 }, { ParameterIds::pitchQuality, 7 }, { ParameterIds::vibWave, 7 },
+        { ParameterIds::anaDriveDb, -1 }, { ParameterIds::meterSrc, -1 }, { ParameterIds::bypassMain, -1 }, { ParameterIds::wetkill, -1 },
     };
 
     for (auto& [id, group] : cases)
@@ -130,10 +131,10 @@ TEST (PresetLockGroups, MembershipOfListedAndFamilyIds)
 
 TEST (PresetLockGroups, EveryCatalogueParameterIsInExactlyOneGroupButTheUngrouped)
 {
-    const juce::StringArray ungrouped { "WARP_SAFE", "METER_SRC", "WETKILL", "DRYKILL", "bypass_main",
-                                        "ANA_PROFILE", "ANA_DEV_MODE", "ANA_DRIVE_DB", "ANA_BIAS", "ANA_KNEE",
-                                        "ANA_BUMP_DB", "ANA_XFMR_DB", "ANA_BUMP_HZ", "ANA_LPF_HZ", "ANA_NOISE_DB",
-                                        "ANA_FB_DRIVE" };
+    const juce::StringArray ungrouped { ParameterIds::warpSafe, ParameterIds::meterSrc, ParameterIds::wetkill, ParameterIds::drykill, ParameterIds::bypassMain,
+                                        ParameterIds::anaProfile, ParameterIds::anaDevMode, ParameterIds::anaDriveDb, ParameterIds::anaBias, ParameterIds::anaKnee,
+                                        ParameterIds::anaBumpDb, ParameterIds::anaXfmrDb, ParameterIds::anaBumpHz, ParameterIds::anaLpfHz, ParameterIds::anaNoiseDb,
+                                        ParameterIds::anaFbDrive };
     auto p = makeProcessor();
     int channelStrip = 0;
 

@@ -1,4 +1,5 @@
 #include "support/PresetTestSupport.h"
+#include "processor/ParameterIds.h"
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -14,24 +15,24 @@ protected:
         active, so the whole width of the matrix takes part. */
     void makeSettingsA()
     {
-        setParam (*p, "NUM_TAPS", 24.0f);
-        setParam (*p, "DELAY_MS", 250.0f);
-        setParam (*p, "IN_GAIN_DB", -6.0f);
-        setParam (*p, "CH_GAIN_DB_1", -3.0f);
-        setPads ({ { "PAD_ON_T0_C0", 2 }, { "PAD_ON_T1_C1", 2 }, { "PAD_ON_T3_C1", 1 }, { "PAD_ON_T5_C0", 2 }, { "PAD_ON_T7_C1", 0 } });
+        setParam (*p, ParameterIds::numTaps, 24.0f);
+        setParam (*p, ParameterIds::delayMs, 250.0f);
+        setParam (*p, ParameterIds::inGainDb, -6.0f);
+        setParam (*p, ParameterIds::chGainDb (1), -3.0f);
+        setPads ({ { ParameterIds::padOn (0, 0), 2 }, { ParameterIds::padOn (1, 1), 2 }, { ParameterIds::padOn (3, 1), 1 }, { ParameterIds::padOn (5, 0), 2 }, { ParameterIds::padOn (7, 1), 0 } });
         p->routing.padOffsetMs[0][5] = 12.5f;
     }
 
     void makeSettingsB()
     {
-        setParam (*p, "DELAY_MS", 900.0f);
-        setParam (*p, "IN_GAIN_DB", -20.0f);
-        setParam (*p, "CH_GAIN_DB_1", -9.0f);
-        setPads ({ { "PAD_ON_T0_C0", 0 }, { "PAD_ON_T3_C1", 0 }, { "PAD_ON_T5_C0", 0 }, { "PAD_ON_T7_C1", 2 } });
+        setParam (*p, ParameterIds::delayMs, 900.0f);
+        setParam (*p, ParameterIds::inGainDb, -20.0f);
+        setParam (*p, ParameterIds::chGainDb (1), -9.0f);
+        setPads ({ { ParameterIds::padOn (0, 0), 0 }, { ParameterIds::padOn (3, 1), 0 }, { ParameterIds::padOn (5, 0), 0 }, { ParameterIds::padOn (7, 1), 2 } });
         p->routing.padOffsetMs[0][5] = 40.0f;
     }
 
-    void setPads (std::initializer_list<std::pair<const char*, int>> pads)
+    void setPads (std::initializer_list<std::pair<juce::String, int>> pads)
     {
         for (auto& [id, mode] : pads)
             setParam (*p, id, (float) mode);
@@ -49,7 +50,7 @@ TEST_F (PresetSlotsTest, FirstPressStoresAAndChangesNothing)
     EXPECT_FALSE (manager->abIsA);
     EXPECT_TRUE (manager->slotA.state.isValid());
     EXPECT_FALSE (manager->slotB.state.isValid());
-    EXPECT_NEAR (getReal (*p, "DELAY_MS"), 250.0f, 1.0e-3f);
+    EXPECT_NEAR (getReal (*p, ParameterIds::delayMs), 250.0f, 1.0e-3f);
 
     // Written at once, so a host saving with the editor open keeps them.
     ASSERT_TRUE (abSlots().isValid());
@@ -67,15 +68,15 @@ TEST_F (PresetSlotsTest, AToBToARestoresParametersCellsAndOffsetsExactly)
     manager->switchAB();               // B stored, A back
 
     EXPECT_TRUE (manager->abIsA);
-    EXPECT_NEAR (getReal (*p, "DELAY_MS"), 250.0f, 1.0e-3f);
-    EXPECT_NEAR (getReal (*p, "CH_GAIN_DB_1"), -3.0f, 1.0e-3f);
-    EXPECT_EQ (getReal (*p, "PAD_ON_T3_C1"), 1.0f);
-    EXPECT_EQ (getReal (*p, "PAD_ON_T7_C1"), 0.0f);
+    EXPECT_NEAR (getReal (*p, ParameterIds::delayMs), 250.0f, 1.0e-3f);
+    EXPECT_NEAR (getReal (*p, ParameterIds::chGainDb (1)), -3.0f, 1.0e-3f);
+    EXPECT_EQ (getReal (*p, ParameterIds::padOn (3, 1)), 1.0f);
+    EXPECT_EQ (getReal (*p, ParameterIds::padOn (7, 1)), 0.0f);
     EXPECT_EQ (cells(), cellsA);
     EXPECT_FLOAT_EQ (p->routing.padOffsetMs[0][5].load(), 12.5f);
 
     manager->switchAB();               // and B again
-    EXPECT_NEAR (getReal (*p, "DELAY_MS"), 900.0f, 1.0e-3f);
+    EXPECT_NEAR (getReal (*p, ParameterIds::delayMs), 900.0f, 1.0e-3f);
     EXPECT_EQ (cells(), cellsB);
     EXPECT_FLOAT_EQ (p->routing.padOffsetMs[0][5].load(), 40.0f);
 }
@@ -91,10 +92,10 @@ TEST_F (PresetSlotsTest, GainAndMatrixLocksSurviveTheSwitch)
     manager->lockDelayMatrix = true;
     manager->switchAB();               // back to A, but Gain and Delay Matrix stay as B had them
 
-    EXPECT_NEAR (getReal (*p, "DELAY_MS"), 250.0f, 1.0e-3f);
-    EXPECT_NEAR (getReal (*p, "IN_GAIN_DB"), -20.0f, 1.0e-3f);
-    EXPECT_NEAR (getReal (*p, "CH_GAIN_DB_1"), -9.0f, 1.0e-3f);
-    EXPECT_EQ (getReal (*p, "PAD_ON_T3_C1"), 0.0f);
+    EXPECT_NEAR (getReal (*p, ParameterIds::delayMs), 250.0f, 1.0e-3f);
+    EXPECT_NEAR (getReal (*p, ParameterIds::inGainDb), -20.0f, 1.0e-3f);
+    EXPECT_NEAR (getReal (*p, ParameterIds::chGainDb (1)), -9.0f, 1.0e-3f);
+    EXPECT_EQ (getReal (*p, ParameterIds::padOn (3, 1)), 0.0f);
     EXPECT_EQ (cells(), cellsB);
     EXPECT_FLOAT_EQ (p->routing.padOffsetMs[0][5].load(), 40.0f);
 
@@ -157,21 +158,21 @@ TEST_F (PresetSlotsTest, SlotsSurviveRebuildingTheManagerWithoutGrowing)
 
     // After the round trips B still holds its own values.
     manager->switchAB();
-    EXPECT_NEAR (getReal (*p, "DELAY_MS"), 900.0f, 1.0e-3f);
+    EXPECT_NEAR (getReal (*p, ParameterIds::delayMs), 900.0f, 1.0e-3f);
 }
 
 TEST_F (PresetSlotsTest, PasteAppliesTheCopyExceptLockedGroups)
 {
-    setParam (*p, "DELAY_MS", 300.0f);
-    setParam (*p, "CHORUS_RATE_HZ", 0.2f);
+    setParam (*p, ParameterIds::delayMs, 300.0f);
+    setParam (*p, ParameterIds::chorusRateHz, 0.2f);
     manager->copyToClipboard();
     EXPECT_EQ (manager->clipboard.mxData, manager->clipboard.state.getProperty ("mx_data").toString());
 
-    setParam (*p, "DELAY_MS", 700.0f);
-    setParam (*p, "CHORUS_RATE_HZ", 0.8f);
+    setParam (*p, ParameterIds::delayMs, 700.0f);
+    setParam (*p, ParameterIds::chorusRateHz, 0.8f);
     manager->lockFx = true;
     manager->pasteFromClipboard();
 
-    EXPECT_NEAR (getReal (*p, "DELAY_MS"), 300.0f, 1.0e-3f);
-    EXPECT_NEAR (getReal (*p, "CHORUS_RATE_HZ"), 0.8f, 1.0e-3f);
+    EXPECT_NEAR (getReal (*p, ParameterIds::delayMs), 300.0f, 1.0e-3f);
+    EXPECT_NEAR (getReal (*p, ParameterIds::chorusRateHz), 0.8f, 1.0e-3f);
 }

@@ -1,5 +1,6 @@
 #include "support/PresetTestSupport.h"
 #include "processor/UndoHistoryManager.h"
+#include "processor/ParameterIds.h"
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -21,17 +22,17 @@ TEST_F (PresetStateApplyTest, StoredValuesAreReadAsRealValuesWhereverTheyFit)
     struct Case { const char* id; juce::var stored; float expected; };
 
     const Case cases[] = {
-        { "DELAY_MS",   500.0,  500.0f },
-        { "DELAY_MS",   0.5,    1.0f },      // not a sane normalised value for 1..4000 ms: clamped
-        { "DELAY_MS",   "750",  750.0f },    // text holding a number
-        { "FEEDBACK",   0.5,    0.5f },      // always real
-        { "FEEDBACK",   1.2,    0.98f },
-        { "ANA_BIAS",   0.75,   0.75f },     // inside its real range -1..1: kept as saved
-        { "ANA_BIAS",   -0.25,  -0.25f },
-        { "MIX",        0.5,    0.5f },      // 0.5 % is a real mix value
-        { "IN_GAIN_DB", -200.0, -100.0f },
-        { "NUM_TAPS",   6,      6.0f },
-        { "TIME_MODE",  0,      0.0f },
+        { ParameterIds::delayMs,  500.0,  500.0f },
+        { ParameterIds::delayMs,  0.5,    1.0f },      // not a sane normalised value for 1..4000 ms: clamped
+        { ParameterIds::delayMs,  "750",  750.0f },    // text holding a number
+        { ParameterIds::feedback, 0.5,    0.5f },      // always real
+        { ParameterIds::feedback, 1.2,    0.98f },
+        { ParameterIds::anaBias,  0.75,   0.75f },     // inside its real range -1..1: kept as saved
+        { ParameterIds::anaBias,  -0.25,  -0.25f },
+        { ParameterIds::mix,      0.5,    0.5f },      // 0.5 % is a real mix value
+        { ParameterIds::inGainDb, -200.0, -100.0f },
+        { ParameterIds::numTaps,  6,      6.0f },
+        { ParameterIds::timeMode, 0,      0.0f },
     };
 
     for (const auto& c : cases)
@@ -43,94 +44,94 @@ TEST_F (PresetStateApplyTest, StoredValuesAreReadAsRealValuesWhereverTheyFit)
     }
 
     // Non-finite values leave the parameter alone.
-    setParam (*p, "DELAY_MS", 321.0f);
+    setParam (*p, ParameterIds::delayMs, 321.0f);
     for (auto text : { "nan", "inf", "-inf" })
     {
         auto state = current();
-        setStateValue (state, "DELAY_MS", text);
+        setStateValue (state, ParameterIds::delayMs, text);
         manager->applyStateWithLocks (state);
-        EXPECT_NEAR (getReal (*p, "DELAY_MS"), 321.0f, 1.0e-3f) << text;
+        EXPECT_NEAR (getReal (*p, ParameterIds::delayMs), 321.0f, 1.0e-3f) << text;
     }
 }
 
 TEST_F (PresetStateApplyTest, LockedGroupsKeepTheirValues)
 {
     auto preset = current();
-    setStateValue (preset, "IN_GAIN_DB", -12.0);
-    setStateValue (preset, "CH_GAIN_DB_2", -30.0);
-    setStateValue (preset, "MIX", 40.0);
-    setStateValue (preset, "CHORUS_RATE_HZ", 3.0);
+    setStateValue (preset, ParameterIds::inGainDb, -12.0);
+    setStateValue (preset, ParameterIds::chGainDb (2), -30.0);
+    setStateValue (preset, ParameterIds::mix, 40.0);
+    setStateValue (preset, ParameterIds::chorusRateHz, 3.0);
     preset.setProperty ("mx_chGainDb", "-30,-30,-30", nullptr);
     preset.setProperty ("mx_chPitchSemis", "7,7", nullptr);
 
-    setParam (*p, "IN_GAIN_DB", -6.0f);
-    setParam (*p, "CH_PITCH_SEMI_1", 2.0f);
-    const float chorusBefore = getReal (*p, "CHORUS_RATE_HZ");
+    setParam (*p, ParameterIds::inGainDb, -6.0f);
+    setParam (*p, ParameterIds::chPitchSemi (1), 2.0f);
+    const float chorusBefore = getReal (*p, ParameterIds::chorusRateHz);
     manager->lockGain = true;
     manager->lockFx = true;
 
     manager->applyStateWithLocks (preset);
 
-    EXPECT_NEAR (getReal (*p, "IN_GAIN_DB"), -6.0f, 1.0e-3f);
-    EXPECT_NEAR (getReal (*p, "CH_GAIN_DB_2"), 0.0f, 1.0e-3f);      // channel gains belong to Gain
-    EXPECT_NEAR (getReal (*p, "CHORUS_RATE_HZ"), chorusBefore, 1.0e-3f);
-    EXPECT_NEAR (getReal (*p, "CH_PITCH_SEMI_1"), 2.0f, 1.0e-3f);   // channel pitches belong to FX
-    EXPECT_NEAR (getReal (*p, "MIX"), 40.0f, 1.0e-3f);              // unlocked groups follow
+    EXPECT_NEAR (getReal (*p, ParameterIds::inGainDb), -6.0f, 1.0e-3f);
+    EXPECT_NEAR (getReal (*p, ParameterIds::chGainDb (2)), 0.0f, 1.0e-3f);      // channel gains belong to Gain
+    EXPECT_NEAR (getReal (*p, ParameterIds::chorusRateHz), chorusBefore, 1.0e-3f);
+    EXPECT_NEAR (getReal (*p, ParameterIds::chPitchSemi (1)), 2.0f, 1.0e-3f);   // channel pitches belong to FX
+    EXPECT_NEAR (getReal (*p, ParameterIds::mix), 40.0f, 1.0e-3f);              // unlocked groups follow
 }
 
 TEST_F (PresetStateApplyTest, AbsentChannelStripSectionsGetTheirDefaults)
 {
-    const char* const strip[] = { "CHSTRIP_BYPASS", "GATE_BYPASS", "GATE_RANGE", "GATE_THRESHOLD", "GATE_RELEASE",
-                                  "EXPANDER", "GATE_FASTATTK", "EQ_BYPASS", "EQ_B1_FREQ", "EQ_B1_GAIN", "EQ_B1_Q",
-                                  "EQ_B1_SHELF", "EQ_B2_FREQ", "EQ_B2_GAIN", "EQ_B2_Q", "EQ_B3_FREQ", "EQ_B3_GAIN",
-                                  "EQ_B3_Q", "EQ_B4_FREQ", "EQ_B4_GAIN", "EQ_B4_Q", "EQ_B4_SHELF", "DEESS_BYPASS",
-                                  "DEESS_FREQ", "DEESS_AMOUNT", "DEESS_Q", "DEESS_SHELF" };
+    const char* const strip[] = { ParameterIds::chstripBypass, ParameterIds::gateBypass, ParameterIds::gateRange, ParameterIds::gateThreshold, ParameterIds::gateRelease,
+                                  ParameterIds::expander, ParameterIds::gateFastattk, ParameterIds::eqBypass, ParameterIds::eqB1Freq, ParameterIds::eqB1Gain, ParameterIds::eqB1Q,
+                                  ParameterIds::eqB1Shelf, ParameterIds::eqB2Freq, ParameterIds::eqB2Gain, ParameterIds::eqB2Q, ParameterIds::eqB3Freq, ParameterIds::eqB3Gain,
+                                  ParameterIds::eqB3Q, ParameterIds::eqB4Freq, ParameterIds::eqB4Gain, ParameterIds::eqB4Q, ParameterIds::eqB4Shelf, ParameterIds::deessBypass,
+                                  ParameterIds::deessFreq, ParameterIds::deessAmount, ParameterIds::deessQ, ParameterIds::deessShelf };
 
     auto withoutStrip = current();
     for (auto* id : strip)
         removeStateValue (withoutStrip, id);
 
     // Start from a strip that is on and moved away from every default.
-    setParam (*p, "CHSTRIP_BYPASS", 0.0f);
-    setParam (*p, "GATE_BYPASS", 0.0f);
-    setParam (*p, "GATE_THRESHOLD", 10.0f);
-    setParam (*p, "EQ_BYPASS", 0.0f);
-    setParam (*p, "EQ_B2_FREQ", 900.0f);
-    setParam (*p, "DEESS_BYPASS", 0.0f);
-    setParam (*p, "DEESS_AMOUNT", -5.0f);
+    setParam (*p, ParameterIds::chstripBypass, 0.0f);
+    setParam (*p, ParameterIds::gateBypass, 0.0f);
+    setParam (*p, ParameterIds::gateThreshold, 10.0f);
+    setParam (*p, ParameterIds::eqBypass, 0.0f);
+    setParam (*p, ParameterIds::eqB2Freq, 900.0f);
+    setParam (*p, ParameterIds::deessBypass, 0.0f);
+    setParam (*p, ParameterIds::deessAmount, -5.0f);
 
     // Locked "Dynamics/EQ/Filter": nothing of the strip changes.
     manager->lockDynamicsEqFilter = true;
     manager->applyStateWithLocks (withoutStrip);
-    EXPECT_EQ (getReal (*p, "CHSTRIP_BYPASS"), 0.0f);
-    EXPECT_NEAR (getReal (*p, "GATE_THRESHOLD"), 10.0f, 1.0e-3f);
+    EXPECT_EQ (getReal (*p, ParameterIds::chstripBypass), 0.0f);
+    EXPECT_NEAR (getReal (*p, ParameterIds::gateThreshold), 10.0f, 1.0e-3f);
 
     // Only the gate section present: strip on, EQ and de-esser bypassed at their safe values.
     manager->lockDynamicsEqFilter = false;
     auto gateOnly = withoutStrip.createCopy();
-    setStateValue (gateOnly, "GATE_BYPASS", 0);
-    setStateValue (gateOnly, "GATE_THRESHOLD", -20.0);
+    setStateValue (gateOnly, ParameterIds::gateBypass, 0);
+    setStateValue (gateOnly, ParameterIds::gateThreshold, -20.0);
     manager->applyStateWithLocks (gateOnly);
-    EXPECT_EQ (getReal (*p, "CHSTRIP_BYPASS"), 0.0f);
-    EXPECT_EQ (getReal (*p, "GATE_BYPASS"), 0.0f);
-    EXPECT_NEAR (getReal (*p, "GATE_THRESHOLD"), -20.0f, 1.0e-3f);
-    EXPECT_EQ (getReal (*p, "EQ_BYPASS"), 1.0f);
-    EXPECT_NEAR (getReal (*p, "EQ_B2_FREQ"), 500.0f, 0.5f);
-    EXPECT_EQ (getReal (*p, "DEESS_BYPASS"), 1.0f);
-    EXPECT_NEAR (getReal (*p, "DEESS_AMOUNT"), -20.0f, 1.0e-3f);
+    EXPECT_EQ (getReal (*p, ParameterIds::chstripBypass), 0.0f);
+    EXPECT_EQ (getReal (*p, ParameterIds::gateBypass), 0.0f);
+    EXPECT_NEAR (getReal (*p, ParameterIds::gateThreshold), -20.0f, 1.0e-3f);
+    EXPECT_EQ (getReal (*p, ParameterIds::eqBypass), 1.0f);
+    EXPECT_NEAR (getReal (*p, ParameterIds::eqB2Freq), 500.0f, 0.5f);
+    EXPECT_EQ (getReal (*p, ParameterIds::deessBypass), 1.0f);
+    EXPECT_NEAR (getReal (*p, ParameterIds::deessAmount), -20.0f, 1.0e-3f);
 
     // No section at all: the whole strip bypassed, every section at its safe values.
     manager->applyStateWithLocks (withoutStrip);
-    EXPECT_EQ (getReal (*p, "CHSTRIP_BYPASS"), 1.0f);
-    EXPECT_EQ (getReal (*p, "GATE_BYPASS"), 1.0f);
-    EXPECT_NEAR (getReal (*p, "GATE_THRESHOLD"), -50.0f, 1.0e-3f);
-    EXPECT_NEAR (getReal (*p, "GATE_RANGE"), 80.0f, 1.0e-3f);
-    EXPECT_NEAR (getReal (*p, "GATE_RELEASE"), 150.0f, 0.5f);
-    EXPECT_EQ (getReal (*p, "GATE_FASTATTK"), 0.0f);
-    EXPECT_NEAR (getReal (*p, "EQ_B4_FREQ"), 8000.0f, 1.0f);
-    EXPECT_NEAR (getReal (*p, "EQ_B1_Q"), 0.7f, 1.0e-3f);
-    EXPECT_EQ (getReal (*p, "DEESS_SHELF"), 0.0f);
-    EXPECT_NEAR (getReal (*p, "DEESS_FREQ"), 6000.0f, 1.0f);
+    EXPECT_EQ (getReal (*p, ParameterIds::chstripBypass), 1.0f);
+    EXPECT_EQ (getReal (*p, ParameterIds::gateBypass), 1.0f);
+    EXPECT_NEAR (getReal (*p, ParameterIds::gateThreshold), -50.0f, 1.0e-3f);
+    EXPECT_NEAR (getReal (*p, ParameterIds::gateRange), 80.0f, 1.0e-3f);
+    EXPECT_NEAR (getReal (*p, ParameterIds::gateRelease), 150.0f, 0.5f);
+    EXPECT_EQ (getReal (*p, ParameterIds::gateFastattk), 0.0f);
+    EXPECT_NEAR (getReal (*p, ParameterIds::eqB4Freq), 8000.0f, 1.0f);
+    EXPECT_NEAR (getReal (*p, ParameterIds::eqB1Q), 0.7f, 1.0e-3f);
+    EXPECT_EQ (getReal (*p, ParameterIds::deessShelf), 0.0f);
+    EXPECT_NEAR (getReal (*p, ParameterIds::deessFreq), 6000.0f, 1.0f);
 }
 
 TEST_F (PresetStateApplyTest, MatrixCellsFollowRowsDataAndTapCount)
@@ -159,10 +160,10 @@ TEST_F (PresetStateApplyTest, MatrixCellsFollowRowsDataAndTapCount)
             for (int t = 0; t < 24; ++t)
                 p->setMatrixCell (t, ch, true, 0.25f);
 
-        setParam (*p, "NUM_TAPS", (float) c.numTaps);
+        setParam (*p, ParameterIds::numTaps, (float) c.numTaps);
 
         auto state = current();
-        setStateValue (state, "NUM_TAPS", c.numTaps);
+        setStateValue (state, ParameterIds::numTaps, c.numTaps);
         state.setProperty ("mx_rows", c.rows, nullptr);
         juce::StringArray tokens;
         for (int k = 0; k < c.tokens; ++k)
@@ -196,8 +197,8 @@ TEST_F (PresetStateApplyTest, BadTokensReadAsZeroAndListsAreBounded)
     state.setProperty ("mx_padOffsetsMs", "1,2,3,4,5,6,7,nan,9,10", nullptr);
     state.removeProperty ("mx_padOffsetModes", nullptr);
 
-    setParam (*p, "NUM_TAPS", 24.0f);
-    setStateValue (state, "NUM_TAPS", 24);
+    setParam (*p, ParameterIds::numTaps, 24.0f);
+    setStateValue (state, ParameterIds::numTaps, 24);
     p->setMatrixCell (0, 0, true, 0.7f);
     p->setMatrixCell (1, 0, true, 0.7f);
     p->routing.padOffsetMs[0][10] = 77.0f;
@@ -212,10 +213,10 @@ TEST_F (PresetStateApplyTest, BadTokensReadAsZeroAndListsAreBounded)
     EXPECT_FLOAT_EQ (cell (0, 4), 0.0f);
     EXPECT_FLOAT_EQ (cell (0, 5), 0.5f);
 
-    EXPECT_NEAR (getReal (*p, "CH_GAIN_DB_0"), -7.0f, 1.0e-3f);
-    EXPECT_NEAR (getReal (*p, "CH_GAIN_DB_1"), 0.0f, 1.0e-3f);
-    EXPECT_NEAR (getReal (*p, "CH_GAIN_DB_2"), 12.0f, 1.0e-3f);
-    EXPECT_NEAR (getReal (*p, "CH_GAIN_DB_15"), -7.0f, 1.0e-3f);
+    EXPECT_NEAR (getReal (*p, ParameterIds::chGainDb (0)), -7.0f, 1.0e-3f);
+    EXPECT_NEAR (getReal (*p, ParameterIds::chGainDb (1)), 0.0f, 1.0e-3f);
+    EXPECT_NEAR (getReal (*p, ParameterIds::chGainDb (2)), 12.0f, 1.0e-3f);
+    EXPECT_NEAR (getReal (*p, ParameterIds::chGainDb (15)), -7.0f, 1.0e-3f);
 
     EXPECT_FLOAT_EQ (p->routing.padOffsetMs[0][0].load(), 1.0f);
     EXPECT_FLOAT_EQ (p->routing.padOffsetMs[0][7].load(), 0.0f);
@@ -228,7 +229,7 @@ TEST_F (PresetStateApplyTest, MusicalPadOffsetsAndTheEditorHook)
     int hookCalls = 0;
     manager->onMatrixStateApplied = [&] { ++hookCalls; };
 
-    setParam (*p, "TIME_MODE", 1.0f);
+    setParam (*p, ParameterIds::timeMode, 1.0f);
     auto state = current();
     juce::StringArray modes, steps;
     for (int e = 0; e < 384; ++e)
@@ -256,18 +257,18 @@ TEST_F (PresetStateApplyTest, MusicalPadOffsetsAndTheEditorHook)
 TEST_F (PresetStateApplyTest, RestoreParamFromTreeTakesRealValues)
 {
     auto state = current();
-    setStateValue (state, "DELAY_MS", 0.5);
-    setStateValue (state, "MIX", 250.0);
-    manager->restoreParamFromTree (state, "DELAY_MS");
-    manager->restoreParamFromTree (state, "MIX");
+    setStateValue (state, ParameterIds::delayMs, 0.5);
+    setStateValue (state, ParameterIds::mix, 250.0);
+    manager->restoreParamFromTree (state, ParameterIds::delayMs);
+    manager->restoreParamFromTree (state, ParameterIds::mix);
     manager->restoreParamFromTree (state, "NO_SUCH_ID");
-    EXPECT_NEAR (getReal (*p, "DELAY_MS"), 1.0f, 1.0e-3f);
-    EXPECT_NEAR (getReal (*p, "MIX"), 100.0f, 1.0e-3f);
+    EXPECT_NEAR (getReal (*p, ParameterIds::delayMs), 1.0f, 1.0e-3f);
+    EXPECT_NEAR (getReal (*p, ParameterIds::mix), 100.0f, 1.0e-3f);
 }
 
 TEST_F (PresetStateApplyTest, SomethingThatIsNotAStateChangesNothing)
 {
-    setParam (*p, "GATE_BYPASS", 0.0f);
+    setParam (*p, ParameterIds::gateBypass, 0.0f);
     juce::MemoryBlock before;
     p->getStateInformation (before);
 

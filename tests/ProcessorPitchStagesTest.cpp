@@ -5,6 +5,7 @@
 #include "support/TestHelpers.h"
 #include "support/EngineProbe.h"
 #include "support/Spectrum.h"
+#include "processor/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <vector>
@@ -136,7 +137,7 @@ TEST (ProcessorPitchStages, QualityIsReadRoundedPerBlock)
 
     for (int q : { 0, 2, 1 })
     {
-        setParam (p, "PITCH_QUALITY", (float) q);
+        setParam (p, ParameterIds::pitchQuality, (float) q);
         p.engine.beginPitchBlock (false, false);
         EXPECT_EQ (RenderEngineProbe::pitch (p).pitchQuality, q);
     }
@@ -168,7 +169,7 @@ TEST_P (ChannelPitchStage, ShiftsTheBypassSignalAnOctave)
     const double rate = 48000.0;
     PreparedProcessor fixture (rate);
     auto& p = *fixture.p;
-    setParam (p, "PITCH_QUALITY", (float) GetParam());
+    setParam (p, ParameterIds::pitchQuality, (float) GetParam());
     p.routing.chPitchSemis[1] = 12.0f;
 
     std::vector<float> out;
@@ -226,7 +227,7 @@ TEST (ProcessorPitchStages, ReversedPadsUseTheVocoderBanks)
     for (const auto& c : { Case { 0, true, false }, Case { 1, true, false }, Case { 2, false, true } })
     {
         p.engine.preparePitchShifters();
-        setParam (p, "PITCH_QUALITY", (float) c.quality);
+        setParam (p, ParameterIds::pitchQuality, (float) c.quality);
         p.engine.beginPitchBlock (true, false);
 
         for (int i = 0; i < 300; ++i)

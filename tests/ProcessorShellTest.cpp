@@ -1,5 +1,6 @@
 #include "support/TestHelpers.h"
 #include "processor/UndoHistoryManager.h"
+#include "processor/ParameterIds.h"
 #include <gtest/gtest.h>
 
 using testing_support::makeProcessor;
@@ -41,15 +42,15 @@ TEST (ProcessorShell, FreshInstanceReportsItsFacts)
     for (int ch = 0; ch < 16; ++ch)
         for (int t = 0; t < 24; ++t)
             EXPECT_EQ (p->routing.padModes[ch][t].load(), (ch == t && ch < 2) ? 2 : 0) << ch << "," << t;
-    EXPECT_EQ (p->apvts.getParameter ("PAD_ON_T0_C0")->getCurrentValueAsText(), "Normal");
-    EXPECT_EQ (p->apvts.getParameter ("PAD_ON_T1_C1")->getCurrentValueAsText(), "Normal");
+    EXPECT_EQ (p->apvts.getParameter (ParameterIds::padOn (0, 0))->getCurrentValueAsText(), "Normal");
+    EXPECT_EQ (p->apvts.getParameter (ParameterIds::padOn (1, 1))->getCurrentValueAsText(), "Normal");
 
     EXPECT_FALSE (p->isUmbrellaEnabled());
     EXPECT_TRUE (p->isEpoxyAutoReleaseEnabled());
-    EXPECT_STREQ (KorvaneDelayAudioProcessor::PID_CHORUS_RATE, "CHORUS_RATE_HZ");
-    EXPECT_STREQ (KorvaneDelayAudioProcessor::PID_MOD_RATE, "MOD_RATE_HZ");
-    EXPECT_STREQ (KorvaneDelayAudioProcessor::PID_CHORUS_DEPTH, "CHORUS_DEPTH_PC");
-    EXPECT_STREQ (KorvaneDelayAudioProcessor::PID_MOD_DEPTH, "MOD_DEPTH_PC");
+    EXPECT_STREQ (KorvaneDelayAudioProcessor::PID_CHORUS_RATE, ParameterIds::chorusRateHz);
+    EXPECT_STREQ (KorvaneDelayAudioProcessor::PID_MOD_RATE, ParameterIds::modRateHz);
+    EXPECT_STREQ (KorvaneDelayAudioProcessor::PID_CHORUS_DEPTH, ParameterIds::chorusDepthPc);
+    EXPECT_STREQ (KorvaneDelayAudioProcessor::PID_MOD_DEPTH, ParameterIds::modDepthPc);
 }
 
 TEST (ProcessorShell, EditorCanBeOpenedAndClosedRepeatedly)

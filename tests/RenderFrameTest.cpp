@@ -2,6 +2,7 @@
 // and feedback out of the way unless a test turns them on.
 #include "support/RenderTestSupport.h"
 #include "support/EngineProbe.h"
+#include "processor/ParameterIds.h"
 
 using namespace testing_support;
 
@@ -38,8 +39,8 @@ float peakExcept (const std::vector<float>& x, std::initializer_list<int> indice
 TEST (RenderTaps, ImpulseLeavesTapKAtKTimesInterval)
 {
     auto p = makeRenderProcessor();
-    setParam (*p, "DELAY_MS", 10.0f);
-    setParam (*p, "NUM_TAPS", 3.0f);
+    setParam (*p, ParameterIds::delayMs, 10.0f);
+    setParam (*p, ParameterIds::numTaps, 3.0f);
     for (int t = 0; t < 3; ++t)
         setPad (*p, t, 0, 2);
 
@@ -63,11 +64,11 @@ TEST (RenderTaps, DecayAndSwellSpreadOverAllEchoes)
     for (const auto& c : cases)
     {
         auto p = makeRenderProcessor();
-        setParam (*p, "DELAY_MS", 10.0f);
-        setParam (*p, "NUM_TAPS", 2.0f);
-        setParam (*p, "REPEATER", 2.0f);
-        setParam (*p, "DECAY_END_DB", -24.0f);
-        setParam (*p, "REVERSE", c.reverse ? 1.0f : 0.0f);
+        setParam (*p, ParameterIds::delayMs, 10.0f);
+        setParam (*p, ParameterIds::numTaps, 2.0f);
+        setParam (*p, ParameterIds::repeater, 2.0f);
+        setParam (*p, ParameterIds::decayEndDb, -24.0f);
+        setParam (*p, ParameterIds::reverse, c.reverse ? 1.0f : 0.0f);
         setPad (*p, 0, 0, 2);
         setPad (*p, 1, 0, 2);
 
@@ -84,7 +85,7 @@ TEST (RenderTaps, DecayAndSwellSpreadOverAllEchoes)
 TEST (RenderTaps, TapSharedByThreeChannelsSoundsAtAThirdOnEach)
 {
     auto p = makeRenderProcessor (4);
-    setParam (*p, "DELAY_MS", 10.0f);
+    setParam (*p, ParameterIds::delayMs, 10.0f);
     for (int ch = 0; ch < 3; ++ch)
         setPad (*p, 0, ch, 2);
 
@@ -102,9 +103,9 @@ TEST (RenderTaps, TapSharedByThreeChannelsSoundsAtAThirdOnEach)
 TEST (RenderTaps, ChannelWithoutPadsGivesOnlyTheDry)
 {
     auto p = makeRenderProcessor();
-    setParam (*p, "DELAY_MS", 10.0f);
-    setParam (*p, "MIX", 50.0f);
-    setParam (*p, "FEEDBACK", 0.5f);
+    setParam (*p, ParameterIds::delayMs, 10.0f);
+    setParam (*p, ParameterIds::mix, 50.0f);
+    setParam (*p, ParameterIds::feedback, 0.5f);
     setPad (*p, 0, 0, 2);
 
     std::vector<std::vector<float>> in (2, std::vector<float> (3 * kI, 0.0f));
@@ -146,11 +147,11 @@ TEST (RenderInterval, TimeBaseTable)
     for (const auto& c : cases)
     {
         auto p = makeRenderProcessor (2, c.rate);
-        setParam (*p, "TIME_MODE", c.timeMode);
-        setParam (*p, "DELAY_MS", c.delayMs);
-        setParam (*p, "NOTE_DIVISION", c.division);
-        setParam (*p, "BPM_MANUAL", c.manualBpm);
-        setParam (*p, "SYNC_TO_HOST", 1.0f);
+        setParam (*p, ParameterIds::timeMode, c.timeMode);
+        setParam (*p, ParameterIds::delayMs, c.delayMs);
+        setParam (*p, ParameterIds::noteDivision, c.division);
+        setParam (*p, ParameterIds::bpmManual, c.manualBpm);
+        setParam (*p, ParameterIds::syncToHost, 1.0f);
 
         FakePlayHead head;
         if (c.hostTempo)
@@ -168,12 +169,12 @@ TEST (RenderInterval, TimeBaseTable)
 TEST (RenderInterval, DragHoldsTheIntervalUntilRelease)
 {
     auto p = makeRenderProcessor();
-    setParam (*p, "DELAY_MS", 10.0f);
+    setParam (*p, ParameterIds::delayMs, 10.0f);
     render (*p, impulse (2, 256));
     ASSERT_EQ (p->published.publishedDelaySamples.load(), kI);
 
     p->engine.setDelayTimeDragActive (true);
-    setParam (*p, "DELAY_MS", 20.0f);
+    setParam (*p, ParameterIds::delayMs, 20.0f);
     render (*p, impulse (2, 512));
     EXPECT_EQ (p->published.publishedDelaySamples.load(), kI);
 
@@ -185,8 +186,8 @@ TEST (RenderInterval, DragHoldsTheIntervalUntilRelease)
 TEST (RenderInterval, IntervalChangeFadesWithoutSteps)
 {
     auto p = makeRenderProcessor();
-    setParam (*p, "DELAY_MS", 10.0f);
-    setParam (*p, "FEEDBACK", 0.3f);
+    setParam (*p, ParameterIds::delayMs, 10.0f);
+    setParam (*p, ParameterIds::feedback, 0.3f);
     setPad (*p, 0, 0, 2);
 
     const int total = 12000;
@@ -204,7 +205,7 @@ TEST (RenderInterval, IntervalChangeFadesWithoutSteps)
     }
 
     auto a = render (*p, first);
-    setParam (*p, "DELAY_MS", 13.0f);
+    setParam (*p, ParameterIds::delayMs, 13.0f);
     auto b = render (*p, second);
 
     std::vector<float> y = a[0];
@@ -270,16 +271,16 @@ TEST (RenderInterval, RepeatsFollowTheIntervalCrossfadeWithoutAClick)
         SCOPED_TRACE (c.name);
         auto p = makeRenderProcessor (2, kRate, kBlock);
         p->stateKeeping.warpSafeCrossfadeMs.store (20);
-        hostSets (*p, "DELAY_MS", 2.0f);
-        hostSets (*p, "REPEATER", (float) c.repeats);
+        hostSets (*p, ParameterIds::delayMs, 2.0f);
+        hostSets (*p, ParameterIds::repeater, (float) c.repeats);
         setPad (*p, 0, 0, 2);
 
         const auto out = render (*p, in, kBlock, [&] (int start)
         {
             if (start == kChange)
-                hostSets (*p, "DELAY_MS", 40.0f);
+                hostSets (*p, ParameterIds::delayMs, 40.0f);
             if (start == kSecond && c.secondMs > 0.0f)
-                hostSets (*p, "DELAY_MS", c.secondMs);
+                hostSets (*p, ParameterIds::delayMs, c.secondMs);
         });
 
         // The output sums `repeats` delayed copies of the tone at gain 1 (no decay): each moves
@@ -306,9 +307,9 @@ TEST (RenderInterval, RepeatsFollowTheIntervalCrossfadeWithoutAClick)
 TEST (RenderPreDelay, ImpulseArrivesPSamplesLater)
 {
     auto p = makeRenderProcessor();
-    setParam (*p, "DELAY_MS", 10.0f);
-    setParam (*p, "PREDELAY_MS", 5.0f);
-    setParam (*p, "MIX", 50.0f);
+    setParam (*p, ParameterIds::delayMs, 10.0f);
+    setParam (*p, ParameterIds::predelayMs, 5.0f);
+    setParam (*p, ParameterIds::mix, 50.0f);
     setPad (*p, 0, 0, 2);
 
     const auto out = render (*p, impulse (2, 3 * kI));
@@ -323,14 +324,14 @@ TEST (RenderKills, WetKillErasesTheEchoesAndDryKillKeepsThem)
     // Wet kill: the held echoes are gone after the release.
     {
         auto p = makeRenderProcessor();
-        setParam (*p, "DELAY_MS", 10.0f);
-        setParam (*p, "FEEDBACK", 0.9f);
+        setParam (*p, ParameterIds::delayMs, 10.0f);
+        setParam (*p, ParameterIds::feedback, 0.9f);
         setPad (*p, 0, 0, 2);
 
         render (*p, impulse (2, 2 * kI));
-        setParam (*p, "WETKILL", 1.0f);
+        setParam (*p, ParameterIds::wetkill, 1.0f);
         auto killed = render (*p, impulse (2, kI, 0, 0.0f));
-        setParam (*p, "WETKILL", 0.0f);
+        setParam (*p, ParameterIds::wetkill, 0.0f);
         auto after = render (*p, impulse (2, 4 * kI, 0, 0.0f));
 
         EXPECT_LT (peakAround (killed[0], kI - 1, kI - 300), 1e-6f);   // silent once the 5 ms fade is over
@@ -340,13 +341,13 @@ TEST (RenderKills, WetKillErasesTheEchoesAndDryKillKeepsThem)
     // Dry kill: no dry and no new input, but the echoes already held keep sounding.
     {
         auto p = makeRenderProcessor();
-        setParam (*p, "DELAY_MS", 10.0f);
-        setParam (*p, "FEEDBACK", 0.5f);
-        setParam (*p, "MIX", 50.0f);
+        setParam (*p, ParameterIds::delayMs, 10.0f);
+        setParam (*p, ParameterIds::feedback, 0.5f);
+        setParam (*p, ParameterIds::mix, 50.0f);
         setPad (*p, 0, 0, 2);
 
         render (*p, impulse (2, kI / 2));
-        setParam (*p, "DRYKILL", 1.0f);
+        setParam (*p, ParameterIds::drykill, 1.0f);
         auto out = render (*p, impulse (2, 3 * kI, 0, 1.0f));   // a new impulse that must not enter
 
         EXPECT_NEAR (out[0][0], 0.0f, 1e-6f);
@@ -364,9 +365,9 @@ TEST (RenderCrossfeed, EqualInputsStayAndOppositeInputsCancel)
     for (const auto& c : cases)
     {
         auto p = makeRenderProcessor();
-        setParam (*p, "DELAY_MS", 10.0f);
-        setParam (*p, "CROSSFEED", 100.0f);
-        setParam (*p, "NUM_TAPS", 2.0f);
+        setParam (*p, ParameterIds::delayMs, 10.0f);
+        setParam (*p, ParameterIds::crossfeed, 100.0f);
+        setParam (*p, ParameterIds::numTaps, 2.0f);
         setPad (*p, 0, 0, 2);
         setPad (*p, 1, 1, 2);
 
@@ -382,8 +383,8 @@ TEST (RenderCrossfeed, EqualInputsStayAndOppositeInputsCancel)
 TEST (RenderReversed, ReversedPadPlaysEachIntervalBackwardsWithEdgeFades)
 {
     auto p = makeRenderProcessor();
-    setParam (*p, "DELAY_MS", 10.0f);
-    setParam (*p, "PITCH_CONST_TIME", 0.0f);
+    setParam (*p, ParameterIds::delayMs, 10.0f);
+    setParam (*p, ParameterIds::pitchConstTime, 0.0f);
     setPad (*p, 0, 0, 1);
 
     const int total = 4 * kI;
@@ -409,12 +410,12 @@ TEST (RenderReversed, ReversedPadPlaysEachIntervalBackwardsWithEdgeFades)
 TEST (RenderRealTime, SteadyStateBlocksAllocateNothing)
 {
     auto p = makeRenderProcessor (2, 48000.0, 512);
-    setParam (*p, "DELAY_MS", 10.0f);
-    setParam (*p, "FEEDBACK", 0.5f);
-    setParam (*p, "NUM_TAPS", 4.0f);
-    setParam (*p, "REPEATER", 3.0f);
-    setParam (*p, "PREDELAY_MS", 3.0f);
-    setParam (*p, "CROSSFEED", 50.0f);
+    setParam (*p, ParameterIds::delayMs, 10.0f);
+    setParam (*p, ParameterIds::feedback, 0.5f);
+    setParam (*p, ParameterIds::numTaps, 4.0f);
+    setParam (*p, ParameterIds::repeater, 3.0f);
+    setParam (*p, ParameterIds::predelayMs, 3.0f);
+    setParam (*p, ParameterIds::crossfeed, 50.0f);
     for (int t = 0; t < 4; ++t)
         setPad (*p, t, t % 2, 2);
 
@@ -428,7 +429,7 @@ TEST (RenderRealTime, SteadyStateBlocksAllocateNothing)
 TEST (RenderRealTime, LongerBlocksAndMoreChannelsThanPreparedStayInBounds)
 {
     auto p = makeRenderProcessor (2, 48000.0, 64);
-    setParam (*p, "DELAY_MS", 1.0f);
+    setParam (*p, ParameterIds::delayMs, 1.0f);
     setPad (*p, 0, 0, 2);
 
     // Three times the prepared block size in one call.
@@ -456,7 +457,7 @@ TEST (RenderPrepare, LinesAndStateForTheSampleRate)
     }
 
     auto p = makeProcessor();
-    setParam (*p, "CH_PITCH_SEMI_2", 12.0f);
+    setParam (*p, ParameterIds::chPitchSemi (2), 12.0f);
     p->routing.chPitchSemis[2].store (12.0f);   // as the parameter listener leaves it
     p->prepareToPlay (0.0, 0);
     EXPECT_EQ (p->published.currentSampleRate.load(), 44100.0);

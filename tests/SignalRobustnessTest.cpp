@@ -4,6 +4,7 @@
 #include "support/EngineProbe.h"
 #include "support/StageProbe.h"
 #include "support/Signals.h"
+#include "processor/ParameterIds.h"
 #include <limits>
 
 using namespace testing_support;
@@ -81,10 +82,10 @@ TEST (NonFiniteInput, OneBadSampleLeavesNoTraceAndFiniteAudioIsUnchanged)
         auto renderWith = [&c] (const std::vector<std::vector<float>>& in, float* inputMeter)
         {
             auto p = makeRenderProcessor();
-            setParam (*p, "DELAY_MS", 10.0f);
-            setParam (*p, "FEEDBACK", c.feedback);
-            setParam (*p, "MIX", 50.0f);
-            setParam (*p, "METER_SRC", 3.0f);   // "Input"
+            setParam (*p, ParameterIds::delayMs, 10.0f);
+            setParam (*p, ParameterIds::feedback, c.feedback);
+            setParam (*p, ParameterIds::mix, 50.0f);
+            setParam (*p, ParameterIds::meterSrc, 3.0f);   // "Input"
             setPad (*p, 0, 0, 2);
             setPad (*p, 1, 1, 2);
             auto out = render (*p, in);
@@ -113,13 +114,13 @@ TEST (NonFiniteInput, BadSidechainSampleDoesNotSilenceTheCompressor)
         auto p = makeProcessor();
         EXPECT_TRUE (setMainAndSidechain (*p, juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo()));
         p->prepareToPlay (48000.0, 256);
-        setParam (*p, "MIX", 0.0f);                // the output is the dry input
-        setParam (*p, "CROSSFEED", 0.0f);
-        setParam (*p, "DYN_POWER", 1.0f);
-        setParam (*p, "EPOXY_SC_MODE", 0.0f);      // external sidechain
-        setParam (*p, "EPOXY_LINK_MODE", 2.0f);    // multi-mono
-        setParam (*p, "EPOXY_THRESH_DB", -20.0f);
-        setParam (*p, "EPOXY_ATTACK_MS", 1.0f);
+        setParam (*p, ParameterIds::mix, 0.0f);                // the output is the dry input
+        setParam (*p, ParameterIds::crossfeed, 0.0f);
+        setParam (*p, ParameterIds::dynPower, 1.0f);
+        setParam (*p, ParameterIds::epoxyScMode, 0.0f);      // external sidechain
+        setParam (*p, ParameterIds::epoxyLinkMode, 2.0f);    // multi-mono
+        setParam (*p, ParameterIds::epoxyThreshDb, -20.0f);
+        setParam (*p, ParameterIds::epoxyAttackMs, 1.0f);
 
         // Main input: a steady 0.25; sidechain: a steady 0.5 with one bad sample.
         juce::AudioBuffer<float> buffer (4, 256);
@@ -165,18 +166,18 @@ TEST (OversizedHostBlocks, PiecesRunFromTheirOwnHostPosition)
         SCOPED_TRACE (c.what);
         auto setUp = [&c] (KorvaneDelayAudioProcessor& p)
         {
-            setParam (p, "DELAY_MS", 10.0f);
+            setParam (p, ParameterIds::delayMs, 10.0f);
             if (c.reversed)
             {
-                setParam (p, "PITCH_CONST_TIME", 0.0f);
+                setParam (p, ParameterIds::pitchConstTime, 0.0f);
                 setPad (p, 0, 0, 1);
                 setPad (p, 1, 1, 1);
             }
             if (c.feedbackGate)
             {
-                setParam (p, "NUM_TAPS", 2.0f);
-                setParam (p, "FEEDBACK", 0.5f);
-                setParam (p, "fb_gate_mode", 1.0f);   // left/right
+                setParam (p, ParameterIds::numTaps, 2.0f);
+                setParam (p, ParameterIds::feedback, 0.5f);
+                setParam (p, ParameterIds::fbGateMode, 1.0f);   // left/right
                 setPad (p, 0, 0, 2);
                 setPad (p, 0, 1, 2);
             }
@@ -205,9 +206,9 @@ TEST (OversizedHostBlocks, PiecesRunFromTheirOwnHostPosition)
 TEST (OversizedHostBlocks, SixteenChannelsWithSidechainRenderWithoutAllocating)
 {
     auto p = makeSixteenWithSidechain (256);
-    setParam (*p, "DELAY_MS", 10.0f);
-    setParam (*p, "DYN_POWER", 1.0f);
-    setParam (*p, "EPOXY_SC_MODE", 0.0f);   // the sidechain is read
+    setParam (*p, ParameterIds::delayMs, 10.0f);
+    setParam (*p, ParameterIds::dynPower, 1.0f);
+    setParam (*p, ParameterIds::epoxyScMode, 0.0f);   // the sidechain is read
     for (int ch = 0; ch < 16; ++ch)
         setPad (*p, 0, ch, 2);
 
@@ -233,13 +234,13 @@ TEST (EpoxyDetector, RecoversOnceTheLowestSteepestHighPassIsSetBack)
     // stable, and nothing it left behind may keep the compressor shut.
     const double rate = 44100.0;
     auto p = makeRenderProcessor (2, rate, 512);
-    setParam (*p, "MIX", 0.0f);                // the output is the dry input
-    setParam (*p, "DYN_POWER", 1.0f);
-    setParam (*p, "EPOXY_SC_MODE", 2.0f);      // internal, through the filters
-    setParam (*p, "EPOXY_LINK_MODE", 2.0f);    // multi-mono
-    setParam (*p, "EPOXY_THRESH_DB", -20.0f);
-    setParam (*p, "HPF_HZ", 1.5f);
-    setParam (*p, "HPF_SLOPE", 4.0f);
+    setParam (*p, ParameterIds::mix, 0.0f);                // the output is the dry input
+    setParam (*p, ParameterIds::dynPower, 1.0f);
+    setParam (*p, ParameterIds::epoxyScMode, 2.0f);      // internal, through the filters
+    setParam (*p, ParameterIds::epoxyLinkMode, 2.0f);    // multi-mono
+    setParam (*p, ParameterIds::epoxyThreshDb, -20.0f);
+    setParam (*p, ParameterIds::hpfHz, 1.5f);
+    setParam (*p, ParameterIds::hpfSlope, 4.0f);
 
     auto tone = [rate] (int length, float amplitude)
     {
@@ -265,7 +266,7 @@ TEST (EpoxyDetector, RecoversOnceTheLowestSteepestHighPassIsSetBack)
     EXPECT_NEAR (peakOfSecondHalf (out[0]), peakOfSecondHalf (quiet[0]), 1.0e-3f);
 
     // The filter set back and a new preparation: the tone comes through at its level.
-    setParam (*p, "HPF_HZ", 0.0f);
+    setParam (*p, ParameterIds::hpfHz, 0.0f);
     p->prepareToPlay (rate, 512);
     const auto in = tone (22050, 0.05f);
     out = render (*p, in, 512);

@@ -4,6 +4,7 @@
 #include "processor/DelayCore.h"
 #include "support/DelayCoreRamp.h"
 #include "support/RenderTestSupport.h"
+#include "processor/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <vector>
@@ -88,10 +89,10 @@ TEST (SpanReads, EchoesLandWhereTheyBelongWhateverTheBlockSize)
     {
         SCOPED_TRACE (blockSize);
         auto p = makeRenderProcessor();
-        setParam (*p, "DELAY_MS", 1.0f);
-        setParam (*p, "NUM_TAPS", (float) kT);
-        setParam (*p, "REPEATER", (float) kR);
-        setParam (*p, "DECAY_END_DB", -24.0f);
+        setParam (*p, ParameterIds::delayMs, 1.0f);
+        setParam (*p, ParameterIds::numTaps, (float) kT);
+        setParam (*p, ParameterIds::repeater, (float) kR);
+        setParam (*p, ParameterIds::decayEndDb, -24.0f);
         for (int t = 0; t < kT; ++t)
             setPad (*p, t, 0, 2);
         p->setPadOffsetMs (0, 0, -0.75f);   // -36 samples
@@ -127,11 +128,11 @@ TEST (SpanReads, FeedbackRenderIsTheSameInAnyBlockCutting)
     for (const int blockSize : { 256, 33, 512 })
     {
         auto p = makeRenderProcessor();
-        setParam (*p, "DELAY_MS", 5.0f);
-        setParam (*p, "NUM_TAPS", 8.0f);
-        setParam (*p, "REPEATER", 4.0f);
-        setParam (*p, "FEEDBACK", 0.6f);
-        setParam (*p, "DECAY_END_DB", -12.0f);
+        setParam (*p, ParameterIds::delayMs, 5.0f);
+        setParam (*p, ParameterIds::numTaps, 8.0f);
+        setParam (*p, ParameterIds::repeater, 4.0f);
+        setParam (*p, ParameterIds::feedback, 0.6f);
+        setParam (*p, ParameterIds::decayEndDb, -12.0f);
         for (int ch = 0; ch < 2; ++ch)
             for (int t = 0; t < 8; t += 1 + ch)
                 setPad (*p, t, ch, 2);

@@ -3,6 +3,7 @@
 // made-up value; and the table's defaults are what a fresh instance renders with.
 #include "support/RenderTestSupport.h"
 #include "processor/engine/StageReaders.h"
+#include "processor/ParameterIds.h"
 #include <stdexcept>
 
 using namespace testing_support;
@@ -69,8 +70,8 @@ struct TempoPlayHead : juce::AudioPlayHead
 TEST (StageReaders, AParameterMissingFromTheTableStopsTheReaders)
 {
     // One parameter of each reader.
-    for (const char* id : { "SYNC_TO_HOST", "CHORUS_WAVE", "EQ_B3_Q", "ANA_KNEE", "PGFD_CH_GROUP_07", "EPOXY_LINK_MODE",
-                            "HPF_SLOPE", "PITCH_QUALITY", "bypass_main" })
+    for (const juce::String& id : juce::StringArray { ParameterIds::syncToHost, ParameterIds::chorusWave, ParameterIds::eqB3Q, ParameterIds::anaKnee, ParameterIds::pgfdChGroup (6), ParameterIds::epoxyLinkMode,
+                            ParameterIds::hpfSlope, ParameterIds::pitchQuality, ParameterIds::bypassMain })
     {
         SCOPED_TRACE (id);
         BareProcessor owner;
@@ -83,7 +84,7 @@ TEST (StageReaders, AParameterMissingFromTheTableStopsTheReaders)
         }
         catch (const std::logic_error& e)
         {
-            EXPECT_NE (std::string (e.what()).find (id), std::string::npos) << e.what();
+            EXPECT_NE (std::string (e.what()).find (id.toStdString()), std::string::npos) << e.what();
         }
     }
 }
@@ -106,8 +107,8 @@ TEST (StageReaders, AFreshInstanceFollowsTheHostTempo)
     auto p = makeProcessor();
     p->setRateAndBufferSizeDetails (48000.0, 64);
     p->prepareToPlay (48000.0, 64);
-    setParam (*p, "TIME_MODE", 1.0f);
-    setParam (*p, "BPM_MANUAL", 120.0f);
+    setParam (*p, ParameterIds::timeMode, 1.0f);
+    setParam (*p, ParameterIds::bpmManual, 120.0f);
 
     TempoPlayHead head;
     head.info.setBpm (90.0);

@@ -2,6 +2,7 @@
 #include "support/TestHelpers.h"
 #include "processor/SafeValueTreeReader.h"
 #include "processor/UndoHistoryManager.h"
+#include "processor/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <random>
 #include <thread>
@@ -46,14 +47,14 @@ void fillFixture (KorvaneDelayAudioProcessor& p)
         p.routing.matrix[2][7] = 0.0078125f;
     }
 
-    setParam (p, "DELAY_MS", 737.25f);
-    setParam (p, "CH_GAIN_DB_2", -6.5f);
-    setParam (p, "TAP_GAIN_DB_5", 3.25f);
-    setParam (p, "TAP_GAIN_DB_23", -99.99f);
-    setParam (p, "CH_PITCH_SEMI_1", 7.0f);
-    setParam (p, "TAP_PITCH_SEMI_3", -12.5f);
-    setParam (p, "PAD_ON_T4_C2", 1.0f);
-    setParam (p, "TIME_MODE", 1.0f);
+    setParam (p, ParameterIds::delayMs, 737.25f);
+    setParam (p, ParameterIds::chGainDb (2), -6.5f);
+    setParam (p, ParameterIds::tapGainDb (5), 3.25f);
+    setParam (p, ParameterIds::tapGainDb (23), -99.99f);
+    setParam (p, ParameterIds::chPitchSemi (1), 7.0f);
+    setParam (p, ParameterIds::tapPitchSemi (3), -12.5f);
+    setParam (p, ParameterIds::padOn (4, 2), 1.0f);
+    setParam (p, ParameterIds::timeMode, 1.0f);
     p.setPadOffsetMusicalSteps (3, 1, -5);
     p.setPadOffsetMs (10, 2, 12.345678f);
     p.channelMapping.channelMappingStandard = 4;
@@ -89,7 +90,7 @@ TEST (StateBlob, SaveRestoreSaveIsByteIdentical)
     EXPECT_NEAR (b->routing.padOffsetMs[2][10].load(), 12.345678f, 1e-5f);
     EXPECT_EQ (b->routing.padModes[2][4].load(), 1);
     EXPECT_EQ (b->channelMapping.channelMappingStandard.load(), 4);
-    EXPECT_NEAR (rawValue (*b, "DELAY_MS"), 737.25f, 1e-3f);
+    EXPECT_NEAR (rawValue (*b, ParameterIds::delayMs), 737.25f, 1e-3f);
     const juce::ScopedLock sl (b->stateTreeLock);
     EXPECT_EQ (b->apvts.state.getProperty ("mx_label_overrides_map4_five_1").toString(), "LFT,,CTR");
     EXPECT_TRUE (b->stateKeeping.stateRestored);
@@ -114,10 +115,10 @@ TEST (StateBlob, ListsAreFormattedInOrderWithFixedDecimals)
     p->ensureMatrixSize (1, 24);
     p->setMatrixCell (1, 0, true, 0.5f);
     p->setMatrixCell (23, 0, true, 0.25f);
-    p->parameterChanged ("CH_GAIN_DB_0", -6.5f);
-    p->parameterChanged ("CH_GAIN_DB_15", 12.0f);
-    p->parameterChanged ("TAP_PITCH_SEMI_1", -0.333f);
-    setParam (*p, "TIME_MODE", 1.0f);
+    p->parameterChanged (ParameterIds::chGainDb (0), -6.5f);
+    p->parameterChanged (ParameterIds::chGainDb (15), 12.0f);
+    p->parameterChanged (ParameterIds::tapPitchSemi (1), -0.333f);
+    setParam (*p, ParameterIds::timeMode, 1.0f);
     p->setPadOffsetMs (1, 0, 2.5f);            // entry 1
     p->setPadOffsetMusicalSteps (0, 1, -3);    // entry 24: channel 1, tap 0
 
@@ -180,8 +181,8 @@ TEST (StateBlob, AValueSetJustBeforeTheSaveIsInTheBlob)
 {
     auto p = makeProcessor();
     saveState (*p);                         // the tree has been flushed once
-    setParam (*p, "DELAY_MS", 1234.5f);
-    setParam (*p, "MIX", 42.0f);
+    setParam (*p, ParameterIds::delayMs, 1234.5f);
+    setParam (*p, ParameterIds::mix, 42.0f);
 
     for (bool offThread : { false, true })
     {
@@ -192,11 +193,11 @@ TEST (StateBlob, AValueSetJustBeforeTheSaveIsInTheBlob)
             p->getStateInformation (block);
 
         const auto tree = parse (block);
-        EXPECT_NEAR ((double) tree.getChildWithProperty ("id", "DELAY_MS").getProperty ("value"), 1234.5, 1e-3) << offThread;
-        setParam (*p, "DELAY_MS", 99.0f);
+        EXPECT_NEAR ((double) tree.getChildWithProperty ("id", ParameterIds::delayMs).getProperty ("value"), 1234.5, 1e-3) << offThread;
+        setParam (*p, ParameterIds::delayMs, 99.0f);
         p->getStateInformation (block = {});
-        EXPECT_NEAR ((double) parse (block).getChildWithProperty ("id", "DELAY_MS").getProperty ("value"), 99.0, 1e-3);
-        setParam (*p, "DELAY_MS", 1234.5f);
+        EXPECT_NEAR ((double) parse (block).getChildWithProperty ("id", ParameterIds::delayMs).getProperty ("value"), 99.0, 1e-3);
+        setParam (*p, ParameterIds::delayMs, 1234.5f);
     }
 }
 
@@ -222,45 +223,45 @@ TEST (StateBlob, ChannelStripMigrationFollowsWhichBypassKeysArePresent)
         SCOPED_TRACE (juce::String ((int) c.strip) + juce::String ((int) c.gate) + juce::String ((int) c.eq) + juce::String ((int) c.deEss));
 
         auto source = makeProcessor();
-        setParam (*source, "CHSTRIP_BYPASS", 0);
-        setParam (*source, "GATE_BYPASS", 0);
-        setParam (*source, "GATE_RANGE", 33);
-        setParam (*source, "EXPANDER", 1);
-        setParam (*source, "EQ_BYPASS", 0);
-        setParam (*source, "EQ_B2_FREQ", 1000);
-        setParam (*source, "EQ_B4_SHELF", 1);
-        setParam (*source, "DEESS_BYPASS", 0);
-        setParam (*source, "DEESS_FREQ", 9000);
+        setParam (*source, ParameterIds::chstripBypass, 0);
+        setParam (*source, ParameterIds::gateBypass, 0);
+        setParam (*source, ParameterIds::gateRange, 33);
+        setParam (*source, ParameterIds::expander, 1);
+        setParam (*source, ParameterIds::eqBypass, 0);
+        setParam (*source, ParameterIds::eqB2Freq, 1000);
+        setParam (*source, ParameterIds::eqB4Shelf, 1);
+        setParam (*source, ParameterIds::deessBypass, 0);
+        setParam (*source, ParameterIds::deessFreq, 9000);
         auto tree = parse (saveState (*source));
 
         auto drop = [&tree] (const char* id) { tree.removeChild (tree.getChildWithProperty ("id", id), nullptr); };
-        if (! c.strip) drop ("CHSTRIP_BYPASS");
-        if (! c.gate)  drop ("GATE_BYPASS");
-        if (! c.eq)    drop ("EQ_BYPASS");
-        if (! c.deEss) drop ("DEESS_BYPASS");
+        if (! c.strip) drop (ParameterIds::chstripBypass);
+        if (! c.gate)  drop (ParameterIds::gateBypass);
+        if (! c.eq)    drop (ParameterIds::eqBypass);
+        if (! c.deEss) drop (ParameterIds::deessBypass);
 
         auto p = makeProcessor();
         restoreState (*p, toBlob (tree));
 
-        EXPECT_EQ (rawValue (*p, "CHSTRIP_BYPASS"), c.expectedStripBypass);
+        EXPECT_EQ (rawValue (*p, ParameterIds::chstripBypass), c.expectedStripBypass);
         // Gate: safe values when its bypass was missing, else as stored.
-        EXPECT_EQ (rawValue (*p, "GATE_BYPASS"), c.gate ? 0.0f : 1.0f);
-        EXPECT_NEAR (rawValue (*p, "GATE_RANGE"), c.gate ? 33.0f : 80.0f, 1e-3f);
-        EXPECT_NEAR (rawValue (*p, "GATE_THRESHOLD"), c.gate ? -40.0f : -50.0f, 1e-3f);
-        EXPECT_NEAR (rawValue (*p, "GATE_RELEASE"), c.gate ? 100.0f : 150.0f, 1e-2f);
-        EXPECT_EQ (rawValue (*p, "EXPANDER"), c.gate ? 1.0f : 0.0f);
-        EXPECT_EQ (rawValue (*p, "GATE_FASTATTK"), c.gate ? 1.0f : 0.0f);
+        EXPECT_EQ (rawValue (*p, ParameterIds::gateBypass), c.gate ? 0.0f : 1.0f);
+        EXPECT_NEAR (rawValue (*p, ParameterIds::gateRange), c.gate ? 33.0f : 80.0f, 1e-3f);
+        EXPECT_NEAR (rawValue (*p, ParameterIds::gateThreshold), c.gate ? -40.0f : -50.0f, 1e-3f);
+        EXPECT_NEAR (rawValue (*p, ParameterIds::gateRelease), c.gate ? 100.0f : 150.0f, 1e-2f);
+        EXPECT_EQ (rawValue (*p, ParameterIds::expander), c.gate ? 1.0f : 0.0f);
+        EXPECT_EQ (rawValue (*p, ParameterIds::gateFastattk), c.gate ? 1.0f : 0.0f);
         // EQ.
-        EXPECT_EQ (rawValue (*p, "EQ_BYPASS"), c.eq ? 0.0f : 1.0f);
-        EXPECT_NEAR (rawValue (*p, "EQ_B2_FREQ"), c.eq ? 1000.0f : 500.0f, 1e-2f);
-        EXPECT_NEAR (rawValue (*p, "EQ_B3_FREQ"), c.eq ? 2000.0f : 2500.0f, 1e-2f);
-        EXPECT_NEAR (rawValue (*p, "EQ_B4_FREQ"), c.eq ? 12000.0f : 8000.0f, 1e-1f);
-        EXPECT_NEAR (rawValue (*p, "EQ_B1_Q"), c.eq ? 1.0f : 0.7f, 1e-3f);
-        EXPECT_EQ (rawValue (*p, "EQ_B4_SHELF"), c.eq ? 1.0f : 0.0f);
+        EXPECT_EQ (rawValue (*p, ParameterIds::eqBypass), c.eq ? 0.0f : 1.0f);
+        EXPECT_NEAR (rawValue (*p, ParameterIds::eqB2Freq), c.eq ? 1000.0f : 500.0f, 1e-2f);
+        EXPECT_NEAR (rawValue (*p, ParameterIds::eqB3Freq), c.eq ? 2000.0f : 2500.0f, 1e-2f);
+        EXPECT_NEAR (rawValue (*p, ParameterIds::eqB4Freq), c.eq ? 12000.0f : 8000.0f, 1e-1f);
+        EXPECT_NEAR (rawValue (*p, ParameterIds::eqB1Q), c.eq ? 1.0f : 0.7f, 1e-3f);
+        EXPECT_EQ (rawValue (*p, ParameterIds::eqB4Shelf), c.eq ? 1.0f : 0.0f);
         // De-esser.
-        EXPECT_EQ (rawValue (*p, "DEESS_BYPASS"), c.deEss ? 0.0f : 1.0f);
-        EXPECT_NEAR (rawValue (*p, "DEESS_FREQ"), c.deEss ? 9000.0f : 6000.0f, 1e-1f);
-        EXPECT_EQ (rawValue (*p, "DEESS_SHELF"), c.deEss ? 1.0f : 0.0f);
+        EXPECT_EQ (rawValue (*p, ParameterIds::deessBypass), c.deEss ? 0.0f : 1.0f);
+        EXPECT_NEAR (rawValue (*p, ParameterIds::deessFreq), c.deEss ? 9000.0f : 6000.0f, 1e-1f);
+        EXPECT_EQ (rawValue (*p, ParameterIds::deessShelf), c.deEss ? 1.0f : 0.0f);
     }
 }
 
@@ -397,37 +398,37 @@ TEST (StateBlob, ParametersTheStateDoesNotNameKeepTheirValues)
 {
     auto source = makeProcessor();
     auto tree = parse (saveState (*source));
-    tree.removeChild (tree.getChildWithProperty ("id", "DELAY_MS"), nullptr);
-    tree.getChildWithProperty ("id", "MIX").setProperty ("value", std::numeric_limits<double>::quiet_NaN(), nullptr);
-    tree.getChildWithProperty ("id", "IN_GAIN_DB").setProperty ("value", 1.0e30, nullptr);
-    tree.getChildWithProperty ("id", "OUT_GAIN_DB").setProperty ("value", "loud", nullptr);
+    tree.removeChild (tree.getChildWithProperty ("id", ParameterIds::delayMs), nullptr);
+    tree.getChildWithProperty ("id", ParameterIds::mix).setProperty ("value", std::numeric_limits<double>::quiet_NaN(), nullptr);
+    tree.getChildWithProperty ("id", ParameterIds::inGainDb).setProperty ("value", 1.0e30, nullptr);
+    tree.getChildWithProperty ("id", ParameterIds::outGainDb).setProperty ("value", "loud", nullptr);
 
     auto p = makeProcessor();
-    setParam (*p, "DELAY_MS", 321.0f);
-    setParam (*p, "MIX", 12.0f);
-    setParam (*p, "OUT_GAIN_DB", -7.0f);
+    setParam (*p, ParameterIds::delayMs, 321.0f);
+    setParam (*p, ParameterIds::mix, 12.0f);
+    setParam (*p, ParameterIds::outGainDb, -7.0f);
     restoreState (*p, toBlob (tree));
 
-    EXPECT_NEAR (rawValue (*p, "DELAY_MS"), 321.0f, 1e-3f);
-    EXPECT_NEAR (rawValue (*p, "MIX"), 12.0f, 1e-3f);
-    EXPECT_NEAR (rawValue (*p, "IN_GAIN_DB"), 12.0f, 1e-3f);     // clamped to the range
-    EXPECT_NEAR (rawValue (*p, "OUT_GAIN_DB"), -7.0f, 1e-3f);
+    EXPECT_NEAR (rawValue (*p, ParameterIds::delayMs), 321.0f, 1e-3f);
+    EXPECT_NEAR (rawValue (*p, ParameterIds::mix), 12.0f, 1e-3f);
+    EXPECT_NEAR (rawValue (*p, ParameterIds::inGainDb), 12.0f, 1e-3f);     // clamped to the range
+    EXPECT_NEAR (rawValue (*p, ParameterIds::outGainDb), -7.0f, 1e-3f);
 }
 
 TEST (StateBlob, RestoredAnalogValuesSurviveTheProfileChange)
 {
     auto source = makeProcessor();
-    setParam (*source, "ANA_PROFILE", 3.0f);
+    setParam (*source, ParameterIds::anaProfile, 3.0f);
     pumpMessages (20);
-    setParam (*source, "ANA_DRIVE_DB", 9.5f);   // edited after choosing the profile
+    setParam (*source, ParameterIds::anaDriveDb, 9.5f);   // edited after choosing the profile
     const auto blob = saveState (*source);
 
     auto p = makeProcessor();
     restoreState (*p, blob);
     pumpMessages (20);
 
-    EXPECT_EQ (rawValue (*p, "ANA_PROFILE"), 3.0f);
-    EXPECT_NEAR (rawValue (*p, "ANA_DRIVE_DB"), 9.5f, 1e-3f);
+    EXPECT_EQ (rawValue (*p, ParameterIds::anaProfile), 3.0f);
+    EXPECT_NEAR (rawValue (*p, ParameterIds::anaDriveDb), 9.5f, 1e-3f);
     EXPECT_FALSE (p->isRestoringState());
 }
 
@@ -441,7 +442,7 @@ protected:
     {
         p = makeProcessor();
         fillFixture (*p);
-        setParam (*p, "ANA_DRIVE_DB", 4.0f);
+        setParam (*p, ParameterIds::anaDriveDb, 4.0f);
         valid = saveState (*p);
         before = saveState (*p);
     }
@@ -554,13 +555,13 @@ TEST (StateBlob, KnownTextsGiveTheSamePositionWhereverTheTextIsHeld)
     // A restore finds each parameter by its ID's position in this table. IDs read with the
     // table share its storage; equal IDs held elsewhere (a tree built by hand or read by
     // another reader) must give the same position, and near misses none.
-    const juce::StringArray ids { "DELAY_MS", "DELAY", "TAP_GAIN_DB_2", "TAP_GAIN_DB_23" };
+    const juce::StringArray ids { ParameterIds::delayMs, "DELAY", ParameterIds::tapGainDb (2), ParameterIds::tapGainDb (23) };
     const KnownTexts known (ids);
 
-    struct Case { const char* text; int expected; };
+    struct Case { juce::String text; int expected; };
     const Case cases[] = {
-        { "DELAY_MS", 0 }, { "DELAY", 1 }, { "TAP_GAIN_DB_2", 2 }, { "TAP_GAIN_DB_23", 3 },
-        { "TAP_GAIN_DB_", -1 }, { "TAP_GAIN_DB_233", -1 }, { "DELAY_MS ", -1 }, { "delay_ms", -1 },
+        { ParameterIds::delayMs, 0 }, { "DELAY", 1 }, { ParameterIds::tapGainDb (2), 2 }, { ParameterIds::tapGainDb (23), 3 },
+        { ParameterIds::tapGainDbPrefix, -1 }, { "TAP_GAIN_DB_233", -1 }, { "DELAY_MS ", -1 }, { "delay_ms", -1 },
         { "", -1 },
     };
 
@@ -568,7 +569,7 @@ TEST (StateBlob, KnownTextsGiveTheSamePositionWhereverTheTextIsHeld)
     {
         SCOPED_TRACE (c.text);
         // Own storage, built from separate bytes.
-        const std::string bytes (c.text);
+        const std::string bytes (c.text.toStdString());
         EXPECT_EQ (known.indexOf (juce::String::fromUTF8 (bytes.data(), (int) bytes.size())), c.expected);
 
         // Read through the table, as a restore reads the blob.
@@ -669,7 +670,7 @@ TEST_F (StateBlobBadInput, RandomAndMutatedBytesNeverCrashOrHang)
         EXPECT_TRUE (std::isfinite (p->routing.chGainDb[c].load()) && std::isfinite (p->routing.chPitchRatio[c].load()));
     EXPECT_LE (p->routing.matrix.size(), 16u);
     restoreState (*p, valid);
-    EXPECT_NEAR (rawValue (*p, "ANA_DRIVE_DB"), 4.0f, 1e-3f);
+    EXPECT_NEAR (rawValue (*p, ParameterIds::anaDriveDb), 4.0f, 1e-3f);
 }
 
 //==============================================================================
@@ -702,7 +703,7 @@ TEST (StateBlob, HostThreadSaveAndRestoreWhileTheMessageThreadUsesTheTree)
             auto name = p->apvts.state.getProperty ("currentPresetName").toString();
             p->apvts.state.setProperty ("mx_label_overrides_map1_stereo", name.substring (0, 3) + "," + juce::String (round), nullptr);
         }
-        setParam (*p, "DELAY_MS", (float) (100 + round % 50));
+        setParam (*p, ParameterIds::delayMs, (float) (100 + round % 50));
         pumpMessages (2);   // JUCE's flush timer
         ++round;
     }

@@ -2,6 +2,7 @@
 // edited before the first preparation, stored values written as text, and the flag a save
 // reads while preparation writes it.
 #include "support/PresetTestSupport.h"
+#include "processor/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <atomic>
 #include <thread>
@@ -34,10 +35,10 @@ TEST (DefaultPresetRace, AHostRestoreThatTakesTheLockFirstIsNotOverwritten)
     auto p = makeProcessor();
 
     auto defaults = stateTree (*p);
-    setStateValue (defaults, "DELAY_MS", 3000.0);
+    setStateValue (defaults, ParameterIds::delayMs, 3000.0);
 
     auto project = stateTree (*p);
-    setStateValue (project, "DELAY_MS", 250.0);
+    setStateValue (project, ParameterIds::delayMs, 250.0);
 
     std::atomic<bool> hostHoldsLock { false };
 
@@ -61,7 +62,7 @@ TEST (DefaultPresetRace, AHostRestoreThatTakesTheLockFirstIsNotOverwritten)
     host.join();
 
     EXPECT_TRUE (p->stateKeeping.stateRestored.load());
-    EXPECT_NEAR (getReal (*p, "DELAY_MS"), 250.0f, 1.0e-3f);
+    EXPECT_NEAR (getReal (*p, ParameterIds::delayMs), 250.0f, 1.0e-3f);
 }
 
 //==============================================================================
@@ -148,10 +149,10 @@ TEST (StoredTextValues, ReadTheSameOnEveryPath)
 {
     struct Value { const char* id; const char* text; float expected; };
     const Value values[] = {
-        { "DELAY_MS", "250", 250.0f },
-        { "IN_GAIN_DB", "-6.5", -6.5f },
-        { "FEEDBACK", " 0.5", 0.5f },
-        { "OUT_GAIN_DB", "loud", -7.0f },   // as it was before
+        { ParameterIds::delayMs, "250", 250.0f },
+        { ParameterIds::inGainDb, "-6.5", -6.5f },
+        { ParameterIds::feedback, " 0.5", 0.5f },
+        { ParameterIds::outGainDb, "loud", -7.0f },   // as it was before
     };
 
     using Apply = std::function<void (KorvaneDelayAudioProcessor&, const juce::ValueTree&)>;
@@ -172,7 +173,7 @@ TEST (StoredTextValues, ReadTheSameOnEveryPath)
         SCOPED_TRACE (name);
         auto p = makeProcessor();
         auto tree = stateTree (*p);
-        setParam (*p, "OUT_GAIN_DB", -7.0f);
+        setParam (*p, ParameterIds::outGainDb, -7.0f);
 
         for (const auto& v : values)
             setStateValue (tree, v.id, juce::String (v.text));

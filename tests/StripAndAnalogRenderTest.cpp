@@ -1,5 +1,6 @@
 // The channel strip and the analog stage rendered through the processor.
 #include "support/RenderTestSupport.h"
+#include "processor/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <cmath>
 
@@ -14,7 +15,7 @@ constexpr double kPi = 3.141592653589793;
 std::unique_ptr<KorvaneDelayAudioProcessor> makeEchoProcessor (int channels = 2)
 {
     auto p = makeRenderProcessor (channels, kRate);
-    setParam (*p, "DELAY_MS", 10.0f);
+    setParam (*p, ParameterIds::delayMs, 10.0f);
 
     for (int ch = 0; ch < channels; ++ch)
         setPad (*p, 0, ch, 2);
@@ -24,10 +25,10 @@ std::unique_ptr<KorvaneDelayAudioProcessor> makeEchoProcessor (int channels = 2)
 
 void stripOn (KorvaneDelayAudioProcessor& p, bool gate, bool eq, bool deEss)
 {
-    setParam (p, "CHSTRIP_BYPASS", 0.0f);
-    setParam (p, "GATE_BYPASS", gate ? 0.0f : 1.0f);
-    setParam (p, "EQ_BYPASS", eq ? 0.0f : 1.0f);
-    setParam (p, "DEESS_BYPASS", deEss ? 0.0f : 1.0f);
+    setParam (p, ParameterIds::chstripBypass, 0.0f);
+    setParam (p, ParameterIds::gateBypass, gate ? 0.0f : 1.0f);
+    setParam (p, ParameterIds::eqBypass, eq ? 0.0f : 1.0f);
+    setParam (p, ParameterIds::deessBypass, deEss ? 0.0f : 1.0f);
 }
 
 /** A cosine on every channel; at a quarter of the rate with a 45 degree phase every sample has
@@ -55,15 +56,15 @@ double rmsOfTail (const std::vector<float>& v, size_t count)
 
 void setAnalogExtremes (KorvaneDelayAudioProcessor& p)
 {
-    setParam (p, "ANA_DRIVE_DB", 24.0f);
-    setParam (p, "ANA_BIAS", 1.0f);
-    setParam (p, "ANA_KNEE", 1.0f);
-    setParam (p, "ANA_BUMP_DB", 6.0f);
-    setParam (p, "ANA_BUMP_HZ", 150.0f);
-    setParam (p, "ANA_XFMR_DB", 3.0f);
-    setParam (p, "ANA_LPF_HZ", 4000.0f);
-    setParam (p, "ANA_NOISE_DB", -50.0f);
-    setParam (p, "ANA_FB_DRIVE", 12.0f);
+    setParam (p, ParameterIds::anaDriveDb, 24.0f);
+    setParam (p, ParameterIds::anaBias, 1.0f);
+    setParam (p, ParameterIds::anaKnee, 1.0f);
+    setParam (p, ParameterIds::anaBumpDb, 6.0f);
+    setParam (p, ParameterIds::anaBumpHz, 150.0f);
+    setParam (p, ParameterIds::anaXfmrDb, 3.0f);
+    setParam (p, ParameterIds::anaLpfHz, 4000.0f);
+    setParam (p, ParameterIds::anaNoiseDb, -50.0f);
+    setParam (p, ParameterIds::anaFbDrive, 12.0f);
 }
 } // namespace
 
@@ -74,16 +75,16 @@ TEST (StripRender, ReductionsArePublishedAndZeroWhileTheStripIsBypassed)
 
     // Gate alone on silence: it closes to its full range.
     stripOn (*p, true, false, false);
-    setParam (*p, "GATE_RELEASE", 1.0f);
+    setParam (*p, ParameterIds::gateRelease, 1.0f);
     render (*p, tone (2, 0.1, 0.0, 0.0f));
     EXPECT_NEAR (p->published.gateGainReductionDb.load(), 80.0f, 0.01f);
     EXPECT_EQ (p->published.deEssGainReductionDb.load(), 0.0f);
 
     // De-esser alone on a steady tone at its frequency, 50 dB of excess: capped at 24 dB.
     stripOn (*p, false, false, true);
-    setParam (*p, "DEESS_SHELF", 0.0f);
-    setParam (*p, "DEESS_FREQ", 12000.0f);
-    setParam (*p, "DEESS_AMOUNT", -50.0f);
+    setParam (*p, ParameterIds::deessShelf, 0.0f);
+    setParam (*p, ParameterIds::deessFreq, 12000.0f);
+    setParam (*p, ParameterIds::deessAmount, -50.0f);
     render (*p, tone (2, 1.0, 12000.0, 0.5f, kPi / 4.0));
     EXPECT_EQ (p->published.gateGainReductionDb.load(), 0.0f);
     EXPECT_NEAR (p->published.deEssGainReductionDb.load(), 24.0f, 0.01f);
@@ -93,7 +94,7 @@ TEST (StripRender, ReductionsArePublishedAndZeroWhileTheStripIsBypassed)
     render (*p, tone (2, 0.05, 12000.0, 0.5f, kPi / 4.0));
     EXPECT_GT (p->published.gateGainReductionDb.load() + p->published.deEssGainReductionDb.load(), 0.0f);
 
-    setParam (*p, "CHSTRIP_BYPASS", 1.0f);
+    setParam (*p, ParameterIds::chstripBypass, 1.0f);
     render (*p, tone (2, 0.01, 12000.0, 0.5f, kPi / 4.0));
     EXPECT_EQ (p->published.gateGainReductionDb.load(), 0.0f);
     EXPECT_EQ (p->published.deEssGainReductionDb.load(), 0.0f);
@@ -105,14 +106,14 @@ TEST (StripRender, EqShapesTheDelayInputAndTheDelayBypassPathButNotTheDry)
     {
         auto p = makeEchoProcessor();
         stripOn (*p, false, true, false);
-        setParam (*p, "EQ_B2_FREQ", 1000.0f);
-        setParam (*p, "EQ_B2_Q", 1.0f);
-        setParam (*p, "DELAY_BP", delayBypass ? 1.0f : 0.0f);
+        setParam (*p, ParameterIds::eqB2Freq, 1000.0f);
+        setParam (*p, ParameterIds::eqB2Q, 1.0f);
+        setParam (*p, ParameterIds::delayBp, delayBypass ? 1.0f : 0.0f);
 
         auto levelWith = [&] (float gainDb, float mix)
         {
-            setParam (*p, "EQ_B2_GAIN", gainDb);
-            setParam (*p, "MIX", mix);
+            setParam (*p, ParameterIds::eqB2Gain, gainDb);
+            setParam (*p, ParameterIds::mix, mix);
             const auto out = render (*p, tone (2, 0.25, 1000.0, 0.1f));
             return 20.0 * std::log10 (rmsOfTail (out[1], 4800));
         };
@@ -128,13 +129,13 @@ TEST (AnalogRender, ProfileOffWithoutDeveloperModeIsBitIdenticalToNoStage)
     auto renderWith = [] (bool extremes, bool devMode)
     {
         auto p = makeEchoProcessor();
-        setParam (*p, "FEEDBACK", 60.0f);
-        setParam (*p, "MIX", 50.0f);
+        setParam (*p, ParameterIds::feedback, 60.0f);
+        setParam (*p, ParameterIds::mix, 50.0f);
 
         if (extremes)
             setAnalogExtremes (*p);
 
-        setParam (*p, "ANA_DEV_MODE", devMode ? 1.0f : 0.0f);
+        setParam (*p, ParameterIds::anaDevMode, devMode ? 1.0f : 0.0f);
         return render (*p, tone (2, 0.1, 440.0, 0.8f));
     };
 
@@ -148,14 +149,14 @@ TEST (AnalogRender, HissRepeatsFromItsSeedAndFallsWithTheGate)
     auto renderHiss = [] (bool gate)
     {
         auto p = makeEchoProcessor();
-        setParam (*p, "ANA_DEV_MODE", 1.0f);
-        setParam (*p, "ANA_NOISE_DB", -50.0f);
+        setParam (*p, ParameterIds::anaDevMode, 1.0f);
+        setParam (*p, ParameterIds::anaNoiseDb, -50.0f);
 
         if (gate)
         {
             stripOn (*p, true, false, false);
-            setParam (*p, "GATE_RANGE", 80.0f);
-            setParam (*p, "GATE_RELEASE", 1.0f);
+            setParam (*p, ParameterIds::gateRange, 80.0f);
+            setParam (*p, ParameterIds::gateRelease, 1.0f);
         }
 
         return render (*p, tone (2, 0.2, 0.0, 0.0f));
@@ -175,19 +176,19 @@ TEST (StripAndAnalogRealTime, SteadyStateBlocksWithEverySectionOnAllocateNothing
 {
     constexpr int channels = 4, blockSize = 256;
     auto p = makeRenderProcessor (channels, kRate, blockSize);
-    setParam (*p, "DELAY_MS", 10.0f);
-    setParam (*p, "FEEDBACK", 50.0f);
+    setParam (*p, ParameterIds::delayMs, 10.0f);
+    setParam (*p, ParameterIds::feedback, 50.0f);
 
     for (int ch = 0; ch < channels; ++ch)
         setPad (*p, 0, ch, 2);
 
     stripOn (*p, true, true, true);
-    setParam (*p, "EXPANDER", 1.0f);
-    setParam (*p, "GATE_THRESHOLD", -30.0f);
+    setParam (*p, ParameterIds::expander, 1.0f);
+    setParam (*p, ParameterIds::gateThreshold, -30.0f);
     for (int band = 1; band <= 4; ++band)
         setParam (*p, "EQ_B" + juce::String (band) + "_GAIN", band % 2 == 0 ? 6.0f : -6.0f);
-    setParam (*p, "DEESS_AMOUNT", -40.0f);
-    setParam (*p, "ANA_DEV_MODE", 1.0f);
+    setParam (*p, ParameterIds::deessAmount, -40.0f);
+    setParam (*p, ParameterIds::anaDevMode, 1.0f);
     setAnalogExtremes (*p);
 
     juce::AudioBuffer<float> buffer (channels, blockSize);
@@ -204,10 +205,10 @@ TEST (StripAndAnalogRealTime, SteadyStateBlocksWithEverySectionOnAllocateNothing
     // inside them, and the de-esser switches mode.
     const auto allocations = renderHostBlocks (*p, buffer, 4, 8, [&] (int block)
     {
-        setParam (*p, "EQ_B1_FREQ", 100.0f + (float) block);
-        setParam (*p, "DEESS_FREQ", 6000.0f + 50.0f * (float) block);
-        setParam (*p, "DEESS_SHELF", (float) (block & 1));
-        setParam (*p, "ANA_LPF_HZ", 8000.0f + 10.0f * (float) block);
+        setParam (*p, ParameterIds::eqB1Freq, 100.0f + (float) block);
+        setParam (*p, ParameterIds::deessFreq, 6000.0f + 50.0f * (float) block);
+        setParam (*p, ParameterIds::deessShelf, (float) (block & 1));
+        setParam (*p, ParameterIds::anaLpfHz, 8000.0f + 10.0f * (float) block);
         fill (block);
     });
 

@@ -1,5 +1,6 @@
 #include "support/PresetTestSupport.h"
 #include "support/UndoClock.h"
+#include "processor/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -19,12 +20,12 @@ protected:
 
     UndoHistoryManager& undo() { return *p->stateKeeping.undoHistory; }
 
-    float delay() { return getReal (*p, "DELAY_MS"); }
+    float delay() { return getReal (*p, ParameterIds::delayMs); }
 
     /** Sets DELAY_MS and lets the capture fall due: one new entry. */
     void commitDelay (float ms)
     {
-        setParam (*p, "DELAY_MS", ms);
+        setParam (*p, ParameterIds::delayMs, ms);
         advance (300);
     }
 
@@ -36,7 +37,7 @@ TEST_F (UndoHistoryTest, SeedOnlyAndUnwatchedChangesAddNothing)
 {
     EXPECT_EQ (undo().getNumSnapshots(), 1);
     EXPECT_EQ (undo().getWatchedParameterIds().size(), 106);
-    EXPECT_TRUE (undo().getWatchedParameterIds().contains ("PGFD_CH_GROUP_16"));
+    EXPECT_TRUE (undo().getWatchedParameterIds().contains (ParameterIds::pgfdChGroup (15)));
 
     undo().requestUndo();
     EXPECT_EQ (undo().getPendingSteps(), 0);
@@ -45,7 +46,7 @@ TEST_F (UndoHistoryTest, SeedOnlyAndUnwatchedChangesAddNothing)
     undo().requestRedo();
     EXPECT_EQ (undo().getPendingSteps(), 0);
 
-    setParam (*p, "METER_SRC", 2.0f);
+    setParam (*p, ParameterIds::meterSrc, 2.0f);
     EXPECT_FALSE (undo().isArmed());
     advance (400);
     EXPECT_EQ (undo().getNumSnapshots(), 1);
@@ -53,7 +54,7 @@ TEST_F (UndoHistoryTest, SeedOnlyAndUnwatchedChangesAddNothing)
 
 TEST_F (UndoHistoryTest, IndexedFamiliesArmThroughTheProcessorsListener)
 {
-    setParam (*p, "CH_GAIN_DB_3", -6.0f);
+    setParam (*p, ParameterIds::chGainDb (3), -6.0f);
     EXPECT_TRUE (undo().isArmed());
     advance (300);
     EXPECT_EQ (undo().getNumSnapshots(), 2);
@@ -64,7 +65,7 @@ TEST_F (UndoHistoryTest, BurstOfChangesIsOneEntryTakenAfterTheQuietTime)
     // Two seconds of knob movement, a change every 5 ms.
     for (int i = 0; i < 400; ++i)
     {
-        setParam (*p, "DELAY_MS", 100.0f + (float) i);
+        setParam (*p, ParameterIds::delayMs, 100.0f + (float) i);
         nowMs += 5;
         if (i % 2 == 1)
             undo().timerCallback();
@@ -181,7 +182,7 @@ TEST_F (UndoHistoryTest, ChangeAfterUndoEmptiesRedo)
 TEST_F (UndoHistoryTest, ClickWhileACaptureIsArmedUndoesExactlyTheLastEdit)
 {
     commitDelay (100.0f);
-    setParam (*p, "DELAY_MS", 200.0f);   // still inside its 250 ms quiet time
+    setParam (*p, ParameterIds::delayMs, 200.0f);   // still inside its 250 ms quiet time
     advance (50);
 
     undo().requestUndo();
@@ -201,8 +202,8 @@ TEST_F (UndoHistoryTest, TheOldestEntryIsEvictedAfter512)
     // Entry k holds DELAY_MS = 10 + k; the seed holds the default.
     for (int k = 1; k <= 512; ++k)
     {
-        p->apvts.getParameter ("DELAY_MS")->setValueNotifyingHost (
-            p->apvts.getParameter ("DELAY_MS")->convertTo0to1 (10.0f + (float) k));
+        p->apvts.getParameter (ParameterIds::delayMs)->setValueNotifyingHost (
+            p->apvts.getParameter (ParameterIds::delayMs)->convertTo0to1 (10.0f + (float) k));
         advance (260);
     }
 
@@ -225,7 +226,7 @@ TEST_F (UndoHistoryTest, ArmingFromAnotherThreadOnlyStoresAtomics)
     const int idleInterval = undo().getTimerInterval();
     ASSERT_GE (idleInterval, 100);
 
-    std::thread automation ([this] { setParam (*p, "MIX", 40.0f); });
+    std::thread automation ([this] { setParam (*p, ParameterIds::mix, 40.0f); });
     automation.join();
 
     EXPECT_TRUE (undo().isArmed());
@@ -241,7 +242,7 @@ TEST_F (UndoHistoryTest, ArmingFromAnotherThreadOnlyStoresAtomics)
 TEST_F (UndoHistoryTest, TheRealTimerTakesTheCapture)
 {
     undo().setClock ([] { return juce::Time::getMillisecondCounter(); });
-    setParam (*p, "MIX", 40.0f);
+    setParam (*p, ParameterIds::mix, 40.0f);
     pumpMessages (500);
     EXPECT_EQ (undo().getNumSnapshots(), 2);
 }

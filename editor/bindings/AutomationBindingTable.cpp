@@ -4,6 +4,7 @@
 #include "editor/PluginEditor.h"
 #include "editor/sections/SectionKit.h"
 #include "processor/PluginProcessor.h"
+#include "processor/ParameterIds.h"
 
 void KorvaneDelayAudioProcessorEditor::initialiseAutomationControlBindings()
 {
@@ -13,44 +14,44 @@ void KorvaneDelayAudioProcessorEditor::initialiseAutomationControlBindings()
             bindAutomationControl (id, c);
     };
 
-    bind (topBar.powerButton,           { "bypass_main" });
-    bind (gain.inputGainKnob,           { "IN_GAIN_DB" });
-    bind (gain.outputGainKnob,          { "OUT_GAIN_DB" });
-    bind (mainKnobs.crossfeedKnob,      { "CROSSFEED" });
-    bind (mainKnobs.mixKnob,            { "MIX" });
-    bind (mainKnobs.delayTimeKnob,      { "DELAY_MS", "NOTE_DIVISION" });
-    bind (mainKnobs.predelayKnob,       { "PREDELAY_MS", "PREDELAY_DIV" });
-    bind (mainKnobs.feedbackKnob,       { "FEEDBACK" });
-    bind (mainKnobs.decayKnob,          { "DECAY_END_DB" });
-    bind (filters.lpfKnob,              { "LPF_HZ" });
-    bind (filters.hpfKnob,              { "HPF_HZ" });
+    bind (topBar.powerButton,           { ParameterIds::bypassMain });
+    bind (gain.inputGainKnob,           { ParameterIds::inGainDb });
+    bind (gain.outputGainKnob,          { ParameterIds::outGainDb });
+    bind (mainKnobs.crossfeedKnob,      { ParameterIds::crossfeed });
+    bind (mainKnobs.mixKnob,            { ParameterIds::mix });
+    bind (mainKnobs.delayTimeKnob,      { ParameterIds::delayMs, ParameterIds::noteDivision });
+    bind (mainKnobs.predelayKnob,       { ParameterIds::predelayMs, ParameterIds::predelayDiv });
+    bind (mainKnobs.feedbackKnob,       { ParameterIds::feedback });
+    bind (mainKnobs.decayKnob,          { ParameterIds::decayEndDb });
+    bind (filters.lpfKnob,              { ParameterIds::lpfHz });
+    bind (filters.hpfKnob,              { ParameterIds::hpfHz });
     for (auto& b : filters.lpfSlopeButtons)
-        bind (b,                        { "LPF_SLOPE" });
+        bind (b,                        { ParameterIds::lpfSlope });
     for (auto& b : filters.hpfSlopeButtons)
-        bind (b,                        { "HPF_SLOPE" });
-    bind (effects.modRateKnob,          { "MOD_RATE_HZ", "CHORUS_RATE_HZ" });
-    bind (effects.modDepthKnob,         { "MOD_DEPTH_PC", "CHORUS_DEPTH_PC" });
-    bind (pedal.pedalKnobs[0],          { "CHORUS_SPREAD_PC" });
-    bind (pedal.pedalKnobs[1],          { "CHORUS_DELAY_MS" });
-    bind (pedal.pedalKnobs[2],          { "CHORUS_MOD_DEPTH_PC" });
-    bind (effects.tremRateKnob,         { "TREM_RATE_HZ", "TREM_DIV", "VIB_RATE_HZ", "VIB_DIV" });
-    bind (effects.tremDepthKnob,        { "TREM_DEPTH_PC", "VIB_DEPTH_PC" });
-    bind (tempo.bpmKnob,                { "BPM_MANUAL" });
-    bind (tempo.timeModeButton,         { "TIME_MODE" });
-    bind (tempo.syncToHostButton,       { "SYNC_TO_HOST" });
-    bind (effects.altClockButtons[0],   { "PREDELAY_ALT_CLOCK" });
-    bind (effects.altClockButtons[1],   { "TREM_ALT_CLOCK" });
-    bind (effects.altClockButtons[2],   { "VIB_ALT_CLOCK" });
-    bind (buttons.dryKillButton,        { "DRYKILL" });
-    bind (buttons.wetKillButton,        { "WETKILL" });
-    bind (effects.fxSelect1Button,      { "FXSEL1" });
-    bind (effects.fxSelect2Button,      { "FXSEL2" });
-    bind (meters.dynPowerButton,        { "DYN_POWER" });
-    bind (meters.meterSourceButton,     { "METER_SRC" });
-    bind (pgfd.pgfdGlideKnob,           { "PGFD_GLIDE" });
-    bind (pgfd.pgfdPresetButton,        { "fb_gate_mode" });
-    bind (pgfd.pgfdGateCountKnob,       { "PGFD_GATE_COUNT" });
-    bind (pgfd.pgfdRetraceButton,       { "PGFD_RETRACE_CYCLE" });
+        bind (b,                        { ParameterIds::hpfSlope });
+    bind (effects.modRateKnob,          { ParameterIds::modRateHz, ParameterIds::chorusRateHz });
+    bind (effects.modDepthKnob,         { ParameterIds::modDepthPc, ParameterIds::chorusDepthPc });
+    bind (pedal.pedalKnobs[0],          { ParameterIds::chorusSpreadPc });
+    bind (pedal.pedalKnobs[1],          { ParameterIds::chorusDelayMs });
+    bind (pedal.pedalKnobs[2],          { ParameterIds::chorusModDepthPc });
+    bind (effects.tremRateKnob,         { ParameterIds::tremRateHz, ParameterIds::tremDiv, ParameterIds::vibRateHz, ParameterIds::vibDiv });
+    bind (effects.tremDepthKnob,        { ParameterIds::tremDepthPc, ParameterIds::vibDepthPc });
+    bind (tempo.bpmKnob,                { ParameterIds::bpmManual });
+    bind (tempo.timeModeButton,         { ParameterIds::timeMode });
+    bind (tempo.syncToHostButton,       { ParameterIds::syncToHost });
+    bind (effects.altClockButtons[0],   { ParameterIds::predelayAltClock });
+    bind (effects.altClockButtons[1],   { ParameterIds::tremAltClock });
+    bind (effects.altClockButtons[2],   { ParameterIds::vibAltClock });
+    bind (buttons.dryKillButton,        { ParameterIds::drykill });
+    bind (buttons.wetKillButton,        { ParameterIds::wetkill });
+    bind (effects.fxSelect1Button,      { ParameterIds::fxsel1 });
+    bind (effects.fxSelect2Button,      { ParameterIds::fxsel2 });
+    bind (meters.dynPowerButton,        { ParameterIds::dynPower });
+    bind (meters.meterSourceButton,     { ParameterIds::meterSrc });
+    bind (pgfd.pgfdGlideKnob,           { ParameterIds::pgfdGlide });
+    bind (pgfd.pgfdPresetButton,        { ParameterIds::fbGateMode });
+    bind (pgfd.pgfdGateCountKnob,       { ParameterIds::pgfdGateCount });
+    bind (pgfd.pgfdRetraceButton,       { ParameterIds::pgfdRetraceCycle });
     // Each cloud LED stands for the bus channel its speaker has in the current layout, so its
     // ID is worked out whenever the bindings are read (none while the speaker is not in it).
     for (auto& b : pgfd.pgfdCloudButtons)
@@ -59,23 +60,23 @@ void KorvaneDelayAudioProcessorEditor::initialiseAutomationControlBindings()
             const int channel = pgfd.resolvePgfdCloudChannelForButton (button);
             return channel < 0 ? juce::String() : KorvaneDelayAudioProcessor::pgfdChannelGroupParamID (channel);
         });
-    bind (dynamics.epoxyKnobs[0],       { "EPOXY_RATIO" });
-    bind (dynamics.epoxyKnobs[1],       { "EPOXY_LINK_MODE" });
-    bind (dynamics.epoxyKnobs[2],       { "EPOXY_ATTACK_MS" });
-    bind (dynamics.epoxyKnobs[3],       { "EPOXY_RELEASE_MS", "EPOXY_AUTO_REL" });
-    bind (dynamics.epoxyKnobs[4],       { "EPOXY_SC_MODE" });
-    bind (dynamics.epoxyKnobs[5],       { "EPOXY_THRESH_DB" });
-    bind (dynamics.epoxyKnobs[6],       { "EPOXY_MAKEUP_DB", "UMBRELLA_ENABLE" });
+    bind (dynamics.epoxyKnobs[0],       { ParameterIds::epoxyRatio });
+    bind (dynamics.epoxyKnobs[1],       { ParameterIds::epoxyLinkMode });
+    bind (dynamics.epoxyKnobs[2],       { ParameterIds::epoxyAttackMs });
+    bind (dynamics.epoxyKnobs[3],       { ParameterIds::epoxyReleaseMs, ParameterIds::epoxyAutoRel });
+    bind (dynamics.epoxyKnobs[4],       { ParameterIds::epoxyScMode });
+    bind (dynamics.epoxyKnobs[5],       { ParameterIds::epoxyThreshDb });
+    bind (dynamics.epoxyKnobs[6],       { ParameterIds::epoxyMakeupDb, ParameterIds::umbrellaEnable });
 
     auto& strip = chStrip.chStripPanel;
-    bind (strip.masterPowerButton,      { "CHSTRIP_BYPASS" });
-    bind (strip.gatePowerButton,        { "GATE_BYPASS" });
-    bind (strip.expanderButton,         { "EXPANDER" });
-    bind (strip.fastAttackButton,       { "GATE_FASTATTK" });
-    bind (strip.gateRangeKnob,          { "GATE_RANGE" });
-    bind (strip.gateThresholdKnob,      { "GATE_THRESHOLD" });
-    bind (strip.gateReleaseKnob,        { "GATE_RELEASE" });
-    bind (strip.eqPowerButton,          { "EQ_BYPASS" });
+    bind (strip.masterPowerButton,      { ParameterIds::chstripBypass });
+    bind (strip.gatePowerButton,        { ParameterIds::gateBypass });
+    bind (strip.expanderButton,         { ParameterIds::expander });
+    bind (strip.fastAttackButton,       { ParameterIds::gateFastattk });
+    bind (strip.gateRangeKnob,          { ParameterIds::gateRange });
+    bind (strip.gateThresholdKnob,      { ParameterIds::gateThreshold });
+    bind (strip.gateReleaseKnob,        { ParameterIds::gateRelease });
+    bind (strip.eqPowerButton,          { ParameterIds::eqBypass });
     for (int band = 1; band <= 4; ++band)
     {
         auto& knobs = editorkit::at (strip.eqBands, band - 1);
@@ -84,34 +85,34 @@ void KorvaneDelayAudioProcessorEditor::initialiseAutomationControlBindings()
         bindAutomationControl (prefix + "GAIN", knobs.gainKnob);
         bindAutomationControl (prefix + "Q", knobs.qKnob);
         if (band == 1)
-            bind (strip.band1BellButton, { "EQ_B1_SHELF" });
+            bind (strip.band1BellButton, { ParameterIds::eqB1Shelf });
         if (band == 4)
-            bind (strip.band4BellButton, { "EQ_B4_SHELF" });
+            bind (strip.band4BellButton, { ParameterIds::eqB4Shelf });
     }
-    bind (strip.deEssPowerButton,       { "DEESS_BYPASS" });
-    bind (strip.deEssFreqKnob,          { "DEESS_FREQ" });
-    bind (strip.deEssAmountKnob,        { "DEESS_AMOUNT" });
-    bind (strip.deEssQKnob,             { "DEESS_Q" });
-    bind (strip.deEssSplitButton,       { "DEESS_SHELF" });
+    bind (strip.deEssPowerButton,       { ParameterIds::deessBypass });
+    bind (strip.deEssFreqKnob,          { ParameterIds::deessFreq });
+    bind (strip.deEssAmountKnob,        { ParameterIds::deessAmount });
+    bind (strip.deEssQKnob,             { ParameterIds::deessQ });
+    bind (strip.deEssSplitButton,       { ParameterIds::deessShelf });
 
     auto& mx = matrix.matrixDock.panel;
-    bind (mx.powerButton,               { "DELAY_BP" });
-    bind (mx.pitchQualityFader,         { "PITCH_QUALITY" });
-    bind (mx.jogWheel,                  { "NUM_TAPS" });
-    bind (mx.repeatKnob,                { "REPEATER" });
-    bind (mx.constTimeSwitch,           { "PITCH_CONST_TIME" });
-    bind (mx.reverseSwitch,             { "REVERSE" });
+    bind (mx.powerButton,               { ParameterIds::delayBp });
+    bind (mx.pitchQualityFader,         { ParameterIds::pitchQuality });
+    bind (mx.jogWheel,                  { ParameterIds::numTaps });
+    bind (mx.repeatKnob,                { ParameterIds::repeater });
+    bind (mx.constTimeSwitch,           { ParameterIds::pitchConstTime });
+    bind (mx.reverseSwitch,             { ParameterIds::reverse });
     // The matrix knobs themselves are invisible value holders; their stickers are what the user
     // sees and handles, so the stickers carry the bindings (and the glow).
     for (int t = 0; t < 24; ++t)
     {
-        bindAutomationControl ("TAP_GAIN_DB_" + juce::String (t), editorkit::at (mx.tapGainStickers, t));
-        bindAutomationControl ("TAP_PITCH_SEMI_" + juce::String (t), editorkit::at (mx.tapPitchStickers, t));
+        bindAutomationControl (ParameterIds::tapGainDb (t), editorkit::at (mx.tapGainStickers, t));
+        bindAutomationControl (ParameterIds::tapPitchSemi (t), editorkit::at (mx.tapPitchStickers, t));
     }
     for (int c = 0; c < 16; ++c)
     {
-        bindAutomationControl ("CH_GAIN_DB_" + juce::String (c), editorkit::at (mx.channelGainStickers, c));
-        bindAutomationControl ("CH_PITCH_SEMI_" + juce::String (c), editorkit::at (mx.channelPitchStickers, c));
+        bindAutomationControl (ParameterIds::chGainDb (c), editorkit::at (mx.channelGainStickers, c));
+        bindAutomationControl (ParameterIds::chPitchSemi (c), editorkit::at (mx.channelPitchStickers, c));
     }
     for (int t = 0; t < 24; ++t)
         for (int c = 0; c < 16; ++c)

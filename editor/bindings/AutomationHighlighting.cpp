@@ -1,6 +1,7 @@
 // Host automation: which parameter a control edits, and the glow around highlighted controls.
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
+#include "processor/ParameterIds.h"
 
 void KorvaneDelayAudioProcessorEditor::bindAutomationControl (const juce::String& paramID, juce::Component& component)
 {
@@ -183,22 +184,22 @@ int KorvaneDelayAudioProcessorEditor::getControlParameterIndex (juce::Component&
 
     // The controls whose parameter depends on the editor's modes report the one they edit now.
     auto* control = binding->component.get();
-    const bool musical = services.hasParameter ("TIME_MODE") ? (int) services.rawValue ("TIME_MODE") != 0 : tempo.timeModeMusical;
+    const bool musical = services.hasParameter (ParameterIds::timeMode) ? (int) services.rawValue (ParameterIds::timeMode) != 0 : tempo.timeModeMusical;
     auto alt = [this] (const char* id) { return services.hasParameter (id) && services.rawValue (id) >= 0.5f; };
     juce::String preferred;
     if (control == &mainKnobs.delayTimeKnob)
-        preferred = musical ? "NOTE_DIVISION" : "DELAY_MS";
+        preferred = musical ? ParameterIds::noteDivision : ParameterIds::delayMs;
     else if (control == &mainKnobs.predelayKnob)
-        preferred = musical == alt ("PREDELAY_ALT_CLOCK") ? "PREDELAY_MS" : "PREDELAY_DIV";
+        preferred = musical == alt (ParameterIds::predelayAltClock) ? ParameterIds::predelayMs : ParameterIds::predelayDiv;
     else if (control == &effects.modRateKnob)
-        preferred = effects.fxSelect1Shown ? "CHORUS_RATE_HZ" : "MOD_RATE_HZ";
+        preferred = effects.fxSelect1Shown ? ParameterIds::chorusRateHz : ParameterIds::modRateHz;
     else if (control == &effects.modDepthKnob)
-        preferred = effects.fxSelect1Shown ? "CHORUS_DEPTH_PC" : "MOD_DEPTH_PC";
+        preferred = effects.fxSelect1Shown ? ParameterIds::chorusDepthPc : ParameterIds::modDepthPc;
     else if (control == &effects.tremRateKnob)
-        preferred = effects.fxSelect2Shown ? (musical == alt ("VIB_ALT_CLOCK") ? "VIB_RATE_HZ" : "VIB_DIV")
-                                           : (musical == alt ("TREM_ALT_CLOCK") ? "TREM_RATE_HZ" : "TREM_DIV");
+        preferred = effects.fxSelect2Shown ? (musical == alt (ParameterIds::vibAltClock) ? ParameterIds::vibRateHz : ParameterIds::vibDiv)
+                                           : (musical == alt (ParameterIds::tremAltClock) ? ParameterIds::tremRateHz : ParameterIds::tremDiv);
     else if (control == &effects.tremDepthKnob)
-        preferred = effects.fxSelect2Shown ? "VIB_DEPTH_PC" : "TREM_DEPTH_PC";
+        preferred = effects.fxSelect2Shown ? ParameterIds::vibDepthPc : ParameterIds::tremDepthPc;
 
     if (preferred.isNotEmpty())
         if (const int index = parameterIndexForId (preferred); index >= 0)

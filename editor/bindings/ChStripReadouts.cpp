@@ -5,6 +5,7 @@
 #include "ui/RotatingImageLayer.h"
 #include "ui/ValueOverlay.h"
 #include "ui/panels/ChStripPanel.h"
+#include "processor/ParameterIds.h"
 #include <cstring>
 #include <optional>
 
@@ -27,24 +28,24 @@ const juce::Colour kGold = juce::Colours::gold, kCyan = juce::Colours::cyan;
 
 // In calling order; the knob of each row is the strip knob bound to the same parameter.
 const Row kRows[] = {
-    { "CH_GATE_RANGE",     "GATE_RANGE",     kGold, Family::gateLevel, 0 },
-    { "CH_GATE_THRESHOLD", "GATE_THRESHOLD", kGold, Family::gateLevel, 0 },
-    { "CH_GATE_RELEASE",   "GATE_RELEASE",   kGold, Family::gateTime,  0 },
-    { "CH_EQ_B1_FREQ",     "EQ_B1_FREQ",     kGold, Family::eq,        ValueTexts::stripFrequency },
-    { "CH_EQ_B1_GAIN",     "EQ_B1_GAIN",     kCyan, Family::eq,        ValueTexts::stripLevel },
-    { "CH_EQ_B1_Q",        "EQ_B1_Q",        kCyan, Family::eq,        ValueTexts::stripQ },
-    { "CH_EQ_B2_FREQ",     "EQ_B2_FREQ",     kGold, Family::eq,        ValueTexts::stripFrequency },
-    { "CH_EQ_B2_GAIN",     "EQ_B2_GAIN",     kCyan, Family::eq,        ValueTexts::stripLevel },
-    { "CH_EQ_B2_Q",        "EQ_B2_Q",        kCyan, Family::eq,        ValueTexts::stripQ },
-    { "CH_EQ_B3_FREQ",     "EQ_B3_FREQ",     kGold, Family::eq,        ValueTexts::stripFrequency },
-    { "CH_EQ_B3_GAIN",     "EQ_B3_GAIN",     kCyan, Family::eq,        ValueTexts::stripLevel },
-    { "CH_EQ_B3_Q",        "EQ_B3_Q",        kCyan, Family::eq,        ValueTexts::stripQ },
-    { "CH_EQ_B4_FREQ",     "EQ_B4_FREQ",     kGold, Family::eq,        ValueTexts::stripFrequency },
-    { "CH_EQ_B4_GAIN",     "EQ_B4_GAIN",     kCyan, Family::eq,        ValueTexts::stripLevel },
-    { "CH_EQ_B4_Q",        "EQ_B4_Q",        kCyan, Family::eq,        ValueTexts::stripQ },
-    { "CH_DEESS_FREQ",     "DEESS_FREQ",     kCyan, Family::deEss,     ValueTexts::stripFrequency },
-    { "CH_DEESS_AMOUNT",   "DEESS_AMOUNT",   kGold, Family::deEss,     ValueTexts::stripLevel },
-    { "CH_DEESS_Q",        "DEESS_Q",        kGold, Family::deEss,     ValueTexts::stripQ },
+    { "CH_GATE_RANGE",     ParameterIds::gateRange, kGold, Family::gateLevel, 0 },
+    { "CH_GATE_THRESHOLD", ParameterIds::gateThreshold, kGold, Family::gateLevel, 0 },
+    { "CH_GATE_RELEASE",   ParameterIds::gateRelease, kGold, Family::gateTime,  0 },
+    { "CH_EQ_B1_FREQ",     ParameterIds::eqB1Freq,    kGold, Family::eq,        ValueTexts::stripFrequency },
+    { "CH_EQ_B1_GAIN",     ParameterIds::eqB1Gain,    kCyan, Family::eq,        ValueTexts::stripLevel },
+    { "CH_EQ_B1_Q",        ParameterIds::eqB1Q,       kCyan, Family::eq,        ValueTexts::stripQ },
+    { "CH_EQ_B2_FREQ",     ParameterIds::eqB2Freq,    kGold, Family::eq,        ValueTexts::stripFrequency },
+    { "CH_EQ_B2_GAIN",     ParameterIds::eqB2Gain,    kCyan, Family::eq,        ValueTexts::stripLevel },
+    { "CH_EQ_B2_Q",        ParameterIds::eqB2Q,       kCyan, Family::eq,        ValueTexts::stripQ },
+    { "CH_EQ_B3_FREQ",     ParameterIds::eqB3Freq,    kGold, Family::eq,        ValueTexts::stripFrequency },
+    { "CH_EQ_B3_GAIN",     ParameterIds::eqB3Gain,    kCyan, Family::eq,        ValueTexts::stripLevel },
+    { "CH_EQ_B3_Q",        ParameterIds::eqB3Q,       kCyan, Family::eq,        ValueTexts::stripQ },
+    { "CH_EQ_B4_FREQ",     ParameterIds::eqB4Freq,    kGold, Family::eq,        ValueTexts::stripFrequency },
+    { "CH_EQ_B4_GAIN",     ParameterIds::eqB4Gain,    kCyan, Family::eq,        ValueTexts::stripLevel },
+    { "CH_EQ_B4_Q",        ParameterIds::eqB4Q,       kCyan, Family::eq,        ValueTexts::stripQ },
+    { "CH_DEESS_FREQ",     ParameterIds::deessFreq,   kCyan, Family::deEss,     ValueTexts::stripFrequency },
+    { "CH_DEESS_AMOUNT",   ParameterIds::deessAmount, kGold, Family::deEss,     ValueTexts::stripLevel },
+    { "CH_DEESS_Q",        ParameterIds::deessQ,      kGold, Family::deEss,     ValueTexts::stripQ },
 };
 
 constexpr int kGateMinWidth = 84;

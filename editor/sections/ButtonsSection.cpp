@@ -1,6 +1,7 @@
 #include "editor/sections/ButtonsSection.h"
 #include "ui/ValdrisAssets.h"
 #include "editor/sections/SectionKit.h"
+#include "processor/ParameterIds.h"
 
 ButtonsSection::ButtonsSection (EditorServices& svc) : services (svc)
 {
@@ -19,8 +20,8 @@ void ButtonsSection::wireKillPads()
             svc->setNormalisedInGesture (paramID, b->getState() == juce::Button::buttonDown ? 1.0f : 0.0f);
         };
     };
-    follow (dryKillButton, "DRYKILL");
-    follow (wetKillButton, "WETKILL");
+    follow (dryKillButton, ParameterIds::drykill);
+    follow (wetKillButton, ParameterIds::wetkill);
 }
 
 //==============================================================================

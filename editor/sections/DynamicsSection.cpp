@@ -2,6 +2,7 @@
 #include "ui/ValdrisAssets.h"
 #include "editor/sections/SectionKit.h"
 #include "editor/ValueTexts.h"
+#include "processor/ParameterIds.h"
 
 using editorkit::at;
 
@@ -12,7 +13,7 @@ DynamicsSection::DynamicsSection (EditorServices& svc) : services (svc)
 void DynamicsSection::showLeds()
 {
     editorkit::setCentred (epoxyAutoReleaseLed, epoxyAutoReleaseLedImages[services.isEpoxyAutoReleaseEnabled() ? 1 : 0]);
-    editorkit::setCentred (epoxyScFilterLed, epoxyScFilterLedImages[services.choiceIndex ("EPOXY_SC_MODE", 0) == 2 ? 1 : 0]);
+    editorkit::setCentred (epoxyScFilterLed, epoxyScFilterLedImages[services.choiceIndex (ParameterIds::epoxyScMode, 0) == 2 ? 1 : 0]);
     editorkit::setCentred (umbrellaLed, umbrellaLedImages[services.isUmbrellaEnabled() ? 1 : 0]);
 }
 
@@ -59,8 +60,8 @@ void DynamicsSection::wire (KnobBindings::OverlayAccess overlays)
         bindChoiceKnob (i);
 
     // The layer calls onClick only for a release without a drag, so a drag never toggles.
-    epoxyKnobs[3].onClick = [this] { toggleSwitch ("EPOXY_AUTO_REL", services.isEpoxyAutoReleaseEnabled()); };
-    epoxyKnobs[6].onClick = [this] { toggleSwitch ("UMBRELLA_ENABLE", services.isUmbrellaEnabled()); };
+    epoxyKnobs[3].onClick = [this] { toggleSwitch (ParameterIds::epoxyAutoRel, services.isEpoxyAutoReleaseEnabled()); };
+    epoxyKnobs[6].onClick = [this] { toggleSwitch (ParameterIds::umbrellaEnable, services.isUmbrellaEnabled()); };
 }
 
 void DynamicsSection::bindChoiceKnob (int knobIndex)

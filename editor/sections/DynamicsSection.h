@@ -4,6 +4,7 @@
 #include "editor/EditorServices.h"
 #include "editor/KnobBindings.h"
 #include "ui/RotatingImageLayer.h"
+#include "processor/ParameterIds.h"
 #include <array>
 
 namespace editorkit { struct EditorScale; }
@@ -21,13 +22,13 @@ public:
     /** One knob's parameter and read-out key; the choice knobs have no read-out. */
     struct KnobBinding { const char* paramID; const char* readoutKey; const char* unitText; const char* suffix; };
     static constexpr std::array<KnobBinding, kKnobs> kKnobBindings { {
-        { "EPOXY_RATIO",      nullptr,          nullptr, nullptr },
-        { "EPOXY_LINK_MODE",  nullptr,          nullptr, nullptr },
-        { "EPOXY_ATTACK_MS",  "EPOXY_ATTACK",   " ms",   "ms" },
-        { "EPOXY_RELEASE_MS", "EPOXY_RELEASE",  " ms",   "ms" },
-        { "EPOXY_SC_MODE",    nullptr,          nullptr, nullptr },
-        { "EPOXY_THRESH_DB",  "EPOXY_THRESH",   " dB",   "db" },
-        { "EPOXY_MAKEUP_DB",  "EPOXY_MAKEUP",   " dB",   "db" },
+        { ParameterIds::epoxyRatio,    nullptr,          nullptr, nullptr },
+        { ParameterIds::epoxyLinkMode, nullptr,          nullptr, nullptr },
+        { ParameterIds::epoxyAttackMs, "EPOXY_ATTACK",   " ms",   "ms" },
+        { ParameterIds::epoxyReleaseMs, "EPOXY_RELEASE",  " ms",   "ms" },
+        { ParameterIds::epoxyScMode,   nullptr,          nullptr, nullptr },
+        { ParameterIds::epoxyThreshDb, "EPOXY_THRESH",   " dB",   "db" },
+        { ParameterIds::epoxyMakeupDb, "EPOXY_MAKEUP",   " dB",   "db" },
     } };
 
     /** Float knobs, choice knobs, hover and typed entry, and the two switch clicks. */

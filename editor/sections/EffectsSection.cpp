@@ -2,6 +2,7 @@
 #include "editor/sections/SectionKit.h"
 #include "editor/ValueTexts.h"
 #include "ui/ValdrisAssets.h"
+#include "processor/ParameterIds.h"
 
 EffectsSection::EffectsSection (EditorServices& svc) : services (svc)
 {
@@ -18,12 +19,12 @@ void EffectsSection::showEffectSelectorLeds()
 void EffectsSection::tickEffectSelectorLeds()
 {
     bool changed = false;
-    if (services.hasParameter ("FXSEL1") && services.isOn ("FXSEL1") != fxSelect1Shown)
+    if (services.hasParameter (ParameterIds::fxsel1) && services.isOn (ParameterIds::fxsel1) != fxSelect1Shown)
     {
         fxSelect1Shown = ! fxSelect1Shown;
         changed = true;
     }
-    if (services.hasParameter ("FXSEL2") && services.isOn ("FXSEL2") != fxSelect2Shown)
+    if (services.hasParameter (ParameterIds::fxsel2) && services.isOn (ParameterIds::fxsel2) != fxSelect2Shown)
     {
         fxSelect2Shown = ! fxSelect2Shown;
         changed = true;
@@ -81,8 +82,8 @@ void EffectsSection::assemblePair (RotatingImageLayer& ring, RotatingImageLayer&
 
 bool EffectsSection::rateInDivisions (bool vibrato) const
 {
-    const bool musical = (int) services.rawValue ("TIME_MODE", 0.0f) != 0;
-    return musical != services.isOn (vibrato ? "VIB_ALT_CLOCK" : "TREM_ALT_CLOCK");
+    const bool musical = (int) services.rawValue (ParameterIds::timeMode, 0.0f) != 0;
+    return musical != services.isOn (vibrato ? ParameterIds::vibAltClock : ParameterIds::tremAltClock);
 }
 
 void EffectsSection::wireSharedFloatKnob (RotatingImageLayer& knob, juce::AudioParameterFloat& off, juce::AudioParameterFloat& on,
@@ -127,25 +128,25 @@ void EffectsSection::wireSharedFloatKnob (RotatingImageLayer& knob, juce::AudioP
 
 void EffectsSection::wireModPair (OverlayAccess overlays)
 {
-    auto* modRate = services.floatParameter ("MOD_RATE_HZ");
-    auto* chorusRate = services.floatParameter ("CHORUS_RATE_HZ");
-    const bool haveSelector = services.hasParameter ("FXSEL1");
+    auto* modRate = services.floatParameter (ParameterIds::modRateHz);
+    auto* chorusRate = services.floatParameter (ParameterIds::chorusRateHz);
+    const bool haveSelector = services.hasParameter (ParameterIds::fxsel1);
 
     if (modRate != nullptr && chorusRate != nullptr && haveSelector)
     {
-        wireSharedFloatKnob (modRateKnob, *modRate, *chorusRate, "FXSEL1", modRateOpen, modRateDragChorus,
+        wireSharedFloatKnob (modRateKnob, *modRate, *chorusRate, ParameterIds::fxsel1, modRateOpen, modRateDragChorus,
                              [this] { return modRateKey(); }, overlays);
         // Both rate ranges are equal; the modulation range converts for either.
         const ValueRange range (modRate->getNormalisableRange());
         turnTo (modRateKnob, range.toNormalised ((chorusSelected() ? chorusRate : modRate)->get()));
     }
 
-    auto* modDepth = services.floatParameter ("MOD_DEPTH_PC");
-    auto* chorusDepth = services.floatParameter ("CHORUS_DEPTH_PC");
+    auto* modDepth = services.floatParameter (ParameterIds::modDepthPc);
+    auto* chorusDepth = services.floatParameter (ParameterIds::chorusDepthPc);
 
     if (modDepth != nullptr && chorusDepth != nullptr && haveSelector)
     {
-        wireSharedFloatKnob (modDepthKnob, *modDepth, *chorusDepth, "FXSEL1", modDepthOpen, modDepthDragChorus,
+        wireSharedFloatKnob (modDepthKnob, *modDepth, *chorusDepth, ParameterIds::fxsel1, modDepthOpen, modDepthDragChorus,
                              [this] { return modDepthKey(); }, overlays);
         const ValueRange range (modDepth->getNormalisableRange());
         turnTo (modDepthKnob, range.toNormalised ((chorusSelected() ? chorusDepth : modDepth)->get()));
@@ -154,11 +155,11 @@ void EffectsSection::wireModPair (OverlayAccess overlays)
 
 void EffectsSection::wireTremPair (OverlayAccess overlays)
 {
-    auto* tremRate = services.floatParameter ("TREM_RATE_HZ");
-    auto* vibRate = services.floatParameter ("VIB_RATE_HZ");
-    auto* tremDiv = services.choiceParameter ("TREM_DIV");
-    auto* vibDiv = services.choiceParameter ("VIB_DIV");
-    const auto* selector = services.rawValuePointer ("FXSEL2");
+    auto* tremRate = services.floatParameter (ParameterIds::tremRateHz);
+    auto* vibRate = services.floatParameter (ParameterIds::vibRateHz);
+    auto* tremDiv = services.choiceParameter (ParameterIds::tremDiv);
+    auto* vibDiv = services.choiceParameter (ParameterIds::vibDiv);
+    const auto* selector = services.rawValuePointer (ParameterIds::fxsel2);
     auto* svc = &services;
 
     if (tremRate != nullptr && vibRate != nullptr && tremDiv != nullptr && vibDiv != nullptr && selector != nullptr)
@@ -200,7 +201,7 @@ void EffectsSection::wireTremPair (OverlayAccess overlays)
             const bool vib = vibratoSelected();
             if (manager == nullptr || rateInDivisions (vib))
                 return;   // divisions are set by turning the knob only
-            auto* p = svc->parameter (vib ? "VIB_RATE_HZ" : "TREM_RATE_HZ");
+            auto* p = svc->parameter (vib ? ParameterIds::vibRateHz : ParameterIds::tremRateHz);
             if (p == nullptr)
                 return;
             openTypeIn (manager, tremRateKey(), [p] { p->beginChangeGesture(); }, [p] { p->endChangeGesture(); });
@@ -214,12 +215,12 @@ void EffectsSection::wireTremPair (OverlayAccess overlays)
             turnTo (tremRateKnob, range.toNormalised ((vib ? vibRate : tremRate)->get()));
     }
 
-    auto* tremDepth = services.floatParameter ("TREM_DEPTH_PC");
-    auto* vibDepth = services.floatParameter ("VIB_DEPTH_PC");
+    auto* tremDepth = services.floatParameter (ParameterIds::tremDepthPc);
+    auto* vibDepth = services.floatParameter (ParameterIds::vibDepthPc);
 
     if (tremDepth != nullptr && vibDepth != nullptr && selector != nullptr)
     {
-        wireSharedFloatKnob (tremDepthKnob, *tremDepth, *vibDepth, "FXSEL2", tremDepthOpen, tremDepthDragVibrato,
+        wireSharedFloatKnob (tremDepthKnob, *tremDepth, *vibDepth, ParameterIds::fxsel2, tremDepthOpen, tremDepthDragVibrato,
                              [this] { return tremDepthKey(); }, overlays);
         const ValueRange range (tremDepth->getNormalisableRange());
         turnTo (tremDepthKnob, range.toNormalised ((vibratoSelected() ? vibDepth : tremDepth)->get()));
@@ -230,7 +231,7 @@ void EffectsSection::registerModReadouts (HoverOverlayManager& manager)
 {
     const auto cyan = juce::Colours::cyan, gold = juce::Colours::gold;
 
-    if (auto* p = services.floatParameter ("MOD_RATE_HZ"))
+    if (auto* p = services.floatParameter (ParameterIds::modRateHz))
     {
         const ValueRange range (p->getNormalisableRange());
         manager.registerControl ("MOD_RATE", floatReadout (modRateKnob, cyan, *p,
@@ -247,18 +248,18 @@ void EffectsSection::registerModReadouts (HoverOverlayManager& manager)
                                                         [range] (const juce::String& t) { return ValueTexts::parseEffectDepth (range, t); }));
         }
     };
-    depth ("MOD_DEPTH_PC", "MOD_DEPTH");
-    if (auto* p = services.floatParameter ("CHORUS_RATE_HZ"))
+    depth (ParameterIds::modDepthPc, "MOD_DEPTH");
+    if (auto* p = services.floatParameter (ParameterIds::chorusRateHz))
         manager.registerControl ("CHORUS_RATE", floatReadout (modRateKnob, cyan, *p, ValueTexts::chorusRateText, ValueTexts::parseChorusRate));
-    depth ("CHORUS_DEPTH_PC", "CHORUS_DEPTH");
+    depth (ParameterIds::chorusDepthPc, "CHORUS_DEPTH");
 }
 
 void EffectsSection::registerTremReadouts (HoverOverlayManager& manager)
 {
     auto rate = [&] (bool vib)
     {
-        auto* hz = services.floatParameter (vib ? "VIB_RATE_HZ" : "TREM_RATE_HZ");
-        auto* div = services.choiceParameter (vib ? "VIB_DIV" : "TREM_DIV");
+        auto* hz = services.floatParameter (vib ? ParameterIds::vibRateHz : ParameterIds::tremRateHz);
+        auto* div = services.choiceParameter (vib ? ParameterIds::vibDiv : ParameterIds::tremDiv);
         if (hz == nullptr || div == nullptr)
             return;
 
@@ -290,9 +291,9 @@ void EffectsSection::registerTremReadouts (HoverOverlayManager& manager)
         }
     };
     rate (false);
-    depth ("TREM_DEPTH_PC", "TREM_DEPTH");
+    depth (ParameterIds::tremDepthPc, "TREM_DEPTH");
     rate (true);
-    depth ("VIB_DEPTH_PC", "VIB_DEPTH");
+    depth (ParameterIds::vibDepthPc, "VIB_DEPTH");
 }
 
 void EffectsSection::wireSelectors (std::function<void()> altClockVisuals)
@@ -303,8 +304,8 @@ void EffectsSection::wireSelectors (std::function<void()> altClockVisuals)
         if (svc->hasParameter (id))
             svc->setNormalisedInGesture (id, svc->rawValue (id) < 0.5f ? 1.0f : 0.0f);
     };
-    fxSelect1Button.onClick = [toggle] { toggle ("FXSEL1"); };
-    fxSelect2Button.onClick = [toggle] { toggle ("FXSEL2"); };
+    fxSelect1Button.onClick = [toggle] { toggle (ParameterIds::fxsel1); };
+    fxSelect2Button.onClick = [toggle] { toggle (ParameterIds::fxsel2); };
 
     for (int k = 0; k < 3; ++k)
     {
@@ -324,10 +325,10 @@ void EffectsSection::positionModPair()
 {
     const bool chorus = chorusSelected();
     if (! modRateKnob.isMouseButtonDown())
-        if (auto* p = services.floatParameter (chorus ? "CHORUS_RATE_HZ" : "MOD_RATE_HZ"))
+        if (auto* p = services.floatParameter (chorus ? ParameterIds::chorusRateHz : ParameterIds::modRateHz))
             turnTo (modRateKnob, normalisedOf (*p));
     if (! modDepthKnob.isMouseButtonDown())
-        if (auto* p = services.floatParameter (chorus ? "CHORUS_DEPTH_PC" : "MOD_DEPTH_PC"))
+        if (auto* p = services.floatParameter (chorus ? ParameterIds::chorusDepthPc : ParameterIds::modDepthPc))
             turnTo (modDepthKnob, normalisedOf (*p));
 }
 
@@ -336,13 +337,13 @@ void EffectsSection::positionTremPair()
     const bool vib = vibratoSelected();
     if (rateInDivisions (vib))
     {
-        if (auto* div = services.choiceParameter (vib ? "VIB_DIV" : "TREM_DIV"))
+        if (auto* div = services.choiceParameter (vib ? ParameterIds::vibDiv : ParameterIds::tremDiv))
             turnTo (tremRateKnob, choicePosition (*div));
     }
-    else if (auto* p = services.floatParameter (vib ? "VIB_RATE_HZ" : "TREM_RATE_HZ"))
+    else if (auto* p = services.floatParameter (vib ? ParameterIds::vibRateHz : ParameterIds::tremRateHz))
         turnTo (tremRateKnob, normalisedOf (*p));
 
-    if (auto* p = services.floatParameter (vib ? "VIB_DEPTH_PC" : "TREM_DEPTH_PC"))
+    if (auto* p = services.floatParameter (vib ? ParameterIds::vibDepthPc : ParameterIds::tremDepthPc))
         turnTo (tremDepthKnob, normalisedOf (*p));
 }
 
@@ -374,7 +375,7 @@ void EffectsSection::addModSelectorTo (juce::Component& parent)
     fxSelect1Images = selectorLedImages();
     editorkit::setSingleImage (fxSelect1Button, fxSelect1Images[0]);
     editorkit::pressEffect (fxSelect1Button);
-    fxSelect1Shown = services.isOn ("FXSEL1");
+    fxSelect1Shown = services.isOn (ParameterIds::fxsel1);
 }
 
 void EffectsSection::addTremSelectorTo (juce::Component& parent)
@@ -385,7 +386,7 @@ void EffectsSection::addTremSelectorTo (juce::Component& parent)
     fxSelect2Images = selectorLedImages();
     editorkit::setSingleImage (fxSelect2Button, fxSelect2Images[0]);
     editorkit::pressEffect (fxSelect2Button);
-    fxSelect2Shown = services.isOn ("FXSEL2");
+    fxSelect2Shown = services.isOn (ParameterIds::fxsel2);
     showEffectSelectorLeds();
 }
 

@@ -5,6 +5,7 @@
 #include "editor/KnobBindings.h"
 #include "ui/RotatingImageLayer.h"
 #include "ui/StickyButtons.h"
+#include "processor/ParameterIds.h"
 #include <array>
 #include <vector>
 
@@ -46,8 +47,8 @@ public:
 
     //==============================================================================
     // Modes, read at every use.
-    bool chorusSelected() const { return services.isOn ("FXSEL1"); }
-    bool vibratoSelected() const { return services.isOn ("FXSEL2"); }
+    bool chorusSelected() const { return services.isOn (ParameterIds::fxsel1); }
+    bool vibratoSelected() const { return services.isOn (ParameterIds::fxsel2); }
     /** Division mode of the tremolo (false) or vibrato (true) rate: Musical xor its ALT clock. */
     bool rateInDivisions (bool vibrato) const;
     /** The keys the shared knobs use now. */
@@ -56,7 +57,7 @@ public:
     juce::String tremRateKey() const { return vibratoSelected() ? "VIB_RATE" : "TREM_RATE"; }
     juce::String tremDepthKey() const { return vibratoSelected() ? "VIB_DEPTH" : "TREM_DEPTH"; }
 
-    static constexpr const char* kAltClockIDs[3] = { "PREDELAY_ALT_CLOCK", "TREM_ALT_CLOCK", "VIB_ALT_CLOCK" };
+    static constexpr const char* kAltClockIDs[3] = { ParameterIds::predelayAltClock, ParameterIds::tremAltClock, ParameterIds::vibAltClock };
 
     //==============================================================================
     // Adding, layout and theme, called by the editor in its order.

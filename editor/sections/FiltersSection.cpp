@@ -2,6 +2,7 @@
 #include "editor/ValueTexts.h"
 #include "editor/sections/SectionKit.h"
 #include "ui/ValdrisAssets.h"
+#include "processor/ParameterIds.h"
 
 using namespace KnobBindings;
 using editorkit::at;
@@ -55,8 +56,8 @@ void FiltersSection::wireKnobs (OverlayAccess overlays)
         shown = n;
     };
 
-    wireOne (hpfKnob, "HPF_HZ", "HPF", hpfKnobProportionShown);
-    wireOne (lpfKnob, "LPF_HZ", "LPF", lpfKnobProportionShown);
+    wireOne (hpfKnob, ParameterIds::hpfHz, "HPF", hpfKnobProportionShown);
+    wireOne (lpfKnob, ParameterIds::lpfHz, "LPF", lpfKnobProportionShown);
     installDoubleClickHandlers();
 }
 
@@ -74,8 +75,8 @@ void FiltersSection::installDoubleClickHandlers()
             openTypeIn (overlays(), k, [p] { p->beginChangeGesture(); }, [p] { p->endChangeGesture(); });
         };
     };
-    install (hpfKnob, "HPF_HZ", "HPF");
-    install (lpfKnob, "LPF_HZ", "LPF");
+    install (hpfKnob, ParameterIds::hpfHz, "HPF");
+    install (lpfKnob, ParameterIds::lpfHz, "LPF");
 }
 
 void FiltersSection::registerReadouts (HoverOverlayManager& manager)
@@ -93,8 +94,8 @@ void FiltersSection::registerReadouts (HoverOverlayManager& manager)
         c.setter = [p, range] (float v) { p->setValueNotifyingHost (range.toNormalised (range.snap (range.fromNormalised (v)))); };
         manager.registerControl (key, std::move (c));
     };
-    registerOne ("LPF_HZ", "LPF", lpfKnob, juce::Colours::cyan);
-    registerOne ("HPF_HZ", "HPF", hpfKnob, juce::Colours::gold);
+    registerOne (ParameterIds::lpfHz, "LPF", lpfKnob, juce::Colours::cyan);
+    registerOne (ParameterIds::hpfHz, "HPF", hpfKnob, juce::Colours::gold);
 }
 
 void FiltersSection::wireSlopeSelectors (std::function<void()> afterSelect)
@@ -116,8 +117,8 @@ void FiltersSection::wireSlopeSelectors (std::function<void()> afterSelect)
 
     for (int i = 0; i < kSlopeCount; ++i)
     {
-        install (at (lpfSlopeButtons, i), "LPF_SLOPE", "LPF", i);
-        install (at (hpfSlopeButtons, i), "HPF_SLOPE", "HPF", i);
+        install (at (lpfSlopeButtons, i), ParameterIds::lpfSlope, "LPF", i);
+        install (at (hpfSlopeButtons, i), ParameterIds::hpfSlope, "HPF", i);
     }
 }
 
@@ -134,8 +135,8 @@ void FiltersSection::positionKnobs()
             shown = n;
         }
     };
-    follow (lpfKnob, services.floatParameter ("LPF_HZ"), lpfKnobProportionShown);
-    follow (hpfKnob, services.floatParameter ("HPF_HZ"), hpfKnobProportionShown);
+    follow (lpfKnob, services.floatParameter (ParameterIds::lpfHz), lpfKnobProportionShown);
+    follow (hpfKnob, services.floatParameter (ParameterIds::hpfHz), hpfKnobProportionShown);
 }
 
 //==============================================================================
@@ -231,8 +232,8 @@ void FiltersSection::reloadTheme()
 
 void FiltersSection::showSlopes()
 {
-    const int l = slopeIndex (services, "LPF_SLOPE");
-    const int h = slopeIndex (services, "HPF_SLOPE");
+    const int l = slopeIndex (services, ParameterIds::lpfSlope);
+    const int h = slopeIndex (services, ParameterIds::hpfSlope);
     if (l == lpfSlopeIndexShown && h == hpfSlopeIndexShown)
         return;
     for (int i = 0; i < kSlopeCount; ++i)

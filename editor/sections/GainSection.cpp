@@ -2,11 +2,12 @@
 #include "editor/sections/SectionKit.h"
 #include "editor/ValueTexts.h"
 #include "ui/ValdrisAssets.h"
+#include "processor/ParameterIds.h"
 
 GainSection::GainSection (EditorServices& svc) : services (svc)
 {
     // Until the attachments take over, the knobs show the parameters' values on their dB scale.
-    for (auto pair : { std::make_pair (&inputGainKnob, "IN_GAIN_DB"), std::make_pair (&outputGainKnob, "OUT_GAIN_DB") })
+    for (auto pair : { std::make_pair (&inputGainKnob, ParameterIds::inGainDb), std::make_pair (&outputGainKnob, ParameterIds::outGainDb) })
     {
         pair.first->setRange (-100.0, 12.0);
         pair.first->setValue (services.rawValue (pair.second, 0.0f), juce::dontSendNotification);
@@ -40,8 +41,8 @@ void GainSection::wire (KnobBindings::OverlayAccess overlays)
     };
 
     const Knob knobs[] = {
-        { inputGainKnob, inputGainLookAndFeel, inputGainAttachment, "InputGainKnob_Gold.png", "IN_GAIN_DB", "IN_GAIN", juce::Colours::gold },
-        { outputGainKnob, outputGainLookAndFeel, outputGainAttachment, "OutputGainKnob_Cyan.png", "OUT_GAIN_DB", "OUT_GAIN", juce::Colours::cyan },
+        { inputGainKnob, inputGainLookAndFeel, inputGainAttachment, "InputGainKnob_Gold.png", ParameterIds::inGainDb, "IN_GAIN", juce::Colours::gold },
+        { outputGainKnob, outputGainLookAndFeel, outputGainAttachment, "OutputGainKnob_Cyan.png", ParameterIds::outGainDb, "OUT_GAIN", juce::Colours::cyan },
     };
 
     for (const auto& k : knobs)

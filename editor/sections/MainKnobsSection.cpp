@@ -3,6 +3,7 @@
 #include "editor/ValueTexts.h"
 #include "editor/sections/SectionKit.h"
 #include "ui/ValdrisAssets.h"
+#include "processor/ParameterIds.h"
 
 using namespace KnobBindings;
 using ValueTexts::ValueRange;
@@ -30,12 +31,12 @@ MainKnobsSection::MainKnobsSection (EditorServices& svc) : services (svc)
 //==============================================================================
 bool MainKnobsSection::delayTimeMusical() const
 {
-    return (int) services.rawValue ("TIME_MODE", 0.0f) != 0;
+    return (int) services.rawValue (ParameterIds::timeMode, 0.0f) != 0;
 }
 
 bool MainKnobsSection::predelayMusical() const
 {
-    return delayTimeMusical() != services.isOn ("PREDELAY_ALT_CLOCK");
+    return delayTimeMusical() != services.isOn (ParameterIds::predelayAltClock);
 }
 
 //==============================================================================
@@ -47,8 +48,8 @@ void MainKnobsSection::assembleCrossfeedAndMix (OverlayAccess overlays)
     editorkit::clickThrough (mixKnobCap);
     mixKnobCap.setWantsKeyboardFocus (false);
 
-    wireStackedFloatKnob (crossfeedKnob, "CROSSFEED", "XFEED", kGold, overlays);
-    wireStackedFloatKnob (mixKnob, "MIX", "MIX", kCyan, overlays);
+    wireStackedFloatKnob (crossfeedKnob, ParameterIds::crossfeed, "XFEED", kGold, overlays);
+    wireStackedFloatKnob (mixKnob, ParameterIds::mix, "MIX", kCyan, overlays);
 }
 
 void MainKnobsSection::wireStackedFloatKnob (RotatingImageLayer& knob, const juce::String& paramID, const juce::String& key,
@@ -93,7 +94,7 @@ void MainKnobsSection::assembleDecay()
 
 void MainKnobsSection::wireDecay (OverlayAccess overlays)
 {
-    auto* p = services.floatParameter ("DECAY_END_DB");
+    auto* p = services.floatParameter (ParameterIds::decayEndDb);
 
     if (p == nullptr)
         return;
@@ -110,7 +111,7 @@ void MainKnobsSection::wireDecay (OverlayAccess overlays)
     auto* svc = &services;
     auto openDecayEntry = [overlays, svc]
     {
-        openTypeIn (overlays(), "DECAY", [svc] { svc->beginGesture ("DECAY_END_DB"); }, [svc] { svc->endGesture ("DECAY_END_DB"); });
+        openTypeIn (overlays(), "DECAY", [svc] { svc->beginGesture (ParameterIds::decayEndDb); }, [svc] { svc->endGesture (ParameterIds::decayEndDb); });
     };
     decayLabel.onDoubleClick = openDecayEntry;
     decayKnob.onDoubleClick = openDecayEntry;
@@ -119,12 +120,12 @@ void MainKnobsSection::wireDecay (OverlayAccess overlays)
 //==============================================================================
 void MainKnobsSection::registerReadouts (HoverOverlayManager& manager)
 {
-    if (auto* feedback = services.floatParameter ("FEEDBACK"))
+    if (auto* feedback = services.floatParameter (ParameterIds::feedback))
         manager.registerControl ("FEEDB", floatReadout (feedbackKnob, kGold, *feedback,
                                                         ValueTexts::knobPercentText, ValueTexts::parseKnobPercent));
 
-    auto* preMs = services.floatParameter ("PREDELAY_MS");
-    auto* preDiv = services.choiceParameter ("PREDELAY_DIV");
+    auto* preMs = services.floatParameter (ParameterIds::predelayMs);
+    auto* preDiv = services.choiceParameter (ParameterIds::predelayDiv);
 
     if (preMs != nullptr && preDiv != nullptr)
     {
@@ -150,9 +151,9 @@ void MainKnobsSection::registerReadouts (HoverOverlayManager& manager)
         manager.registerControl ("PREDELAY", std::move (c));
     }
 
-    auto* delayMs = services.floatParameter ("DELAY_MS");
-    auto* noteDiv = services.choiceParameter ("NOTE_DIVISION");
-    const auto* timeMode = services.rawValuePointer ("TIME_MODE");
+    auto* delayMs = services.floatParameter (ParameterIds::delayMs);
+    auto* noteDiv = services.choiceParameter (ParameterIds::noteDivision);
+    const auto* timeMode = services.rawValuePointer (ParameterIds::timeMode);
 
     if (delayMs != nullptr && noteDiv != nullptr && timeMode != nullptr)
     {
@@ -186,9 +187,9 @@ void MainKnobsSection::wireTimeAndFeedbackKnobs (OverlayAccess overlays)
 
     // Delay time: both parameters are in the gesture from mouse down to mouse up, whichever mode
     // is in force; each drag step goes to the one the mode selects at that moment.
-    auto* delayMs = services.floatParameter ("DELAY_MS");
-    auto* noteDiv = services.choiceParameter ("NOTE_DIVISION");
-    const auto* timeMode = services.rawValuePointer ("TIME_MODE");
+    auto* delayMs = services.floatParameter (ParameterIds::delayMs);
+    auto* noteDiv = services.choiceParameter (ParameterIds::noteDivision);
+    const auto* timeMode = services.rawValuePointer (ParameterIds::timeMode);
 
     if (delayMs != nullptr && noteDiv != nullptr && timeMode != nullptr)
     {
@@ -207,19 +208,19 @@ void MainKnobsSection::wireTimeAndFeedbackKnobs (OverlayAccess overlays)
 
     delayTimeKnob.onDoubleClick = [overlays, svc]
     {
-        const auto* mode = svc->rawValuePointer ("TIME_MODE");
+        const auto* mode = svc->rawValuePointer (ParameterIds::timeMode);
 
         if (mode == nullptr || (int) mode->load() != 0)
             return;   // divisions are set by turning the knob only
 
-        openTypeIn (overlays(), "TIME", [svc] { svc->beginGesture ("DELAY_MS"); }, [svc] { svc->endGesture ("DELAY_MS"); });
+        openTypeIn (overlays(), "TIME", [svc] { svc->beginGesture (ParameterIds::delayMs); }, [svc] { svc->endGesture (ParameterIds::delayMs); });
     };
 
     // Pre-delay: the same, with its own mode test (the ALT clock reverses the time mode).
-    auto* preMs = services.floatParameter ("PREDELAY_MS");
-    auto* preDiv = services.choiceParameter ("PREDELAY_DIV");
+    auto* preMs = services.floatParameter (ParameterIds::predelayMs);
+    auto* preDiv = services.choiceParameter (ParameterIds::predelayDiv);
 
-    if (preMs != nullptr && preDiv != nullptr && services.hasParameter ("TIME_MODE"))
+    if (preMs != nullptr && preDiv != nullptr && services.hasParameter (ParameterIds::timeMode))
     {
         const ValueRange range (preMs->getNormalisableRange());
         predelayKnob.onDragStart = [preMs, preDiv] { preMs->beginChangeGesture(); preDiv->beginChangeGesture(); };
@@ -239,11 +240,11 @@ void MainKnobsSection::wireTimeAndFeedbackKnobs (OverlayAccess overlays)
         if (predelayMusical())
             return;
 
-        openTypeIn (overlays(), "PREDELAY", [svc] { svc->beginGesture ("PREDELAY_MS"); }, [svc] { svc->endGesture ("PREDELAY_MS"); });
+        openTypeIn (overlays(), "PREDELAY", [svc] { svc->beginGesture (ParameterIds::predelayMs); }, [svc] { svc->endGesture (ParameterIds::predelayMs); });
     };
 
     // Feedback.
-    if (auto* feedback = services.floatParameter ("FEEDBACK"))
+    if (auto* feedback = services.floatParameter (ParameterIds::feedback))
     {
         bindFloatGestures (feedbackKnob, *feedback);
         turnTo (feedbackKnob, normalisedOf (*feedback));
@@ -252,14 +253,14 @@ void MainKnobsSection::wireTimeAndFeedbackKnobs (OverlayAccess overlays)
 
     feedbackKnob.onDoubleClick = [overlays, svc]
     {
-        openTypeIn (overlays(), "FEEDB", [svc] { svc->beginGesture ("FEEDBACK"); }, [svc] { svc->endGesture ("FEEDBACK"); });
+        openTypeIn (overlays(), "FEEDB", [svc] { svc->beginGesture (ParameterIds::feedback); }, [svc] { svc->endGesture (ParameterIds::feedback); });
     };
 }
 
 //==============================================================================
 bool MainKnobsSection::timeSliderMusical() const
 {
-    if (services.hasParameter ("TIME_MODE"))
+    if (services.hasParameter (ParameterIds::timeMode))
         return delayTimeMusical();
 
     return timeModeFallback != nullptr && timeModeFallback();
@@ -278,7 +279,7 @@ void MainKnobsSection::wireTimeSlider (juce::Slider& slider, std::function<bool(
         if (! timeSliderMusical())
             return ValueTexts::timeSliderMilliseconds (text);
 
-        return (double) ValueTexts::timeSliderDivisionIndex (text, noteDivisionNames, services.choiceIndex ("NOTE_DIVISION", 10));
+        return (double) ValueTexts::timeSliderDivisionIndex (text, noteDivisionNames, services.choiceIndex (ParameterIds::noteDivision, 10));
     };
 
     auto* s = &slider;
@@ -297,7 +298,7 @@ void MainKnobsSection::wireTimeSlider (juce::Slider& slider, std::function<bool(
 
 void MainKnobsSection::setUpTimeSliderRange (juce::Slider& slider)
 {
-    if (auto* div = services.choiceParameter ("NOTE_DIVISION"))
+    if (auto* div = services.choiceParameter (ParameterIds::noteDivision))
         noteDivisionNames = div->choices;
 
     if (timeSliderMusical())
@@ -307,7 +308,7 @@ void MainKnobsSection::setUpTimeSliderRange (juce::Slider& slider)
         slider.setNumDecimalPlacesToDisplay (0);
         slider.setTextValueSuffix ({});
 
-        const auto index = (double) services.choiceIndex ("NOTE_DIVISION", 0);
+        const auto index = (double) services.choiceIndex (ParameterIds::noteDivision, 0);
         if (std::abs (slider.getValue() - index) > 0.5)
             slider.setValue (index, juce::dontSendNotification);
     }
@@ -317,7 +318,7 @@ void MainKnobsSection::setUpTimeSliderRange (juce::Slider& slider)
         slider.setNumDecimalPlacesToDisplay (1);
         slider.setTextValueSuffix (" ms");
 
-        const auto ms = (double) services.rawValue ("DELAY_MS", 500.0f);
+        const auto ms = (double) services.rawValue (ParameterIds::delayMs, 500.0f);
         if (std::abs (slider.getValue() - ms) > 0.05)
             slider.setValue (ms, juce::dontSendNotification);
     }
@@ -332,7 +333,7 @@ void MainKnobsSection::pushTimeKnobToParams (const juce::Slider& slider, bool wi
 
     if (musical)
     {
-        if (auto* div = services.choiceParameter ("NOTE_DIVISION"))
+        if (auto* div = services.choiceParameter (ParameterIds::noteDivision))
         {
             const int n = div->choices.size();
             const int index = juce::jlimit (0, juce::jmax (0, n - 1), ValueTexts::roundHalfAway (slider.getValue()));
@@ -340,7 +341,7 @@ void MainKnobsSection::pushTimeKnobToParams (const juce::Slider& slider, bool wi
             normalised = (float) index / (float) juce::jmax (1, n - 1);
         }
     }
-    else if (auto* ms = services.floatParameter ("DELAY_MS"))
+    else if (auto* ms = services.floatParameter (ParameterIds::delayMs))
     {
         target = ms;
         normalised = ValueRange (ms->getNormalisableRange()).toNormalised ((float) slider.getValue());
@@ -362,7 +363,7 @@ juce::String MainKnobsSection::decayText (float decayDb)
 
 void MainKnobsSection::tickDecayReadout()
 {
-    auto* p = services.floatParameter ("DECAY_END_DB");
+    auto* p = services.floatParameter (ParameterIds::decayEndDb);
     if (p == nullptr)
         return;
     // The text is made only for a new value.
@@ -380,35 +381,35 @@ void MainKnobsSection::tickDecayReadout()
 
 void MainKnobsSection::positionCrossfeedKnob()
 {
-    if (auto* p = services.floatParameter ("CROSSFEED"))
+    if (auto* p = services.floatParameter (ParameterIds::crossfeed))
         turnTo (crossfeedKnob, normalisedOf (*p));
 }
 
 void MainKnobsSection::positionMixKnob()
 {
-    if (auto* p = services.floatParameter ("MIX"))
+    if (auto* p = services.floatParameter (ParameterIds::mix))
         turnTo (mixKnob, normalisedOf (*p));
 }
 
 void MainKnobsSection::positionFeedbackPredelayAndTime()
 {
-    if (auto* p = services.floatParameter ("FEEDBACK"))
+    if (auto* p = services.floatParameter (ParameterIds::feedback))
         turnTo (feedbackKnob, normalisedOf (*p));
 
     if (predelayMusical())
     {
-        if (auto* div = services.choiceParameter ("PREDELAY_DIV"))
+        if (auto* div = services.choiceParameter (ParameterIds::predelayDiv))
             turnTo (predelayKnob, choicePosition (*div));
     }
-    else if (auto* ms = services.floatParameter ("PREDELAY_MS"))
+    else if (auto* ms = services.floatParameter (ParameterIds::predelayMs))
         turnTo (predelayKnob, normalisedOf (*ms));
 
     if (delayTimeMusical())
     {
-        if (auto* div = services.choiceParameter ("NOTE_DIVISION"))
+        if (auto* div = services.choiceParameter (ParameterIds::noteDivision))
             turnTo (delayTimeKnob, choicePosition (*div));
     }
-    else if (auto* ms = services.floatParameter ("DELAY_MS"))
+    else if (auto* ms = services.floatParameter (ParameterIds::delayMs))
         turnTo (delayTimeKnob, normalisedOf (*ms));
 }
 
@@ -417,7 +418,7 @@ void MainKnobsSection::positionDecayKnob()
     if (decayKnob.isMouseButtonDown())
         return;
 
-    if (auto* p = services.floatParameter ("DECAY_END_DB"))
+    if (auto* p = services.floatParameter (ParameterIds::decayEndDb))
         turnTo (decayKnob, normalisedOf (*p));
 }
 

@@ -1,6 +1,7 @@
 #include "editor/sections/MatrixSection.h"
 #include "editor/sections/SectionKit.h"
 #include "ui/ValdrisAssets.h"
+#include "processor/ParameterIds.h"
 
 MatrixSection::MatrixSection (EditorServices& svc) : services (svc)
 {
@@ -88,9 +89,9 @@ void MatrixSection::tickChannelNames()
 
 void MatrixSection::tickTapCount()
 {
-    if (! services.hasParameter ("NUM_TAPS"))
+    if (! services.hasParameter (ParameterIds::numTaps))
         return;
-    const int t = (int) services.rawValue ("NUM_TAPS");
+    const int t = (int) services.rawValue (ParameterIds::numTaps);
     if (t != matrixDock.panel.numTaps)
         matrixDock.panel.setNumTaps (t);
 }
@@ -98,9 +99,9 @@ void MatrixSection::tickTapCount()
 void MatrixSection::tickRepeat()
 {
     auto& panel = matrixDock.panel;
-    if (! services.hasParameter ("REPEATER") || panel.repeatDragging)
+    if (! services.hasParameter (ParameterIds::repeater) || panel.repeatDragging)
         return;
-    const int r = juce::jlimit (1, 16, (int) services.rawValue ("REPEATER"));
+    const int r = juce::jlimit (1, 16, (int) services.rawValue (ParameterIds::repeater));
     if (r == panel.repeatValue)
         return;
     panel.repeatValue = r;
@@ -111,17 +112,17 @@ void MatrixSection::tickRepeat()
 
 void MatrixSection::tickPitchQuality()
 {
-    if (! services.hasParameter ("PITCH_QUALITY") || matrixDock.panel.pitchQualityDragging)
+    if (! services.hasParameter (ParameterIds::pitchQuality) || matrixDock.panel.pitchQualityDragging)
         return;
-    matrixDock.panel.setPitchQualityStepInternal (juce::jlimit (0, 2, (int) std::lroundf (services.rawValue ("PITCH_QUALITY"))), false);
+    matrixDock.panel.setPitchQualityStepInternal (juce::jlimit (0, 2, (int) std::lroundf (services.rawValue (ParameterIds::pitchQuality))), false);
 }
 
 void MatrixSection::tickReverseSwitch()
 {
     auto& panel = matrixDock.panel;
-    if (! services.hasParameter ("REVERSE") || withinMatrixEditGuard())
+    if (! services.hasParameter (ParameterIds::reverse) || withinMatrixEditGuard())
         return;
-    const bool on = services.rawValue ("REVERSE") > 0.5f;
+    const bool on = services.rawValue (ParameterIds::reverse) > 0.5f;
     panel.reverseOn = on;
     panel.reverseSwitch.setToggleState (on, juce::dontSendNotification);
     editorkit::setCentred (panel.reverseLed, on ? panel.reverseLedOnImage : panel.reverseLedOffImage);
@@ -138,9 +139,9 @@ void MatrixSection::tickMatrixCells()
 void MatrixSection::tickConstTimePitch()
 {
     auto& panel = matrixDock.panel;
-    if (! services.hasParameter ("PITCH_CONST_TIME"))
+    if (! services.hasParameter (ParameterIds::pitchConstTime))
         return;
-    const bool on = services.rawValue ("PITCH_CONST_TIME") >= 0.5f;
+    const bool on = services.rawValue (ParameterIds::pitchConstTime) >= 0.5f;
     panel.constTimeToggle.setToggleState (on, juce::dontSendNotification);
     const bool wasAllowed = panel.constTimeOff;
     panel.constTimeOff = ! on;

@@ -1,6 +1,7 @@
 #include "editor/sections/MetersSection.h"
 #include "editor/sections/SectionKit.h"
 #include "ui/ValdrisAssets.h"
+#include "processor/ParameterIds.h"
 
 using editorkit::at;
 
@@ -56,21 +57,21 @@ void MetersSection::clearClicked()
 void MetersSection::meterSourceClicked()
 {
     // The LEDs and the meter mode follow on the next tick; the source is no undo step.
-    const int next = services.hasParameter ("METER_SRC") ? (services.meterSource() + 1) % 4 : 1;
-    auto* choice = services.choiceParameter ("METER_SRC");
+    const int next = services.hasParameter (ParameterIds::meterSrc) ? (services.meterSource() + 1) % 4 : 1;
+    auto* choice = services.choiceParameter (ParameterIds::meterSrc);
     if (choice == nullptr)
         return;
     const int n = choice->choices.size();
     const float norm = n >= 2 ? (float) juce::jmin (next, n - 1) / (float) (n - 1) : 0.0f;
-    services.setNormalisedInGesture ("METER_SRC", norm);
+    services.setNormalisedInGesture (ParameterIds::meterSrc, norm);
 }
 
 void MetersSection::dynPowerClicked()
 {
     // The LED follows on the next tick, when the parameter has really changed.
-    if (services.parameter ("DYN_POWER") == nullptr)
+    if (services.parameter (ParameterIds::dynPower) == nullptr)
         return;
-    services.setNormalisedInGesture ("DYN_POWER", services.rawValue ("DYN_POWER") < 0.5f ? 1.0f : 0.0f);
+    services.setNormalisedInGesture (ParameterIds::dynPower, services.rawValue (ParameterIds::dynPower) < 0.5f ? 1.0f : 0.0f);
 }
 
 
@@ -113,7 +114,7 @@ void MetersSection::tickMeters()
     const int count = services.outputChannelCount();
     const int m = juce::jmin (count, (int) kChannels);
     const int src = services.meterSource();
-    const bool gr = services.hasParameter ("METER_SRC") && (src == 1 || src == 2);
+    const bool gr = services.hasParameter (ParameterIds::meterSrc) && (src == 1 || src == 2);
     if (gr != meterGainReductionMode)
     {
         meterGainReductionMode = gr;
@@ -243,9 +244,9 @@ void MetersSection::showDynPowerLed()
 
 void MetersSection::tickDynPowerLed()
 {
-    if (! services.hasParameter ("DYN_POWER"))
+    if (! services.hasParameter (ParameterIds::dynPower))
         return;
-    const bool on = services.isOn ("DYN_POWER");
+    const bool on = services.isOn (ParameterIds::dynPower);
     if (on != dynPowerShown)
     {
         dynPowerShown = on;
@@ -285,7 +286,7 @@ void MetersSection::addTo (juce::Component& parent)
     dynPowerLedImages[0] = ValdrisAssets::get ("MatrixLEDCyan_Off.png");
     dynPowerLedImages[1] = ValdrisAssets::get ("MatrixLEDCyan_On.png");
     editorkit::clickThrough (dynPowerLed);
-    dynPowerShown = services.isOn ("DYN_POWER", true);
+    dynPowerShown = services.isOn (ParameterIds::dynPower, true);
     editorkit::setCentred (dynPowerLed, dynPowerLedImages[dynPowerShown ? 1 : 0]);
 
     editorkit::setStretched (meterGlass, ValdrisAssets::get ("MeterGlass.png"));

@@ -2,6 +2,7 @@
 #include "ui/ValdrisAssets.h"
 #include "editor/sections/SectionKit.h"
 #include "editor/ValueTexts.h"
+#include "processor/ParameterIds.h"
 
 PedalSection::PedalSection (EditorServices& svc) : services (svc)
 {
@@ -22,10 +23,10 @@ const char* PedalSection::waveParameter (int effect) noexcept
 {
     switch (effect)
     {
-        case mod:     return "MOD_WAVE";
-        case tremolo: return "TREM_WAVE";
-        case vibrato: return "VIB_WAVE";
-        default:      return "CHORUS_WAVE";
+        case mod:     return ParameterIds::modWave;
+        case tremolo: return ParameterIds::tremWave;
+        case vibrato: return ParameterIds::vibWave;
+        default:      return ParameterIds::chorusWave;
     }
 }
 
@@ -36,10 +37,10 @@ using ValueTexts::ValueRange;
 const char* PedalSection::slotParameter (int effect, int slot) noexcept
 {
     static const char* const table[4][3] = {
-        { "CHORUS_SPREAD_PC", "CHORUS_DELAY_MS",     "CHORUS_MOD_DEPTH_PC" },
-        { "MOD_SPREAD_PC",    "MOD_CENTRE_DELAY_MS", "MOD_FX_DEPTH_PC" },
-        { "TREM_SPREAD_PC",   "TREM_FLOOR_PC",       "TREM_FX_DEPTH_PC" },
-        { "VIB_SPREAD_PC",    "VIB_CENTRE_DELAY_MS", "VIB_FX_DEPTH_PC" },
+        { ParameterIds::chorusSpreadPc, ParameterIds::chorusDelayMs, ParameterIds::chorusModDepthPc },
+        { ParameterIds::modSpreadPc,  ParameterIds::modCentreDelayMs, ParameterIds::modFxDepthPc },
+        { ParameterIds::tremSpreadPc, ParameterIds::tremFloorPc, ParameterIds::tremFxDepthPc },
+        { ParameterIds::vibSpreadPc,  ParameterIds::vibCentreDelayMs, ParameterIds::vibFxDepthPc },
     };
     const int e = effect >= 1 && effect <= 3 ? effect : chorus;
     return table[e][juce::jlimit (0, 2, slot)];

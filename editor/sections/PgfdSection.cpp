@@ -2,6 +2,7 @@
 #include "editor/sections/SectionKit.h"
 #include "ui/ValdrisAssets.h"
 #include "editor/ValueTexts.h"
+#include "processor/ParameterIds.h"
 
 PgfdSection::PgfdSection (EditorServices& svc) : services (svc)
 {
@@ -22,14 +23,14 @@ void PgfdSection::listenTo (juce::Component& c)
 //==============================================================================
 int PgfdSection::activeGroupCount() const
 {
-    if (! services.hasParameter ("PGFD_GATE_COUNT"))
+    if (! services.hasParameter (ParameterIds::pgfdGateCount))
         return 0;
-    return activeGroupsForIndex ((int) std::lround (services.rawValue ("PGFD_GATE_COUNT")));
+    return activeGroupsForIndex ((int) std::lround (services.rawValue (ParameterIds::pgfdGateCount)));
 }
 
 int PgfdSection::groupOfChannel (int channel) const
 {
-    const auto id = "PGFD_CH_GROUP_" + juce::String (juce::jlimit (0, 15, channel) + 1).paddedLeft ('0', 2);
+    const auto id = ParameterIds::pgfdChGroup (channel);
     if (! services.hasParameter (id))
         return 0;
     return juce::jlimit (0, 16, (int) std::lround (services.rawValue (id)));
@@ -111,7 +112,7 @@ bool PgfdSection::cloudInputsChanged()
     if (! groupValuesFound)
     {
         for (int ch = 0; ch < 16; ++ch)
-            editorkit::at (groupValues, ch) = services.rawValuePointer ("PGFD_CH_GROUP_" + juce::String (ch + 1).paddedLeft ('0', 2));
+            editorkit::at (groupValues, ch) = services.rawValuePointer (ParameterIds::pgfdChGroup (ch));
         groupValuesFound = true;
     }
     CloudInputs now;
@@ -195,18 +196,18 @@ void PgfdSection::registerPgfdCloudHoverOverlays (HoverOverlayManager& manager)
 
 void PgfdSection::assignPgfdPresetMode (int mode)
 {
-    auto* p = services.choiceParameter ("fb_gate_mode");
+    auto* p = services.choiceParameter (ParameterIds::fbGateMode);
     if (p == nullptr || p->choices.isEmpty())
         return;
     const int n = p->choices.size();
-    services.setNormalisedInGesture ("fb_gate_mode", n == 1 ? 0.0f : (float) juce::jlimit (0, n - 1, mode) / (float) (n - 1));
+    services.setNormalisedInGesture (ParameterIds::fbGateMode, n == 1 ? 0.0f : (float) juce::jlimit (0, n - 1, mode) / (float) (n - 1));
     updatePgfdGateCountDisplay();
     refreshPgfdCloudAssignmentLeds();
 }
 
 void PgfdSection::writeGroup (int channel, int group)
 {
-    const auto id = "PGFD_CH_GROUP_" + juce::String (juce::jlimit (0, 15, channel) + 1).paddedLeft ('0', 2);
+    const auto id = ParameterIds::pgfdChGroup (channel);
     if (auto* p = services.parameter (id))
         services.setNormalisedInGesture (id, p->convertTo0to1 ((float) juce::jlimit (0, 16, group)));
 }
@@ -223,7 +224,7 @@ void PgfdSection::wire (KnobBindings::OverlayAccess access)
 {
     overlays = access;
 
-    if (auto* glide = services.floatParameter ("PGFD_GLIDE"))
+    if (auto* glide = services.floatParameter (ParameterIds::pgfdGlide))
     {
         KnobBindings::bindFloatGestures (pgfdGlideKnob, *glide);
         KnobBindings::turnTo (pgfdGlideKnob, KnobBindings::normalisedOf (*glide));
@@ -234,10 +235,10 @@ void PgfdSection::wire (KnobBindings::OverlayAccess access)
     // A typed glide lands inside its own gesture.
     pgfdGlideKnob.onDoubleClick = [ov, svc]
     {
-        KnobBindings::openTypeIn (ov(), "PGFD_GLIDE", [svc] { svc->beginGesture ("PGFD_GLIDE"); }, [svc] { svc->endGesture ("PGFD_GLIDE"); });
+        KnobBindings::openTypeIn (ov(), "PGFD_GLIDE", [svc] { svc->beginGesture (ParameterIds::pgfdGlide); }, [svc] { svc->endGesture (ParameterIds::pgfdGlide); });
     };
 
-    if (auto* count = services.choiceParameter ("PGFD_GATE_COUNT"))
+    if (auto* count = services.choiceParameter (ParameterIds::pgfdGateCount))
     {
         const int m = juce::jmax (1, count->choices.size());
         pgfdGateCountKnob.onDragStart = [count] { count->beginChangeGesture(); };
@@ -267,8 +268,8 @@ void PgfdSection::wire (KnobBindings::OverlayAccess access)
 
     pgfdRetraceButton.onClick = [this]
     {
-        if (auto* p = services.parameter ("PGFD_RETRACE_CYCLE"))
-            services.setNormalisedInGesture ("PGFD_RETRACE_CYCLE", p->getValue() > 0.5f ? 0.0f : 1.0f);
+        if (auto* p = services.parameter (ParameterIds::pgfdRetraceCycle))
+            services.setNormalisedInGesture (ParameterIds::pgfdRetraceCycle, p->getValue() > 0.5f ? 0.0f : 1.0f);
     };
 
     for (auto& led : pgfdCloudButtons)
@@ -279,17 +280,17 @@ void PgfdSection::wire (KnobBindings::OverlayAccess access)
 void PgfdSection::registerReadouts (HoverOverlayManager& manager)
 {
     registerPgfdCloudHoverOverlays (manager);
-    if (auto* glide = services.floatParameter ("PGFD_GLIDE"))
+    if (auto* glide = services.floatParameter (ParameterIds::pgfdGlide))
         manager.registerControl ("PGFD_GLIDE", KnobBindings::floatReadout (pgfdGlideKnob, juce::Colours::cyan, *glide,
                                                                              ValueTexts::knobPercentText, ValueTexts::parseKnobPercent));
 }
 
 void PgfdSection::positionKnobs()
 {
-    if (auto* glide = services.floatParameter ("PGFD_GLIDE"))
+    if (auto* glide = services.floatParameter (ParameterIds::pgfdGlide))
         if (! pgfdGlideKnob.isMouseButtonDown())
             KnobBindings::follow (pgfdGlideKnob, KnobBindings::normalisedOf (*glide));
-    if (auto* count = services.choiceParameter ("PGFD_GATE_COUNT"))
+    if (auto* count = services.choiceParameter (ParameterIds::pgfdGateCount))
     {
         const int last = juce::jmax (0, count->choices.size() - 1);
         const int i = juce::jlimit (0, last, count->getIndex());
@@ -396,8 +397,8 @@ void PgfdSection::cloudLongPress (int token)
     if (! pgfdCloudPressActive || pgfdCloudPressToken != token || pgfdCloudPressChannel < 0 || palette == nullptr)
         return;
     hideBubble ({}, true);
-    const int i = (int) std::lround (services.rawValue ("PGFD_GATE_COUNT"));
-    palette->activeGroupCount = (! services.hasParameter ("PGFD_GATE_COUNT") || i <= 0) ? 16 : juce::jmin (i, 15) + 1;
+    const int i = (int) std::lround (services.rawValue (ParameterIds::pgfdGateCount));
+    palette->activeGroupCount = (! services.hasParameter (ParameterIds::pgfdGateCount) || i <= 0) ? 16 : juce::jmin (i, 15) + 1;
     palette->repaint();
     palette->setHoveredGroup (-1);
 
@@ -469,7 +470,7 @@ void PgfdSection::mouseUp (const juce::MouseEvent& e)
             if (m >= 0)
                 assignPgfdPresetMode (m);
         }
-        else if (auto* mode = services.choiceParameter ("fb_gate_mode"); mode != nullptr && mode->choices.size() > 0)
+        else if (auto* mode = services.choiceParameter (ParameterIds::fbGateMode); mode != nullptr && mode->choices.size() > 0)
         {
             assignPgfdPresetMode ((mode->getIndex() + 1) % mode->choices.size());
         }
@@ -519,7 +520,7 @@ void PgfdSection::updatePgfdRetraceCycleButton()
     const int theme = gTheme.load();
     pgfdRetraceLedImages[0] = ValdrisAssets::get (theme == 1 ? "1_LED_Off_Purple.png" : theme == 2 ? "1_LED_Off_Gold.png" : "1_LED_Off_Cyan.png");
     pgfdRetraceLedImages[1] = ValdrisAssets::get (theme == 1 ? "2_LED_On_Purple.png" : theme == 2 ? "2_LED_On_Gold.png" : "2_LED_On_Cyan.png");
-    pgfdRetraceShown = services.rawValue ("PGFD_RETRACE_CYCLE") > 0.5f;
+    pgfdRetraceShown = services.rawValue (ParameterIds::pgfdRetraceCycle) > 0.5f;
     editorkit::setSingleImageIfValid (pgfdRetraceButton, pgfdRetraceLedImages[pgfdRetraceShown ? 1 : 0]);
     pgfdRetraceButton.setTooltip (pgfdRetraceShown ? "PGFD Retrace Cycle: On" : "PGFD Retrace Cycle: Off");
     pgfdRetraceButton.repaint();
@@ -528,14 +529,14 @@ void PgfdSection::updatePgfdRetraceCycleButton()
 void PgfdSection::updatePgfdGateCountDisplay()
 {
     juce::String text;
-    switch (services.choiceIndex ("fb_gate_mode", 0))
+    switch (services.choiceIndex (ParameterIds::fbGateMode, 0))
     {
         case 1:  text = "LR"; break;
         case 2:  text = "FB"; break;
         case 3:  text = "DU"; break;
         default:
             // Pendulum off (index 0) leaves the display blank.
-            if (auto* c = services.choiceParameter ("PGFD_GATE_COUNT"))
+            if (auto* c = services.choiceParameter (ParameterIds::pgfdGateCount))
                 if (const int i = c->getIndex(); i > 0)
                     text = c->choices[juce::jmin (i, c->choices.size() - 1)];
             break;
@@ -546,7 +547,7 @@ void PgfdSection::updatePgfdGateCountDisplay()
 
 void PgfdSection::tickRetraceLed()
 {
-    if ((services.rawValue ("PGFD_RETRACE_CYCLE") > 0.5f) != pgfdRetraceShown)
+    if ((services.rawValue (ParameterIds::pgfdRetraceCycle) > 0.5f) != pgfdRetraceShown)
         updatePgfdRetraceCycleButton();
 }
 
@@ -560,7 +561,7 @@ void PgfdSection::showPresetMode (int mode)
 
 void PgfdSection::tickPresetButton()
 {
-    const int mode = juce::jlimit (0, 3, services.choiceIndex ("fb_gate_mode", 0));
+    const int mode = juce::jlimit (0, 3, services.choiceIndex (ParameterIds::fbGateMode, 0));
     if (mode != pgfdPresetModeShown)
         showPresetMode (mode);
 }
@@ -629,7 +630,7 @@ void PgfdSection::addPresetPaletteTo (juce::Component& parent, KnobBindings::Ove
     pgfdPresetPalette = std::make_unique<PgfdPresetPaletteComponent>();
     editorkit::addHidden (parent, *pgfdPresetPalette);
 
-    showPresetMode (juce::jmin (3, services.choiceIndex ("fb_gate_mode", 0)));
+    showPresetMode (juce::jmin (3, services.choiceIndex (ParameterIds::fbGateMode, 0)));
     updatePgfdGateCountDisplay();
     helpModeActive = std::move (helpMode);
     // Until the matrix panel hands over its names: a renamed channel's name, else the host's label.
@@ -674,7 +675,7 @@ void PgfdSection::reloadTheme()
     editorkit::setLayerAndHitImage (pgfdGateCountKnob, pgfdGateCountKnobImage);
 
     pgfdPresetImages = { img ("2_LED_White_Off.png"), img ("2_LED_White_On.png"), img ("2_LED_On_Gold.png"), img ("2_LED_On_Cyan.png") };
-    showPresetMode (juce::jlimit (0, 3, services.choiceIndex ("fb_gate_mode", 0)));
+    showPresetMode (juce::jlimit (0, 3, services.choiceIndex (ParameterIds::fbGateMode, 0)));
     updatePgfdGateCountDisplay();
 
     const char* groupLedFiles[13] = { "1_LED_Off_Cyan.png", "2_LED_Blue_On.png", "2_LED_Charcoal_Off.png", "2_LED_White_Off.png",

@@ -2,6 +2,7 @@
 #include "editor/sections/SectionKit.h"
 #include "editor/ValueTexts.h"
 #include "ui/ValdrisAssets.h"
+#include "processor/ParameterIds.h"
 
 TempoSection::TempoSection (EditorServices& svc) : services (svc)
 {
@@ -14,7 +15,7 @@ juce::String TempoSection::tempoText (double bpm)
 
 bool TempoSection::syncedToHost() const
 {
-    return services.rawValue ("SYNC_TO_HOST", 0.0f) > 0.5f;
+    return services.rawValue (ParameterIds::syncToHost, 0.0f) > 0.5f;
 }
 
 void TempoSection::positionBpmKnob()
@@ -22,7 +23,7 @@ void TempoSection::positionBpmKnob()
     if (syncedToHost())
         return;
 
-    if (auto* p = services.floatParameter ("BPM_MANUAL"))
+    if (auto* p = services.floatParameter (ParameterIds::bpmManual))
     {
         const auto proportion = KnobBindings::normalisedOf (*p);
 
@@ -42,7 +43,7 @@ void TempoSection::wireBpmControls (KnobBindings::OverlayAccess overlays)
     bpmKnob.fineDragPixelsPerTurn = 1000.0f;
     bpmLabel.setInterceptsMouseClicks (true, false);
 
-    auto* bpm = services.floatParameter ("BPM_MANUAL");
+    auto* bpm = services.floatParameter (ParameterIds::bpmManual);
 
     if (bpm != nullptr)
     {
@@ -99,7 +100,7 @@ void TempoSection::wireBpmControls (KnobBindings::OverlayAccess overlays)
     auto typeIn = [overlays, svc] (const char* key)
     {
         auto* manager = overlays();
-        auto* p = svc->parameter ("BPM_MANUAL");
+        auto* p = svc->parameter (ParameterIds::bpmManual);
 
         if (manager == nullptr || p == nullptr)
             return;
@@ -122,7 +123,7 @@ void TempoSection::showSyncLed()
 
 void TempoSection::tickTimeModeLed()
 {
-    const auto* raw = services.rawValuePointer ("TIME_MODE");
+    const auto* raw = services.rawValuePointer (ParameterIds::timeMode);
     if (raw == nullptr)
         return;
     const bool musical = (int) raw->load() == 1;
@@ -135,10 +136,10 @@ void TempoSection::tickTimeModeLed()
 
 void TempoSection::tickTempoReadout()
 {
-    auto* manual = services.floatParameter ("BPM_MANUAL");
+    auto* manual = services.floatParameter (ParameterIds::bpmManual);
     if (manual == nullptr)
         return;
-    const bool synced = services.isOn ("SYNC_TO_HOST");
+    const bool synced = services.isOn (ParameterIds::syncToHost);
     const double shown = synced && services.hostTempoValid() ? (double) services.hostTempo() : (double) manual->get();
     if (std::abs (shown - bpmShown) > 0.01)
     {
@@ -151,9 +152,9 @@ void TempoSection::tickTempoReadout()
 
 void TempoSection::tickSyncLed()
 {
-    if (! services.hasParameter ("SYNC_TO_HOST"))
+    if (! services.hasParameter (ParameterIds::syncToHost))
         return;
-    const bool synced = services.isOn ("SYNC_TO_HOST");
+    const bool synced = services.isOn (ParameterIds::syncToHost);
     if (synced != syncToHostShown)
     {
         syncToHostShown = synced;
@@ -175,7 +176,7 @@ void TempoSection::addTo (juce::Component& parent, KnobBindings::OverlayAccess o
     timeModeImages = { ValdrisAssets::get ("SelectorButton.png"), ValdrisAssets::get ("1_LED_Off_Gold.png"), ValdrisAssets::get ("2_LED_On_Gold.png") };
     editorkit::setSingleImage (timeModeButton, timeModeImages[0]);
     editorkit::pressEffect (timeModeButton);
-    timeModeMusical = timeModeLedMusical = services.hasParameter ("TIME_MODE") && (int) services.rawValue ("TIME_MODE") == 1;
+    timeModeMusical = timeModeLedMusical = services.hasParameter (ParameterIds::timeMode) && (int) services.rawValue (ParameterIds::timeMode) == 1;
     showTimeModeLed();
     timeModeButton.onClick = [this] { toggleTimeMode(); };
 
@@ -188,13 +189,13 @@ void TempoSection::addTo (juce::Component& parent, KnobBindings::OverlayAccess o
     syncToHostImages = { ValdrisAssets::get ("SelectorButton.png"), ValdrisAssets::get ("1_LED_Off_Gold.png"), ValdrisAssets::get ("2_LED_On_Gold.png") };
     editorkit::setSingleImage (syncToHostButton, syncToHostImages[0]);
     editorkit::pressEffect (syncToHostButton);
-    syncToHostShown = services.isOn ("SYNC_TO_HOST");
+    syncToHostShown = services.isOn (ParameterIds::syncToHost);
     showSyncLed();
     syncToHostButton.onClick = [this]
     {
         // The LED follows the parameter at the next tick.
-        if (services.hasParameter ("SYNC_TO_HOST"))
-            services.setNormalisedInGesture ("SYNC_TO_HOST", services.rawValue ("SYNC_TO_HOST") < 0.5f ? 1.0f : 0.0f);
+        if (services.hasParameter (ParameterIds::syncToHost))
+            services.setNormalisedInGesture (ParameterIds::syncToHost, services.rawValue (ParameterIds::syncToHost) < 0.5f ? 1.0f : 0.0f);
     };
 }
 
@@ -225,8 +226,8 @@ void TempoSection::reloadTheme()
     syncToHostImages = { img ("SelectorButton.png"), img ("1_LED_Off_Gold.png"), img ("2_LED_On_Gold.png") };
     showSyncLed();
     timeModeImages = { img ("SelectorButton.png"), img ("1_LED_Off_Gold.png"), img ("2_LED_On_Gold.png") };
-    if (services.hasParameter ("TIME_MODE"))
-        timeModeMusical = (int) services.rawValue ("TIME_MODE") == 1;
+    if (services.hasParameter (ParameterIds::timeMode))
+        timeModeMusical = (int) services.rawValue (ParameterIds::timeMode) == 1;
     timeModeLedMusical = timeModeMusical;
     showTimeModeLed();
 }
@@ -237,7 +238,7 @@ void TempoSection::toggleTimeMode()
     timeModeLedMusical = timeModeMusical;
     showTimeModeLed();
 
-    if (auto* mode = services.choiceParameter ("TIME_MODE"))
+    if (auto* mode = services.choiceParameter (ParameterIds::timeMode))
     {
         const int n = mode->choices.size();
         const float value = n < 2 ? 0.0f : (timeModeMusical ? 1.0f : 0.0f) / (float) (n - 1);

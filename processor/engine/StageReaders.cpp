@@ -1,6 +1,7 @@
 #include "processor/engine/StageReaders.h"
 #include "processor/engine/RenderEngine.h"
 #include "processor/PluginProcessor.h"
+#include "processor/ParameterIds.h"
 #include <utility>
 
 using ParameterReads::indexOf;
@@ -28,28 +29,28 @@ juce::String eqBandID (int band, const char* suffix)
 
 //==============================================================================
 FrameReader::FrameReader (juce::AudioProcessorValueTreeState& s)
-    : inGainDb (s, "IN_GAIN_DB"), outGainDb (s, "OUT_GAIN_DB"), feedback (s, "FEEDBACK"), wetKill (s, "WETKILL"),
-      dryKill (s, "DRYKILL"), delayBypass (s, "DELAY_BP"), timeMode (s, "TIME_MODE"), noteDivision (s, "NOTE_DIVISION"),
-      delayMs (s, "DELAY_MS"), preDelayMs (s, "PREDELAY_MS"), preDelayDivision (s, "PREDELAY_DIV"),
-      preDelayAltClock (s, "PREDELAY_ALT_CLOCK"), bpmManual (s, "BPM_MANUAL"), syncToHost (s, "SYNC_TO_HOST"),
-      numTaps (s, "NUM_TAPS"), repeater (s, "REPEATER"), decayEndDb (s, "DECAY_END_DB"), reverse (s, "REVERSE"),
-      mix (s, "MIX"), crossfeed (s, "CROSSFEED")
+    : inGainDb (s, ParameterIds::inGainDb), outGainDb (s, ParameterIds::outGainDb), feedback (s, ParameterIds::feedback), wetKill (s, ParameterIds::wetkill),
+      dryKill (s, ParameterIds::drykill), delayBypass (s, ParameterIds::delayBp), timeMode (s, ParameterIds::timeMode), noteDivision (s, ParameterIds::noteDivision),
+      delayMs (s, ParameterIds::delayMs), preDelayMs (s, ParameterIds::predelayMs), preDelayDivision (s, ParameterIds::predelayDiv),
+      preDelayAltClock (s, ParameterIds::predelayAltClock), bpmManual (s, ParameterIds::bpmManual), syncToHost (s, ParameterIds::syncToHost),
+      numTaps (s, ParameterIds::numTaps), repeater (s, ParameterIds::repeater), decayEndDb (s, ParameterIds::decayEndDb), reverse (s, ParameterIds::reverse),
+      mix (s, ParameterIds::mix), crossfeed (s, ParameterIds::crossfeed)
 {
 }
 
 //==============================================================================
 ModulationReader::ModulationReader (juce::AudioProcessorValueTreeState& s)
-    : modMix (s, "MOD_DEPTH_PC"), modDepth (s, "MOD_FX_DEPTH_PC"), modSpread (s, "MOD_SPREAD_PC"),
-      modCentre (s, "MOD_CENTRE_DELAY_MS"), modWave (s, "MOD_WAVE"), modRate (s, "MOD_RATE_HZ"),
-      tremMix (s, "TREM_DEPTH_PC"), tremDepth (s, "TREM_FX_DEPTH_PC"), tremSpread (s, "TREM_SPREAD_PC"),
-      tremFloor (s, "TREM_FLOOR_PC"), tremWave (s, "TREM_WAVE"), tremRate (s, "TREM_RATE_HZ"), tremDiv (s, "TREM_DIV"),
-      tremAlt (s, "TREM_ALT_CLOCK"),
-      vibMix (s, "VIB_DEPTH_PC"), vibDepth (s, "VIB_FX_DEPTH_PC"), vibSpread (s, "VIB_SPREAD_PC"),
-      vibCentre (s, "VIB_CENTRE_DELAY_MS"), vibWave (s, "VIB_WAVE"), vibRate (s, "VIB_RATE_HZ"), vibDiv (s, "VIB_DIV"),
-      vibAlt (s, "VIB_ALT_CLOCK"),
-      chorusMix (s, "CHORUS_DEPTH_PC"), chorusRate (s, "CHORUS_RATE_HZ"), chorusDepth (s, "CHORUS_MOD_DEPTH_PC"),
-      chorusSpread (s, "CHORUS_SPREAD_PC"), chorusDelay (s, "CHORUS_DELAY_MS"), chorusWaveParam (s, "CHORUS_WAVE"),
-      timeMode (s, "TIME_MODE")
+    : modMix (s, ParameterIds::modDepthPc), modDepth (s, ParameterIds::modFxDepthPc), modSpread (s, ParameterIds::modSpreadPc),
+      modCentre (s, ParameterIds::modCentreDelayMs), modWave (s, ParameterIds::modWave), modRate (s, ParameterIds::modRateHz),
+      tremMix (s, ParameterIds::tremDepthPc), tremDepth (s, ParameterIds::tremFxDepthPc), tremSpread (s, ParameterIds::tremSpreadPc),
+      tremFloor (s, ParameterIds::tremFloorPc), tremWave (s, ParameterIds::tremWave), tremRate (s, ParameterIds::tremRateHz), tremDiv (s, ParameterIds::tremDiv),
+      tremAlt (s, ParameterIds::tremAltClock),
+      vibMix (s, ParameterIds::vibDepthPc), vibDepth (s, ParameterIds::vibFxDepthPc), vibSpread (s, ParameterIds::vibSpreadPc),
+      vibCentre (s, ParameterIds::vibCentreDelayMs), vibWave (s, ParameterIds::vibWave), vibRate (s, ParameterIds::vibRateHz), vibDiv (s, ParameterIds::vibDiv),
+      vibAlt (s, ParameterIds::vibAltClock),
+      chorusMix (s, ParameterIds::chorusDepthPc), chorusRate (s, ParameterIds::chorusRateHz), chorusDepth (s, ParameterIds::chorusModDepthPc),
+      chorusSpread (s, ParameterIds::chorusSpreadPc), chorusDelay (s, ParameterIds::chorusDelayMs), chorusWaveParam (s, ParameterIds::chorusWave),
+      timeMode (s, ParameterIds::timeMode)
 {
 }
 
@@ -92,14 +93,14 @@ void ModulationReader::read (double tempo, ModLfo::Settings& mod, TremoloLfo::Se
 
 //==============================================================================
 ChannelStripReader::ChannelStripReader (juce::AudioProcessorValueTreeState& s)
-    : stripBypass (s, "CHSTRIP_BYPASS"), gateBypass (s, "GATE_BYPASS"), gateRange (s, "GATE_RANGE"),
-      gateThreshold (s, "GATE_THRESHOLD"), gateRelease (s, "GATE_RELEASE"), expander (s, "EXPANDER"),
-      gateFastAttack (s, "GATE_FASTATTK"), eqBypass (s, "EQ_BYPASS"),
+    : stripBypass (s, ParameterIds::chstripBypass), gateBypass (s, ParameterIds::gateBypass), gateRange (s, ParameterIds::gateRange),
+      gateThreshold (s, ParameterIds::gateThreshold), gateRelease (s, ParameterIds::gateRelease), expander (s, ParameterIds::expander),
+      gateFastAttack (s, ParameterIds::gateFastattk), eqBypass (s, ParameterIds::eqBypass),
       eqFreq (rawArray<4> (s, [] (int b) { return eqBandID (b, "FREQ"); })),
       eqGain (rawArray<4> (s, [] (int b) { return eqBandID (b, "GAIN"); })),
       eqQ (rawArray<4> (s, [] (int b) { return eqBandID (b, "Q"); })),
-      eqB1Shelf (s, "EQ_B1_SHELF"), eqB4Shelf (s, "EQ_B4_SHELF"), deEssBypass (s, "DEESS_BYPASS"),
-      deEssFreq (s, "DEESS_FREQ"), deEssAmount (s, "DEESS_AMOUNT"), deEssQ (s, "DEESS_Q"), deEssShelf (s, "DEESS_SHELF")
+      eqB1Shelf (s, ParameterIds::eqB1Shelf), eqB4Shelf (s, ParameterIds::eqB4Shelf), deEssBypass (s, ParameterIds::deessBypass),
+      deEssFreq (s, ParameterIds::deessFreq), deEssAmount (s, ParameterIds::deessAmount), deEssQ (s, ParameterIds::deessQ), deEssShelf (s, ParameterIds::deessShelf)
 {
 }
 
@@ -132,9 +133,9 @@ void ChannelStripReader::read (ChannelStrip::Settings& s) const noexcept
 
 //==============================================================================
 AnalogReader::AnalogReader (juce::AudioProcessorValueTreeState& s)
-    : profile (s, "ANA_PROFILE"), devMode (s, "ANA_DEV_MODE"), driveDb (s, "ANA_DRIVE_DB"), bias (s, "ANA_BIAS"),
-      knee (s, "ANA_KNEE"), bumpHz (s, "ANA_BUMP_HZ"), bumpDb (s, "ANA_BUMP_DB"), xfmrDb (s, "ANA_XFMR_DB"),
-      lpfHz (s, "ANA_LPF_HZ"), noiseDb (s, "ANA_NOISE_DB"), fbDriveDb (s, "ANA_FB_DRIVE")
+    : profile (s, ParameterIds::anaProfile), devMode (s, ParameterIds::anaDevMode), driveDb (s, ParameterIds::anaDriveDb), bias (s, ParameterIds::anaBias),
+      knee (s, ParameterIds::anaKnee), bumpHz (s, ParameterIds::anaBumpHz), bumpDb (s, ParameterIds::anaBumpDb), xfmrDb (s, ParameterIds::anaXfmrDb),
+      lpfHz (s, ParameterIds::anaLpfHz), noiseDb (s, ParameterIds::anaNoiseDb), fbDriveDb (s, ParameterIds::anaFbDrive)
 {
 }
 
@@ -155,8 +156,8 @@ void AnalogReader::read (AnalogStage::Settings& s) const noexcept
 
 //==============================================================================
 FeedbackGateReader::FeedbackGateReader (juce::AudioProcessorValueTreeState& s)
-    : mode (s, "fb_gate_mode"), gateCount (s, "PGFD_GATE_COUNT"), retrace (s, "PGFD_RETRACE_CYCLE"),
-      glide (s, "PGFD_GLIDE"), numTaps (s, "NUM_TAPS"),
+    : mode (s, ParameterIds::fbGateMode), gateCount (s, ParameterIds::pgfdGateCount), retrace (s, ParameterIds::pgfdRetraceCycle),
+      glide (s, ParameterIds::pgfdGlide), numTaps (s, ParameterIds::numTaps),
       groups (rawArray<FeedbackGate::kMaxChannels> (s, KorvaneDelayAudioProcessor::pgfdChannelGroupParamID))
 {
 }
@@ -175,11 +176,11 @@ void FeedbackGateReader::read (FeedbackGate::Settings& s) const noexcept
 
 //==============================================================================
 DynamicsReader::DynamicsReader (juce::AudioProcessorValueTreeState& s)
-    : dynPower (s, "DYN_POWER"), thresholdDb (s, "EPOXY_THRESH_DB"), makeupDb (s, "EPOXY_MAKEUP_DB"),
-      attackMs (s, "EPOXY_ATTACK_MS"), releaseMs (s, "EPOXY_RELEASE_MS"), autoRelease (s, "EPOXY_AUTO_REL"),
-      sidechainMode (s, "EPOXY_SC_MODE"), ratio (s, "EPOXY_RATIO"), linkMode (s, "EPOXY_LINK_MODE"),
+    : dynPower (s, ParameterIds::dynPower), thresholdDb (s, ParameterIds::epoxyThreshDb), makeupDb (s, ParameterIds::epoxyMakeupDb),
+      attackMs (s, ParameterIds::epoxyAttackMs), releaseMs (s, ParameterIds::epoxyReleaseMs), autoRelease (s, ParameterIds::epoxyAutoRel),
+      sidechainMode (s, ParameterIds::epoxyScMode), ratio (s, ParameterIds::epoxyRatio), linkMode (s, ParameterIds::epoxyLinkMode),
       groups (rawArray<EpoxyCompressor::kMaxChannels> (s, KorvaneDelayAudioProcessor::pgfdChannelGroupParamID)),
-      umbrellaEnable (s, "UMBRELLA_ENABLE"), bypassMain (s, "bypass_main"), meterSrc (s, "METER_SRC")
+      umbrellaEnable (s, ParameterIds::umbrellaEnable), bypassMain (s, ParameterIds::bypassMain), meterSrc (s, ParameterIds::meterSrc)
 {
 }
 
@@ -202,7 +203,7 @@ void DynamicsReader::read (EpoxyCompressor::Settings& s, int channels) const noe
 
 //==============================================================================
 OutputFilterReader::OutputFilterReader (juce::AudioProcessorValueTreeState& s)
-    : hpfHz (s, "HPF_HZ"), lpfHz (s, "LPF_HZ"), hpfSlope (s, "HPF_SLOPE"), lpfSlope (s, "LPF_SLOPE")
+    : hpfHz (s, ParameterIds::hpfHz), lpfHz (s, ParameterIds::lpfHz), hpfSlope (s, ParameterIds::hpfSlope), lpfSlope (s, ParameterIds::lpfSlope)
 {
 }
 
@@ -216,6 +217,6 @@ void OutputFilterReader::read (Settings& s) const noexcept
 
 //==============================================================================
 PitchReader::PitchReader (juce::AudioProcessorValueTreeState& s)
-    : qualityParam (s, "PITCH_QUALITY"), constTime (s, "PITCH_CONST_TIME")
+    : qualityParam (s, ParameterIds::pitchQuality), constTime (s, ParameterIds::pitchConstTime)
 {
 }

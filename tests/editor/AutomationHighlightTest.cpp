@@ -4,6 +4,7 @@
 
 #include "editor/AutomationFixture.h"
 #include "support/Snapshots.h"
+#include "processor/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <set>
 #include <thread>
@@ -39,16 +40,16 @@ TEST_F (AutomationFixture, TableBindsTheControlsWithTheirIdsInOrder)
 {
     struct Row { juce::Component* control; juce::StringArray ids; };
     const Row rows[] = {
-        { &editor->topBar.powerButton,        { "bypass_main" } },
-        { &editor->mainKnobs.mixKnob,         { "MIX" } },
-        { &editor->mainKnobs.delayTimeKnob,   { "DELAY_MS", "NOTE_DIVISION" } },
-        { &editor->mainKnobs.predelayKnob,    { "PREDELAY_MS", "PREDELAY_DIV" } },
-        { &editor->effects.tremRateKnob,      { "TREM_RATE_HZ", "TREM_DIV", "VIB_RATE_HZ", "VIB_DIV" } },
-        { &editor->pedal.pedalKnobs[0],       { "CHORUS_SPREAD_PC" } },
-        { &editor->pedal.pedalKnobs[1],       { "CHORUS_DELAY_MS" } },
-        { &editor->pedal.pedalKnobs[2],       { "CHORUS_MOD_DEPTH_PC" } },
-        { &editor->dynamics.epoxyKnobs[6],    { "EPOXY_MAKEUP_DB", "UMBRELLA_ENABLE" } },
-        { &editor->chStrip.chStripPanel.eqBands[3].qKnob, { "EQ_B4_Q" } },
+        { &editor->topBar.powerButton,        { ParameterIds::bypassMain } },
+        { &editor->mainKnobs.mixKnob,         { ParameterIds::mix } },
+        { &editor->mainKnobs.delayTimeKnob,   { ParameterIds::delayMs, ParameterIds::noteDivision } },
+        { &editor->mainKnobs.predelayKnob,    { ParameterIds::predelayMs, ParameterIds::predelayDiv } },
+        { &editor->effects.tremRateKnob,      { ParameterIds::tremRateHz, ParameterIds::tremDiv, ParameterIds::vibRateHz, ParameterIds::vibDiv } },
+        { &editor->pedal.pedalKnobs[0],       { ParameterIds::chorusSpreadPc } },
+        { &editor->pedal.pedalKnobs[1],       { ParameterIds::chorusDelayMs } },
+        { &editor->pedal.pedalKnobs[2],       { ParameterIds::chorusModDepthPc } },
+        { &editor->dynamics.epoxyKnobs[6],    { ParameterIds::epoxyMakeupDb, ParameterIds::umbrellaEnable } },
+        { &editor->chStrip.chStripPanel.eqBands[3].qKnob, { ParameterIds::eqB4Q } },
     };
     for (auto& r : rows)
     {
@@ -71,17 +72,17 @@ TEST_F (AutomationFixture, TableBindsTheControlsWithTheirIdsInOrder)
 TEST_F (AutomationFixture, BindingOneIdTwiceLeavesOneEntryAndDeletedControlsArePurged)
 {
     const auto before = editor->automationControlBindings.size();
-    editor->bindAutomationControl ("MIX", editor->mainKnobs.mixKnob);
+    editor->bindAutomationControl (ParameterIds::mix, editor->mainKnobs.mixKnob);
     editor->bindAutomationControl ("", editor->mainKnobs.mixKnob);
-    EXPECT_EQ (bindingOf (editor->mainKnobs.mixKnob)->parameterIds, juce::StringArray ("MIX"));
+    EXPECT_EQ (bindingOf (editor->mainKnobs.mixKnob)->parameterIds, juce::StringArray (ParameterIds::mix));
     EXPECT_EQ (editor->automationControlBindings.size(), before);
 
     {
         juce::Component temporary;
-        editor->bindAutomationControl ("FEEDBACK", temporary);
+        editor->bindAutomationControl (ParameterIds::feedback, temporary);
         EXPECT_EQ (editor->automationControlBindings.size(), before + 1);
     }
-    editor->bindAutomationControl ("MIX", editor->mainKnobs.mixKnob);
+    editor->bindAutomationControl (ParameterIds::mix, editor->mainKnobs.mixKnob);
     EXPECT_EQ (editor->automationControlBindings.size(), before);
 }
 
@@ -92,17 +93,17 @@ TEST_F (AutomationFixture, ControlParameterIndexFollowsTheModes)
     struct Case { const char* timeMode; const char* preAlt; bool fx1; bool fx2; const char* tremAlt;
                   const char* delay; const char* predelay; const char* modRate; const char* tremRate; const char* tremDepth; };
     const Case cases[] = {
-        { "0", "0", false, false, "0", "DELAY_MS",      "PREDELAY_MS",  "MOD_RATE_HZ",    "TREM_RATE_HZ", "TREM_DEPTH_PC" },
-        { "1", "0", false, false, "0", "NOTE_DIVISION", "PREDELAY_DIV", "MOD_RATE_HZ",    "TREM_DIV",     "TREM_DEPTH_PC" },
-        { "0", "1", true,  false, "1", "DELAY_MS",      "PREDELAY_DIV", "CHORUS_RATE_HZ", "TREM_DIV",     "TREM_DEPTH_PC" },
-        { "1", "1", false, true,  "0", "NOTE_DIVISION", "PREDELAY_MS",  "MOD_RATE_HZ",    "VIB_DIV",      "VIB_DEPTH_PC" },
+        { "0", "0", false, false, "0", ParameterIds::delayMs, ParameterIds::predelayMs, ParameterIds::modRateHz, ParameterIds::tremRateHz, ParameterIds::tremDepthPc },
+        { "1", "0", false, false, "0", ParameterIds::noteDivision, ParameterIds::predelayDiv, ParameterIds::modRateHz, ParameterIds::tremDiv, ParameterIds::tremDepthPc },
+        { "0", "1", true,  false, "1", ParameterIds::delayMs, ParameterIds::predelayDiv, ParameterIds::chorusRateHz, ParameterIds::tremDiv,   ParameterIds::tremDepthPc },
+        { "1", "1", false, true,  "0", ParameterIds::noteDivision, ParameterIds::predelayMs, ParameterIds::modRateHz, ParameterIds::vibDiv, ParameterIds::vibDepthPc },
     };
     for (auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.timeMode) + c.preAlt + (c.fx1 ? "1" : "0") + (c.fx2 ? "1" : "0"));
-        setParam (*processor, "TIME_MODE", juce::String (c.timeMode).getFloatValue());
-        setParam (*processor, "PREDELAY_ALT_CLOCK", juce::String (c.preAlt).getFloatValue());
-        setParam (*processor, "TREM_ALT_CLOCK", juce::String (c.tremAlt).getFloatValue());
+        setParam (*processor, ParameterIds::timeMode, juce::String (c.timeMode).getFloatValue());
+        setParam (*processor, ParameterIds::predelayAltClock, juce::String (c.preAlt).getFloatValue());
+        setParam (*processor, ParameterIds::tremAltClock, juce::String (c.tremAlt).getFloatValue());
         fx.fxSelect1Shown = c.fx1;
         fx.fxSelect2Shown = c.fx2;
         EXPECT_EQ (editor->getControlParameterIndex (k.delayTimeKnob), index (c.delay));
@@ -115,7 +116,7 @@ TEST_F (AutomationFixture, ControlParameterIndexFollowsTheModes)
     // A child of a bound control reports the control; an unbound component reports nothing.
     juce::Component child;
     k.mixKnob.addChildComponent (child);
-    EXPECT_EQ (editor->getControlParameterIndex (child), index ("MIX"));
+    EXPECT_EQ (editor->getControlParameterIndex (child), index (ParameterIds::mix));
     k.mixKnob.removeChildComponent (&child);
     juce::Component loose;
     EXPECT_EQ (editor->getControlParameterIndex (loose), -1);
@@ -134,8 +135,8 @@ TEST_F (AutomationFixture, ColourNormalisation)
 TEST_F (AutomationFixture, TheStrongestColourWinsAndSwitchingOffRemovesTheHalo)
 {
     auto& knob = editor->mainKnobs.delayTimeKnob;
-    highlight ("DELAY_MS", true, juce::Colours::green);
-    highlight ("NOTE_DIVISION", true, juce::Colours::red);
+    highlight (ParameterIds::delayMs, true, juce::Colours::green);
+    highlight (ParameterIds::noteDivision, true, juce::Colours::red);
     auto* halo = haloOf (knob);
     ASSERT_NE (halo, nullptr);
     EXPECT_TRUE (halo->isVisible());
@@ -149,10 +150,10 @@ TEST_F (AutomationFixture, TheStrongestColourWinsAndSwitchingOffRemovesTheHalo)
     halo->getInterceptsMouseClicks (selfClicks, childClicks);
     EXPECT_FALSE (selfClicks || childClicks);
 
-    highlight ("NOTE_DIVISION", false, {});
+    highlight (ParameterIds::noteDivision, false, {});
     EXPECT_EQ (halo->colour.getARGB(), 0xff00ff32u);
     EXPECT_TRUE (halo->isVisible());
-    highlight ("DELAY_MS", false, {});
+    highlight (ParameterIds::delayMs, false, {});
     EXPECT_FALSE (halo->isVisible());
     EXPECT_TRUE (editor->activeAutomationHighlights.empty());
 
@@ -164,7 +165,7 @@ TEST_F (AutomationFixture, TheStrongestColourWinsAndSwitchingOffRemovesTheHalo)
 TEST_F (AutomationFixture, HaloPaddingFollowsTheGuiSize)
 {
     editor->setGuiSizePercent (50.0);
-    highlight ("MIX", true, juce::Colours::red);
+    highlight (ParameterIds::mix, true, juce::Colours::red);
     auto* halo = haloOf (editor->mainKnobs.mixKnob);
     ASSERT_NE (halo, nullptr);
     const float s = (float) editor->getWidth() / 1651.0f;
@@ -179,8 +180,8 @@ TEST_F (AutomationFixture, HaloPaddingFollowsTheGuiSize)
 
 TEST_F (AutomationFixture, ClosingTheEditorWithHalosLeavesNoHaloChild)
 {
-    highlight ("MIX", true, juce::Colours::red);
-    highlight ("GATE_RANGE", true, juce::Colours::blue);
+    highlight (ParameterIds::mix, true, juce::Colours::red);
+    highlight (ParameterIds::gateRange, true, juce::Colours::blue);
     ASSERT_EQ (haloChildren (*editor), 1);
     ASSERT_EQ (haloChildren (editor->chStrip.chStripPanel), 1);
 
@@ -194,7 +195,7 @@ TEST_F (AutomationFixture, ClosingTheEditorWithHalosLeavesNoHaloChild)
 
 TEST_F (AutomationFixture, CallsFromOtherThreadsArePostedAndDroppedOnceTheEditorIsGone)
 {
-    const int mix = index ("MIX");
+    const int mix = index (ParameterIds::mix);
     std::thread ([&] { editor->setControlHighlight (Info { mix, true, juce::Colours::red }); }).join();
     EXPECT_TRUE (editor->activeAutomationHighlights.empty());
     pumpMessages (50);
@@ -256,7 +257,7 @@ TEST_F (AutomationFixture, PictureOfARedHaloOnTheMixKnob)
     auto& knob = editor->mainKnobs.mixKnob;
     const auto area = knob.getBounds().expanded (40);
     const auto before = editor->createComponentSnapshot (area, true, 1.0f);
-    highlight ("MIX", true, juce::Colours::red);
+    highlight (ParameterIds::mix, true, juce::Colours::red);
     const auto image = editor->createComponentSnapshot (area, true, 1.0f);
     ASSERT_TRUE (testing_support::writeSnapshotPng (image, "editor-snapshots/automation-halo-mix.png", 3));
 

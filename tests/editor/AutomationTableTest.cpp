@@ -3,6 +3,7 @@
 
 #include "editor/AutomationFixture.h"
 #include "support/Snapshots.h"
+#include "processor/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <set>
 
@@ -65,63 +66,63 @@ TEST_F (AutomationTable, EveryBindingInOrderWithItsIds)
     std::vector<Row> rows;
     auto row = [&rows] (juce::Component& c, juce::StringArray ids) { rows.push_back ({ &c, std::move (ids) }); };
 
-    row (e.topBar.powerButton,           { "bypass_main" });
-    row (e.gain.inputGainKnob,           { "IN_GAIN_DB" });
-    row (e.gain.outputGainKnob,          { "OUT_GAIN_DB" });
-    row (e.mainKnobs.crossfeedKnob,      { "CROSSFEED" });
-    row (e.mainKnobs.mixKnob,            { "MIX" });
-    row (e.mainKnobs.delayTimeKnob,      { "DELAY_MS", "NOTE_DIVISION" });
-    row (e.mainKnobs.predelayKnob,       { "PREDELAY_MS", "PREDELAY_DIV" });
-    row (e.mainKnobs.feedbackKnob,       { "FEEDBACK" });
-    row (e.mainKnobs.decayKnob,          { "DECAY_END_DB" });
-    row (e.filters.lpfKnob,              { "LPF_HZ" });
-    row (e.filters.hpfKnob,              { "HPF_HZ" });
-    for (auto& b : e.filters.lpfSlopeButtons) row (b, { "LPF_SLOPE" });
-    for (auto& b : e.filters.hpfSlopeButtons) row (b, { "HPF_SLOPE" });
-    row (e.effects.modRateKnob,          { "MOD_RATE_HZ", "CHORUS_RATE_HZ" });
-    row (e.effects.modDepthKnob,         { "MOD_DEPTH_PC", "CHORUS_DEPTH_PC" });
-    row (e.pedal.pedalKnobs[0],          { "CHORUS_SPREAD_PC" });
-    row (e.pedal.pedalKnobs[1],          { "CHORUS_DELAY_MS" });
-    row (e.pedal.pedalKnobs[2],          { "CHORUS_MOD_DEPTH_PC" });
-    row (e.effects.tremRateKnob,         { "TREM_RATE_HZ", "TREM_DIV", "VIB_RATE_HZ", "VIB_DIV" });
-    row (e.effects.tremDepthKnob,        { "TREM_DEPTH_PC", "VIB_DEPTH_PC" });
-    row (e.tempo.bpmKnob,                { "BPM_MANUAL" });
-    row (e.tempo.timeModeButton,         { "TIME_MODE" });
-    row (e.tempo.syncToHostButton,       { "SYNC_TO_HOST" });
-    row (e.effects.altClockButtons[0],   { "PREDELAY_ALT_CLOCK" });
-    row (e.effects.altClockButtons[1],   { "TREM_ALT_CLOCK" });
-    row (e.effects.altClockButtons[2],   { "VIB_ALT_CLOCK" });
-    row (e.buttons.dryKillButton,        { "DRYKILL" });
-    row (e.buttons.wetKillButton,        { "WETKILL" });
-    row (e.effects.fxSelect1Button,      { "FXSEL1" });
-    row (e.effects.fxSelect2Button,      { "FXSEL2" });
-    row (e.meters.dynPowerButton,        { "DYN_POWER" });
-    row (e.meters.meterSourceButton,     { "METER_SRC" });
-    row (e.pgfd.pgfdGlideKnob,           { "PGFD_GLIDE" });
-    row (e.pgfd.pgfdPresetButton,        { "fb_gate_mode" });
-    row (e.pgfd.pgfdGateCountKnob,       { "PGFD_GATE_COUNT" });
-    row (e.pgfd.pgfdRetraceButton,       { "PGFD_RETRACE_CYCLE" });
+    row (e.topBar.powerButton,           { ParameterIds::bypassMain });
+    row (e.gain.inputGainKnob,           { ParameterIds::inGainDb });
+    row (e.gain.outputGainKnob,          { ParameterIds::outGainDb });
+    row (e.mainKnobs.crossfeedKnob,      { ParameterIds::crossfeed });
+    row (e.mainKnobs.mixKnob,            { ParameterIds::mix });
+    row (e.mainKnobs.delayTimeKnob,      { ParameterIds::delayMs, ParameterIds::noteDivision });
+    row (e.mainKnobs.predelayKnob,       { ParameterIds::predelayMs, ParameterIds::predelayDiv });
+    row (e.mainKnobs.feedbackKnob,       { ParameterIds::feedback });
+    row (e.mainKnobs.decayKnob,          { ParameterIds::decayEndDb });
+    row (e.filters.lpfKnob,              { ParameterIds::lpfHz });
+    row (e.filters.hpfKnob,              { ParameterIds::hpfHz });
+    for (auto& b : e.filters.lpfSlopeButtons) row (b, { ParameterIds::lpfSlope });
+    for (auto& b : e.filters.hpfSlopeButtons) row (b, { ParameterIds::hpfSlope });
+    row (e.effects.modRateKnob,          { ParameterIds::modRateHz, ParameterIds::chorusRateHz });
+    row (e.effects.modDepthKnob,         { ParameterIds::modDepthPc, ParameterIds::chorusDepthPc });
+    row (e.pedal.pedalKnobs[0],          { ParameterIds::chorusSpreadPc });
+    row (e.pedal.pedalKnobs[1],          { ParameterIds::chorusDelayMs });
+    row (e.pedal.pedalKnobs[2],          { ParameterIds::chorusModDepthPc });
+    row (e.effects.tremRateKnob,         { ParameterIds::tremRateHz, ParameterIds::tremDiv, ParameterIds::vibRateHz, ParameterIds::vibDiv });
+    row (e.effects.tremDepthKnob,        { ParameterIds::tremDepthPc, ParameterIds::vibDepthPc });
+    row (e.tempo.bpmKnob,                { ParameterIds::bpmManual });
+    row (e.tempo.timeModeButton,         { ParameterIds::timeMode });
+    row (e.tempo.syncToHostButton,       { ParameterIds::syncToHost });
+    row (e.effects.altClockButtons[0],   { ParameterIds::predelayAltClock });
+    row (e.effects.altClockButtons[1],   { ParameterIds::tremAltClock });
+    row (e.effects.altClockButtons[2],   { ParameterIds::vibAltClock });
+    row (e.buttons.dryKillButton,        { ParameterIds::drykill });
+    row (e.buttons.wetKillButton,        { ParameterIds::wetkill });
+    row (e.effects.fxSelect1Button,      { ParameterIds::fxsel1 });
+    row (e.effects.fxSelect2Button,      { ParameterIds::fxsel2 });
+    row (e.meters.dynPowerButton,        { ParameterIds::dynPower });
+    row (e.meters.meterSourceButton,     { ParameterIds::meterSrc });
+    row (e.pgfd.pgfdGlideKnob,           { ParameterIds::pgfdGlide });
+    row (e.pgfd.pgfdPresetButton,        { ParameterIds::fbGateMode });
+    row (e.pgfd.pgfdGateCountKnob,       { ParameterIds::pgfdGateCount });
+    row (e.pgfd.pgfdRetraceButton,       { ParameterIds::pgfdRetraceCycle });
     for (auto& b : e.pgfd.pgfdCloudButtons) row (b, {});
-    row (e.dynamics.epoxyKnobs[0],       { "EPOXY_RATIO" });
-    row (e.dynamics.epoxyKnobs[1],       { "EPOXY_LINK_MODE" });
-    row (e.dynamics.epoxyKnobs[2],       { "EPOXY_ATTACK_MS" });
-    row (e.dynamics.epoxyKnobs[3],       { "EPOXY_RELEASE_MS", "EPOXY_AUTO_REL" });
-    row (e.dynamics.epoxyKnobs[4],       { "EPOXY_SC_MODE" });
-    row (e.dynamics.epoxyKnobs[5],       { "EPOXY_THRESH_DB" });
-    row (e.dynamics.epoxyKnobs[6],       { "EPOXY_MAKEUP_DB", "UMBRELLA_ENABLE" });
+    row (e.dynamics.epoxyKnobs[0],       { ParameterIds::epoxyRatio });
+    row (e.dynamics.epoxyKnobs[1],       { ParameterIds::epoxyLinkMode });
+    row (e.dynamics.epoxyKnobs[2],       { ParameterIds::epoxyAttackMs });
+    row (e.dynamics.epoxyKnobs[3],       { ParameterIds::epoxyReleaseMs, ParameterIds::epoxyAutoRel });
+    row (e.dynamics.epoxyKnobs[4],       { ParameterIds::epoxyScMode });
+    row (e.dynamics.epoxyKnobs[5],       { ParameterIds::epoxyThreshDb });
+    row (e.dynamics.epoxyKnobs[6],       { ParameterIds::epoxyMakeupDb, ParameterIds::umbrellaEnable });
     auto& s = e.chStrip.chStripPanel;
-    row (s.masterPowerButton,            { "CHSTRIP_BYPASS" });
-    row (s.gatePowerButton,              { "GATE_BYPASS" });
-    row (s.expanderButton,               { "EXPANDER" });
-    row (s.fastAttackButton,             { "GATE_FASTATTK" });
-    row (s.gateRangeKnob,                { "GATE_RANGE" });
-    row (s.gateThresholdKnob,            { "GATE_THRESHOLD" });
-    row (s.gateReleaseKnob,              { "GATE_RELEASE" });
-    row (s.eqPowerButton,                { "EQ_BYPASS" });
-    row (s.eqBands[0].freqKnob,          { "EQ_B1_FREQ" });
-    row (s.eqBands[0].gainKnob,          { "EQ_B1_GAIN" });
-    row (s.eqBands[0].qKnob,             { "EQ_B1_Q" });
-    row (s.band1BellButton,              { "EQ_B1_SHELF" });
+    row (s.masterPowerButton,            { ParameterIds::chstripBypass });
+    row (s.gatePowerButton,              { ParameterIds::gateBypass });
+    row (s.expanderButton,               { ParameterIds::expander });
+    row (s.fastAttackButton,             { ParameterIds::gateFastattk });
+    row (s.gateRangeKnob,                { ParameterIds::gateRange });
+    row (s.gateThresholdKnob,            { ParameterIds::gateThreshold });
+    row (s.gateReleaseKnob,              { ParameterIds::gateRelease });
+    row (s.eqPowerButton,                { ParameterIds::eqBypass });
+    row (s.eqBands[0].freqKnob,          { ParameterIds::eqB1Freq });
+    row (s.eqBands[0].gainKnob,          { ParameterIds::eqB1Gain });
+    row (s.eqBands[0].qKnob,             { ParameterIds::eqB1Q });
+    row (s.band1BellButton,              { ParameterIds::eqB1Shelf });
     for (int b = 1; b < 4; ++b)
     {
         const juce::String band = "EQ_B" + juce::String (b + 1) + "_";
@@ -129,33 +130,33 @@ TEST_F (AutomationTable, EveryBindingInOrderWithItsIds)
         row (s.eqBands[(size_t) b].gainKnob, { band + "GAIN" });
         row (s.eqBands[(size_t) b].qKnob,    { band + "Q" });
     }
-    row (s.band4BellButton,              { "EQ_B4_SHELF" });
-    row (s.deEssPowerButton,             { "DEESS_BYPASS" });
-    row (s.deEssFreqKnob,                { "DEESS_FREQ" });
-    row (s.deEssAmountKnob,              { "DEESS_AMOUNT" });
-    row (s.deEssQKnob,                   { "DEESS_Q" });
-    row (s.deEssSplitButton,             { "DEESS_SHELF" });
+    row (s.band4BellButton,              { ParameterIds::eqB4Shelf });
+    row (s.deEssPowerButton,             { ParameterIds::deessBypass });
+    row (s.deEssFreqKnob,                { ParameterIds::deessFreq });
+    row (s.deEssAmountKnob,              { ParameterIds::deessAmount });
+    row (s.deEssQKnob,                   { ParameterIds::deessQ });
+    row (s.deEssSplitButton,             { ParameterIds::deessShelf });
     auto& m = e.matrix.matrixDock.panel;
-    row (m.powerButton,                  { "DELAY_BP" });
-    row (m.pitchQualityFader,            { "PITCH_QUALITY" });
-    row (m.jogWheel,                     { "NUM_TAPS" });
-    row (m.repeatKnob,                   { "REPEATER" });
-    row (m.constTimeSwitch,              { "PITCH_CONST_TIME" });
-    row (m.reverseSwitch,                { "REVERSE" });
+    row (m.powerButton,                  { ParameterIds::delayBp });
+    row (m.pitchQualityFader,            { ParameterIds::pitchQuality });
+    row (m.jogWheel,                     { ParameterIds::numTaps });
+    row (m.repeatKnob,                   { ParameterIds::repeater });
+    row (m.constTimeSwitch,              { ParameterIds::pitchConstTime });
+    row (m.reverseSwitch,                { ParameterIds::reverse });
     for (int t = 0; t < 24; ++t)
     {
-        row (m.tapGainStickers[(size_t) t],  { "TAP_GAIN_DB_" + juce::String (t) });
-        row (m.tapPitchStickers[(size_t) t], { "TAP_PITCH_SEMI_" + juce::String (t) });
+        row (m.tapGainStickers[(size_t) t],  { ParameterIds::tapGainDb (t) });
+        row (m.tapPitchStickers[(size_t) t], { ParameterIds::tapPitchSemi (t) });
     }
     for (int c = 0; c < 16; ++c)
     {
-        row (m.channelGainStickers[(size_t) c],  { "CH_GAIN_DB_" + juce::String (c) });
-        row (m.channelPitchStickers[(size_t) c], { "CH_PITCH_SEMI_" + juce::String (c) });
+        row (m.channelGainStickers[(size_t) c],  { ParameterIds::chGainDb (c) });
+        row (m.channelPitchStickers[(size_t) c], { ParameterIds::chPitchSemi (c) });
     }
     ASSERT_EQ (rows.size(), 180u);
     for (int t = 0; t < 24; ++t)
         for (int c = 0; c < 16; ++c)
-            row (*m.pads[(size_t) t][(size_t) c], { "PAD_ON_T" + juce::String (t) + "_C" + juce::String (c) });
+            row (*m.pads[(size_t) t][(size_t) c], { ParameterIds::padOn (t, c) });
 
     const auto& table = e.automationControlBindings;
     ASSERT_EQ (table.size(), 564u);
@@ -186,25 +187,25 @@ TEST_F (AutomationTable, CloudLedsFollowTheBusLayout)
     auto idOf = [&] (int i) { return editor->parameterIdsForBinding (*bindingOf (cloud[(size_t) i])).joinIntoString (","); };
 
     // Stereo: L and R only.
-    EXPECT_EQ (idOf (0), "PGFD_CH_GROUP_01");
-    EXPECT_EQ (idOf (1), "PGFD_CH_GROUP_02");
+    EXPECT_EQ (idOf (0), ParameterIds::pgfdChGroup (0));
+    EXPECT_EQ (idOf (1), ParameterIds::pgfdChGroup (1));
     for (int i = 2; i < 16; ++i)
     {
         EXPECT_EQ (idOf (i), "") << i;
         EXPECT_EQ (editor->getControlParameterIndex (cloud[(size_t) i]), -1) << i;
     }
-    EXPECT_EQ (editor->getControlParameterIndex (cloud[1]), index ("PGFD_CH_GROUP_02"));
+    EXPECT_EQ (editor->getControlParameterIndex (cloud[1]), index (ParameterIds::pgfdChGroup (1)));
 
     // 7.1.4 with the editor open: LTF is bus channel 6, LRS channel 10, LTM has none.
     setLayout (juce::AudioChannelSet::create7point1point4());
-    EXPECT_EQ (idOf (3), "PGFD_CH_GROUP_04");
-    EXPECT_EQ (idOf (6), "PGFD_CH_GROUP_11");
-    EXPECT_EQ (idOf (10), "PGFD_CH_GROUP_07");
+    EXPECT_EQ (idOf (3), ParameterIds::pgfdChGroup (3));
+    EXPECT_EQ (idOf (6), ParameterIds::pgfdChGroup (10));
+    EXPECT_EQ (idOf (10), ParameterIds::pgfdChGroup (6));
     EXPECT_EQ (idOf (12), "");
-    EXPECT_EQ (editor->getControlParameterIndex (cloud[10]), index ("PGFD_CH_GROUP_07"));
+    EXPECT_EQ (editor->getControlParameterIndex (cloud[10]), index (ParameterIds::pgfdChGroup (6)));
 
     // The host lights channel 7's group: the LTF LED glows, the LED that used to be channel 7 does not.
-    editor->setControlHighlight (Info { index ("PGFD_CH_GROUP_07"), true, juce::Colours::yellow });
+    editor->setControlHighlight (Info { index (ParameterIds::pgfdChGroup (6)), true, juce::Colours::yellow });
     auto* halo = haloOf (cloud[10]);
     ASSERT_NE (halo, nullptr);
     EXPECT_TRUE (halo->isVisible());
@@ -230,21 +231,21 @@ TEST_F (AutomationTable, MatrixControlsReportTheirParameters)
     open();
     auto& m = editor->matrix.matrixDock.panel;
     const struct { juce::Component* control; juce::String id; } cases[] = {
-        { &m.powerButton,              "DELAY_BP" },
-        { &m.pitchQualityFader,        "PITCH_QUALITY" },
-        { &m.jogWheel,                 "NUM_TAPS" },
-        { &m.repeatKnob,               "REPEATER" },
-        { &m.constTimeSwitch,          "PITCH_CONST_TIME" },
-        { &m.reverseSwitch,            "REVERSE" },
-        { &m.tapGainStickers[0],       "TAP_GAIN_DB_0" },
-        { &m.tapGainStickers[23],      "TAP_GAIN_DB_23" },
-        { &m.tapPitchStickers[7],      "TAP_PITCH_SEMI_7" },
-        { &m.channelGainStickers[15],  "CH_GAIN_DB_15" },
-        { &m.channelPitchStickers[4],  "CH_PITCH_SEMI_4" },
-        { m.pads[0][0].get(),          "PAD_ON_T0_C0" },
-        { m.pads[3][12].get(),         "PAD_ON_T3_C12" },
-        { m.pads[12][3].get(),         "PAD_ON_T12_C3" },
-        { m.pads[23][15].get(),        "PAD_ON_T23_C15" },
+        { &m.powerButton,              ParameterIds::delayBp },
+        { &m.pitchQualityFader,        ParameterIds::pitchQuality },
+        { &m.jogWheel,                 ParameterIds::numTaps },
+        { &m.repeatKnob,               ParameterIds::repeater },
+        { &m.constTimeSwitch,          ParameterIds::pitchConstTime },
+        { &m.reverseSwitch,            ParameterIds::reverse },
+        { &m.tapGainStickers[0],       ParameterIds::tapGainDb (0) },
+        { &m.tapGainStickers[23],      ParameterIds::tapGainDb (23) },
+        { &m.tapPitchStickers[7],      ParameterIds::tapPitchSemi (7) },
+        { &m.channelGainStickers[15],  ParameterIds::chGainDb (15) },
+        { &m.channelPitchStickers[4],  ParameterIds::chPitchSemi (4) },
+        { m.pads[0][0].get(),          ParameterIds::padOn (0, 0) },
+        { m.pads[3][12].get(),         ParameterIds::padOn (3, 12) },
+        { m.pads[12][3].get(),         ParameterIds::padOn (12, 3) },
+        { m.pads[23][15].get(),        ParameterIds::padOn (23, 15) },
     };
     for (auto& c : cases)
     {
@@ -254,7 +255,7 @@ TEST_F (AutomationTable, MatrixControlsReportTheirParameters)
 
     juce::Component child;
     m.pads[5][9]->addChildComponent (child);
-    EXPECT_EQ (editor->getControlParameterIndex (child), index ("PAD_ON_T5_C9"));
+    EXPECT_EQ (editor->getControlParameterIndex (child), index (ParameterIds::padOn (5, 9)));
     m.pads[5][9]->removeChildComponent (&child);
     // The panel itself edits nothing.
     EXPECT_EQ (editor->getControlParameterIndex (m), -1);
@@ -271,8 +272,8 @@ TEST_F (AutomationTable, HostTouchLightsTheMatrixControlBehindIt)
     auto& pad = *m.pads[1][0];
     ASSERT_TRUE (sticker.isVisible() && pad.isVisible());
 
-    hostTouches ("TAP_GAIN_DB_1", -30.0f, juce::Colours::red);
-    hostTouches ("PAD_ON_T1_C0", 2.0f, juce::Colours::blue);
+    hostTouches (ParameterIds::tapGainDb (1), -30.0f, juce::Colours::red);
+    hostTouches (ParameterIds::padOn (1, 0), 2.0f, juce::Colours::blue);
     editor->timerCallback();
 
     for (auto* control : { (juce::Component*) &sticker, (juce::Component*) &pad })
@@ -298,14 +299,14 @@ TEST_F (AutomationTable, HostTouchLightsTheMatrixControlBehindIt)
             lit += canvas.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
     EXPECT_GT (lit, 0);
     const auto angleBefore = sticker.getTransform();
-    hostTouches ("TAP_GAIN_DB_1", 12.0f, juce::Colours::red);
+    hostTouches (ParameterIds::tapGainDb (1), 12.0f, juce::Colours::red);
     editor->timerCallback();
     EXPECT_NE (sticker.getTransform(), angleBefore);
     EXPECT_TRUE (halo->isVisible());
     EXPECT_EQ (halo->getBounds(), sticker.getBounds().expanded (halo->padding));
 
     // Switched off by the host: the glow goes.
-    editor->setControlHighlight (Info { index ("TAP_GAIN_DB_1"), false, {} });
+    editor->setControlHighlight (Info { index (ParameterIds::tapGainDb (1)), false, {} });
     EXPECT_FALSE (halo->isVisible());
     EXPECT_TRUE (haloOf (pad)->isVisible());
 }
@@ -317,14 +318,14 @@ TEST_F (AutomationTable, TheFaderGlowFollowsTheFader)
     open();
     openDock();
     auto& fader = editor->matrix.matrixDock.panel.pitchQualityFader;
-    hostTouches ("PITCH_QUALITY", 0.0f, juce::Colours::red);
+    hostTouches (ParameterIds::pitchQuality, 0.0f, juce::Colours::red);
     editor->timerCallback();
     auto* halo = haloOf (fader);
     ASSERT_NE (halo, nullptr);
     const auto low = fader.getBounds();
     EXPECT_EQ (halo->getBounds(), low.expanded (halo->padding));
 
-    hostTouches ("PITCH_QUALITY", 2.0f, juce::Colours::red);
+    hostTouches (ParameterIds::pitchQuality, 2.0f, juce::Colours::red);
     editor->timerCallback();
     ASSERT_NE (fader.getBounds(), low);
     EXPECT_EQ (halo->getBounds(), fader.getBounds().expanded (halo->padding));
@@ -347,11 +348,11 @@ TEST_F (AutomationTable, AGlowFollowsAKnobTheHostBringsOnShow)
     auto& m = editor->matrix.matrixDock.panel;
     auto& sticker = m.tapPitchStickers[10];
     ASSERT_FALSE (sticker.isVisible());
-    hostTouches ("TAP_PITCH_SEMI_10", 5.0f, juce::Colours::red);
+    hostTouches (ParameterIds::tapPitchSemi (10), 5.0f, juce::Colours::red);
     auto* halo = haloOf (sticker);
     ASSERT_NE (halo, nullptr);
 
-    hostTouches ("NUM_TAPS", 12.0f, juce::Colours::green);
+    hostTouches (ParameterIds::numTaps, 12.0f, juce::Colours::green);
     editor->timerCallback();
     ASSERT_TRUE (sticker.isVisible());
     ASSERT_FALSE (sticker.getBounds().isEmpty());
@@ -390,10 +391,10 @@ TEST_F (AutomationTable, ReadoutRegistryOfTheFinishedEditor)
         expected.insert (key);
     for (auto* key : PgfdSection::kCloudKeys)
         expected.insert (key);
-    for (auto* key : { "IN_GAIN", "OUT_GAIN", "XFEED", "MIX", "TIME", "PREDELAY", "FEEDB", "DECAY",
+    for (auto* key : { "IN_GAIN", "OUT_GAIN", "XFEED", ParameterIds::mix, "TIME", "PREDELAY", "FEEDB", "DECAY",
                        "LPF", "HPF", "MOD_RATE", "CHORUS_RATE", "MOD_DEPTH", "CHORUS_DEPTH",
                        "TREM_RATE", "VIB_RATE", "TREM_DEPTH", "VIB_DEPTH", "BPM", "BPM_DISPLAY",
-                       "PEDAL_SPREAD", "PEDAL_DELAY", "PEDAL_DEPTH", "PGFD_GLIDE",
+                       "PEDAL_SPREAD", "PEDAL_DELAY", "PEDAL_DEPTH", ParameterIds::pgfdGlide,
                        "EPOXY_THRESH", "EPOXY_ATTACK", "EPOXY_RELEASE", "EPOXY_MAKEUP" })
         expected.insert (key);
     ASSERT_EQ (expected.size(), 526u);   // no key named twice above
@@ -423,7 +424,7 @@ TEST_F (AutomationTable, PicturesOfACloudLedAndAMatrixKnobAlight)
     auto& led = editor->pgfd.pgfdCloudButtons[0];
     const auto ledArea = led.getBounds().expanded (24);
     const auto ledBefore = editor->createComponentSnapshot (ledArea, true, 1.0f);
-    editor->setControlHighlight (Info { index ("PGFD_CH_GROUP_01"), true, juce::Colours::red });
+    editor->setControlHighlight (Info { index (ParameterIds::pgfdChGroup (0)), true, juce::Colours::red });
     const auto ledAfter = editor->createComponentSnapshot (ledArea, true, 1.0f);
     ASSERT_TRUE (testing_support::writeSnapshotPng (ledAfter, "editor-snapshots/automation-halo-cloud-led.png", 6));
     EXPECT_GT (reddened (ledBefore, ledAfter), 0);
@@ -432,7 +433,7 @@ TEST_F (AutomationTable, PicturesOfACloudLedAndAMatrixKnobAlight)
     auto& sticker = editor->matrix.matrixDock.panel.tapGainStickers[0];
     const auto knobArea = editor->getLocalArea (sticker.getParentComponent(), sticker.getBounds()).expanded (24);
     const auto knobBefore = editor->createComponentSnapshot (knobArea, true, 1.0f);
-    editor->setControlHighlight (Info { index ("TAP_GAIN_DB_0"), true, juce::Colours::red });
+    editor->setControlHighlight (Info { index (ParameterIds::tapGainDb (0)), true, juce::Colours::red });
     const auto knobAfter = editor->createComponentSnapshot (knobArea, true, 1.0f);
     ASSERT_TRUE (testing_support::writeSnapshotPng (knobAfter, "editor-snapshots/automation-halo-matrix-knob.png", 6));
     EXPECT_GT (reddened (knobBefore, knobAfter), 0);

@@ -4,6 +4,7 @@
 #include "support/EditorFixture.h"
 #include "support/GestureRecorder.h"
 #include "support/MouseEvents.h"
+#include "processor/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <cmath>
 
@@ -49,12 +50,12 @@ TEST_F (ChStripSectionTest, StartsHiddenButBoundAndSynchronised)
     EXPECT_EQ (panel().getParentComponent(), editor.get());
     for (auto& k : panel().knobBindings())
         EXPECT_NEAR (k.knob->getProportion(), processor->apvts.getParameter (k.paramID)->getValue(), 1e-6) << k.paramID;
-    EXPECT_EQ (panel().masterOn, real ("CHSTRIP_BYPASS") < 0.5f);
-    EXPECT_EQ (panel().fastAttackOn, real ("GATE_FASTATTK") >= 0.5f);
+    EXPECT_EQ (panel().masterOn, real (ParameterIds::chstripBypass) < 0.5f);
+    EXPECT_EQ (panel().fastAttackOn, real (ParameterIds::gateFastattk) >= 0.5f);
 
     // The editor's tick follows the host while the strip is hidden.
-    setParam (*processor, "EQ_B3_GAIN", 10.0f);
-    setParam (*processor, "CHSTRIP_BYPASS", 0.0f);
+    setParam (*processor, ParameterIds::eqB3Gain, 10.0f);
+    setParam (*processor, ParameterIds::chstripBypass, 0.0f);
     editor->timerCallback();
     EXPECT_NEAR (panel().eqBands[2].gainKnob.getProportion(), 0.75f, 1e-6);
     EXPECT_TRUE (panel().masterOn);
@@ -71,7 +72,7 @@ TEST_F (ChStripSectionTest, DraggingAKnobOfTheHiddenStripIsOneGesture)
 {
     ASSERT_FALSE (panel().isVisible());
     auto& knob = panel().gateThresholdKnob;
-    setParam (*processor, "GATE_THRESHOLD", -50.0f); // the bottom
+    setParam (*processor, ParameterIds::gateThreshold, -50.0f); // the bottom
     editor->timerCallback();
 
     GestureRecorder recorder (*processor);
@@ -83,23 +84,23 @@ TEST_F (ChStripSectionTest, DraggingAKnobOfTheHiddenStripIsOneGesture)
     knob.mouseUp (mouseAt (knob, { 10.0f, 10.0f - 5000.0f }));
 
     EXPECT_EQ (recorder.text(), "GATE_THRESHOLD begin | GATE_THRESHOLD 0.0000 | GATE_THRESHOLD 1.0000 | GATE_THRESHOLD end");
-    EXPECT_FLOAT_EQ (real ("GATE_THRESHOLD"), 25.0f);
+    EXPECT_FLOAT_EQ (real (ParameterIds::gateThreshold), 25.0f);
 }
 
 TEST_F (ChStripSectionTest, BubbleColoursAndWidths)
 {
     const juce::Colour gold = juce::Colours::gold, cyan = juce::Colours::cyan;
     const struct { const char* key; const char* paramID; juce::Colour colour; int minWidth; } table[] = {
-        { "CH_GATE_RANGE", "GATE_RANGE", gold, 84 },         { "CH_GATE_THRESHOLD", "GATE_THRESHOLD", gold, 84 },
-        { "CH_GATE_RELEASE", "GATE_RELEASE", gold, 84 },
-        { "CH_EQ_B1_FREQ", "EQ_B1_FREQ", gold, 92 },         { "CH_EQ_B1_GAIN", "EQ_B1_GAIN", cyan, 84 },
-        { "CH_EQ_B1_Q", "EQ_B1_Q", cyan, 84 },               { "CH_EQ_B2_FREQ", "EQ_B2_FREQ", gold, 92 },
-        { "CH_EQ_B2_GAIN", "EQ_B2_GAIN", cyan, 84 },         { "CH_EQ_B2_Q", "EQ_B2_Q", cyan, 84 },
-        { "CH_EQ_B3_FREQ", "EQ_B3_FREQ", gold, 92 },         { "CH_EQ_B3_GAIN", "EQ_B3_GAIN", cyan, 84 },
-        { "CH_EQ_B3_Q", "EQ_B3_Q", cyan, 84 },               { "CH_EQ_B4_FREQ", "EQ_B4_FREQ", gold, 92 },
-        { "CH_EQ_B4_GAIN", "EQ_B4_GAIN", cyan, 84 },         { "CH_EQ_B4_Q", "EQ_B4_Q", cyan, 84 },
-        { "CH_DEESS_FREQ", "DEESS_FREQ", cyan, 92 },         { "CH_DEESS_AMOUNT", "DEESS_AMOUNT", gold, 84 },
-        { "CH_DEESS_Q", "DEESS_Q", gold, 84 },
+        { "CH_GATE_RANGE", ParameterIds::gateRange, gold, 84 },         { "CH_GATE_THRESHOLD", ParameterIds::gateThreshold, gold, 84 },
+        { "CH_GATE_RELEASE", ParameterIds::gateRelease, gold, 84 },
+        { "CH_EQ_B1_FREQ", ParameterIds::eqB1Freq, gold, 92 },         { "CH_EQ_B1_GAIN", ParameterIds::eqB1Gain, cyan, 84 },
+        { "CH_EQ_B1_Q", ParameterIds::eqB1Q, cyan, 84 },               { "CH_EQ_B2_FREQ", ParameterIds::eqB2Freq, gold, 92 },
+        { "CH_EQ_B2_GAIN", ParameterIds::eqB2Gain, cyan, 84 },         { "CH_EQ_B2_Q", ParameterIds::eqB2Q, cyan, 84 },
+        { "CH_EQ_B3_FREQ", ParameterIds::eqB3Freq, gold, 92 },         { "CH_EQ_B3_GAIN", ParameterIds::eqB3Gain, cyan, 84 },
+        { "CH_EQ_B3_Q", ParameterIds::eqB3Q, cyan, 84 },               { "CH_EQ_B4_FREQ", ParameterIds::eqB4Freq, gold, 92 },
+        { "CH_EQ_B4_GAIN", ParameterIds::eqB4Gain, cyan, 84 },         { "CH_EQ_B4_Q", ParameterIds::eqB4Q, cyan, 84 },
+        { "CH_DEESS_FREQ", ParameterIds::deessFreq, cyan, 92 },         { "CH_DEESS_AMOUNT", ParameterIds::deessAmount, gold, 84 },
+        { "CH_DEESS_Q", ParameterIds::deessQ, gold, 84 },
     };
 
     editor->chStrip.chStripToggleButton.triggerClick();
@@ -132,29 +133,29 @@ TEST_F (ChStripSectionTest, BubbleColoursAndWidths)
 TEST_F (ChStripSectionTest, ValueTextsOfTheRegisteredReadouts)
 {
     const struct { const char* key; const char* paramID; float value; const char* text; } table[] = {
-        { "CH_GATE_RANGE", "GATE_RANGE", 80.0f, "80.0 dB" },
-        { "CH_GATE_THRESHOLD", "GATE_THRESHOLD", -40.0f, "-40.0 dB" },
-        { "CH_GATE_RELEASE", "GATE_RELEASE", 5000.0f, "5.00 s" },
-        { "CH_GATE_RELEASE", "GATE_RELEASE", 150.0f, "150 ms" },
-        { "CH_GATE_RELEASE", "GATE_RELEASE", 247.31f, "247.31 ms" },
-        { "CH_GATE_RELEASE", "GATE_RELEASE", 24.7f, "24.7 ms" },
-        { "CH_GATE_RELEASE", "GATE_RELEASE", 1.0f, "1.00 ms" },
-        { "CH_EQ_B1_FREQ", "EQ_B1_FREQ", 25.0f, "25.0 Hz" },
-        { "CH_EQ_B1_GAIN", "EQ_B1_GAIN", -0.04f, "-0.0 dB" },
-        { "CH_EQ_B1_Q", "EQ_B1_Q", 0.7f, "0.70" },
-        { "CH_EQ_B2_FREQ", "EQ_B2_FREQ", 500.0f, "500 Hz" },
-        { "CH_EQ_B2_GAIN", "EQ_B2_GAIN", 12.5f, "12.5 dB" },
-        { "CH_EQ_B2_Q", "EQ_B2_Q", 20.0f, "20.00" },
-        { "CH_EQ_B3_FREQ", "EQ_B3_FREQ", 2000.0f, "2.00 kHz" },
-        { "CH_EQ_B3_GAIN", "EQ_B3_GAIN", -20.0f, "-20.0 dB" },
-        { "CH_EQ_B3_Q", "EQ_B3_Q", 0.1f, "0.10" },
-        { "CH_EQ_B4_FREQ", "EQ_B4_FREQ", 30000.0f, "30.00 kHz" },
-        { "CH_EQ_B4_FREQ", "EQ_B4_FREQ", 12000.0f, "12.00 kHz" },
-        { "CH_EQ_B4_GAIN", "EQ_B4_GAIN", 0.0f, "0.0 dB" },
-        { "CH_EQ_B4_Q", "EQ_B4_Q", 1.41f, "1.41" },
-        { "CH_DEESS_FREQ", "DEESS_FREQ", 6500.0f, "6.50 kHz" },
-        { "CH_DEESS_AMOUNT", "DEESS_AMOUNT", -20.0f, "-20.0 dB" },
-        { "CH_DEESS_Q", "DEESS_Q", 2.0f, "2.00" },
+        { "CH_GATE_RANGE", ParameterIds::gateRange, 80.0f, "80.0 dB" },
+        { "CH_GATE_THRESHOLD", ParameterIds::gateThreshold, -40.0f, "-40.0 dB" },
+        { "CH_GATE_RELEASE", ParameterIds::gateRelease, 5000.0f, "5.00 s" },
+        { "CH_GATE_RELEASE", ParameterIds::gateRelease, 150.0f, "150 ms" },
+        { "CH_GATE_RELEASE", ParameterIds::gateRelease, 247.31f, "247.31 ms" },
+        { "CH_GATE_RELEASE", ParameterIds::gateRelease, 24.7f, "24.7 ms" },
+        { "CH_GATE_RELEASE", ParameterIds::gateRelease, 1.0f, "1.00 ms" },
+        { "CH_EQ_B1_FREQ", ParameterIds::eqB1Freq, 25.0f, "25.0 Hz" },
+        { "CH_EQ_B1_GAIN", ParameterIds::eqB1Gain, -0.04f, "-0.0 dB" },
+        { "CH_EQ_B1_Q", ParameterIds::eqB1Q, 0.7f, "0.70" },
+        { "CH_EQ_B2_FREQ", ParameterIds::eqB2Freq, 500.0f, "500 Hz" },
+        { "CH_EQ_B2_GAIN", ParameterIds::eqB2Gain, 12.5f, "12.5 dB" },
+        { "CH_EQ_B2_Q", ParameterIds::eqB2Q, 20.0f, "20.00" },
+        { "CH_EQ_B3_FREQ", ParameterIds::eqB3Freq, 2000.0f, "2.00 kHz" },
+        { "CH_EQ_B3_GAIN", ParameterIds::eqB3Gain, -20.0f, "-20.0 dB" },
+        { "CH_EQ_B3_Q", ParameterIds::eqB3Q, 0.1f, "0.10" },
+        { "CH_EQ_B4_FREQ", ParameterIds::eqB4Freq, 30000.0f, "30.00 kHz" },
+        { "CH_EQ_B4_FREQ", ParameterIds::eqB4Freq, 12000.0f, "12.00 kHz" },
+        { "CH_EQ_B4_GAIN", ParameterIds::eqB4Gain, 0.0f, "0.0 dB" },
+        { "CH_EQ_B4_Q", ParameterIds::eqB4Q, 1.41f, "1.41" },
+        { "CH_DEESS_FREQ", ParameterIds::deessFreq, 6500.0f, "6.50 kHz" },
+        { "CH_DEESS_AMOUNT", ParameterIds::deessAmount, -20.0f, "-20.0 dB" },
+        { "CH_DEESS_Q", ParameterIds::deessQ, 2.0f, "2.00" },
     };
     for (auto& row : table)
     {
@@ -168,32 +169,32 @@ TEST_F (ChStripSectionTest, TypedValuesReachTheParameterInOneGesture)
 {
     const float nanF = std::numeric_limits<float>::quiet_NaN();
     const struct { const char* key; const char* paramID; const char* typed; float expected; } table[] = {
-        { "CH_EQ_B3_FREQ", "EQ_B3_FREQ", "2k", 2000.0f },
-        { "CH_EQ_B3_FREQ", "EQ_B3_FREQ", "2khz", 2000.0f },
-        { "CH_EQ_B3_FREQ", "EQ_B3_FREQ", "2 kHz", 2000.0f },
-        { "CH_EQ_B3_FREQ", "EQ_B3_FREQ", "2000", 2000.0f },
-        { "CH_EQ_B4_FREQ", "EQ_B4_FREQ", "100 hz", 1000.0f },
-        { "CH_EQ_B1_GAIN", "EQ_B1_GAIN", "1.5k", 1.5f },
-        { "CH_EQ_B2_GAIN", "EQ_B2_GAIN", "1 2", 12.0f },
-        { "CH_EQ_B2_Q", "EQ_B2_Q", "", 0.1f },
-        { "CH_GATE_RELEASE", "GATE_RELEASE", "1.5s", 1500.0f },
-        { "CH_GATE_RELEASE", "GATE_RELEASE", "1.5 s", 1500.0f },
-        { "CH_GATE_RELEASE", "GATE_RELEASE", "1.5", 1.5f },
-        { "CH_GATE_RELEASE", "GATE_RELEASE", "9 s", 5000.0f },
-        { "CH_GATE_RELEASE", "GATE_RELEASE", "", 1.0f },
-        { "CH_GATE_RANGE", "GATE_RANGE", "100", 80.0f },
-        { "CH_GATE_RANGE", "GATE_RANGE", "1 2", 1.0f },
-        { "CH_GATE_THRESHOLD", "GATE_THRESHOLD", "-60 dB", -50.0f },
-        { "CH_DEESS_AMOUNT", "DEESS_AMOUNT", "12 dB", 0.0f },
-        { "CH_DEESS_FREQ", "DEESS_FREQ", "8.5 khz", 8500.0f },
-        { "CH_DEESS_Q", "DEESS_Q", "3", 3.0f },
+        { "CH_EQ_B3_FREQ", ParameterIds::eqB3Freq, "2k", 2000.0f },
+        { "CH_EQ_B3_FREQ", ParameterIds::eqB3Freq, "2khz", 2000.0f },
+        { "CH_EQ_B3_FREQ", ParameterIds::eqB3Freq, "2 kHz", 2000.0f },
+        { "CH_EQ_B3_FREQ", ParameterIds::eqB3Freq, "2000", 2000.0f },
+        { "CH_EQ_B4_FREQ", ParameterIds::eqB4Freq, "100 hz", 1000.0f },
+        { "CH_EQ_B1_GAIN", ParameterIds::eqB1Gain, "1.5k", 1.5f },
+        { "CH_EQ_B2_GAIN", ParameterIds::eqB2Gain, "1 2", 12.0f },
+        { "CH_EQ_B2_Q", ParameterIds::eqB2Q, "", 0.1f },
+        { "CH_GATE_RELEASE", ParameterIds::gateRelease, "1.5s", 1500.0f },
+        { "CH_GATE_RELEASE", ParameterIds::gateRelease, "1.5 s", 1500.0f },
+        { "CH_GATE_RELEASE", ParameterIds::gateRelease, "1.5", 1.5f },
+        { "CH_GATE_RELEASE", ParameterIds::gateRelease, "9 s", 5000.0f },
+        { "CH_GATE_RELEASE", ParameterIds::gateRelease, "", 1.0f },
+        { "CH_GATE_RANGE", ParameterIds::gateRange, "100", 80.0f },
+        { "CH_GATE_RANGE", ParameterIds::gateRange, "1 2", 1.0f },
+        { "CH_GATE_THRESHOLD", ParameterIds::gateThreshold, "-60 dB", -50.0f },
+        { "CH_DEESS_AMOUNT", ParameterIds::deessAmount, "12 dB", 0.0f },
+        { "CH_DEESS_FREQ", ParameterIds::deessFreq, "8.5 khz", 8500.0f },
+        { "CH_DEESS_Q", ParameterIds::deessQ, "3", 3.0f },
         // Infinite numbers clamp as any large number does: "inf" the range end, "-inf" its start.
-        { "CH_GATE_THRESHOLD", "GATE_THRESHOLD", "inf", 25.0f },
-        { "CH_GATE_THRESHOLD", "GATE_THRESHOLD", "-inf", -50.0f },
-        { "CH_GATE_RELEASE", "GATE_RELEASE", "inf s", 5000.0f },
+        { "CH_GATE_THRESHOLD", ParameterIds::gateThreshold, "inf", 25.0f },
+        { "CH_GATE_THRESHOLD", ParameterIds::gateThreshold, "-inf", -50.0f },
+        { "CH_GATE_RELEASE", ParameterIds::gateRelease, "inf s", 5000.0f },
         // A band field keeps only digits and ".-+": "inf" holds no number and reads 0.
-        { "CH_EQ_B1_GAIN", "EQ_B1_GAIN", "inf", 0.0f },
-        { "CH_EQ_B4_FREQ", "EQ_B4_FREQ", "inf", 1000.0f },
+        { "CH_EQ_B1_GAIN", ParameterIds::eqB1Gain, "inf", 0.0f },
+        { "CH_EQ_B4_FREQ", ParameterIds::eqB4Freq, "inf", 1000.0f },
     };
 
     editor->chStrip.chStripToggleButton.triggerClick();

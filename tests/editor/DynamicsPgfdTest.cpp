@@ -9,6 +9,7 @@
 #include "ui/ValdrisAssets.h"
 #include "support/MouseEvents.h"
 #include "support/Snapshots.h"
+#include "processor/ParameterIds.h"
 #include <gtest/gtest.h>
 
 using testing_support::makeProcessor;
@@ -87,29 +88,29 @@ TEST_F (EpoxyKnobs, ReleaseClickTogglesAutoReleaseOnlyAndADragDoesNot)
 {
     open();
     auto& release = editor->dynamics.epoxyKnobs[3];
-    const float before = rawValue (*processor, "EPOXY_RELEASE_MS");
-    const bool autoRel = rawValue (*processor, "EPOXY_AUTO_REL") > 0.5f;
+    const float before = rawValue (*processor, ParameterIds::epoxyReleaseMs);
+    const bool autoRel = rawValue (*processor, ParameterIds::epoxyAutoRel) > 0.5f;
 
     click (release);
     EXPECT_EQ (recorder->text(), "EPOXY_RELEASE_MS begin | EPOXY_AUTO_REL begin | EPOXY_AUTO_REL " + juce::String (autoRel ? 0.0f : 1.0f, 4)
                                      + " | EPOXY_AUTO_REL end | EPOXY_RELEASE_MS end");
-    EXPECT_EQ (rawValue (*processor, "EPOXY_RELEASE_MS"), before);
-    EXPECT_NE (rawValue (*processor, "EPOXY_AUTO_REL") > 0.5f, autoRel);
+    EXPECT_EQ (rawValue (*processor, ParameterIds::epoxyReleaseMs), before);
+    EXPECT_NE (rawValue (*processor, ParameterIds::epoxyAutoRel) > 0.5f, autoRel);
 
     recorder->clear();
     drag (release, 60.0f);
-    EXPECT_GT (rawValue (*processor, "EPOXY_RELEASE_MS"), before);
-    EXPECT_TRUE (eventLogOf (*recorder, "EPOXY_AUTO_REL").isEmpty());
+    EXPECT_GT (rawValue (*processor, ParameterIds::epoxyReleaseMs), before);
+    EXPECT_TRUE (eventLogOf (*recorder, ParameterIds::epoxyAutoRel).isEmpty());
 }
 
 TEST_F (EpoxyKnobs, MakeupClickTogglesUmbrellaAndItsLedFollowsOnTheNextTick)
 {
     open();
     auto& makeup = editor->dynamics.epoxyKnobs[6];
-    ASSERT_FALSE (rawValue (*processor, "UMBRELLA_ENABLE") > 0.5f);
+    ASSERT_FALSE (rawValue (*processor, ParameterIds::umbrellaEnable) > 0.5f);
     click (makeup);
-    EXPECT_EQ (eventLogOf (*recorder, "UMBRELLA_ENABLE").joinIntoString ("|"), "begin|1.0000|end");
-    EXPECT_EQ (eventLogOf (*recorder, "EPOXY_MAKEUP_DB").joinIntoString ("|"), "begin|end");
+    EXPECT_EQ (eventLogOf (*recorder, ParameterIds::umbrellaEnable).joinIntoString ("|"), "begin|1.0000|end");
+    EXPECT_EQ (eventLogOf (*recorder, ParameterIds::epoxyMakeupDb).joinIntoString ("|"), "begin|end");
     editor->dynamics.showLeds();
     EXPECT_TRUE (editor->dynamics.umbrellaLed.getImage() == editor->dynamics.umbrellaLedImages[1]);
 }
@@ -117,32 +118,32 @@ TEST_F (EpoxyKnobs, MakeupClickTogglesUmbrellaAndItsLedFollowsOnTheNextTick)
 TEST_F (EpoxyKnobs, ChoiceKnobSendsEachStepOnce)
 {
     open();
-    setParam (*processor, "EPOXY_LINK_MODE", 0.0f);
+    setParam (*processor, ParameterIds::epoxyLinkMode, 0.0f);
     editor->dynamics.positionKnobs();
     recorder->clear();
     // Half a turn of sweep at 500 pixels per turn: 250 pixels from end to end, in small steps.
     drag (editor->dynamics.epoxyKnobs[1], 300.0f, kLeft, 60);
-    EXPECT_EQ (eventLogOf (*recorder, "EPOXY_LINK_MODE").joinIntoString ("|"), "begin|0.5000|1.0000|end");
+    EXPECT_EQ (eventLogOf (*recorder, ParameterIds::epoxyLinkMode).joinIntoString ("|"), "begin|0.5000|1.0000|end");
     EXPECT_EQ (editor->dynamics.epoxyLinkModeIndexShown, 2);
 
     // A drag that stays inside the current step opens and closes a gesture and sends nothing.
     recorder->clear();
     drag (editor->dynamics.epoxyKnobs[1], -20.0f, kLeft, 10);
-    EXPECT_EQ (eventLogOf (*recorder, "EPOXY_LINK_MODE").joinIntoString ("|"), "begin|end");
+    EXPECT_EQ (eventLogOf (*recorder, ParameterIds::epoxyLinkMode).joinIntoString ("|"), "begin|end");
 }
 
 TEST_F (EpoxyKnobs, FineDragHalvesTheSpeed)
 {
     open();
     auto& attack = editor->dynamics.epoxyKnobs[2];
-    const float start = processor->apvts.getParameter ("EPOXY_ATTACK_MS")->getValue();
+    const float start = processor->apvts.getParameter (ParameterIds::epoxyAttackMs)->getValue();
     drag (attack, 40.0f);
-    const float plain = processor->apvts.getParameter ("EPOXY_ATTACK_MS")->getValue();
-    processor->apvts.getParameter ("EPOXY_ATTACK_MS")->setValueNotifyingHost (start);
+    const float plain = processor->apvts.getParameter (ParameterIds::epoxyAttackMs)->getValue();
+    processor->apvts.getParameter (ParameterIds::epoxyAttackMs)->setValueNotifyingHost (start);
     editor->dynamics.positionKnobs();
     drag (attack, 80.0f, kLeftFine);
     EXPECT_GT (plain, start);
-    EXPECT_NEAR (processor->apvts.getParameter ("EPOXY_ATTACK_MS")->getValue(), plain, 1.0e-3f);
+    EXPECT_NEAR (processor->apvts.getParameter (ParameterIds::epoxyAttackMs)->getValue(), plain, 1.0e-3f);
 }
 
 TEST_F (EpoxyKnobs, TypedThresholdIsOneGesture)
@@ -156,10 +157,10 @@ TEST_F (EpoxyKnobs, TypedThresholdIsOneGesture)
     field->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     pumpMessages (30);
     juce::StringArray kinds;
-    for (auto& e : eventLogOf (*recorder, "EPOXY_THRESH_DB"))
+    for (auto& e : eventLogOf (*recorder, ParameterIds::epoxyThreshDb))
         kinds.add (e == "begin" || e == "end" ? e : "set");
     EXPECT_EQ (kinds.joinIntoString ("|"), "begin|set|end");
-    EXPECT_NEAR (rawValue (*processor, "EPOXY_THRESH_DB"), -12.0f, 0.01f);
+    EXPECT_NEAR (rawValue (*processor, ParameterIds::epoxyThreshDb), -12.0f, 0.01f);
 }
 
 //==============================================================================
@@ -251,7 +252,7 @@ TEST_F (PgfdCloud, HoverTextAndLedPicture)
 {
     open (juce::AudioChannelSet::create5point1());
     editor->pgfd.channelNameFor = [] (int ch) { return ch == 5 ? juce::String ("RS") : juce::String(); };
-    setParam (*processor, "PGFD_GATE_COUNT", 3.0f);   // "04"
+    setParam (*processor, ParameterIds::pgfdGateCount, 3.0f);   // "04"
     setGroup (5, 9);
     setGroup (0, 2);
     editor->pgfd.refreshPgfdCloudAssignmentLeds();
@@ -281,7 +282,7 @@ TEST_F (PgfdCloud, ClickSteppingTable)
     };
     for (auto& c : cases)
     {
-        setParam (*processor, "PGFD_GATE_COUNT", (float) c.gateIndex);
+        setParam (*processor, ParameterIds::pgfdGateCount, (float) c.gateIndex);
         setGroup (1, c.from);
         for (int expected : c.steps)
         {
@@ -299,7 +300,7 @@ TEST_F (PgfdCloud, ClickSteppingTable)
 TEST_F (PgfdCloud, LongPressOpensThePaletteAndReleaseChoosesTheSwatch)
 {
     open();
-    setParam (*processor, "PGFD_GATE_COUNT", 3.0f);   // "04"
+    setParam (*processor, ParameterIds::pgfdGateCount, 3.0f);   // "04"
     auto& led = editor->pgfd.pgfdCloudButtons[0];
     auto& palette = *editor->pgfd.pgfdCloudPalette;
     editor->pgfd.mouseDown (mouseAt (led, { 3.0f, 3.0f }));
@@ -324,10 +325,10 @@ TEST_F (PgfdCloud, PresetClickStepsAndLongPressChooses)
 {
     open();
     auto& button = editor->pgfd.pgfdPresetButton;
-    setParam (*processor, "fb_gate_mode", 3.0f);
+    setParam (*processor, ParameterIds::fbGateMode, 3.0f);
     editor->pgfd.mouseDown (mouseAt (button, { 2.0f, 2.0f }));
     editor->pgfd.mouseUp (mouseAt (button, { 2.0f, 2.0f }, juce::ModifierKeys()));
-    EXPECT_EQ (editor->services.choiceIndex ("fb_gate_mode", -1), 0);   // DU -> C
+    EXPECT_EQ (editor->services.choiceIndex (ParameterIds::fbGateMode, -1), 0);   // DU -> C
 
     auto& palette = *editor->pgfd.pgfdPresetPalette;
     editor->pgfd.mouseDown (mouseAt (button, { 2.0f, 2.0f }));
@@ -336,7 +337,7 @@ TEST_F (PgfdCloud, PresetClickStepsAndLongPressChooses)
     auto inPalette = [&] (int x, int y) { return button.getLocalPoint (&palette, juce::Point<int> (x, y)).toFloat(); };
     editor->pgfd.mouseUp (mouseAt (button, inPalette (75, 20), juce::ModifierKeys()));
     EXPECT_FALSE (palette.isVisible());
-    EXPECT_EQ (editor->services.choiceIndex ("fb_gate_mode", -1), 2);
+    EXPECT_EQ (editor->services.choiceIndex (ParameterIds::fbGateMode, -1), 2);
     editor->timerCallback();
     EXPECT_TRUE (button.getNormalImage() == editor->pgfd.pgfdPresetImages[2]);
     EXPECT_EQ (button.getTooltip(), "PGFD Preset: FB");
@@ -346,7 +347,7 @@ TEST_F (PgfdCloud, PresetClickStepsAndLongPressChooses)
 TEST_F (PgfdCloud, GateModeTwoAtOpeningShowsTheGoldLed)
 {
     processor = makeProcessor();
-    setParam (*processor, "fb_gate_mode", 2.0f);
+    setParam (*processor, ParameterIds::fbGateMode, 2.0f);
     editor.reset (dynamic_cast<Editor*> (processor->createEditor()));
     EXPECT_TRUE (editor->pgfd.pgfdPresetButton.getNormalImage() == ValdrisAssets::get ("2_LED_On_Gold.png"));
     EXPECT_EQ (editor->pgfd.pgfdPresetButton.getTooltip(), "PGFD Preset: FB");
@@ -358,7 +359,7 @@ TEST_F (PgfdCloud, ShiftClickOnGateCountResetsSixteenGroupsInSixteenGestures)
     open();
     for (int ch = 0; ch < 16; ++ch)
         setGroup (ch, ch % 5 + 1);
-    const float count = rawValue (*processor, "PGFD_GATE_COUNT");
+    const float count = rawValue (*processor, ParameterIds::pgfdGateCount);
     recorder->clear();
 
     // A plain click changes nothing.
@@ -375,8 +376,8 @@ TEST_F (PgfdCloud, ShiftClickOnGateCountResetsSixteenGroupsInSixteenGestures)
         EXPECT_EQ (groupOf (ch), 0) << ch;
         EXPECT_EQ (eventLogOf (*recorder, KorvaneDelayAudioProcessor::pgfdChannelGroupParamID (ch)).joinIntoString ("|"), "begin|0.0000|end") << ch;
     }
-    EXPECT_EQ (rawValue (*processor, "PGFD_GATE_COUNT"), count);
-    EXPECT_EQ (eventLogOf (*recorder, "PGFD_GATE_COUNT").joinIntoString ("|"), "begin|end|begin|end");
+    EXPECT_EQ (rawValue (*processor, ParameterIds::pgfdGateCount), count);
+    EXPECT_EQ (eventLogOf (*recorder, ParameterIds::pgfdGateCount).joinIntoString ("|"), "begin|end|begin|end");
 }
 
 TEST_F (PgfdCloud, GateCountDragSendsEachDetentOnce)
@@ -384,7 +385,7 @@ TEST_F (PgfdCloud, GateCountDragSendsEachDetentOnce)
     open();
     recorder->clear();
     drag (editor->pgfd.pgfdGateCountKnob, 500.0f, kLeft, 200);
-    auto events = eventLogOf (*recorder, "PGFD_GATE_COUNT");
+    auto events = eventLogOf (*recorder, ParameterIds::pgfdGateCount);
     ASSERT_EQ (events.size(), 17);
     for (int i = 1; i <= 15; ++i)
         EXPECT_EQ (events[i], juce::String ((float) i / 15.0f, 4)) << i;
@@ -401,7 +402,7 @@ TEST_F (MeterPictures, MetersLitAndPaletteOpen)
     editor->timerCallback();
 
     // Level mode with the group palette open over the cloud.
-    setParam (*processor, "PGFD_GATE_COUNT", 7.0f);
+    setParam (*processor, ParameterIds::pgfdGateCount, 7.0f);
     auto& led = editor->pgfd.pgfdCloudButtons[4];
     editor->pgfd.mouseDown (mouseAt (led, { 3.0f, 3.0f }));
     pumpMessages (350);
@@ -414,7 +415,7 @@ TEST_F (MeterPictures, MetersLitAndPaletteOpen)
     editor->pgfd.mouseUp (mouseAt (led, { 3.0f, 3.0f }, juce::ModifierKeys()));
 
     // Gain-reduction mode with the preset palette open.
-    setParam (*processor, "METER_SRC", 2.0f);
+    setParam (*processor, ParameterIds::meterSrc, 2.0f);
     for (int ch = 0; ch < 16; ++ch)
         processor->published.meterLevels[(size_t) ch].store (0.5f + 1.2f * (float) ch);
     editor->timerCallback();

@@ -5,6 +5,7 @@
 #include "support/EditorFixture.h"
 #include "support/TestHelpers.h"
 #include "ui/ValdrisAssets.h"
+#include "processor/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <cmath>
 
@@ -70,7 +71,7 @@ TEST_F (EditorOnDesktop, ATickThatChangesNothingRepaintsNothing)
 TEST_F (EditorOnDesktop, AKnobTurnedByTheHostRepaintsOnlyItsOwnBounds)
 {
     show (100.0);
-    auto* p = processor->apvts.getParameter ("FEEDBACK");
+    auto* p = processor->apvts.getParameter (ParameterIds::feedback);
     ASSERT_NE (p, nullptr);
     p->beginChangeGesture();
     p->setValueNotifyingHost (p->getValue() > 0.5f ? 0.2f : 0.8f);

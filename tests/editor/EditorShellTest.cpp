@@ -7,6 +7,7 @@
 #include "editor/BareXServer.h"
 #include "support/TestHelpers.h"
 #include "ui/ValdrisAssets.h"
+#include "processor/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <set>
 #include <vector>
@@ -385,8 +386,8 @@ TEST_F (EditorFixture, ThemeOfAnotherEditorReachesThisOneOnItsNextTick)
 TEST_F (EditorFixture, SlopeSelectorsSitPressedAtTheChosenSlope)
 {
     auto& e = open();
-    setParam (*processor, "LPF_SLOPE", 3.0f);
-    setParam (*processor, "HPF_SLOPE", 0.0f);
+    setParam (*processor, ParameterIds::lpfSlope, 3.0f);
+    setParam (*processor, ParameterIds::hpfSlope, 0.0f);
     e.updateFilterSlopeUiVisuals();
     for (int i = 0; i < 5; ++i)
     {
@@ -415,11 +416,11 @@ TEST_F (EditorFixture, PedalVisualsFollowEffectAndWave)
 {
     auto& e = open();
     const struct { int effect; const char* waveParam; float wave; const char* background; int selected; bool triangle; } rows[] = {
-        { 0, "CHORUS_WAVE", 0.0f, "Pedal_BG_Chorus.png", 0, false },
-        { 1, "MOD_WAVE", 1.0f, "Pedal_BG_Mod.png", 1, true },
-        { 2, "TREM_WAVE", 1.0f, "Pedal_BG_Tremolo.png", 2, true },
-        { 3, "VIB_WAVE", 0.0f, "Pedal_BG_Vibrato.png", 3, false },
-        { 7, "CHORUS_WAVE", 1.0f, "Pedal_BG_Chorus.png", 0, true },   // out of range counts as chorus
+        { 0, ParameterIds::chorusWave, 0.0f, "Pedal_BG_Chorus.png", 0, false },
+        { 1, ParameterIds::modWave, 1.0f, "Pedal_BG_Mod.png", 1, true },
+        { 2, ParameterIds::tremWave, 1.0f, "Pedal_BG_Tremolo.png", 2, true },
+        { 3, ParameterIds::vibWave, 0.0f, "Pedal_BG_Vibrato.png", 3, false },
+        { 7, ParameterIds::chorusWave, 1.0f, "Pedal_BG_Chorus.png", 0, true },   // out of range counts as chorus
     };
     e.setChorusPedalVisible (true);
     for (auto r : rows)
@@ -447,9 +448,9 @@ TEST_F (EditorFixture, TickLedsFollowHostChanges)
 {
     auto& e = open();
     e.timerCallback();
-    setParam (*processor, "METER_SRC", 2.0f);
-    setParam (*processor, "fb_gate_mode", 3.0f);
-    setParam (*processor, "SYNC_TO_HOST", 1.0f);
+    setParam (*processor, ParameterIds::meterSrc, 2.0f);
+    setParam (*processor, ParameterIds::fbGateMode, 3.0f);
+    setParam (*processor, ParameterIds::syncToHost, 1.0f);
     e.timerCallback();
     for (int k = 0; k < 4; ++k)
         EXPECT_TRUE (e.meters.meterSourceLeds[(size_t) k].getImage() == e.meters.meterSourceLedImages[(size_t) (2 * k + (k == 2 ? 1 : 0))]) << k;

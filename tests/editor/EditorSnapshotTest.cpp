@@ -5,6 +5,7 @@
 #include "support/Snapshots.h"
 #include "support/TestHelpers.h"
 #include "ui/ValdrisAssets.h"
+#include "processor/ParameterIds.h"
 #include <gtest/gtest.h>
 
 namespace
@@ -45,7 +46,7 @@ TEST (EditorSnapshots, ThreeThemesAndTwoSizes)
     auto processor = testing_support::makeProcessor();
     ASSERT_TRUE (testing_support::setMainLayout (*processor, juce::AudioChannelSet::create7point1()));
     processor->prepareToPlay (48000.0, 512);
-    testing_support::setParam (*processor, "NUM_TAPS", 12.0f);
+    testing_support::setParam (*processor, ParameterIds::numTaps, 12.0f);
     const struct { int theme; double percent; bool panels, pedal; const char* name; } shots[] = {
         { 0, 100.0, true, false, "Editor_Light_100" },
         { 1, 100.0, true, false, "Editor_Dark_100" },

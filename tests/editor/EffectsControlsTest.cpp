@@ -8,6 +8,7 @@
 #include "support/TestHelpers.h"
 #include "ui/ValdrisAssets.h"
 #include "support/MouseEvents.h"
+#include "processor/ParameterIds.h"
 #include <gtest/gtest.h>
 
 using testing_support::GestureRecorder;
@@ -94,18 +95,18 @@ struct EffectsFixture : public ::testing::Test
 
 TEST_F (EffectsFixture, ModRateKnobFollowsFxSel1AtConstructionAndInTheDrag)
 {
-    setParam (*processor, "FXSEL1", 1.0f);
-    setParam (*processor, "MOD_RATE_HZ", 0.2f);
-    setParam (*processor, "CHORUS_RATE_HZ", 0.8f);
+    setParam (*processor, ParameterIds::fxsel1, 1.0f);
+    setParam (*processor, ParameterIds::modRateHz, 0.2f);
+    setParam (*processor, ParameterIds::chorusRateHz, 0.8f);
     openEditor();
 
     EXPECT_NEAR (proportionOf (editor->effects.modRateKnob), 0.8f, 1.0e-4f);
 
     drag (editor->effects.modRateKnob, -40.0f);
-    EXPECT_EQ (eventsOf (*recorder, "CHORUS_RATE_HZ"), "begin|set|end");
-    EXPECT_EQ (eventsOf (*recorder, "MOD_RATE_HZ"), "");
-    EXPECT_LT (rawValue (*processor, "CHORUS_RATE_HZ"), 0.8f);
-    EXPECT_FLOAT_EQ (rawValue (*processor, "MOD_RATE_HZ"), 0.2f);
+    EXPECT_EQ (eventsOf (*recorder, ParameterIds::chorusRateHz), "begin|set|end");
+    EXPECT_EQ (eventsOf (*recorder, ParameterIds::modRateHz), "");
+    EXPECT_LT (rawValue (*processor, ParameterIds::chorusRateHz), 0.8f);
+    EXPECT_FLOAT_EQ (rawValue (*processor, ParameterIds::modRateHz), 0.2f);
 }
 
 TEST_F (EffectsFixture, SelectorFlipsMidDragEndTheGesturesThatBegan)
@@ -113,38 +114,38 @@ TEST_F (EffectsFixture, SelectorFlipsMidDragEndTheGesturesThatBegan)
     auto& fx = editor->effects;
 
     // FXSEL1 flips: the mod-rate drag stays on MOD_RATE_HZ.
-    setParam (*processor, "FXSEL1", 0.0f);
+    setParam (*processor, ParameterIds::fxsel1, 0.0f);
     recorder->clear();
-    drag (fx.modRateKnob, 40.0f, [this] { setParam (*processor, "FXSEL1", 1.0f); });
-    EXPECT_EQ (eventsOf (*recorder, "MOD_RATE_HZ"), "begin|set|end");
-    EXPECT_EQ (eventsOf (*recorder, "CHORUS_RATE_HZ"), "");
+    drag (fx.modRateKnob, 40.0f, [this] { setParam (*processor, ParameterIds::fxsel1, 1.0f); });
+    EXPECT_EQ (eventsOf (*recorder, ParameterIds::modRateHz), "begin|set|end");
+    EXPECT_EQ (eventsOf (*recorder, ParameterIds::chorusRateHz), "");
 
     // FXSEL2 flips: the depth drag stays on TREM_DEPTH_PC.
-    setParam (*processor, "FXSEL2", 0.0f);
+    setParam (*processor, ParameterIds::fxsel2, 0.0f);
     recorder->clear();
-    drag (fx.tremDepthKnob, 40.0f, [this] { setParam (*processor, "FXSEL2", 1.0f); });
-    EXPECT_EQ (eventsOf (*recorder, "TREM_DEPTH_PC"), "begin|set|end");
-    EXPECT_EQ (eventsOf (*recorder, "VIB_DEPTH_PC"), "");
+    drag (fx.tremDepthKnob, 40.0f, [this] { setParam (*processor, ParameterIds::fxsel2, 1.0f); });
+    EXPECT_EQ (eventsOf (*recorder, ParameterIds::tremDepthPc), "begin|set|end");
+    EXPECT_EQ (eventsOf (*recorder, ParameterIds::vibDepthPc), "");
 
     // FXSEL2 flips back during a rate drag: both tremolo rate parameters are begun and ended.
     recorder->clear();
-    setParam (*processor, "FXSEL2", 0.0f);
+    setParam (*processor, ParameterIds::fxsel2, 0.0f);
     recorder->clear();
-    drag (fx.tremRateKnob, 40.0f, [this] { setParam (*processor, "FXSEL2", 1.0f); });
-    EXPECT_TRUE (eventsOf (*recorder, "TREM_RATE_HZ").startsWith ("begin"));
-    EXPECT_TRUE (eventsOf (*recorder, "TREM_RATE_HZ").endsWith ("end"));
-    EXPECT_TRUE (eventsOf (*recorder, "TREM_DIV").startsWith ("begin"));
-    EXPECT_TRUE (eventsOf (*recorder, "TREM_DIV").endsWith ("end"));
-    EXPECT_EQ (eventsOf (*recorder, "VIB_RATE_HZ"), "");
-    EXPECT_EQ (eventsOf (*recorder, "VIB_DIV"), "");
+    drag (fx.tremRateKnob, 40.0f, [this] { setParam (*processor, ParameterIds::fxsel2, 1.0f); });
+    EXPECT_TRUE (eventsOf (*recorder, ParameterIds::tremRateHz).startsWith ("begin"));
+    EXPECT_TRUE (eventsOf (*recorder, ParameterIds::tremRateHz).endsWith ("end"));
+    EXPECT_TRUE (eventsOf (*recorder, ParameterIds::tremDiv).startsWith ("begin"));
+    EXPECT_TRUE (eventsOf (*recorder, ParameterIds::tremDiv).endsWith ("end"));
+    EXPECT_EQ (eventsOf (*recorder, ParameterIds::vibRateHz), "");
+    EXPECT_EQ (eventsOf (*recorder, ParameterIds::vibDiv), "");
 
     // The time mode flips mid-drag: the gesture spans both parameters, each step writes the one in force.
-    setParam (*processor, "FXSEL2", 0.0f);
-    setParam (*processor, "TIME_MODE", 0.0f);
+    setParam (*processor, ParameterIds::fxsel2, 0.0f);
+    setParam (*processor, ParameterIds::timeMode, 0.0f);
     recorder->clear();
-    drag (fx.tremRateKnob, 60.0f, [this] { setParam (*processor, "TIME_MODE", 1.0f); });
-    EXPECT_EQ (eventsOf (*recorder, "TREM_RATE_HZ"), "begin|set|end");
-    EXPECT_EQ (eventsOf (*recorder, "TREM_DIV"), "begin|set|end");
+    drag (fx.tremRateKnob, 60.0f, [this] { setParam (*processor, ParameterIds::timeMode, 1.0f); });
+    EXPECT_EQ (eventsOf (*recorder, ParameterIds::tremRateHz), "begin|set|end");
+    EXPECT_EQ (eventsOf (*recorder, ParameterIds::tremDiv), "begin|set|end");
 }
 
 TEST_F (EffectsFixture, TremRateStartingPosition)
@@ -156,15 +157,15 @@ TEST_F (EffectsFixture, TremRateStartingPosition)
         { 0.0f, 0.0f, 3, 0.6f, 0.6f },             // Milliseconds, ALT off: the rate
         { 0.0f, 1.0f, 3, 0.6f, 3.0f / 19.0f },     // Milliseconds, ALT on: the division
     };
-    ASSERT_EQ (processor->apvts.getParameter ("TREM_DIV")->getNumSteps(), 20);
+    ASSERT_EQ (processor->apvts.getParameter (ParameterIds::tremDiv)->getNumSteps(), 20);
 
     for (const auto& c : cases)
     {
-        setParam (*processor, "FXSEL2", 0.0f);
-        setParam (*processor, "TIME_MODE", c.timeMode);
-        setParam (*processor, "TREM_ALT_CLOCK", c.altClock);
-        setParam (*processor, "TREM_DIV", (float) c.divIndex);
-        setParam (*processor, "TREM_RATE_HZ", c.rate);
+        setParam (*processor, ParameterIds::fxsel2, 0.0f);
+        setParam (*processor, ParameterIds::timeMode, c.timeMode);
+        setParam (*processor, ParameterIds::tremAltClock, c.altClock);
+        setParam (*processor, ParameterIds::tremDiv, (float) c.divIndex);
+        setParam (*processor, ParameterIds::tremRateHz, c.rate);
         openEditor();
         EXPECT_NEAR (proportionOf (editor->effects.tremRateKnob), c.expected, 1.0e-4f) << c.timeMode << " " << c.altClock;
     }
@@ -172,9 +173,9 @@ TEST_F (EffectsFixture, TremRateStartingPosition)
 
 TEST_F (EffectsFixture, TypedTremRateInDivisionModeChangesNothing)
 {
-    setParam (*processor, "TIME_MODE", 1.0f);
-    setParam (*processor, "TREM_ALT_CLOCK", 0.0f);
-    setParam (*processor, "FXSEL2", 0.0f);
+    setParam (*processor, ParameterIds::timeMode, 1.0f);
+    setParam (*processor, ParameterIds::tremAltClock, 0.0f);
+    setParam (*processor, ParameterIds::fxsel2, 0.0f);
     recorder->clear();
 
     EXPECT_EQ (readout ("TREM_RATE"), "1/16");
@@ -184,25 +185,25 @@ TEST_F (EffectsFixture, TypedTremRateInDivisionModeChangesNothing)
     EXPECT_TRUE (recorder->events.isEmpty()) << recorder->text();
 
     // The ALT clock turns the same entry to hertz; a typed value then lands.
-    setParam (*processor, "TREM_ALT_CLOCK", 1.0f);
+    setParam (*processor, ParameterIds::tremAltClock, 1.0f);
     EXPECT_EQ (readout ("TREM_RATE"), "10.0 Hz");
     bubbles().controls.at ("TREM_RATE").setter (0.5f);
-    EXPECT_FLOAT_EQ (rawValue (*processor, "TREM_RATE_HZ"), 0.5f);
+    EXPECT_FLOAT_EQ (rawValue (*processor, ParameterIds::tremRateHz), 0.5f);
 }
 
 TEST_F (EffectsFixture, ReadoutsFollowTheSelectors)
 {
-    setParam (*processor, "FXSEL1", 1.0f);
+    setParam (*processor, ParameterIds::fxsel1, 1.0f);
     EXPECT_EQ (editor->effects.modRateKey(), "CHORUS_RATE");
     EXPECT_EQ (bubbles().controls.at ("CHORUS_RATE").colour, juce::Colours::cyan);
     EXPECT_EQ (readout ("CHORUS_RATE"), "0.50 Hz");
-    setParam (*processor, "FXSEL1", 0.0f);
+    setParam (*processor, ParameterIds::fxsel1, 0.0f);
     EXPECT_EQ (editor->effects.modRateKey(), "MOD_RATE");
     EXPECT_EQ (readout ("MOD_RATE"), "0.32 Hz");
 
-    setParam (*processor, "FXSEL2", 1.0f);
-    setParam (*processor, "TIME_MODE", 1.0f);
-    setParam (*processor, "VIB_ALT_CLOCK", 0.0f);
+    setParam (*processor, ParameterIds::fxsel2, 1.0f);
+    setParam (*processor, ParameterIds::timeMode, 1.0f);
+    setParam (*processor, ParameterIds::vibAltClock, 0.0f);
     EXPECT_EQ (editor->effects.tremRateKey(), "VIB_RATE");
     EXPECT_EQ (readout ("VIB_RATE"), "1/32");
     EXPECT_EQ (bubbles().controls.at ("VIB_DEPTH").colour, juce::Colours::gold);
@@ -212,17 +213,17 @@ TEST_F (EffectsFixture, FilterDragSnapsToTheGridAndTicksLeaveItAlone)
 {
     recorder->clear();
     drag (editor->filters.hpfKnob, 37.0f);
-    EXPECT_EQ (eventsOf (*recorder, "HPF_HZ"), "begin|set|end");
-    const float hz = rawValue (*processor, "HPF_HZ");
+    EXPECT_EQ (eventsOf (*recorder, ParameterIds::hpfHz), "begin|set|end");
+    const float hz = rawValue (*processor, ParameterIds::hpfHz);
     EXPECT_NEAR (hz * 100.0f, std::round (hz * 100.0f), 1.0e-2f);
     const double angle = editor->filters.hpfKnob.angle;
     editor->timerCallback();
     EXPECT_EQ (editor->filters.hpfKnob.angle, angle);
 
-    setParam (*processor, "LPF_HZ", 1000.0f);
+    setParam (*processor, ParameterIds::lpfHz, 1000.0f);
     editor->timerCallback();
     EXPECT_NEAR (proportionOf (editor->filters.lpfKnob),
-                 processor->apvts.getParameter ("LPF_HZ")->getValue(), 1.0e-4f);
+                 processor->apvts.getParameter (ParameterIds::lpfHz)->getValue(), 1.0e-4f);
     EXPECT_EQ (readout ("LPF"), "1.00 kHz");
 }
 
@@ -246,12 +247,12 @@ TEST_F (EffectsFixture, ToggleThreshold)
     const Case cases[] = { { 0.5f, "0.0000" }, { 0.49f, "1.0000" } };
     for (const auto& c : cases)
     {
-        for (const char* id : { "FXSEL1", "FXSEL2", "SYNC_TO_HOST" })
+        for (const char* id : { ParameterIds::fxsel1, ParameterIds::fxsel2, ParameterIds::syncToHost })
         {
             processor->apvts.getParameter (id)->setValueNotifyingHost (c.normalised);
             recorder->clear();
-            juce::Button& b = juce::String (id) == "FXSEL1" ? (juce::Button&) editor->effects.fxSelect1Button
-                            : juce::String (id) == "FXSEL2" ? (juce::Button&) editor->effects.fxSelect2Button
+            juce::Button& b = juce::String (id) == ParameterIds::fxsel1 ? (juce::Button&) editor->effects.fxSelect1Button
+                            : juce::String (id) == ParameterIds::fxsel2 ? (juce::Button&) editor->effects.fxSelect2Button
                                                             : (juce::Button&) editor->tempo.syncToHostButton;
             b.triggerClick();
             pumpMessages (20);
@@ -264,7 +265,7 @@ TEST_F (EffectsFixture, KillPadWritesWhilePressed)
 {
     for (auto* pad : { &editor->buttons.dryKillButton, &editor->buttons.wetKillButton })
     {
-        const juce::String id = pad == &editor->buttons.dryKillButton ? "DRYKILL" : "WETKILL";
+        const juce::String id = pad == &editor->buttons.dryKillButton ? ParameterIds::drykill : ParameterIds::wetkill;
         recorder->clear();
         pad->setState (juce::Button::buttonDown);
         pad->setState (juce::Button::buttonNormal);
@@ -281,24 +282,24 @@ TEST_F (EffectsFixture, KillPadWritesWhilePressed)
 
 TEST_F (EffectsFixture, TimeModeToggleTwiceIsTwoGesturesAndTheFirstValue)
 {
-    setParam (*processor, "TIME_MODE", 1.0f);
+    setParam (*processor, ParameterIds::timeMode, 1.0f);
     openEditor();
     recorder->clear();
 
     editor->toggleTimeMode();
     EXPECT_FALSE (editor->tempo.timeModeMusical);
-    EXPECT_FLOAT_EQ (rawValue (*processor, "TIME_MODE"), 0.0f);
+    EXPECT_FLOAT_EQ (rawValue (*processor, ParameterIds::timeMode), 0.0f);
     editor->toggleTimeMode();
     EXPECT_TRUE (editor->tempo.timeModeMusical);
     EXPECT_TRUE (editor->tempo.timeModeLedMusical);
-    EXPECT_FLOAT_EQ (rawValue (*processor, "TIME_MODE"), 1.0f);
-    EXPECT_EQ (eventsOf (*recorder, "TIME_MODE"), "begin|set|end|begin|set|end");
+    EXPECT_FLOAT_EQ (rawValue (*processor, ParameterIds::timeMode), 1.0f);
+    EXPECT_EQ (eventsOf (*recorder, ParameterIds::timeMode), "begin|set|end|begin|set|end");
 }
 
 TEST_F (EffectsFixture, ConstructionEmitsNoGesture)
 {
-    setParam (*processor, "FXSEL1", 1.0f);
-    setParam (*processor, "FXSEL2", 1.0f);
+    setParam (*processor, ParameterIds::fxsel1, 1.0f);
+    setParam (*processor, ParameterIds::fxsel2, 1.0f);
     editor.reset();
     GestureRecorder watcher (*processor);
     std::unique_ptr<Editor> e (dynamic_cast<Editor*> (processor->createEditor()));
@@ -353,9 +354,9 @@ TEST_F (EffectsFixture, PedalWaveTogglesOnlyTheShownEffect)
     click (editor->pedal.pedalWaveButton);
     EXPECT_EQ (recorder->text(), "TREM_WAVE begin | TREM_WAVE 1.0000 | TREM_WAVE end");
     click (editor->pedal.pedalWaveButton);
-    EXPECT_FLOAT_EQ (rawValue (*processor, "TREM_WAVE"), 0.0f);
-    EXPECT_EQ (eventsOf (*recorder, "TREM_WAVE"), "begin|set|end|begin|set|end");
-    for (const char* other : { "CHORUS_WAVE", "MOD_WAVE", "VIB_WAVE" })
+    EXPECT_FLOAT_EQ (rawValue (*processor, ParameterIds::tremWave), 0.0f);
+    EXPECT_EQ (eventsOf (*recorder, ParameterIds::tremWave), "begin|set|end|begin|set|end");
+    for (const char* other : { ParameterIds::chorusWave, ParameterIds::modWave, ParameterIds::vibWave })
         EXPECT_EQ (eventsOf (*recorder, other), "") << other;
 }
 
@@ -390,7 +391,7 @@ TEST_F (EffectsFixture, PedalKnobsStandForTheShownEffect)
     EXPECT_EQ (readout ("PEDAL_DELAY"), "15.00 ms");
     EXPECT_EQ (readout ("PEDAL_DEPTH"), "100.0 %");
 
-    setParam (*processor, "TREM_FLOOR_PC", 37.0f);
+    setParam (*processor, ParameterIds::tremFloorPc, 37.0f);
     editor->pedal.currentPedalEffect = PedalSection::tremolo;
     EXPECT_EQ (readout ("PEDAL_DELAY"), "37.0 %");
     editor->pedal.currentPedalEffect = PedalSection::vibrato;
@@ -403,8 +404,8 @@ TEST_F (EffectsFixture, PedalKnobsStandForTheShownEffect)
     editor->pedal.currentPedalEffect = PedalSection::mod;
     recorder->clear();
     drag (editor->pedal.pedalKnobs[0], 40.0f, [this] { editor->pedal.currentPedalEffect = PedalSection::chorus; });
-    EXPECT_EQ (eventsOf (*recorder, "MOD_SPREAD_PC"), "begin|set|end");
-    EXPECT_EQ (eventsOf (*recorder, "CHORUS_SPREAD_PC"), "");
+    EXPECT_EQ (eventsOf (*recorder, ParameterIds::modSpreadPc), "begin|set|end");
+    EXPECT_EQ (eventsOf (*recorder, ParameterIds::chorusSpreadPc), "");
 }
 
 TEST_F (EffectsFixture, PedalPicturesOfTheFourEffects)
@@ -454,12 +455,12 @@ TEST_F (EffectsFixture, LegacySlidersAreHiddenAndClickThrough)
     EXPECT_EQ (lg.timeLabel.getText(), "Time");
 
     // With notification in Milliseconds mode the slider writes "DELAY_MS" without a gesture.
-    setParam (*processor, "TIME_MODE", 0.0f);
+    setParam (*processor, ParameterIds::timeMode, 0.0f);
     recorder->clear();
     lg.timeSlider.setRange (1.0, 4000.0, 0.1);
     lg.timeSlider.setValue (750.0, juce::sendNotificationSync);
-    EXPECT_EQ (eventsOf (*recorder, "DELAY_MS"), "set");
-    EXPECT_NEAR (rawValue (*processor, "DELAY_MS"), 750.0f, 0.05f);
+    EXPECT_EQ (eventsOf (*recorder, ParameterIds::delayMs), "set");
+    EXPECT_NEAR (rawValue (*processor, ParameterIds::delayMs), 750.0f, 0.05f);
 }
 
 TEST_F (EffectsFixture, TimeSliderAndTempoKnobSetUpByMode)
@@ -472,10 +473,10 @@ TEST_F (EffectsFixture, TimeSliderAndTempoKnobSetUpByMode)
     };
     for (const auto& c : cases)
     {
-        setParam (*processor, "TIME_MODE", c.timeMode);
-        setParam (*processor, "SYNC_TO_HOST", c.sync);
-        setParam (*processor, "DELAY_MS", 500.0f);
-        setParam (*processor, "NOTE_DIVISION", 10.0f);
+        setParam (*processor, ParameterIds::timeMode, c.timeMode);
+        setParam (*processor, ParameterIds::syncToHost, c.sync);
+        setParam (*processor, ParameterIds::delayMs, 500.0f);
+        setParam (*processor, ParameterIds::noteDivision, 10.0f);
         openEditor();
         auto& s = editor->hiddenSliders.timeSlider;
         EXPECT_EQ (editor->tempo.bpmKnob.isEnabled(), c.bpmEnabled) << c.timeMode << c.sync;

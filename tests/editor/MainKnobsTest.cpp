@@ -10,6 +10,7 @@
 #include "support/TestHelpers.h"
 #include "ui/ValdrisAssets.h"
 #include "support/MouseEvents.h"
+#include "processor/ParameterIds.h"
 #include <gtest/gtest.h>
 
 using testing_support::makeProcessor;
@@ -72,22 +73,22 @@ struct MainKnobsFixture : testing_support::OpenEditorFixture
 //==============================================================================
 TEST_F (MainKnobsFixture, DelayKnobDragIsOneGestureOnBothTimeParameters)
 {
-    setParam (*processor, "TIME_MODE", 0.0f);
+    setParam (*processor, ParameterIds::timeMode, 0.0f);
     recorder->clear();
     auto& knob = editor->mainKnobs.delayTimeKnob;
 
     drag (knob, 60.0f);
 
-    EXPECT_EQ (eventsOf (*recorder, "DELAY_MS"), "begin|set|end");
-    EXPECT_EQ (eventsOf (*recorder, "NOTE_DIVISION"), "begin|end");
-    EXPECT_GT (rawValue (*processor, "DELAY_MS"), 500.0f);
+    EXPECT_EQ (eventsOf (*recorder, ParameterIds::delayMs), "begin|set|end");
+    EXPECT_EQ (eventsOf (*recorder, ParameterIds::noteDivision), "begin|end");
+    EXPECT_GT (rawValue (*processor, ParameterIds::delayMs), 500.0f);
     EXPECT_FALSE (processor->engine.isDelayTimeDragActive());
 }
 
 TEST_F (MainKnobsFixture, MusicalDelayKnobWritesADivisionIndex)
 {
-    setParam (*processor, "TIME_MODE", 1.0f);
-    setParam (*processor, "NOTE_DIVISION", 0.0f);
+    setParam (*processor, ParameterIds::timeMode, 1.0f);
+    setParam (*processor, ParameterIds::noteDivision, 0.0f);
     editor->mainKnobs.delayTimeKnob.setAngle (editor->mainKnobs.delayTimeKnob.minAngle);
     recorder->clear();
 
@@ -95,32 +96,32 @@ TEST_F (MainKnobsFixture, MusicalDelayKnobWritesADivisionIndex)
     const float sweepPx = (float) (500.0 * (5.0 / 3.0) / 2.0);
     drag (editor->mainKnobs.delayTimeKnob, sweepPx / 32.0f + 2.0f);
 
-    EXPECT_EQ (eventsOf (*recorder, "NOTE_DIVISION"), "begin|set|end");
-    EXPECT_EQ (eventsOf (*recorder, "DELAY_MS"), "begin|end");
-    EXPECT_EQ (processor->apvts.getParameter ("NOTE_DIVISION")->getCurrentValueAsText(), "1/32");
-    EXPECT_FLOAT_EQ (processor->apvts.getParameter ("NOTE_DIVISION")->getValue(), 1.0f / 16.0f);
+    EXPECT_EQ (eventsOf (*recorder, ParameterIds::noteDivision), "begin|set|end");
+    EXPECT_EQ (eventsOf (*recorder, ParameterIds::delayMs), "begin|end");
+    EXPECT_EQ (processor->apvts.getParameter (ParameterIds::noteDivision)->getCurrentValueAsText(), "1/32");
+    EXPECT_FLOAT_EQ (processor->apvts.getParameter (ParameterIds::noteDivision)->getValue(), 1.0f / 16.0f);
 }
 
 TEST_F (MainKnobsFixture, TypedDelayTimeIsBeginSetEndAndCancelIsBeginEnd)
 {
-    setParam (*processor, "TIME_MODE", 0.0f);
+    setParam (*processor, ParameterIds::timeMode, 0.0f);
     recorder->clear();
     auto& knob = editor->mainKnobs.delayTimeKnob;
 
     knob.mouseDoubleClick (mouseAt (knob, { 10.0f, 10.0f }));
     ASSERT_TRUE (bubbles().editing);
     typeAndPress ("1.5 s", juce::KeyPress::returnKey);
-    EXPECT_EQ (eventsOf (*recorder, "DELAY_MS"), "begin|set|end");
-    EXPECT_NEAR (rawValue (*processor, "DELAY_MS"), 1500.0f, 0.01f);
+    EXPECT_EQ (eventsOf (*recorder, ParameterIds::delayMs), "begin|set|end");
+    EXPECT_NEAR (rawValue (*processor, ParameterIds::delayMs), 1500.0f, 0.01f);
 
     recorder->clear();
     knob.mouseDoubleClick (mouseAt (knob, { 10.0f, 10.0f }));
     typeAndPress ("20", juce::KeyPress::escapeKey);
-    EXPECT_EQ (eventsOf (*recorder, "DELAY_MS"), "begin|end");
-    EXPECT_NEAR (rawValue (*processor, "DELAY_MS"), 1500.0f, 0.01f);
+    EXPECT_EQ (eventsOf (*recorder, ParameterIds::delayMs), "begin|end");
+    EXPECT_NEAR (rawValue (*processor, ParameterIds::delayMs), 1500.0f, 0.01f);
 
     // In Musical mode the knob opens no edit.
-    setParam (*processor, "TIME_MODE", 1.0f);
+    setParam (*processor, ParameterIds::timeMode, 1.0f);
     recorder->clear();
     knob.mouseDoubleClick (mouseAt (knob, { 10.0f, 10.0f }));
     EXPECT_FALSE (bubbles().editing);
@@ -132,32 +133,32 @@ TEST_F (MainKnobsFixture, TimeAndPredelayBubblesFollowTheModes)
     auto& m = bubbles();
     auto text = [&m] (const char* key) { auto& c = m.controls.at (key); return c.formatter (c.getter()); };
 
-    setParam (*processor, "TIME_MODE", 1.0f);
-    setParam (*processor, "NOTE_DIVISION", 8.0f);
+    setParam (*processor, ParameterIds::timeMode, 1.0f);
+    setParam (*processor, ParameterIds::noteDivision, 8.0f);
     EXPECT_EQ (text ("TIME"), "1/8D");
 
-    setParam (*processor, "TIME_MODE", 0.0f);
-    setParam (*processor, "DELAY_MS", 250.37f);
+    setParam (*processor, ParameterIds::timeMode, 0.0f);
+    setParam (*processor, ParameterIds::delayMs, 250.37f);
     EXPECT_EQ (text ("TIME"), "250.37 ms");
 
     // The ALT clock runs the pre-delay in the other mode.
-    setParam (*processor, "PREDELAY_ALT_CLOCK", 1.0f);
+    setParam (*processor, ParameterIds::predelayAltClock, 1.0f);
     EXPECT_EQ (text ("PREDELAY"), "Off");
     auto& pre = editor->mainKnobs.predelayKnob;
     pre.mouseDoubleClick (mouseAt (pre, { 5.0f, 5.0f }));
     EXPECT_FALSE (m.editing);
 
-    setParam (*processor, "TIME_MODE", 1.0f);
+    setParam (*processor, ParameterIds::timeMode, 1.0f);
     EXPECT_EQ (text ("PREDELAY"), "0.00 ms");
     pre.mouseDoubleClick (mouseAt (pre, { 5.0f, 5.0f }));
     EXPECT_TRUE (m.editing);
     typeAndPress ("0.5s", juce::KeyPress::returnKey);
-    EXPECT_NEAR (rawValue (*processor, "PREDELAY_MS"), 500.0f, 0.01f);
+    EXPECT_NEAR (rawValue (*processor, ParameterIds::predelayMs), 500.0f, 0.01f);
 }
 
 TEST_F (MainKnobsFixture, FeedbackBubbleShowsKnobTravel)
 {
-    setParam (*processor, "FEEDBACK", 0.49f);
+    setParam (*processor, ParameterIds::feedback, 0.49f);
     auto& c = bubbles().controls.at ("FEEDB");
     EXPECT_EQ (c.formatter (c.getter()), "57.43 %");
 
@@ -165,20 +166,20 @@ TEST_F (MainKnobsFixture, FeedbackBubbleShowsKnobTravel)
     recorder->clear();
     knob.mouseDoubleClick (mouseAt (knob, { 5.0f, 5.0f }));
     typeAndPress ("50", juce::KeyPress::returnKey);
-    EXPECT_EQ (eventsOf (*recorder, "FEEDBACK"), "begin|set|end");
-    EXPECT_NEAR (rawValue (*processor, "FEEDBACK"), 0.412f, 0.0005f);
+    EXPECT_EQ (eventsOf (*recorder, ParameterIds::feedback), "begin|set|end");
+    EXPECT_NEAR (rawValue (*processor, ParameterIds::feedback), 0.412f, 0.0005f);
 }
 
 TEST_F (MainKnobsFixture, TimeSliderTextsAndDragFlag)
 {
     auto& slider = editor->hiddenSliders.timeSlider;
-    setParam (*processor, "TIME_MODE", 1.0f);
+    setParam (*processor, ParameterIds::timeMode, 1.0f);
     EXPECT_EQ (slider.textFromValueFunction (16.0), "2 bars");
     EXPECT_DOUBLE_EQ (slider.valueFromTextFunction ("2 BARS"), 16.0);
-    setParam (*processor, "NOTE_DIVISION", 3.0f);
+    setParam (*processor, ParameterIds::noteDivision, 3.0f);
     EXPECT_DOUBLE_EQ (slider.valueFromTextFunction ("no such thing"), 3.0);
 
-    setParam (*processor, "TIME_MODE", 0.0f);
+    setParam (*processor, ParameterIds::timeMode, 0.0f);
     EXPECT_EQ (slider.textFromValueFunction (500.0), "500.0 ms");
     EXPECT_DOUBLE_EQ (slider.valueFromTextFunction ("-3"), 3.0);
 
@@ -189,8 +190,8 @@ TEST_F (MainKnobsFixture, TimeSliderTextsAndDragFlag)
     EXPECT_TRUE (processor->engine.isDelayTimeDragActive());
     slider.onDragEnd();
     EXPECT_FALSE (processor->engine.isDelayTimeDragActive());
-    EXPECT_NEAR (rawValue (*processor, "DELAY_MS"), 750.0f, 0.01f);
-    EXPECT_EQ (eventsOf (*recorder, "DELAY_MS"), "begin|set|end|begin|set|end");
+    EXPECT_NEAR (rawValue (*processor, ParameterIds::delayMs), 750.0f, 0.01f);
+    EXPECT_EQ (eventsOf (*recorder, ParameterIds::delayMs), "begin|set|end|begin|set|end");
 }
 
 //==============================================================================
@@ -202,8 +203,8 @@ TEST_F (MainKnobsFixture, GainKnobAnglesAtTheEndsOfTheRange)
     };
 
     auto& g = editor->gain;
-    setParam (*processor, "IN_GAIN_DB", -100.0f);
-    setParam (*processor, "OUT_GAIN_DB", 12.0f);
+    setParam (*processor, ParameterIds::inGainDb, -100.0f);
+    setParam (*processor, ParameterIds::outGainDb, 12.0f);
     EXPECT_NEAR (angleOf (g.inputGainKnob, g.inputGainLookAndFeel), 5.0 * kPi / 4.0, 1.0e-5);
     EXPECT_NEAR (angleOf (g.outputGainKnob, g.outputGainLookAndFeel), 11.0 * kPi / 4.0, 1.0e-5);
 
@@ -219,8 +220,8 @@ TEST_F (MainKnobsFixture, GainTypeInIsOneGesture)
     recorder->clear();
     knob.mouseDoubleClick (mouseAt (knob, { 5.0f, 5.0f }));
     typeAndPress ("-6", juce::KeyPress::returnKey);
-    EXPECT_EQ (eventsOf (*recorder, "OUT_GAIN_DB"), "begin|set|end");
-    EXPECT_NEAR (rawValue (*processor, "OUT_GAIN_DB"), -6.0f, 0.01f);
+    EXPECT_EQ (eventsOf (*recorder, ParameterIds::outGainDb), "begin|set|end");
+    EXPECT_NEAR (rawValue (*processor, ParameterIds::outGainDb), -6.0f, 0.01f);
 }
 
 //==============================================================================
@@ -250,13 +251,13 @@ TEST_F (MainKnobsFixture, StackedKnobsTakeDragsThroughTheCap)
     mk.mixKnob.setAngle (0.0);
     drag (mk.mixKnob, 250.0f);
     EXPECT_NEAR (mk.mixKnob.angle, 5.0 * kPi / 6.0, 1.0e-6);
-    EXPECT_NEAR (rawValue (*processor, "MIX"), 100.0f, 0.001f);
+    EXPECT_NEAR (rawValue (*processor, ParameterIds::mix), 100.0f, 0.001f);
 }
 
 TEST_F (MainKnobsFixture, CrossfeedAtFullAndMixAtZeroAfterConstruction)
 {
-    setParam (*processor, "CROSSFEED", 100.0f);
-    setParam (*processor, "MIX", 0.0f);
+    setParam (*processor, ParameterIds::crossfeed, 100.0f);
+    setParam (*processor, ParameterIds::mix, 0.0f);
     editor.reset();
     editor.reset (dynamic_cast<Editor*> (processor->createEditor()));
     EXPECT_NEAR (editor->mainKnobs.crossfeedKnob.angle, 5.0 * kPi / 6.0, 1.0e-6);
@@ -266,7 +267,7 @@ TEST_F (MainKnobsFixture, CrossfeedAtFullAndMixAtZeroAfterConstruction)
 TEST_F (MainKnobsFixture, HostChangeOfMixMovesTheKnobAfterOneTick)
 {
     auto& knob = editor->mainKnobs.mixKnob;
-    setParam (*processor, "MIX", 50.0f);
+    setParam (*processor, ParameterIds::mix, 50.0f);
     EXPECT_NE (knob.angle, 0.0);
     editor->timerCallback();
     EXPECT_NEAR (knob.angle, 0.0, 1.0e-6);
@@ -280,7 +281,7 @@ TEST_F (MainKnobsFixture, DecayLabelAndBubble)
     };
     for (auto c : cases)
     {
-        setParam (*processor, "DECAY_END_DB", c.dB);
+        setParam (*processor, ParameterIds::decayEndDb, c.dB);
         editor->timerCallback();
         EXPECT_EQ (mk.decayLabel.getText(), c.label) << c.dB;
         auto& r = bubbles().controls.at ("DECAY");
@@ -292,17 +293,17 @@ TEST_F (MainKnobsFixture, DecayLabelAndBubble)
     mk.decayLabel.onDoubleClick();
     ASSERT_TRUE (bubbles().editing);
     typeAndPress ("-inf", juce::KeyPress::returnKey);
-    EXPECT_EQ (eventsOf (*recorder, "DECAY_END_DB"), "begin|set|end");
-    EXPECT_FLOAT_EQ (rawValue (*processor, "DECAY_END_DB"), -80.0f);
+    EXPECT_EQ (eventsOf (*recorder, ParameterIds::decayEndDb), "begin|set|end");
+    EXPECT_FLOAT_EQ (rawValue (*processor, ParameterIds::decayEndDb), -80.0f);
 }
 
 //==============================================================================
 TEST_F (MainKnobsFixture, TempoLabelTable)
 {
-    setParam (*processor, "SYNC_TO_HOST", 0.0f);
+    setParam (*processor, ParameterIds::syncToHost, 0.0f);
     for (auto [bpm, text] : { std::pair<float, const char*> { 24.0f, "024.00" }, { 95.5f, "095.50" }, { 120.0f, "120.00" }, { 240.0f, "240.00" } })
     {
-        setParam (*processor, "BPM_MANUAL", bpm);
+        setParam (*processor, ParameterIds::bpmManual, bpm);
         editor->timerCallback();
         EXPECT_EQ (editor->tempo.bpmLabel.getText(), text) << bpm;
     }
@@ -311,22 +312,22 @@ TEST_F (MainKnobsFixture, TempoLabelTable)
 
 TEST_F (MainKnobsFixture, TempoKnobDragWhileSyncedWritesNothing)
 {
-    setParam (*processor, "SYNC_TO_HOST", 1.0f);
-    const auto before = rawValue (*processor, "BPM_MANUAL");
+    setParam (*processor, ParameterIds::syncToHost, 1.0f);
+    const auto before = rawValue (*processor, ParameterIds::bpmManual);
     const auto labelBefore = editor->tempo.bpmLabel.getText();
     recorder->clear();
 
     drag (editor->tempo.bpmKnob, 80.0f);
 
     EXPECT_TRUE (recorder->events.isEmpty()) << recorder->events.joinIntoString (", ");
-    EXPECT_FLOAT_EQ (rawValue (*processor, "BPM_MANUAL"), before);
+    EXPECT_FLOAT_EQ (rawValue (*processor, ParameterIds::bpmManual), before);
     EXPECT_EQ (editor->tempo.bpmLabel.getText(), labelBefore);
     EXPECT_FALSE (processor->engine.isDelayTimeDragActive());
 }
 
 TEST_F (MainKnobsFixture, TempoKnobDragUnsyncedSetsTheFlagAndTheLabelAtOnce)
 {
-    setParam (*processor, "SYNC_TO_HOST", 0.0f);
+    setParam (*processor, ParameterIds::syncToHost, 0.0f);
     auto& knob = editor->tempo.bpmKnob;
     recorder->clear();
 
@@ -337,91 +338,91 @@ TEST_F (MainKnobsFixture, TempoKnobDragUnsyncedSetsTheFlagAndTheLabelAtOnce)
     EXPECT_TRUE (processor->engine.isDelayTimeDragActive());
     knob.mouseDrag (mouseAt (knob, centre.translated (0.0f, -200.0f)));
     EXPECT_EQ (editor->tempo.bpmLabel.getText(), "092.04");
-    EXPECT_NEAR (rawValue (*processor, "BPM_MANUAL"), 92.04f, 0.001f);
+    EXPECT_NEAR (rawValue (*processor, ParameterIds::bpmManual), 92.04f, 0.001f);
     knob.mouseUp (mouseAt (knob, centre, juce::ModifierKeys()));
     EXPECT_FALSE (processor->engine.isDelayTimeDragActive());
-    EXPECT_EQ (eventsOf (*recorder, "BPM_MANUAL"), "begin|set|end");
+    EXPECT_EQ (eventsOf (*recorder, ParameterIds::bpmManual), "begin|set|end");
 }
 
 TEST_F (MainKnobsFixture, SyncTurnedOnMidDragStillClosesTheGestureAndClearsTheFlag)
 {
-    setParam (*processor, "SYNC_TO_HOST", 0.0f);
+    setParam (*processor, ParameterIds::syncToHost, 0.0f);
     auto& knob = editor->tempo.bpmKnob;
     recorder->clear();
 
     const auto centre = knob.getLocalBounds().getCentre().toFloat();
     knob.mouseDown (mouseAt (knob, centre));
     knob.mouseDrag (mouseAt (knob, centre.translated (0.0f, -20.0f)));
-    setParam (*processor, "SYNC_TO_HOST", 1.0f);
-    const auto held = rawValue (*processor, "BPM_MANUAL");
+    setParam (*processor, ParameterIds::syncToHost, 1.0f);
+    const auto held = rawValue (*processor, ParameterIds::bpmManual);
     knob.mouseDrag (mouseAt (knob, centre.translated (0.0f, -60.0f)));
-    EXPECT_FLOAT_EQ (rawValue (*processor, "BPM_MANUAL"), held);   // synced: the drag writes nothing more
+    EXPECT_FLOAT_EQ (rawValue (*processor, ParameterIds::bpmManual), held);   // synced: the drag writes nothing more
     knob.mouseUp (mouseAt (knob, centre, juce::ModifierKeys()));
 
-    EXPECT_EQ (eventsOf (*recorder, "BPM_MANUAL"), "begin|set|end");
+    EXPECT_EQ (eventsOf (*recorder, ParameterIds::bpmManual), "begin|set|end");
     EXPECT_FALSE (processor->engine.isDelayTimeDragActive());
 
     // And the other way round: a drag that began synced opens nothing, even if sync goes off.
     recorder->clear();
     knob.mouseDown (mouseAt (knob, centre));
-    setParam (*processor, "SYNC_TO_HOST", 0.0f);
+    setParam (*processor, ParameterIds::syncToHost, 0.0f);
     knob.mouseDrag (mouseAt (knob, centre.translated (0.0f, -40.0f)));
     knob.mouseUp (mouseAt (knob, centre, juce::ModifierKeys()));
-    EXPECT_EQ (eventsOf (*recorder, "BPM_MANUAL"), "");
+    EXPECT_EQ (eventsOf (*recorder, ParameterIds::bpmManual), "");
     EXPECT_FALSE (processor->engine.isDelayTimeDragActive());
 }
 
 TEST_F (MainKnobsFixture, TempoTypeInFromKnobAndDisplay)
 {
-    setParam (*processor, "SYNC_TO_HOST", 1.0f);
+    setParam (*processor, ParameterIds::syncToHost, 1.0f);
     recorder->clear();
     editor->tempo.bpmLabel.onDoubleClick();
     ASSERT_TRUE (bubbles().editing);
     EXPECT_EQ (field()->getText(), "120.00");
     typeAndPress ("-90", juce::KeyPress::returnKey);
-    EXPECT_EQ (eventsOf (*recorder, "BPM_MANUAL"), "begin|set|end");
-    EXPECT_NEAR (rawValue (*processor, "BPM_MANUAL"), 90.0f, 0.001f);
+    EXPECT_EQ (eventsOf (*recorder, ParameterIds::bpmManual), "begin|set|end");
+    EXPECT_NEAR (rawValue (*processor, ParameterIds::bpmManual), 90.0f, 0.001f);
 
     auto& knob = editor->tempo.bpmKnob;
     knob.mouseDoubleClick (mouseAt (knob, { 5.0f, 5.0f }));
     ASSERT_TRUE (bubbles().editing);
     typeAndPress ("12/8", juce::KeyPress::returnKey);
-    EXPECT_NEAR (rawValue (*processor, "BPM_MANUAL"), 128.0f, 0.001f);
+    EXPECT_NEAR (rawValue (*processor, ParameterIds::bpmManual), 128.0f, 0.001f);
 }
 
 //==============================================================================
 TEST_F (MainKnobsFixture, TimeModeFlippedMidDragClosesBothGesturesAtMouseUp)
 {
-    setParam (*processor, "TIME_MODE", 0.0f);
+    setParam (*processor, ParameterIds::timeMode, 0.0f);
     recorder->clear();
     auto& knob = editor->mainKnobs.delayTimeKnob;
     const auto centre = knob.getLocalBounds().getCentre().toFloat();
 
     knob.mouseDown (mouseAt (knob, centre));
     knob.mouseDrag (mouseAt (knob, centre.translated (0.0f, -10.0f)));
-    setParam (*processor, "TIME_MODE", 1.0f);   // the host switches to Musical in mid-drag
+    setParam (*processor, ParameterIds::timeMode, 1.0f);   // the host switches to Musical in mid-drag
     knob.mouseDrag (mouseAt (knob, centre.translated (0.0f, -30.0f)));
     knob.mouseUp (mouseAt (knob, centre, juce::ModifierKeys()));
 
-    EXPECT_EQ (eventsOf (*recorder, "DELAY_MS"), "begin|set|end");
-    EXPECT_EQ (eventsOf (*recorder, "NOTE_DIVISION"), "begin|set|end");
+    EXPECT_EQ (eventsOf (*recorder, ParameterIds::delayMs), "begin|set|end");
+    EXPECT_EQ (eventsOf (*recorder, ParameterIds::noteDivision), "begin|set|end");
 }
 
 TEST_F (MainKnobsFixture, TickTurnsTheTimeKnobsToTheParameterOfTheMode)
 {
     auto& mk = editor->mainKnobs;
-    setParam (*processor, "TIME_MODE", 1.0f);
-    setParam (*processor, "NOTE_DIVISION", 4.0f);
-    setParam (*processor, "PREDELAY_ALT_CLOCK", 1.0f);
-    setParam (*processor, "PREDELAY_MS", 0.0f);
+    setParam (*processor, ParameterIds::timeMode, 1.0f);
+    setParam (*processor, ParameterIds::noteDivision, 4.0f);
+    setParam (*processor, ParameterIds::predelayAltClock, 1.0f);
+    setParam (*processor, ParameterIds::predelayMs, 0.0f);
     editor->timerCallback();
 
     const auto span = mk.delayTimeKnob.maxAngle - mk.delayTimeKnob.minAngle;
     EXPECT_NEAR (mk.delayTimeKnob.angle, mk.delayTimeKnob.minAngle + span * 4.0 / 16.0, 1.0e-6);
     EXPECT_NEAR (mk.predelayKnob.angle, mk.predelayKnob.minAngle, 1.0e-6);   // milliseconds: 0 ms
 
-    setParam (*processor, "PREDELAY_ALT_CLOCK", 0.0f);
-    setParam (*processor, "PREDELAY_DIV", 17.0f);
+    setParam (*processor, ParameterIds::predelayAltClock, 0.0f);
+    setParam (*processor, ParameterIds::predelayDiv, 17.0f);
     editor->timerCallback();
     EXPECT_NEAR (mk.predelayKnob.angle, mk.predelayKnob.maxAngle, 1.0e-6);   // divisions: the last of 18
 }
@@ -455,6 +456,6 @@ TEST_F (MainKnobsFixture, GainDragIsTheAttachmentsGesture)
     pumpMessages (30);   // the slider tells its listeners asynchronously, between mouse events
     knob.mouseUp (mouseAt (knob, centre, juce::ModifierKeys()));
 
-    EXPECT_EQ (eventsOf (*recorder, "IN_GAIN_DB"), "begin|set|end");
-    EXPECT_NEAR (rawValue (*processor, "IN_GAIN_DB"), -9.0f, 0.01f);
+    EXPECT_EQ (eventsOf (*recorder, ParameterIds::inGainDb), "begin|set|end");
+    EXPECT_NEAR (rawValue (*processor, ParameterIds::inGainDb), -9.0f, 0.01f);
 }

@@ -11,6 +11,7 @@
 #include "support/TestHelpers.h"
 #include "ui/ValueOverlay.h"
 #include "ui/panels/MatrixPanel.h"
+#include "processor/ParameterIds.h"
 #include <gtest/gtest.h>
 
 using testing_support::makeProcessor;
@@ -58,7 +59,7 @@ struct BindingsFixture : ::testing::Test
 
     void musicalAt120()
     {
-        setParam (*processor, "TIME_MODE", 1.0f);
+        setParam (*processor, ParameterIds::timeMode, 1.0f);
         processor->published.publishedBpm = 120.0f;
     }
 
@@ -76,7 +77,7 @@ TEST_F (BindingsFixture, PadClickIsOneGestureWithTheStateClamped)
     struct Case { int tap, channel, state; float index; };
     for (const auto& c : { Case { 0, 0, 2, 2.0f }, Case { 23, 15, 5, 2.0f }, Case { 7, 3, 1, 1.0f }, Case { 7, 3, -1, 0.0f } })
     {
-        const auto id = "PAD_ON_T" + juce::String (c.tap) + "_C" + juce::String (c.channel);
+        const auto id = ParameterIds::padOn (c.tap, c.channel);
         clockMs += 7;
         bindings.writePadState (c.tap, c.channel, c.state);
         const auto expectedNorm = processor->apvts.getParameter (id)->convertTo0to1 (c.index);
@@ -124,7 +125,7 @@ TEST_F (BindingsFixture, PadOffsetStateTable)
 TEST_F (BindingsFixture, SnappedDragStoresStepsOnlyInMusicalTime)
 {
     // Milliseconds mode: no grid, snap or not.
-    setParam (*processor, "TIME_MODE", 0.0f);
+    setParam (*processor, ParameterIds::timeMode, 0.0f);
     EXPECT_EQ (bindings.musicalStepMs(), 0.0f);
     bindings.writePadOffset (1, 2, 95.0f, true);
     EXPECT_EQ (processor->routing.padOffsetIsMusical[2][1].load(), 0);
@@ -172,7 +173,7 @@ TEST_F (BindingsFixture, ConstTimeOffReversesNormalPadsAndShiftSuppressesOnce)
 {
     kvdui::MatrixPanel panel;
     bindings.install (panel, nullptr);
-    setParam (*processor, "PITCH_CONST_TIME", 1.0f);
+    setParam (*processor, ParameterIds::pitchConstTime, 1.0f);
     bindings.writePadState (0, 0, 2);
     bindings.writePadState (1, 1, 1);
     recorder.take();
@@ -203,13 +204,13 @@ TEST_F (BindingsFixture, ConstTimeOffReversesNormalPadsAndShiftSuppressesOnce)
 
 TEST_F (BindingsFixture, KnobWritersClampAndCarryNoGestureOfTheirOwn)
 {
-    struct Case { Knob knob; int index; double value; float expected; const char* id; };
+    struct Case { Knob knob; int index; double value; float expected; juce::String id; };
     const Case cases[] = {
-        { Knob::channelGain, 0, 15.0, 12.0f, "CH_GAIN_DB_0" },
-        { Knob::channelGain, 15, -120.0, -100.0f, "CH_GAIN_DB_15" },
-        { Knob::tapGain, 23, -6.5, -6.5f, "TAP_GAIN_DB_23" },
-        { Knob::channelPitch, 3, 30.0, 24.0f, "CH_PITCH_SEMI_3" },
-        { Knob::tapPitch, 0, -30.0, -24.0f, "TAP_PITCH_SEMI_0" },
+        { Knob::channelGain, 0, 15.0, 12.0f, ParameterIds::chGainDb (0) },
+        { Knob::channelGain, 15, -120.0, -100.0f, ParameterIds::chGainDb (15) },
+        { Knob::tapGain, 23, -6.5, -6.5f, ParameterIds::tapGainDb (23) },
+        { Knob::channelPitch, 3, 30.0, 24.0f, ParameterIds::chPitchSemi (3) },
+        { Knob::tapPitch, 0, -30.0, -24.0f, ParameterIds::tapPitchSemi (0) },
     };
     for (const auto& c : cases)
     {
@@ -219,7 +220,7 @@ TEST_F (BindingsFixture, KnobWritersClampAndCarryNoGestureOfTheirOwn)
         EXPECT_EQ (editStamp, clockMs);
         const auto log = recorder.take();
         ASSERT_EQ (log.size(), 1u) << c.id;
-        EXPECT_EQ (log[0].rfind (std::string (c.id) + " ", 0), 0u) << log[0];
+        EXPECT_EQ (log[0].rfind (c.id.toStdString() + " ", 0), 0u) << log[0];
         EXPECT_EQ (log[0].find ("begin"), std::string::npos);
     }
     // The caches the getters read follow the writes.
@@ -239,12 +240,12 @@ TEST_F (BindingsFixture, KnobWritersClampAndCarryNoGestureOfTheirOwn)
 
 TEST_F (BindingsFixture, UiIdToParameterTable)
 {
-    struct Case { const char* uiId; const char* param; };
+    struct Case { const char* uiId; juce::String param; };
     const Case cases[] = {
-        { "CH_GAIN_0", "CH_GAIN_DB_0" },
-        { "TAP_GAIN_7", "TAP_GAIN_DB_7" },
-        { "CH_PITCH_15", "CH_PITCH_SEMI_15" },
-        { "TAP_PITCH_23", "TAP_PITCH_SEMI_23" },
+        { "CH_GAIN_0", ParameterIds::chGainDb (0) },
+        { "TAP_GAIN_7", ParameterIds::tapGainDb (7) },
+        { "CH_PITCH_15", ParameterIds::chPitchSemi (15) },
+        { "TAP_PITCH_23", ParameterIds::tapPitchSemi (23) },
         { "PAD_OFFSET_T1_C2", "" },
         { "REPEAT", "" },
     };
@@ -273,7 +274,7 @@ TEST_F (BindingsFixture, ThePanelsOwnClicksAndDragsReachTheHostAsGestures)
     kvdui::MatrixPanel panel;
     panel.setSize (1651, 978);
     bindings.install (panel, nullptr);
-    setParam (*processor, "NUM_TAPS", 24.0f);
+    setParam (*processor, ParameterIds::numTaps, 24.0f);
     bindings.pushInitialState();
     panel.setActiveChannels (16);
     EXPECT_FALSE (panel.hooks.onKnobEdit);
@@ -283,7 +284,7 @@ TEST_F (BindingsFixture, ThePanelsOwnClicksAndDragsReachTheHostAsGestures)
 
     // Const-time pitch is on: a click turns an Off pad Normal.
     matrix_test::click (panel, *panel.pads[3][2]);
-    const auto normal = norm (processor->apvts.getParameter ("PAD_ON_T3_C2")->convertTo0to1 (2.0f));
+    const auto normal = norm (processor->apvts.getParameter (ParameterIds::padOn (3, 2))->convertTo0to1 (2.0f));
     EXPECT_EQ (recorder.take(), (std::vector<std::string> { "PAD_ON_T3_C2 begin", "PAD_ON_T3_C2 " + normal, "PAD_ON_T3_C2 end" }));
     EXPECT_EQ (bindings.padState (3, 2), 2);
 
@@ -385,20 +386,20 @@ TEST_F (BindingsFixture, SideControlHooksTable)
     for (const auto& c : { TapCase { 0, 0.0f, 1 }, TapCase { 30, 1.0f, 24 }, TapCase { 13, 12.0f / 23.0f, 13 } })
     {
         bindings.tapCountChanged (c.in);
-        EXPECT_NEAR (processor->apvts.getParameter ("NUM_TAPS")->getValue(), c.written, 1.0e-6f) << c.in;
+        EXPECT_NEAR (processor->apvts.getParameter (ParameterIds::numTaps)->getValue(), c.written, 1.0e-6f) << c.in;
         EXPECT_EQ (panel.numTaps, c.shown);
     }
 
     struct Case { std::function<void (int)> hook; const char* id; int in; float written; };
     const Case cases[] = {
-        { [&] (int v) { bindings.repeatChanged (v); }, "REPEATER", -3, 0.0f },
-        { [&] (int v) { bindings.repeatChanged (v); }, "REPEATER", 20, 1.0f },
-        { [&] (int v) { bindings.repeatChanged (v); }, "REPEATER", 9, 8.0f / 15.0f },
-        { [&] (int v) { bindings.pitchQualityChanged (v); }, "PITCH_QUALITY", -1, 0.0f },
-        { [&] (int v) { bindings.pitchQualityChanged (v); }, "PITCH_QUALITY", 1, 0.5f },
-        { [&] (int v) { bindings.pitchQualityChanged (v); }, "PITCH_QUALITY", 7, 1.0f },
-        { [&] (int v) { bindings.reverseChanged (v != 0); }, "REVERSE", 1, 1.0f },
-        { [&] (int v) { bindings.reverseChanged (v != 0); }, "REVERSE", 0, 0.0f },
+        { [&] (int v) { bindings.repeatChanged (v); }, ParameterIds::repeater, -3, 0.0f },
+        { [&] (int v) { bindings.repeatChanged (v); }, ParameterIds::repeater, 20, 1.0f },
+        { [&] (int v) { bindings.repeatChanged (v); }, ParameterIds::repeater, 9, 8.0f / 15.0f },
+        { [&] (int v) { bindings.pitchQualityChanged (v); }, ParameterIds::pitchQuality, -1, 0.0f },
+        { [&] (int v) { bindings.pitchQualityChanged (v); }, ParameterIds::pitchQuality, 1, 0.5f },
+        { [&] (int v) { bindings.pitchQualityChanged (v); }, ParameterIds::pitchQuality, 7, 1.0f },
+        { [&] (int v) { bindings.reverseChanged (v != 0); }, ParameterIds::reverse, 1, 1.0f },
+        { [&] (int v) { bindings.reverseChanged (v != 0); }, ParameterIds::reverse, 0, 0.0f },
     };
     for (const auto& c : cases)
     {
@@ -411,10 +412,10 @@ TEST_F (BindingsFixture, OnlyGestureEndsArmUndoAndTapCountDoesNotStamp)
 {
     struct Group { const char* id; std::function<void()> begin, change, end; bool stamps; };
     const Group groups[] = {
-        { "NUM_TAPS", [&] { bindings.tapCountGestureBegin(); }, [&] { bindings.tapCountChanged (5); }, [&] { bindings.tapCountGestureEnd(); }, false },
-        { "REPEATER", [&] { bindings.repeatGestureBegin(); }, [&] { bindings.repeatChanged (4); }, [&] { bindings.repeatGestureEnd(); }, true },
-        { "PITCH_QUALITY", [&] { bindings.pitchQualityGestureBegin(); }, [&] { bindings.pitchQualityChanged (2); }, [&] { bindings.pitchQualityGestureEnd(); }, true },
-        { "REVERSE", [&] { bindings.reverseGestureBegin(); }, [&] { bindings.reverseChanged (true); }, [&] { bindings.reverseGestureEnd(); }, true },
+        { ParameterIds::numTaps, [&] { bindings.tapCountGestureBegin(); }, [&] { bindings.tapCountChanged (5); }, [&] { bindings.tapCountGestureEnd(); }, false },
+        { ParameterIds::repeater, [&] { bindings.repeatGestureBegin(); }, [&] { bindings.repeatChanged (4); }, [&] { bindings.repeatGestureEnd(); }, true },
+        { ParameterIds::pitchQuality, [&] { bindings.pitchQualityGestureBegin(); }, [&] { bindings.pitchQualityChanged (2); }, [&] { bindings.pitchQualityGestureEnd(); }, true },
+        { ParameterIds::reverse, [&] { bindings.reverseGestureBegin(); }, [&] { bindings.reverseChanged (true); }, [&] { bindings.reverseGestureEnd(); }, true },
     };
     for (const auto& g : groups)
     {
@@ -456,7 +457,7 @@ TEST (MatrixEditorTick, HonoursTheEditGuardAndShowsALoadedStateAfterIt)
     e->services.clock = [&clockMs] { return clockMs; };
     auto& bindings = e->matrixBindings;
     auto& panel = e->matrix.matrixDock.panel;
-    setParam (*processor, "NUM_TAPS", 8.0f);
+    setParam (*processor, ParameterIds::numTaps, 8.0f);
     e->timerCallback();
     EXPECT_EQ (panel.numTaps, 8);
 
@@ -479,9 +480,9 @@ TEST (MatrixEditorTick, HonoursTheEditGuardAndShowsALoadedStateAfterIt)
     // guard of a local edit leaves the pads as the user left them, the next tick after it shows
     // the loaded state, with no local edit needed.
     auto other = makeProcessor();
-    setParam (*other, "NUM_TAPS", 8.0f);
-    other->apvts.getParameter ("PAD_ON_T5_C0")->setValueNotifyingHost (1.0f);
-    other->apvts.getParameter ("REPEATER")->setValueNotifyingHost (3.0f / 15.0f);
+    setParam (*other, ParameterIds::numTaps, 8.0f);
+    other->apvts.getParameter (ParameterIds::padOn (5, 0))->setValueNotifyingHost (1.0f);
+    other->apvts.getParameter (ParameterIds::repeater)->setValueNotifyingHost (3.0f / 15.0f);
     juce::MemoryBlock blob;
     other->getStateInformation (blob);
     processor->setStateInformation (blob.getData(), (int) blob.getSize());
@@ -535,25 +536,25 @@ TEST_F (BindingsFixture, TapTempoWritesManualTempoInOneGestureOnlyInMusicalUnsyn
 {
     double now = 5000.0;
     bindings.tapClock = [&] { return now; };
-    setParam (*processor, "SYNC_TO_HOST", 0.0f);
+    setParam (*processor, ParameterIds::syncToHost, 0.0f);
 
     // Milliseconds: remembered, nothing written.
-    setParam (*processor, "TIME_MODE", 0.0f);
+    setParam (*processor, ParameterIds::timeMode, 0.0f);
     recorder.take();
     bindings.tapTempo();
     now += 500.0;
     bindings.tapTempo();
     EXPECT_TRUE (recorder.take().empty());
 
-    setParam (*processor, "TIME_MODE", 1.0f);
-    setParam (*processor, "SYNC_TO_HOST", 1.0f);
+    setParam (*processor, ParameterIds::timeMode, 1.0f);
+    setParam (*processor, ParameterIds::syncToHost, 1.0f);
     recorder.take();
     now += 500.0;
     bindings.tapTempo();
     EXPECT_TRUE (recorder.take().empty());
 
-    setParam (*processor, "SYNC_TO_HOST", 0.0f);
-    setParam (*processor, "BPM_MANUAL", 90.0f);
+    setParam (*processor, ParameterIds::syncToHost, 0.0f);
+    setParam (*processor, ParameterIds::bpmManual, 90.0f);
     recorder.take();
     now += 500.0;
     bindings.tapTempo();
@@ -561,6 +562,6 @@ TEST_F (BindingsFixture, TapTempoWritesManualTempoInOneGestureOnlyInMusicalUnsyn
     ASSERT_EQ (log.size(), 3u);
     EXPECT_EQ (log[0], "BPM_MANUAL begin");
     EXPECT_EQ (log[2], "BPM_MANUAL end");
-    EXPECT_NEAR (raw ("BPM_MANUAL"), 120.0f, 0.01f);
+    EXPECT_NEAR (raw (ParameterIds::bpmManual), 120.0f, 0.01f);
 }
 } // namespace

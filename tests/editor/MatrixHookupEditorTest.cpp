@@ -8,6 +8,7 @@
 #include "support/TestHelpers.h"
 #include "ui/ValdrisAssets.h"
 #include "ui/panels/MatrixDock.h"
+#include "processor/ParameterIds.h"
 #include <gtest/gtest.h>
 
 using testing_support::makeProcessor;
@@ -32,7 +33,7 @@ TEST (MatrixHookupEditor, PictureWithTheDockOpenOnEightChannels)
 {
     ValdrisAssets::chooseTheme (0);
     auto processor = eightChannelProcessor();
-    setParam (*processor, "NUM_TAPS", 12.0f);
+    setParam (*processor, ParameterIds::numTaps, 12.0f);
     processor->published.publishedDelaySamples = 4800;
     processor->published.publishedTapCount = 12;
     processor->published.currentSampleRate = 48000.0;
@@ -151,8 +152,8 @@ TEST (MatrixHookupEditor, HiddenDoubleClickTogglesTheAnalogButton)
     auto reopenAt = [&] (float dB)
     {
         e.reset();
-        setParam (*processor, "IN_GAIN_DB", dB);
-        setParam (*processor, "OUT_GAIN_DB", dB);
+        setParam (*processor, ParameterIds::inGainDb, dB);
+        setParam (*processor, ParameterIds::outGainDb, dB);
         e.reset (dynamic_cast<Editor*> (processor->createEditor()));
         pumpMessages (50);
     };

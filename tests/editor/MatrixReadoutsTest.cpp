@@ -5,6 +5,7 @@
 #include "support/GestureRecorder.h"
 #include "support/TestHelpers.h"
 #include "ui/ValueOverlay.h"
+#include "processor/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <cmath>
 
@@ -134,9 +135,9 @@ TEST_F (RegisteredReadouts, EveryKnobAndPadHasItsReadout)
 TEST_F (RegisteredReadouts, TypedKnobValuesAreWrittenWithoutAGesture)
 {
     type ("CH_GAIN_3", "-6db");
-    EXPECT_NEAR (processor->apvts.getRawParameterValue ("CH_GAIN_DB_3")->load(), -6.0f, 1.0e-3f);
+    EXPECT_NEAR (processor->apvts.getRawParameterValue (ParameterIds::chGainDb (3))->load(), -6.0f, 1.0e-3f);
     type ("TAP_PITCH_23", "30");
-    EXPECT_NEAR (processor->apvts.getRawParameterValue ("TAP_PITCH_SEMI_23")->load(), 24.0f, 1.0e-3f);
+    EXPECT_NEAR (processor->apvts.getRawParameterValue (ParameterIds::tapPitchSemi (23))->load(), 24.0f, 1.0e-3f);
     EXPECT_FALSE (recorder.text().contains ("begin"));
     EXPECT_FALSE (recorder.text().contains ("end"));
     EXPECT_EQ (control ("TAP_PITCH_23").formatter (control ("TAP_PITCH_23").getter()), "24.00 st");
@@ -145,7 +146,7 @@ TEST_F (RegisteredReadouts, TypedKnobValuesAreWrittenWithoutAGesture)
 
 TEST_F (RegisteredReadouts, TypedOffsetsAreMillisecondsThroughTheFloatScale)
 {
-    setParam (*processor, "TIME_MODE", 1.0f);
+    setParam (*processor, ParameterIds::timeMode, 1.0f);
     processor->published.publishedBpm = 120.0f;
     processor->setPadOffsetMusicalSteps (4, 2, 3);
 

@@ -4,6 +4,7 @@
 #include "processor/UndoHistoryManager.h"
 #include "support/EditorFixture.h"
 #include "support/GestureRecorder.h"
+#include "processor/ParameterIds.h"
 #include <gtest/gtest.h>
 
 using testing_support::setParam;
@@ -170,7 +171,7 @@ TEST_F (MetersFixture, GainReductionHangsFromTheTopInRedAndSurvivesAResize)
     publish (0, 0.5f);
     processor->published.meterClipFlags[0].store (true);
     tick();
-    setParam (*processor, "METER_SRC", 1.0f);   // Epoxy GR
+    setParam (*processor, ParameterIds::meterSrc, 1.0f);   // Epoxy GR
     publish (0, 6.0f);
     tick();
     EXPECT_EQ (column (0), litRange (13, 30));
@@ -190,7 +191,7 @@ TEST_F (MetersFixture, GainReductionHangsFromTheTopInRedAndSurvivesAResize)
     tick();
     EXPECT_EQ (column (0), litRange (13, 30));
 
-    setParam (*processor, "METER_SRC", 0.0f);
+    setParam (*processor, ParameterIds::meterSrc, 0.0f);
     tick();
     const auto& images = editor->meters.meterBarImages;
     for (int k = 0; k < 32; ++k)
@@ -232,13 +233,13 @@ TEST_F (MetersFixture, FourSourceClicksGoRoundWithFourGesturesAndNoUndoPoint)
 TEST_F (MetersFixture, DynPowerLedFollowsOnTheNextTick)
 {
     open (2);
-    setParam (*processor, "DYN_POWER", 1.0f);
+    setParam (*processor, ParameterIds::dynPower, 1.0f);
     editor->meters.tickDynPowerLed();
     const auto& images = editor->meters.dynPowerLedImages;
     ASSERT_TRUE (editor->meters.dynPowerLed.getImage() == images[1]);
 
     editor->meters.dynPowerButton.onClick();
-    EXPECT_LT (processor->apvts.getRawParameterValue ("DYN_POWER")->load(), 0.5f);
+    EXPECT_LT (processor->apvts.getRawParameterValue (ParameterIds::dynPower)->load(), 0.5f);
     EXPECT_TRUE (editor->meters.dynPowerLed.getImage() == images[1]);
     editor->meters.tickDynPowerLed();
     EXPECT_TRUE (editor->meters.dynPowerLed.getImage() == images[0]);

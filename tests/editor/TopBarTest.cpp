@@ -13,6 +13,7 @@
 #include "editor/BareXServer.h"
 #include "ui/ValdrisAssets.h"
 #include "ui/panels/TopBar.h"
+#include "processor/ParameterIds.h"
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -114,7 +115,7 @@ TEST_F (TopBarTest, TallestButtonCountsThePictures)
 // ---- power ---------------------------------------------------------------------------------------
 TEST_F (TopBarTest, PowerSwitchFollowsAndWritesBypass)
 {
-    auto* bypass = p->apvts.getParameter ("bypass_main");
+    auto* bypass = p->apvts.getParameter (ParameterIds::bypassMain);
     ASSERT_NE (bypass, nullptr);
 
     bypass->setValueNotifyingHost (1.0f);      // host automation
@@ -148,7 +149,7 @@ protected:
 
     void commitDelay (float ms)
     {
-        setParam (*p, "DELAY_MS", ms);
+        setParam (*p, ParameterIds::delayMs, ms);
         advance (300);
     }
 };
@@ -158,12 +159,12 @@ TEST_F (TopBarUndoTest, RequestsTable)
 {
     // One snapshot: undo and redo request nothing.
     ASSERT_EQ (undo().getNumSnapshots(), 1);
-    const float start = real ("DELAY_MS");
+    const float start = real (ParameterIds::delayMs);
     click (bar->button (TopBar::undo));
     click (bar->button (TopBar::redo));
     EXPECT_EQ (undo().getPendingSteps(), 0);
     advance (300);
-    EXPECT_EQ (real ("DELAY_MS"), start);
+    EXPECT_EQ (real (ParameterIds::delayMs), start);
 
     commitDelay (200.0f);
     commitDelay (300.0f);
@@ -176,32 +177,32 @@ TEST_F (TopBarUndoTest, RequestsTable)
         click (bar->button (TopBar::undo));
         if (i < 2)
             advance (100);
-        EXPECT_FLOAT_EQ (real ("DELAY_MS"), 400.0f);
+        EXPECT_FLOAT_EQ (real (ParameterIds::delayMs), 400.0f);
     }
     EXPECT_EQ (undo().getPendingSteps(), 3);
     advance (170);
-    EXPECT_FLOAT_EQ (real ("DELAY_MS"), 400.0f);
+    EXPECT_FLOAT_EQ (real (ParameterIds::delayMs), 400.0f);
     advance (20);
     EXPECT_EQ (undo().getPendingSteps(), 0);
-    EXPECT_FLOAT_EQ (real ("DELAY_MS"), start);
+    EXPECT_FLOAT_EQ (real (ParameterIds::delayMs), start);
     EXPECT_EQ (undo().getNumRedoSnapshots(), 3);
 
     // Undo then redo within 180 ms: nets to nothing.
     click (bar->button (TopBar::redo));
     advance (200);
-    EXPECT_FLOAT_EQ (real ("DELAY_MS"), 200.0f);
+    EXPECT_FLOAT_EQ (real (ParameterIds::delayMs), 200.0f);
     click (bar->button (TopBar::undo));
     advance (50);
     click (bar->button (TopBar::redo));
     advance (300);
-    EXPECT_FLOAT_EQ (real ("DELAY_MS"), 200.0f);
+    EXPECT_FLOAT_EQ (real (ParameterIds::delayMs), 200.0f);
     EXPECT_EQ (undo().getPendingSteps(), 0);
 }
 
 // ---- A/B -----------------------------------------------------------------------------------------
 TEST_F (TopBarTest, ABFirstPressStoresSecondRestores)
 {
-    setParam (*p, "DELAY_MS", 250.0f);
+    setParam (*p, ParameterIds::delayMs, 250.0f);
     EXPECT_EQ (bar->abLabel.getText(), "A");
 
     GestureRecorder rec (*p);
@@ -209,17 +210,17 @@ TEST_F (TopBarTest, ABFirstPressStoresSecondRestores)
     EXPECT_EQ (bar->abLabel.getText(), "B");
     EXPECT_FALSE (manager->abIsA);
     EXPECT_TRUE (manager->slotA.state.isValid());
-    EXPECT_FLOAT_EQ (real ("DELAY_MS"), 250.0f);
+    EXPECT_FLOAT_EQ (real (ParameterIds::delayMs), 250.0f);
     EXPECT_TRUE (rec.events.isEmpty()) << rec.text();
 
-    setParam (*p, "DELAY_MS", 900.0f);
+    setParam (*p, ParameterIds::delayMs, 900.0f);
     click (bar->button (TopBar::ab));
     EXPECT_EQ (bar->abLabel.getText(), "A");
-    EXPECT_FLOAT_EQ (real ("DELAY_MS"), 250.0f);
+    EXPECT_FLOAT_EQ (real (ParameterIds::delayMs), 250.0f);
 
     click (bar->button (TopBar::ab));
     EXPECT_EQ (bar->abLabel.getText(), "B");
-    EXPECT_FLOAT_EQ (real ("DELAY_MS"), 900.0f);
+    EXPECT_FLOAT_EQ (real (ParameterIds::delayMs), 900.0f);
 }
 
 // ---- the name display ----------------------------------------------------------------------------
@@ -501,13 +502,13 @@ TEST_F (TopBarTest, PresetMenuEntriesAndActions)
     EXPECT_EQ (bar->nameDisplay.text, "Default");
 
     // Paste with an empty copy slot does nothing; after Copy it restores the copied sound.
-    setParam (*p, "DELAY_MS", 333.0f);
+    setParam (*p, ParameterIds::delayMs, 333.0f);
     TopBarMenus::find (model, { "Paste" })->action();
-    EXPECT_FLOAT_EQ (real ("DELAY_MS"), 333.0f);
+    EXPECT_FLOAT_EQ (real (ParameterIds::delayMs), 333.0f);
     TopBarMenus::find (model, { "Copy" })->action();
-    setParam (*p, "DELAY_MS", 777.0f);
+    setParam (*p, ParameterIds::delayMs, 777.0f);
     TopBarMenus::find (model, { "Paste" })->action();
-    EXPECT_FLOAT_EQ (real ("DELAY_MS"), 333.0f);
+    EXPECT_FLOAT_EQ (real (ParameterIds::delayMs), 333.0f);
 }
 
 // ---- call-out contents ---------------------------------------------------------------------------
@@ -569,7 +570,7 @@ TEST_F (TopBarTest, AnalogProfileEntryWritesIndexOverFiveInOneGesture)
                 mine.add (ev);
         EXPECT_EQ (mine.joinIntoString (" | "),
                    "ANA_PROFILE begin | ANA_PROFILE " + juce::String ((float) i / 5.0f, 4) + " | ANA_PROFILE end");
-        EXPECT_EQ (TopBarMenus::analogProfileIndex (p->apvts.getParameter ("ANA_PROFILE")), i);
+        EXPECT_EQ (TopBarMenus::analogProfileIndex (p->apvts.getParameter (ParameterIds::anaProfile)), i);
         for (int k = 0; k < 6; ++k)
             EXPECT_EQ (callout.toggles[k]->getToggleState(), k == i);
     }
@@ -711,7 +712,7 @@ TEST_F (TopBarTest, PresetTreeChoiceAndStepping)
     for (int i = 0; i < 2; ++i)
     {
         auto source = makeProcessor();
-        setParam (*source, "DELAY_MS", delays[i]);
+        setParam (*source, ParameterIds::delayMs, delays[i]);
         juce::MemoryBlock blob;
         source->getStateInformation (blob);
         root.createDirectory();
@@ -731,12 +732,12 @@ TEST_F (TopBarTest, PresetTreeChoiceAndStepping)
     ASSERT_NE (tree, nullptr);
     ASSERT_EQ (tree->children.size(), 2u);
     tree->children[1].action();
-    EXPECT_FLOAT_EQ (real ("DELAY_MS"), 456.0f);
+    EXPECT_FLOAT_EQ (real (ParameterIds::delayMs), 456.0f);
     EXPECT_EQ (bar->nameDisplay.text, "B Long Tail");
 
     click (bar->button (TopBar::nextPreset));
-    EXPECT_FLOAT_EQ (real ("DELAY_MS"), 123.0f);
+    EXPECT_FLOAT_EQ (real (ParameterIds::delayMs), 123.0f);
     EXPECT_EQ (bar->nameDisplay.text, "A Slap Back");
     click (bar->button (TopBar::prevPreset));
-    EXPECT_FLOAT_EQ (real ("DELAY_MS"), 456.0f);
+    EXPECT_FLOAT_EQ (real (ParameterIds::delayMs), 456.0f);
 }

@@ -11,6 +11,7 @@
 #include "support/Snapshots.h"
 #include "support/TestHelpers.h"
 #include "ui/TextMeasure.h"
+#include "processor/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <optional>
 #include <typeinfo>
@@ -133,15 +134,15 @@ TEST_F (TypeInFixture, ClosingTheEditorOverAnOpenTypeInEndsItsGesture)
 {
     struct Case { const char* name; const char* paramID; std::function<void (KorvaneDelayAudioProcessorEditor&)> open; };
     const Case cases[] = {
-        { "delay time", "DELAY_MS", [] (auto& e) { auto& k = e.mainKnobs.delayTimeKnob; k.mouseDoubleClick (mouseAt (k, { 10.0f, 10.0f })); } },
-        { "input gain", "IN_GAIN_DB", [] (auto& e) { auto& k = e.gain.inputGainKnob; k.mouseDoubleClick (mouseAt (k, { 5.0f, 5.0f })); } },
-        { "feedback", "FEEDBACK", [] (auto& e) { auto& k = e.mainKnobs.feedbackKnob; k.mouseDoubleClick (mouseAt (k, { 10.0f, 10.0f })); } },
+        { "delay time", ParameterIds::delayMs, [] (auto& e) { auto& k = e.mainKnobs.delayTimeKnob; k.mouseDoubleClick (mouseAt (k, { 10.0f, 10.0f })); } },
+        { "input gain", ParameterIds::inGainDb, [] (auto& e) { auto& k = e.gain.inputGainKnob; k.mouseDoubleClick (mouseAt (k, { 5.0f, 5.0f })); } },
+        { "feedback", ParameterIds::feedback, [] (auto& e) { auto& k = e.mainKnobs.feedbackKnob; k.mouseDoubleClick (mouseAt (k, { 10.0f, 10.0f })); } },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        setParam (*processor, "TIME_MODE", 0.0f);
+        setParam (*processor, ParameterIds::timeMode, 0.0f);
         recorder->clear();
         c.open (*editor);
         ASSERT_TRUE (bubbles().editing);
@@ -159,12 +160,12 @@ TEST_F (TypeInFixture, ClosingTheEditorOverAnOpenTypeInEndsItsGesture)
 
 TEST_F (TypeInFixture, ClosingTheEditorDuringAKnobDragEndsItsGesture)
 {
-    setParam (*processor, "TIME_MODE", 0.0f);
+    setParam (*processor, ParameterIds::timeMode, 0.0f);
     struct Case { const char* name; const char* paramID; RotatingImageLayer* (*knob) (KorvaneDelayAudioProcessorEditor&); };
     const Case cases[] = {
-        { "delay time", "DELAY_MS", [] (KorvaneDelayAudioProcessorEditor& e) { return &e.mainKnobs.delayTimeKnob; } },
-        { "feedback", "FEEDBACK", [] (KorvaneDelayAudioProcessorEditor& e) { return &e.mainKnobs.feedbackKnob; } },
-        { "LPF", "LPF_HZ", [] (KorvaneDelayAudioProcessorEditor& e) { return &e.filters.lpfKnob; } },
+        { "delay time", ParameterIds::delayMs, [] (KorvaneDelayAudioProcessorEditor& e) { return &e.mainKnobs.delayTimeKnob; } },
+        { "feedback", ParameterIds::feedback, [] (KorvaneDelayAudioProcessorEditor& e) { return &e.mainKnobs.feedbackKnob; } },
+        { "LPF", ParameterIds::lpfHz, [] (KorvaneDelayAudioProcessorEditor& e) { return &e.filters.lpfKnob; } },
     };
 
     for (const auto& c : cases)
@@ -193,7 +194,7 @@ TEST_F (TypeInFixture, ClosingTheEditorDuringAKnobDragEndsItsGesture)
     pumpMessages (30);   // the slider tells its listeners asynchronously
     editor.reset();
     pumpMessages (30);
-    EXPECT_EQ (eventsOf (*recorder, "IN_GAIN_DB"), "begin|set|end");
+    EXPECT_EQ (eventsOf (*recorder, ParameterIds::inGainDb), "begin|set|end");
 }
 
 //==============================================================================
@@ -201,17 +202,17 @@ TEST_F (TypeInFixture, ClosingTheEditorDuringAKnobDragEndsItsGesture)
 
 TEST_F (TypeInFixture, TypedInfinityGoesToTheEndOfTheRange)
 {
-    setParam (*processor, "TIME_MODE", 0.0f);
+    setParam (*processor, ParameterIds::timeMode, 0.0f);
     // "top": the end of the parameter's range, else its start.
     struct Case { const char* name; const char* paramID; const char* typed; bool top; std::function<void()> open; };
     auto& e = *editor;
     const Case cases[] = {
-        { "INPUT inf", "IN_GAIN_DB", "inf", true, [&e] { auto& k = e.gain.inputGainKnob; k.mouseDoubleClick (mouseAt (k, { 5.0f, 5.0f })); } },
-        { "INPUT -inf", "IN_GAIN_DB", "-inf", false, [&e] { auto& k = e.gain.inputGainKnob; k.mouseDoubleClick (mouseAt (k, { 5.0f, 5.0f })); } },
-        { "FEEDB", "FEEDBACK", "inf", true, [&e] { auto& k = e.mainKnobs.feedbackKnob; k.mouseDoubleClick (mouseAt (k, { 10.0f, 10.0f })); } },
-        { "TIME", "DELAY_MS", "inf ms", true, [&e] { auto& k = e.mainKnobs.delayTimeKnob; k.mouseDoubleClick (mouseAt (k, { 10.0f, 10.0f })); } },
-        { "LPF", "LPF_HZ", "inf", true, [&e] { auto& k = e.filters.lpfKnob; k.mouseDoubleClick (mouseAt (k, { 10.0f, 10.0f })); } },
-        { "LPF -inf", "LPF_HZ", "-inf hz", false, [&e] { auto& k = e.filters.lpfKnob; k.mouseDoubleClick (mouseAt (k, { 10.0f, 10.0f })); } },
+        { "INPUT inf", ParameterIds::inGainDb, "inf", true, [&e] { auto& k = e.gain.inputGainKnob; k.mouseDoubleClick (mouseAt (k, { 5.0f, 5.0f })); } },
+        { "INPUT -inf", ParameterIds::inGainDb, "-inf", false, [&e] { auto& k = e.gain.inputGainKnob; k.mouseDoubleClick (mouseAt (k, { 5.0f, 5.0f })); } },
+        { "FEEDB", ParameterIds::feedback, "inf", true, [&e] { auto& k = e.mainKnobs.feedbackKnob; k.mouseDoubleClick (mouseAt (k, { 10.0f, 10.0f })); } },
+        { "TIME", ParameterIds::delayMs, "inf ms", true, [&e] { auto& k = e.mainKnobs.delayTimeKnob; k.mouseDoubleClick (mouseAt (k, { 10.0f, 10.0f })); } },
+        { "LPF", ParameterIds::lpfHz, "inf", true, [&e] { auto& k = e.filters.lpfKnob; k.mouseDoubleClick (mouseAt (k, { 10.0f, 10.0f })); } },
+        { "LPF -inf", ParameterIds::lpfHz, "-inf hz", false, [&e] { auto& k = e.filters.lpfKnob; k.mouseDoubleClick (mouseAt (k, { 10.0f, 10.0f })); } },
     };
 
     for (const auto& c : cases)
@@ -226,17 +227,17 @@ TEST_F (TypeInFixture, TypedInfinityGoesToTheEndOfTheRange)
     }
 
     // The ends the issue was seen at: +12 dB, 4000 ms, 24 kHz.
-    EXPECT_FLOAT_EQ (processor->apvts.getParameterRange ("IN_GAIN_DB").end, 12.0f);
-    EXPECT_FLOAT_EQ (processor->apvts.getParameterRange ("DELAY_MS").end, 4000.0f);
-    EXPECT_FLOAT_EQ (processor->apvts.getParameterRange ("LPF_HZ").end, 24000.0f);
+    EXPECT_FLOAT_EQ (processor->apvts.getParameterRange (ParameterIds::inGainDb).end, 12.0f);
+    EXPECT_FLOAT_EQ (processor->apvts.getParameterRange (ParameterIds::delayMs).end, 4000.0f);
+    EXPECT_FLOAT_EQ (processor->apvts.getParameterRange (ParameterIds::lpfHz).end, 24000.0f);
 
     // NaN names no value: the gesture opens and closes, the value stays.
-    setParam (*processor, "DELAY_MS", 700.0f);
+    setParam (*processor, ParameterIds::delayMs, 700.0f);
     recorder->clear();
     cases[3].open();
     typeAndPress ("nan", juce::KeyPress::returnKey);
-    EXPECT_EQ (eventsOf (*recorder, "DELAY_MS"), "begin|end");
-    EXPECT_NEAR (rawValue (*processor, "DELAY_MS"), 700.0f, 0.01f);
+    EXPECT_EQ (eventsOf (*recorder, ParameterIds::delayMs), "begin|end");
+    EXPECT_NEAR (rawValue (*processor, ParameterIds::delayMs), 700.0f, 0.01f);
 }
 
 //==============================================================================
@@ -245,11 +246,11 @@ TEST_F (TypeInFixture, TypedInfinityGoesToTheEndOfTheRange)
 TEST_F (TypeInFixture, HoverBubbleKeepsItsWidthThroughTheTick)
 {
     showOnDesktop();
-    setParam (*processor, "FXSEL1", 0.0f);   // the modulation pair shows MOD, not the chorus
-    setParam (*processor, "FXSEL2", 0.0f);   // the tremolo pair shows the tremolo
-    setParam (*processor, "MOD_FX_DEPTH_PC", 0.0f);
-    setParam (*processor, "TREM_FX_DEPTH_PC", 0.0f);
-    setParam (*processor, "IN_GAIN_DB", 12.0f);
+    setParam (*processor, ParameterIds::fxsel1, 0.0f);   // the modulation pair shows MOD, not the chorus
+    setParam (*processor, ParameterIds::fxsel2, 0.0f);   // the tremolo pair shows the tremolo
+    setParam (*processor, ParameterIds::modFxDepthPc, 0.0f);
+    setParam (*processor, ParameterIds::tremFxDepthPc, 0.0f);
+    setParam (*processor, ParameterIds::inGainDb, 12.0f);
 
     struct Case { const char* name; juce::Component* knob; const char* text; };
     const Case cases[] = {
@@ -280,9 +281,9 @@ TEST_F (TypeInFixture, HoverBubbleKeepsItsWidthThroughTheTick)
 
 TEST_F (TypeInFixture, TypeInFieldShowsTheWholeTextItOpensWith)
 {
-    setParam (*processor, "TIME_MODE", 0.0f);
-    setParam (*processor, "FEEDBACK", 50.0f);
-    setParam (*processor, "CHORUS_DELAY_MS", 5.0f);
+    setParam (*processor, ParameterIds::timeMode, 0.0f);
+    setParam (*processor, ParameterIds::feedback, 50.0f);
+    setParam (*processor, ParameterIds::chorusDelayMs, 5.0f);
     editor->setChorusPedalVisible (true);
     editor->timerCallback();
 
@@ -331,7 +332,7 @@ TEST_F (TypeInFixture, TickRefreshesThePedalBubbles)
     moveMouseOver (knobs[2]);
     EXPECT_EQ (bubbles().currentKey, "PEDAL_DEPTH");
     EXPECT_EQ (bubble().label.getText(), "100.0 %");
-    setParam (*processor, "VIB_FX_DEPTH_PC", 25.0f);   // the host moves it
+    setParam (*processor, ParameterIds::vibFxDepthPc, 25.0f);   // the host moves it
     editor->timerCallback();
     EXPECT_EQ (bubble().label.getText(), "25.0 %");
 }
@@ -341,7 +342,7 @@ TEST_F (TypeInFixture, TickRefreshesThePedalBubbles)
 
 TEST_F (TypeInFixture, TypedSwitchPointsReadInTheUpperForm)
 {
-    setParam (*processor, "TIME_MODE", 0.0f);
+    setParam (*processor, ParameterIds::timeMode, 0.0f);
     struct Case { const char* key; const char* typed; const char* shown; };
     const Case cases[] = {
         { "LPF", "100", "100 Hz" },

@@ -2,6 +2,7 @@
 // values a user sees and types, through the parameters' own ranges.
 
 #include "editor/ValueTexts.h"
+#include "processor/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <functional>
 #include <vector>
@@ -454,12 +455,12 @@ TEST (ValueTextsTremolo, TypedRates)
 //==============================================================================
 TEST (ValueTextsPedal, TextsFollowTheParameterUnit)
 {
-    EXPECT_EQ (pedalText ("CHORUS_SPREAD_PC", kPercent, norm (kPercent, 100.0f)), "100.0 %");
-    EXPECT_EQ (pedalText ("CHORUS_DELAY_MS", kChorusDelay, norm (kChorusDelay, 15.0f)), "15.00 ms");
-    EXPECT_EQ (pedalText ("CHORUS_MOD_DEPTH_PC", kPercent, norm (kPercent, 100.0f)), "100.0 %");
-    EXPECT_EQ (pedalText ("TREM_FLOOR_PC", kPercent, 0.0f), "0.0 %");
-    EXPECT_EQ (pedalText ("VIB_CENTRE_DELAY_MS", kCentreDelay, 0.0f), "0.00 ms");
-    EXPECT_EQ (pedalText ("MOD_CENTRE_DELAY_MS", kCentreDelay, 0.5f), "15.00 ms");
+    EXPECT_EQ (pedalText (ParameterIds::chorusSpreadPc, kPercent, norm (kPercent, 100.0f)), "100.0 %");
+    EXPECT_EQ (pedalText (ParameterIds::chorusDelayMs, kChorusDelay, norm (kChorusDelay, 15.0f)), "15.00 ms");
+    EXPECT_EQ (pedalText (ParameterIds::chorusModDepthPc, kPercent, norm (kPercent, 100.0f)), "100.0 %");
+    EXPECT_EQ (pedalText (ParameterIds::tremFloorPc, kPercent, 0.0f), "0.0 %");
+    EXPECT_EQ (pedalText (ParameterIds::vibCentreDelayMs, kCentreDelay, 0.0f), "0.00 ms");
+    EXPECT_EQ (pedalText (ParameterIds::modCentreDelayMs, kCentreDelay, 0.5f), "15.00 ms");
 }
 
 TEST (ValueTextsPedal, TypedValuesTakeNoFactor)

@@ -2,6 +2,7 @@
 
 #include "support/AllocationCounter.h"
 #include "support/TestHelpers.h"
+#include "processor/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstddef>
@@ -36,14 +37,14 @@ inline std::unique_ptr<KorvaneDelayAudioProcessor> makeRenderProcessor (int chan
         setMainLayout (*p, juce::AudioChannelSet::discreteChannels (channels));
 
     p->setRateAndBufferSizeDetails (rate, blockSize);
-    setParam (*p, "CROSSFEED", 0.0f);
-    setParam (*p, "DYN_POWER", 0.0f);
-    setParam (*p, "TIME_MODE", 0.0f);
-    setParam (*p, "FEEDBACK", 0.0f);
-    setParam (*p, "MIX", 100.0f);
-    setParam (*p, "REPEATER", 1.0f);
-    setParam (*p, "NUM_TAPS", 1.0f);
-    setParam (*p, "DECAY_END_DB", 0.0f);
+    setParam (*p, ParameterIds::crossfeed, 0.0f);
+    setParam (*p, ParameterIds::dynPower, 0.0f);
+    setParam (*p, ParameterIds::timeMode, 0.0f);
+    setParam (*p, ParameterIds::feedback, 0.0f);
+    setParam (*p, ParameterIds::mix, 100.0f);
+    setParam (*p, ParameterIds::repeater, 1.0f);
+    setParam (*p, ParameterIds::numTaps, 1.0f);
+    setParam (*p, ParameterIds::decayEndDb, 0.0f);
     p->prepareToPlay (rate, blockSize);
     clearAllPads (*p);
     return p;

@@ -1,16 +1,17 @@
 #include "AnalogDevRow.h"
 #include "presets/PresetUiSeams.h"
+#include "ui/UiParameterIds.h"
 
 const std::array<AnalogDevRow::ValueControl, 9> AnalogDevRow::kValueControls { {
-    { "ANA_DRIVE_DB", "Drive (dB)", "Drive (dB)", " dB", 2, 160 },
-    { "ANA_BIAS", "Bias", "Bias", "", 2, 160 },
-    { "ANA_KNEE", "Knee", "Knee", "", 2, 160 },
-    { "ANA_XFMR_DB", "Xfmr dB", "Transformer Res (dB)", "", 3, 200 },
-    { "ANA_BUMP_DB", "Bump dB", "Head Bump (dB)", " dB", 2, 180 },
-    { "ANA_BUMP_HZ", "Bump Hz", "Head Bump (Hz)", " Hz", 2, 180 },
-    { "ANA_LPF_HZ", "LPF Hz", "LPF (Hz)", " Hz", 3, 200 },
-    { "ANA_NOISE_DB", "Noise dB", "Noise (dBFS)", " dB", 3, 200 },
-    { "ANA_FB_DRIVE", "FB dB", "FB Drive (dB)", " dB", 3, 200 },
+    { UiParameterIds::anaDriveDb, "Drive (dB)", "Drive (dB)", " dB", 2, 160 },
+    { UiParameterIds::anaBias, "Bias", "Bias", "", 2, 160 },
+    { UiParameterIds::anaKnee, "Knee", "Knee", "", 2, 160 },
+    { UiParameterIds::anaXfmrDb, "Xfmr dB", "Transformer Res (dB)", "", 3, 200 },
+    { UiParameterIds::anaBumpDb, "Bump dB", "Head Bump (dB)", " dB", 2, 180 },
+    { UiParameterIds::anaBumpHz, "Bump Hz", "Head Bump (Hz)", " Hz", 2, 180 },
+    { UiParameterIds::anaLpfHz, "LPF Hz", "LPF (Hz)", " Hz", 3, 200 },
+    { UiParameterIds::anaNoiseDb, "Noise dB", "Noise (dBFS)", " dB", 3, 200 },
+    { UiParameterIds::anaFbDrive, "FB dB", "FB Drive (dB)", " dB", 3, 200 },
 } };
 
 const std::array<const char*, 6> AnalogDevRow::kDescriptions {
@@ -34,14 +35,14 @@ AnalogDevRow::AnalogDevRow (Hooks h) : hooks (std::move (h))
     descriptionLabel.setJustificationType (juce::Justification::centredLeft);
     addAndMakeVisible (descriptionLabel);
 
-    if (auto* profile = find ("ANA_PROFILE"))
+    if (auto* profile = find (UiParameterIds::anaProfile))
         profileAttachment = std::make_unique<juce::ComboBoxParameterAttachment> (*profile, profileMenu);
     profileMenu.onChange = [this] { updateDescription(); };
     updateDescription();
 
     devSwitch.setButtonText ("Dev");
     addAndMakeVisible (devSwitch);
-    if (auto* devMode = find ("ANA_DEV_MODE"))
+    if (auto* devMode = find (UiParameterIds::anaDevMode))
         devAttachment = std::make_unique<juce::ButtonParameterAttachment> (*devMode, devSwitch);
 
     for (size_t i = 0; i < kValueControls.size(); ++i)
@@ -143,17 +144,17 @@ juce::String AnalogDevRow::buildJson (const Hooks& h)
     };
 
     auto* obj = new juce::DynamicObject();
-    obj->setProperty ("profile_index", (int) raw ("ANA_PROFILE"));
-    obj->setProperty ("dev_mode", raw ("ANA_DEV_MODE") > 0.5);
-    obj->setProperty ("drive_db", raw ("ANA_DRIVE_DB"));
-    obj->setProperty ("bias", raw ("ANA_BIAS"));
-    obj->setProperty ("knee", raw ("ANA_KNEE"));
-    obj->setProperty ("Xfmr_db", raw ("ANA_XFMR_DB"));
-    obj->setProperty ("bump_db", raw ("ANA_BUMP_DB"));
-    obj->setProperty ("bump_hz", raw ("ANA_BUMP_HZ"));
-    obj->setProperty ("lpf_hz", raw ("ANA_LPF_HZ"));
-    obj->setProperty ("noise_db", raw ("ANA_NOISE_DB"));
-    obj->setProperty ("fb_drive_db", raw ("ANA_FB_DRIVE"));
+    obj->setProperty ("profile_index", (int) raw (UiParameterIds::anaProfile));
+    obj->setProperty ("dev_mode", raw (UiParameterIds::anaDevMode) > 0.5);
+    obj->setProperty ("drive_db", raw (UiParameterIds::anaDriveDb));
+    obj->setProperty ("bias", raw (UiParameterIds::anaBias));
+    obj->setProperty ("knee", raw (UiParameterIds::anaKnee));
+    obj->setProperty ("Xfmr_db", raw (UiParameterIds::anaXfmrDb));
+    obj->setProperty ("bump_db", raw (UiParameterIds::anaBumpDb));
+    obj->setProperty ("bump_hz", raw (UiParameterIds::anaBumpHz));
+    obj->setProperty ("lpf_hz", raw (UiParameterIds::anaLpfHz));
+    obj->setProperty ("noise_db", raw (UiParameterIds::anaNoiseDb));
+    obj->setProperty ("fb_drive_db", raw (UiParameterIds::anaFbDrive));
     return juce::JSON::toString (juce::var (obj), false, 15);
 }
 

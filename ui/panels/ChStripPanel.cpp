@@ -2,6 +2,7 @@
 #include "ui/PressEffects.h"
 #include "ui/ValdrisAssets.h"
 #include "ui/ValdrisDesign.h"
+#include "ui/UiParameterIds.h"
 #include <cmath>
 
 const juce::Identifier ChStripPanel::LocalPressAnim::kOrigBoundsID { "valdris_chstrip_press_orig_bounds" };
@@ -59,15 +60,15 @@ struct SwitchRow
 };
 
 const SwitchRow kSwitches[] = {
-    { &ChStripPanel::masterPowerButton, &ChStripPanel::masterOn,     "CHSTRIP_BYPASS", SwitchKind::master,  kPowerOff },
-    { &ChStripPanel::gatePowerButton,   &ChStripPanel::gateOn,       "GATE_BYPASS",    SwitchKind::section, kSectionButton },
-    { &ChStripPanel::expanderButton,    &ChStripPanel::expanderOn,   "EXPANDER",       SwitchKind::mode,    kModeButton },
-    { &ChStripPanel::fastAttackButton,  &ChStripPanel::fastAttackOn, "GATE_FASTATTK",  SwitchKind::mode,    kModeButton },
-    { &ChStripPanel::eqPowerButton,     &ChStripPanel::eqOn,         "EQ_BYPASS",      SwitchKind::section, kSectionButton },
-    { &ChStripPanel::band1BellButton,   &ChStripPanel::band1BellOn,  "EQ_B1_SHELF",    SwitchKind::mode,    kModeButton },
-    { &ChStripPanel::band4BellButton,   &ChStripPanel::band4BellOn,  "EQ_B4_SHELF",    SwitchKind::mode,    kModeButton },
-    { &ChStripPanel::deEssPowerButton,  &ChStripPanel::deEssOn,      "DEESS_BYPASS",   SwitchKind::section, kSectionButton },
-    { &ChStripPanel::deEssSplitButton,  &ChStripPanel::deEssSplitOn, "DEESS_SHELF",    SwitchKind::mode,    kModeButton },
+    { &ChStripPanel::masterPowerButton, &ChStripPanel::masterOn,     UiParameterIds::chstripBypass, SwitchKind::master,  kPowerOff },
+    { &ChStripPanel::gatePowerButton,   &ChStripPanel::gateOn,       UiParameterIds::gateBypass,    SwitchKind::section, kSectionButton },
+    { &ChStripPanel::expanderButton,    &ChStripPanel::expanderOn,   UiParameterIds::expander,       SwitchKind::mode,    kModeButton },
+    { &ChStripPanel::fastAttackButton,  &ChStripPanel::fastAttackOn, UiParameterIds::gateFastattk,  SwitchKind::mode,    kModeButton },
+    { &ChStripPanel::eqPowerButton,     &ChStripPanel::eqOn,         UiParameterIds::eqBypass,      SwitchKind::section, kSectionButton },
+    { &ChStripPanel::band1BellButton,   &ChStripPanel::band1BellOn,  UiParameterIds::eqB1Shelf,    SwitchKind::mode,    kModeButton },
+    { &ChStripPanel::band4BellButton,   &ChStripPanel::band4BellOn,  UiParameterIds::eqB4Shelf,    SwitchKind::mode,    kModeButton },
+    { &ChStripPanel::deEssPowerButton,  &ChStripPanel::deEssOn,      UiParameterIds::deessBypass,   SwitchKind::section, kSectionButton },
+    { &ChStripPanel::deEssSplitButton,  &ChStripPanel::deEssSplitOn, UiParameterIds::deessShelf,    SwitchKind::mode,    kModeButton },
 };
 
 // ---- LEDs: lit while the master, the section and (where given) the mode are all on ------------
@@ -229,24 +230,24 @@ ChStripPanel::~ChStripPanel()
 std::array<ChStripPanel::KnobBinding, ChStripPanel::kKnobCount> ChStripPanel::knobBindings()
 {
     return { {
-        { &gateRangeKnob,           "GATE_RANGE" },
-        { &gateThresholdKnob,       "GATE_THRESHOLD" },
-        { &gateReleaseKnob,         "GATE_RELEASE" },
-        { &eqBands[0].freqKnob,     "EQ_B1_FREQ" },
-        { &eqBands[0].gainKnob,     "EQ_B1_GAIN" },
-        { &eqBands[0].qKnob,        "EQ_B1_Q" },
-        { &eqBands[1].freqKnob,     "EQ_B2_FREQ" },
-        { &eqBands[1].gainKnob,     "EQ_B2_GAIN" },
-        { &eqBands[1].qKnob,        "EQ_B2_Q" },
-        { &eqBands[2].freqKnob,     "EQ_B3_FREQ" },
-        { &eqBands[2].gainKnob,     "EQ_B3_GAIN" },
-        { &eqBands[2].qKnob,        "EQ_B3_Q" },
-        { &eqBands[3].freqKnob,     "EQ_B4_FREQ" },
-        { &eqBands[3].gainKnob,     "EQ_B4_GAIN" },
-        { &eqBands[3].qKnob,        "EQ_B4_Q" },
-        { &deEssFreqKnob,           "DEESS_FREQ" },
-        { &deEssAmountKnob,         "DEESS_AMOUNT" },
-        { &deEssQKnob,              "DEESS_Q" },
+        { &gateRangeKnob,           UiParameterIds::gateRange },
+        { &gateThresholdKnob,       UiParameterIds::gateThreshold },
+        { &gateReleaseKnob,         UiParameterIds::gateRelease },
+        { &eqBands[0].freqKnob,     UiParameterIds::eqB1Freq },
+        { &eqBands[0].gainKnob,     UiParameterIds::eqB1Gain },
+        { &eqBands[0].qKnob,        UiParameterIds::eqB1Q },
+        { &eqBands[1].freqKnob,     UiParameterIds::eqB2Freq },
+        { &eqBands[1].gainKnob,     UiParameterIds::eqB2Gain },
+        { &eqBands[1].qKnob,        UiParameterIds::eqB2Q },
+        { &eqBands[2].freqKnob,     UiParameterIds::eqB3Freq },
+        { &eqBands[2].gainKnob,     UiParameterIds::eqB3Gain },
+        { &eqBands[2].qKnob,        UiParameterIds::eqB3Q },
+        { &eqBands[3].freqKnob,     UiParameterIds::eqB4Freq },
+        { &eqBands[3].gainKnob,     UiParameterIds::eqB4Gain },
+        { &eqBands[3].qKnob,        UiParameterIds::eqB4Q },
+        { &deEssFreqKnob,           UiParameterIds::deessFreq },
+        { &deEssAmountKnob,         UiParameterIds::deessAmount },
+        { &deEssQKnob,              UiParameterIds::deessQ },
     } };
 }
 
@@ -475,7 +476,7 @@ void ChStripPanel::ensureMasterPowerOn()
     if (masterOn)
         return;
     masterOn = true;
-    writeGesture ("CHSTRIP_BYPASS", 0.0f);
+    writeGesture (UiParameterIds::chstripBypass, 0.0f);
     showMasterPowerImage();
 }
 

@@ -2,6 +2,7 @@
 #include "ui/PressEffects.h"
 #include "ui/ValdrisAssets.h"
 #include "ui/ValdrisFonts.h"
+#include "ui/UiParameterIds.h"
 #include <cmath>
 
 namespace
@@ -194,7 +195,7 @@ TopBar::TopBar (Hooks h)
     switchImageSize = naturalSize (switchOffImage);
     powerButton.setClickingTogglesState (true);
     powerButton.onStateChange = [this] { applyPowerImages(); };
-    if (auto* bypass = hooks.findParameter ? hooks.findParameter ("bypass_main") : nullptr)
+    if (auto* bypass = hooks.findParameter ? hooks.findParameter (UiParameterIds::bypassMain) : nullptr)
     {
         bypassAttachment = std::make_unique<juce::ButtonParameterAttachment> (*bypass, powerButton);
         powerButton.setToggleState (bypass->convertFrom0to1 (bypass->getValue()) > 0.5f, juce::dontSendNotification);
@@ -500,7 +501,7 @@ void LocksCallout::resized()
 }
 
 AnalogProfileCallout::AnalogProfileCallout (const TopBar::Hooks& hooks)
-    : profile (hooks.findParameter ? hooks.findParameter ("ANA_PROFILE") : nullptr)
+    : profile (hooks.findParameter ? hooks.findParameter (UiParameterIds::anaProfile) : nullptr)
 {
     for (int i = 0; i < TopBarMenus::analogProfileNames().size(); ++i)
     {
