@@ -164,9 +164,11 @@ void PgfdSection::refreshPgfdCloudAssignmentLeds()
 void PgfdSection::refreshPgfdCloudHoverOverlay (juce::ImageButton& led)
 {
     auto* manager = overlays();
-    const auto key = getPgfdCloudHoverOverlayIdForButton (&led);
-    if (manager == nullptr || key.isEmpty())
+    const int i = cloudButtonIndex (&led);
+    // Compared as text first: no key string is made while this LED's bubble is not on show.
+    if (manager == nullptr || i < 0 || manager->currentKey != editorkit::at (kCloudKeys, i))
         return;
+    const juce::String key (editorkit::at (kCloudKeys, i));
     if (pgfdCloudPressActive || pgfdCloudPaletteShown)
     {
         if (! manager->editing && manager->currentKey == key)

@@ -337,6 +337,34 @@ TEST_F (TypeInFixture, TickRefreshesThePedalBubbles)
     EXPECT_EQ (bubble().label.getText(), "25.0 %");
 }
 
+TEST_F (TypeInFixture, TickRefreshesTheCloudLedBubbleAfterAHostGroupChange)
+{
+    showOnDesktop();
+    editor->timerCallback();
+    auto& leds = editor->pgfd.pgfdCloudButtons;
+    auto setGroup = [this] (int ch, int group)
+    { setParam (*processor, KorvaneDelayAudioProcessor::pgfdChannelGroupParamID (ch), (float) group); };
+
+    moveMouseOver (leds[1]);
+    ASSERT_EQ (bubbles().currentKey, "PGFD_CLOUD_R");
+    EXPECT_EQ (bubble().label.getText(), "Ch.2: R; Grp NA");
+    editor->timerCallback();   // nothing new: the same text
+    EXPECT_EQ (bubble().label.getText(), "Ch.2: R; Grp NA");
+    setGroup (1, 1);           // the host assigns the hovered channel
+    editor->timerCallback();
+    EXPECT_EQ (bubble().label.getText(), "Ch.2: R; Grp 1 (inactive)");
+    setGroup (0, 1);           // another channel: the hovered text stays, that LED's tip follows
+    editor->timerCallback();
+    EXPECT_EQ (bubble().label.getText(), "Ch.2: R; Grp 1 (inactive)");
+    EXPECT_EQ (leds[0].getTooltip(), "Ch.1: L; Grp 1 (inactive)");
+
+    moveMouseOver (leds[0]);
+    ASSERT_EQ (bubbles().currentKey, "PGFD_CLOUD_L");
+    setParam (*processor, ParameterIds::pgfdGateCount, 1.0f);   // two groups: group 1 is live
+    editor->timerCallback();
+    EXPECT_EQ (bubble().label.getText(), "Ch.1: L; Grp 1");
+}
+
 //==============================================================================
 // A typed value at a unit's switch point reads in the upper form, as the knob would show it.
 
