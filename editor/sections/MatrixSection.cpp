@@ -61,10 +61,9 @@ void MatrixSection::reloadTheme()
 
 void MatrixSection::pushMatrixSnapshot()
 {
-    std::vector<std::array<float, 24>> cells;
     int channels = 0, taps = 0;
-    services.matrixSnapshot (cells, channels, taps);
-    matrixDock.panel.setSnapshot (cells, channels, taps);
+    services.matrixSnapshot (snapshotCells, channels, taps);   // reuses its storage tick after tick
+    matrixDock.panel.setSnapshot (snapshotCells, channels, taps);
 }
 
 void MatrixSection::tickActiveChannels()

@@ -66,6 +66,7 @@ public:
     MatrixDock matrixDock;
     juce::uint32 lastMatrixEditMs = 0;
     int activeChannelsShown = -1;
+    std::vector<std::array<float, 24>> snapshotCells;   // the last snapshot read, kept for its storage
     juce::String matrixHoverOverlayKey;
 
 private:

@@ -565,3 +565,34 @@ TEST_F (BindingsFixture, TapTempoWritesManualTempoInOneGestureOnlyInMusicalUnsyn
     EXPECT_NEAR (raw (ParameterIds::bpmManual), 120.0f, 0.01f);
 }
 } // namespace
+
+TEST (MatrixEditorTick, ShowsEachHostChangeOnTheNextTick)
+{
+    auto processor = makeProcessor();
+    std::unique_ptr<KorvaneDelayAudioProcessorEditor> e (
+        dynamic_cast<KorvaneDelayAudioProcessorEditor*> (processor->createEditor()));
+    ASSERT_NE (e, nullptr);
+    auto& panel = e->matrix.matrixDock.panel;
+    setParam (*processor, ParameterIds::numTaps, 8.0f);
+    e->timerCallback();
+    e->timerCallback();   // a tick with nothing new
+
+    struct Case { const char* what; juce::String id; float value; std::function<double()> shown; };
+    const Case cases[] = {
+        { "pad", ParameterIds::padOn (4, 0), 1.0f, [&] { return panel.pads[4][0]->getToggleState() ? 1.0 : 0.0; } },
+        { "tap gain", ParameterIds::tapGainDb (2), -6.0f, [&] { return panel.tapGainKnobs[2]->getValue(); } },
+        { "tap pitch", ParameterIds::tapPitchSemi (3), 5.0f, [&] { return panel.tapPitchKnobs[3]->getValue(); } },
+        { "channel gain", ParameterIds::chGainDb (0), -3.0f, [&] { return panel.channelGainKnobs[0]->getValue(); } },
+        { "channel pitch", ParameterIds::chPitchSemi (0), -7.0f, [&] { return panel.channelPitchKnobs[0]->getValue(); } },
+    };
+    for (const auto& c : cases)
+    {
+        auto* p = processor->apvts.getParameter (c.id);
+        ASSERT_NE (p, nullptr) << c.what;
+        p->beginChangeGesture();
+        p->setValueNotifyingHost (p->convertTo0to1 (c.value));
+        p->endChangeGesture();
+        e->timerCallback();
+        EXPECT_NEAR (c.shown(), c.value, 1.0e-3) << c.what;
+    }
+}
