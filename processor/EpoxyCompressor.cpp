@@ -226,44 +226,91 @@ void EpoxyCompressor::followLevels (const float (&levels)[kMaxChannels][kDetecto
         return (level > thr && level > 1.0e-9f) ? FastMath::pow (level / thresholdFloor, exponent) : 1.0f;
     };
 
-    auto follow = [this] (float& env, float a) noexcept
+    const float attack = attackCoeff;
+    const float release = releaseCoeff;
+
+    auto follow = [attack, release] (float env, float a) noexcept
     {
-        const float c = env < a ? attackCoeff : releaseCoeff;
-        env = c * env + (1.0f - c) * a;
+        const float c = env < a ? attack : release;
+        return c * env + (1.0f - c) * a;
     };
 
-    std::array<float, kNumLinked> linkedTarget {};
+    // Linked levels are sums of magnitudes, not averages. Each sample's sums add the channels in
+    // channel order; the samples of the chunk are summed side by side.
+    float sums[kNumLinked][kDetectorChunk];
+    std::fill (&sums[0][0], &sums[0][0] + kNumLinked * kDetectorChunk, 0.0f);
+
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        const float* row = levels[ch];
+
+        for (int i = 0; i < length; ++i)
+            sums[0][i] += row[i];
+
+        if (const int g = links.group[(size_t) ch]; g >= 1)
+            for (int i = 0; i < length; ++i)
+                sums[g][i] += row[i];
+    }
+
+    // Sample-major copies, so that at each sample all envelopes step side by side (each one's
+    // recursion waits on its previous sample, never on another envelope).
+    float channelLevels[kDetectorChunk][kMaxChannels];
+    float linkedLevels[kDetectorChunk][kNumLinked];
+
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < length; ++i)
+            channelLevels[i][ch] = levels[ch][i];
+
+    for (int k = 0; k < kNumLinked; ++k)
+        for (int i = 0; i < length; ++i)
+            linkedLevels[i][k] = sums[k][i];
+
+    // The linked envelopes some channel listens to, and whether any channel uses its own.
+    int usedLinked[kNumLinked];
+    int numUsedLinked = 0;
+    bool anyOwn = false;
+
+    for (int k = 0; k < kNumLinked; ++k)
+        if (links.used[(size_t) k])
+            usedLinked[numUsedLinked++] = k;
+
+    for (int ch = 0; ch < channels; ++ch)
+        anyOwn = anyOwn || links.level[(size_t) ch] < 0;
+
+    float env[kMaxChannels];
+    float linkedEnv[kNumLinked];
+    std::copy (envelope.begin(), envelope.end(), env);
+    std::copy (groupEnvelope.begin(), groupEnvelope.end(), linkedEnv);
+    float linkedTarget[kNumLinked] {};
 
     for (int i = 0; i < length; ++i)
     {
-        // Detection for every channel, then its target gain.
-        std::array<float, kNumLinked> sums {};
-
         for (int ch = 0; ch < channels; ++ch)
-        {
-            const float a = levels[ch][i];
-            follow (envelope[(size_t) ch], a);
-            sums[0] += a;
+            env[ch] = follow (env[ch], channelLevels[i][ch]);
 
-            if (const int g = links.group[(size_t) ch]; g >= 1)
-                sums[(size_t) g] += a;
-        }
-
-        // Linked levels are sums of magnitudes, not averages.
         for (int k = 0; k < kNumLinked; ++k)
-        {
-            follow (groupEnvelope[(size_t) k], sums[(size_t) k]);
+            linkedEnv[k] = follow (linkedEnv[k], linkedLevels[i][k]);
 
-            if (links.used[(size_t) k])
-                linkedTarget[(size_t) k] = targetFor (groupEnvelope[(size_t) k]);
+        for (int u = 0; u < numUsedLinked; ++u)
+            linkedTarget[usedLinked[u]] = targetFor (linkedEnv[usedLinked[u]]);
+
+        if (anyOwn)
+        {
+            for (int ch = 0; ch < channels; ++ch)
+            {
+                const int linked = links.level[(size_t) ch];
+                targets[i][ch] = linked >= 0 ? linkedTarget[linked] : targetFor (env[ch]);
+            }
         }
-
-        for (int ch = 0; ch < channels; ++ch)
+        else
         {
-            const int linked = links.level[(size_t) ch];
-            targets[i][ch] = linked >= 0 ? linkedTarget[(size_t) linked] : targetFor (envelope[(size_t) ch]);
+            for (int ch = 0; ch < channels; ++ch)
+                targets[i][ch] = linkedTarget[links.level[(size_t) ch]];
         }
     }
+
+    std::copy (env, env + kMaxChannels, envelope.begin());
+    std::copy (linkedEnv, linkedEnv + kNumLinked, groupEnvelope.begin());
 }
 
 void EpoxyCompressor::applyGains (float* const* output, int n0, int length, int channels,

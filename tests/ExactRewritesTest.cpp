@@ -4,6 +4,8 @@
 // crossfeed signal of a run of samples against that of each sample.
 #include "processor/CrossfeedStage.h"
 #include "processor/DelayCore.h"
+#include "processor/EpoxyCompressor.h"
+#include "processor/FastMath.h"
 #include "processor/LfoShape.h"
 #include "processor/NonFiniteGuard.h"
 #include "processor/PeakMagnitude.h"
@@ -11,6 +13,7 @@
 #include "support/DelayCoreRamp.h"
 #include <gtest/gtest.h>
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -210,4 +213,118 @@ TEST (ExactRewrites, CrossfeedOfARunEqualsTheCrossfeedOfEachSample)
                     << count << " channels, length " << length << ", sample " << j << ": " << run[(size_t) j] << " vs " << expected;
             }
         }
+}
+
+namespace
+{
+/** The bus compressor sample by sample, one envelope after another: the plain form that the
+    compressor's side-by-side envelopes must match. Power on from rest, no sidechain. */
+struct PlainCompressor
+{
+    float envelope[EpoxyCompressor::kMaxChannels] {};
+    float linked[EpoxyCompressor::kNumLinked] {};
+    float gain[EpoxyCompressor::kMaxChannels] {};
+
+    void process (const EpoxyCompressor::Settings& s, float* const* out, int channels, int numSamples)
+    {
+        const double fs = s.sampleRate;
+        const double release = EpoxyCompressor::effectiveReleaseMs (s.attackMs, s.releaseMs, s.autoRelease);
+        const float attackC = (float) std::exp (-1.0 / (std::max ((double) s.attackMs, 0.1) * 0.001 * fs));
+        const float releaseC = (float) std::exp (-1.0 / (std::max (release, 1.0) * 0.001 * fs));
+        const float exponent = 1.0f / EpoxyCompressor::ratioForIndex (s.ratioIndex) - 1.0f;
+        const float thr = std::pow (10.0f, s.thresholdDb / 20.0f);
+        const float makeup = std::pow (10.0f, s.makeupDb / 20.0f);
+        auto targetFor = [&] (float level)
+        {
+            return (level > thr && level > 1.0e-9f) ? FastMath::pow (level / std::max (thr, 1.0e-9f), exponent) : 1.0f;
+        };
+        auto follow = [&] (float& env, float a)
+        {
+            const float c = env < a ? attackC : releaseC;
+            env = c * env + (1.0f - c) * a;
+        };
+
+        for (int n = 0; n < numSamples; ++n)
+        {
+            float sums[EpoxyCompressor::kNumLinked] {};
+
+            for (int ch = 0; ch < channels; ++ch)
+            {
+                const float a = std::abs (out[ch][n]);
+                follow (envelope[ch], a);
+                sums[0] += a;
+                if (s.groups[(size_t) ch] >= 1)
+                    sums[s.groups[(size_t) ch]] += a;
+            }
+
+            for (int k = 0; k < EpoxyCompressor::kNumLinked; ++k)
+                follow (linked[k], sums[k]);
+
+            for (int ch = 0; ch < channels; ++ch)
+            {
+                const int g = s.groups[(size_t) ch];
+                const float level = s.linkMode == EpoxyCompressor::LinkMode::linkAll ? linked[0]
+                                  : s.linkMode == EpoxyCompressor::LinkMode::groupLink && g >= 1 ? linked[g]
+                                                                                                : envelope[ch];
+                gain[ch] += 0.15f * (targetFor (level) - gain[ch]);
+                out[ch][n] *= gain[ch] * makeup;
+            }
+        }
+    }
+};
+} // namespace
+
+TEST (ExactRewrites, CompressorEnvelopesSideBySideEqualThePlainFormBitForBit)
+{
+    using Link = EpoxyCompressor::LinkMode;
+
+    for (Link link : { Link::linkAll, Link::groupLink, Link::multiMono })
+        for (int channels : { 1, 5, 16 })
+            for (int blockLength : { 1, 63, 64, 100, 256 })
+            {
+                SCOPED_TRACE ("link " + std::to_string ((int) link) + ", channels " + std::to_string (channels)
+                              + ", block " + std::to_string (blockLength));
+                EpoxyCompressor::Settings s;
+                s.thresholdDb = -24.0f;
+                s.makeupDb = 4.0f;
+                s.attackMs = 0.7f;
+                s.releaseMs = 90.0f;
+                s.ratioIndex = 3;
+                s.linkMode = link;
+                s.sidechainMode = EpoxyCompressor::SidechainMode::off;
+                s.groups = { 1, 1, 2, 0, 16, 2, 3, 3, 0, 5, 5, 5, 16, 0, 1, 9 };
+                s.sampleRate = 48000.0;
+                s.numSamples = blockLength;
+
+                EpoxyCompressor fast;
+                fast.prepare();
+                PlainCompressor plain;
+                juce::AudioBuffer<float> dry (channels, blockLength);
+                juce::AudioBuffer<float> a (channels, blockLength), b (channels, blockLength);
+                unsigned noise = 7u;
+
+                for (int block = 0; block < 1200 / blockLength + 2; ++block)
+                {
+                    for (int ch = 0; ch < channels; ++ch)
+                        for (int n = 0; n < blockLength; ++n)
+                        {
+                            noise = noise * 1664525u + 1013904223u;
+                            // Loud and quiet stretches per channel, so envelopes rise and fall.
+                            const float level = ((block + ch) % 3 == 0) ? 0.9f : 0.01f;
+                            const float v = ((float) (noise >> 8) / 16777216.0f - 0.5f) * 2.0f * level;
+                            a.setSample (ch, n, v);
+                            b.setSample (ch, n, v);
+                        }
+
+                    fast.beginBlock (s);
+                    fast.process (a.getArrayOfWritePointers(), channels, blockLength, nullptr, 0, dry, nullptr, nullptr);
+                    plain.process (s, b.getArrayOfWritePointers(), channels, blockLength);
+
+                    for (int ch = 0; ch < channels; ++ch)
+                        for (int n = 0; n < blockLength; ++n)
+                            ASSERT_TRUE (sameBits (a.getSample (ch, n), b.getSample (ch, n)))
+                                << "block " << block << " channel " << ch << " sample " << n
+                                << ": " << a.getSample (ch, n) << " vs " << b.getSample (ch, n);
+                }
+            }
 }
