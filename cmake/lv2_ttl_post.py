@@ -13,7 +13,9 @@ Then the statements that Debian's lv2_validate rejects, without changing what a 
   lv2:Port only, yet hosts (JUCE's LV2 host among them) read those properties from the parameter
   to show a menu or a switch, so the properties stay. The plug-in's ports are the ones listed
   with lv2:port; nothing else changes.
-- The plug-in is a doap:Project, the domain of the maintainer and release it names.
+- The plug-in is a doap:Project, the domain of the maintainer and release it names. It is typed
+  lv2:DelayPlugin too: a host that takes the first known class among a plug-in's types (Ardour)
+  would otherwise file it under "Project" instead of with the delays.
 - "Program", the property of the preset JUCE lists in manifest.ttl, is declared with a label.
 - ui.ttl: ui:noUserResize is a feature (it stays an optional feature), not extension data, and
   the options interface is extension data (it stays there), not a feature.
@@ -84,7 +86,7 @@ plug:Program
 
 def valid_dsp(text):
     text = "\n\n".join(parameter_as_port(b) for b in text.split("\n\n"))
-    text = text.replace("\ta lv2:Plugin ;\n", "\ta lv2:Plugin , doap:Project ;\n", 1)
+    text = text.replace("\ta lv2:Plugin ;\n", "\ta lv2:Plugin , lv2:DelayPlugin , doap:Project ;\n", 1)
     return text.rstrip("\n") + "\n" + PROGRAM_PROPERTY
 
 

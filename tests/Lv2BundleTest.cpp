@@ -117,6 +117,17 @@ TEST (Lv2Bundle, SidechainPortsAreMarkedAndNoAudioPortIsOptional)
 
 // The range of a choice is plain (0 to 2 for a pad), so its scale points must be too: a host
 // that builds a menu from them sets the value of the point it shows.
+// A host that files a plug-in under the first known class among its types (Ardour) must find
+// the delay class there, not the project type the metadata also needs.
+TEST (Lv2Bundle, BothBuildsAreFiledAsDelays)
+{
+    for (const auto& dir : { bundleDir(), sixteenBundleDir() })
+    {
+        const auto dsp = dir.getChildFile ("dsp.ttl").loadFileAsString();
+        EXPECT_TRUE (dsp.contains ("\ta lv2:Plugin , lv2:DelayPlugin , doap:Project ;\n")) << dir.getFullPathName();
+    }
+}
+
 TEST (Lv2Bundle, ScalePointsArePlainValuesOfTheParameterRange)
 {
     const auto dsp = bundleDir().getChildFile ("dsp.ttl").loadFileAsString();
