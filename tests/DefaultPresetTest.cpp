@@ -40,8 +40,7 @@ void renderBlocks (KorvaneDelayAudioProcessor& p, int count, bool pumpBetween = 
 void waitForTheLoader (KorvaneDelayAudioProcessor& p)
 {
     pumpMessages (30);
-    for (int i = 0; i < 100 && p.stateKeeping.defaultPresetLoader.isWaiting(); ++i)
-        pumpMessages (20);
+    pumpUntil ([&p] { return ! p.stateKeeping.defaultPresetLoader.isWaiting(); });
 }
 
 /** A processor in a temporary home, where the default preset file is written. */

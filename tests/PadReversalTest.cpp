@@ -155,7 +155,7 @@ TEST (PadReversal, ThePollRunsFastOnlyWhileAReversalIsExpected)
     setParam (*p, ParameterIds::pitchConstTime, 0.0f);
     EXPECT_EQ (p->getPadReversalPollIntervalMs(), P::kPadReversalFastPollMs);
     renderOne (*p);
-    pumpMessages (30);
+    pumpUntil ([&] { return padIndex (*p, 0, 0) == 1; });
     EXPECT_EQ (padIndex (*p, 0, 0), 1);
     EXPECT_EQ (p->getPadReversalPollIntervalMs(), P::kPadReversalIdlePollMs);
 
@@ -163,7 +163,8 @@ TEST (PadReversal, ThePollRunsFastOnlyWhileAReversalIsExpected)
     setParam (*p, ParameterIds::pitchConstTime, 1.0f);
     setParam (*p, ParameterIds::pitchConstTime, 0.0f);
     EXPECT_EQ (p->getPadReversalPollIntervalMs(), P::kPadReversalFastPollMs);
-    pumpMessages (P::kPadReversalFastPollMs * P::kPadReversalFastPolls + 200);
+    pumpMessages (P::kPadReversalFastPollMs * P::kPadReversalFastPolls);
+    pumpUntil ([&] { return p->getPadReversalPollIntervalMs() == P::kPadReversalIdlePollMs; });
     EXPECT_EQ (p->getPadReversalPollIntervalMs(), P::kPadReversalIdlePollMs);
 }
 
@@ -177,7 +178,7 @@ TEST (PadReversal, ASwitchFromAHostThreadIsCarriedOutByTheSlowPoll)
     EXPECT_TRUE (p->routing.padReversalPending.load());
     EXPECT_EQ (p->getPadReversalPollIntervalMs(), P::kPadReversalIdlePollMs);
 
-    pumpMessages (2 * P::kPadReversalIdlePollMs + 50);
+    pumpUntil ([&] { return ! p->routing.padReversalPending.load(); });
     EXPECT_FALSE (p->routing.padReversalPending.load());
     EXPECT_EQ (padIndex (*p, 0, 0), 1);
     EXPECT_EQ (padIndex (*p, 2, 0), 1);

@@ -12,8 +12,7 @@ namespace testing_support
 /** Runs the message loop until the matrix dock's animation has settled (two seconds at most). */
 inline void settleDock (KorvaneDelayAudioProcessorEditor& e)
 {
-    for (int i = 0; i < 100 && e.matrix.isDockAnimating(); ++i)
-        pumpMessages (20);
+    pumpUntil ([&e] { return ! e.matrix.isDockAnimating(); });
 }
 
 /** A processor and its editor as a host makes them, in the first theme. The editor goes before

@@ -20,6 +20,15 @@ inline void pumpMessages (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
+/** Runs the message loop until `done` holds, within a bound: a timer can be late on a busy
+    machine, so a test waits for what it expects rather than for a fixed time. */
+template <typename Condition>
+void pumpUntil (Condition&& done, int maxMilliseconds = 2000)
+{
+    for (int waited = 0; waited < maxMilliseconds && ! done(); waited += 10)
+        pumpMessages (10);
+}
+
 /** The parameter with this ID; a misspelt ID fails the running test (and gives nullptr)
     rather than crashing the whole run. */
 inline juce::RangedAudioParameter* findParam (KorvaneDelayAudioProcessor& p, const juce::String& id)
