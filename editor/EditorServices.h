@@ -58,7 +58,7 @@ public:
     bool isUmbrellaEnabled() const;
     /** Holds the delay interval while a time control is dragged (read by the audio thread once a block). */
     void setDelayTimeDragActive (bool active) const;
-    /** "METER_SRC" through the processor's cached pointer, rounded and clamped to 0..3; 0 without it. */
+    /** "METER_SRC", rounded and clamped to 0..3. */
     int meterSource() const;
 
     /** Output channels of the current layout, at least 1. */

@@ -451,7 +451,7 @@ private:
     float renderRepeats (int ch, int w, bool fading, float t) const noexcept;
 
     //------------------------------------------------------------------------------
-    // Feedback gating (RenderFeedbackGate.cpp) and pad reversal (PadReversal.cpp)
+    // Feedback gating (RenderFeedbackGate.cpp) and the constant-time switch (RenderPitch.cpp)
     GateLayoutSignature currentGateLayoutSignature (int outCh) const;
     void updateFeedbackGateLayout (int outCh);        // masks when the layout or count changed
     void beginFeedbackGateBlock();                    // gate block values
