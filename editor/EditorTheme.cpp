@@ -8,7 +8,6 @@
 void KorvaneDelayAudioProcessorEditor::reloadThemeImages()
 {
     mainBackgroundImage = ValdrisAssets::get ("MainUI_BG.png");
-    matrixBackgroundImage = ValdrisAssets::get ("MatrixUI_BG.png");
     chStrip.reloadTheme();
     meters.reloadTheme();
     gain.reloadTheme();

@@ -11,19 +11,12 @@
 PressAnimMainUI kPressAnimMainUI;
 PressAnimNoBounds kPressAnimNoBounds;
 
-namespace
-{
-// The editor's own copy of the matrix press-effect identifier.
-const juce::Identifier kOrigBoundsID { "valdris_press_orig_bounds" };
-} // namespace
-
 //==============================================================================
 // The constructor is the one ordered list of construction steps. The order of the add calls is
 // the z-order of the editor's children; no other place adds children to the editor.
 KorvaneDelayAudioProcessorEditor::KorvaneDelayAudioProcessorEditor (KorvaneDelayAudioProcessor& p)
     : AudioProcessorEditor (p), services (p), delayProcessor (p), presetManager (p)
 {
-    juce::ignoreUnused (kOrigBoundsID);
     const KnobBindings::OverlayAccess overlays = [this] { return hoverOverlayManager.get(); };
 
     addWindowAndTopBar();                                  // top bar first
@@ -39,7 +32,6 @@ KorvaneDelayAudioProcessorEditor::KorvaneDelayAudioProcessorEditor (KorvaneDelay
     pgfd.addPresetPaletteTo (*this, overlays, [this] { return buttons.helpModeActive; });
     dynamics.addTo (*this, overlays);                      // Epoxy knobs and LEDs
     mainBackgroundImage = ValdrisAssets::get ("MainUI_BG.png");
-    matrixBackgroundImage = ValdrisAssets::get ("MatrixUI_BG.png");
     matrix.addTo (*this, dockOpenHeightPx);                // matrix LED and dock
     chStrip.addTo (*this);                                 // channel strip
     applyInitialSize();

@@ -125,7 +125,6 @@ public:
     juce::Image mainBackgroundImage;
     PreparedPicture preparedMainBackground; // the main background at the window's width
     const juce::Image& mainBackground();
-    juce::Image matrixBackgroundImage;
     int lastThemeGeneration = 0;
 
     // Built directly after the bases; its destructor writes the A/B slots into the state.

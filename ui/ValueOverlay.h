@@ -26,7 +26,6 @@ public:
     void finishEdit();
 
     /** True while the text field is open. */
-    bool isEditing() const noexcept { return editing; }
 
     juce::Label label;
     bool editing = false;
