@@ -635,7 +635,7 @@ void PgfdSection::addPresetPaletteTo (juce::Component& parent, KnobBindings::Ove
     showPresetMode (juce::jmin (3, services.choiceIndex (ParameterIds::fbGateMode, 0)));
     updatePgfdGateCountDisplay();
     helpModeActive = std::move (helpMode);
-    // Until the matrix panel hands over its names: a renamed channel's name, else the host's label.
+    // A renamed channel's name, else the host's label.
     channelNameFor = [this] (int ch)
     {
         const auto names = services.channelLabelOverrides();

@@ -8,8 +8,8 @@
 /** The container that slides the matrix panel open and shut below the main surface. It paints the
     matrix background, keeps the panel at its full design height whatever its own height (the
     lower part is simply clipped) and eases its own height towards targetHeight by the clock,
-    reporting every step. The owner sets the bounds, both heights and the target, and starts the timer (16 ms);
-    the dock stops it when the target is reached. The background is prepared at the dock's width
+    reporting every step. The owner sets the bounds, both heights and the target, and calls startMoving();
+    the dock stops when the target is reached. The background is prepared at the dock's width
     and painting copies it. */
 class MatrixDock : public juce::Component,
                    public juce::Timer,
