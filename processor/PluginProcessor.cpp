@@ -96,16 +96,6 @@ void KorvaneDelayAudioProcessor::prepareToPlay (double sampleRate, int samplesPe
     // Pitch values of the audio thread follow the stored pitch parameters.
     for (int ch = 0; ch < kMaxChannels; ++ch)
     {
-        routing.chPitchSemisAtomic[ch].exchange (0.0f);
-        routing.chPitchRatio[ch].exchange (1.0f);
-    }
-    for (int t = 0; t < kMaxTaps; ++t)
-    {
-        routing.tapPitchSemisAtomic[t].exchange (0.0f);
-        routing.tapPitchRatio[t].exchange (1.0f);
-    }
-    for (int ch = 0; ch < kMaxChannels; ++ch)
-    {
         const float semis = routing.chPitchSemis[ch].load (std::memory_order_relaxed);
         routing.chPitchSemisAtomic[ch].exchange (semis);
         routing.chPitchRatio[ch].exchange (std::exp2 (semis * 0.083333336f));

@@ -206,7 +206,7 @@ PadGrid padChoicesInTree (const juce::ValueTree& tree)
         if (! id.startsWith (ParameterIds::padOnPrefix))
             continue;
 
-        const int tap = parseLeadingInt (id.getCharPointer() + 8);
+        const int tap = parseLeadingInt (id.getCharPointer() + (sizeof (ParameterIds::padOnPrefix) - 1));
         const int channel = parseLeadingInt (id.fromFirstOccurrenceOf (ParameterIds::padOnChannelMark, false, false));
         double value = 0.0;
 
