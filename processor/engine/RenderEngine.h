@@ -456,6 +456,24 @@ private:
     float tapSumAtInterval (int ch, int w, int interval) const noexcept;
     float renderRepeats (int ch, int w, bool fading, float t) const noexcept;
 
+    /** The outgoing side of the interval crossfade from readAt (interval): the read at the
+        interval faded from, or while earlier intervals still sound, the reads of all of them
+        weighted and summed (the feedback, taps and repeats fade out alike). */
+    template <typename ReadAt>
+    float warpOutgoing (ReadAt&& readAt) const noexcept
+    {
+        float old = readAt (frame.warpFadeFromSamples);
+
+        if (frame.warpEarlierCount > 0)
+        {
+            old *= frame.warpFadeFromWeight;
+            for (int e = 0; e < frame.warpEarlierCount; ++e)
+                old += frame.warpEarlierWeights[(size_t) e] * readAt (frame.warpEarlierSamples[(size_t) e]);
+        }
+
+        return old;
+    }
+
     //------------------------------------------------------------------------------
     // Feedback gating (RenderFeedbackGate.cpp) and the constant-time switch (RenderPitch.cpp)
     GateLayoutSignature currentGateLayoutSignature (int outCh) const;

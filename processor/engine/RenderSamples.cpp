@@ -763,14 +763,7 @@ float RenderEngine::renderTapsCrossfade (int ch, int w, float t)
 {
     // While the interval changes, every tap is read at the old and at the new interval and the
     // two sums are crossfaded (no interpolation, modulation or pitch on this short path).
-    float oldSum = tapSumAtInterval (ch, w, frame.warpFadeFromSamples);
-
-    if (frame.warpEarlierCount > 0)
-    {
-        oldSum *= frame.warpFadeFromWeight;
-        for (int e = 0; e < frame.warpEarlierCount; ++e)
-            oldSum += frame.warpEarlierWeights[(size_t) e] * tapSumAtInterval (ch, w, frame.warpEarlierSamples[(size_t) e]);
-    }
+    const float oldSum = warpOutgoing ([&] (int interval) { return tapSumAtInterval (ch, w, interval); });
 
     float newSum = 0.0f;
 
