@@ -101,11 +101,26 @@ int RenderEngine::renderSharedSamples (int length)
     const bool wetKill = frame.render.wetKill;
 
     // The delay-bypass switch is read for every sample, as a switch in the middle of a block
-    // takes effect at once: the first sample that finds it on starts the next sub-block.
-    for (int j = 1; j < length; ++j)
-        if (readers.frame.delayBypass.on())
+    // takes effect at once: the first sample that finds it on starts the next sub-block. The
+    // reads go eight at a time with one test for the group; a group in which one found it on is
+    // read again sample by sample.
+    const auto& bypass = readers.frame.delayBypass;
+    int read = 1;
+
+    for (; read + 8 <= length; read += 8)
+    {
+        std::uint32_t lowest = ParameterReads::switchOffset (bypass.get());
+        for (int k = 1; k < 8; ++k)
+            lowest = std::min (lowest, ParameterReads::switchOffset (bypass.get()));
+
+        if (lowest < ParameterReads::kSwitchOnOffsets)
+            break;
+    }
+
+    for (; read < length; ++read)
+        if (ParameterReads::switchOffset (bypass.get()) < ParameterReads::kSwitchOnOffsets)
         {
-            length = j;
+            length = read;
             break;
         }
 
