@@ -113,7 +113,7 @@ inline void prefetchNext (const float* ring, int ringLength, int index, int numS
         if (i >= ringLength)
             i -= ringLength;
         if (i >= 0 && i < ringLength)
-            __builtin_prefetch (ring + i, ForWrite, 3);
+            __builtin_prefetch (ring + i, ForWrite, 1);
     }
 }
 } // namespace

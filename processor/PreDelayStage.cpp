@@ -166,7 +166,7 @@ void PreDelayStage::writeUndelayed (Ring& r, const float* x, int numSamples) noe
     // its writes do not each wait for a cache line.
     if (ringLength > 2 * numSamples + 16)
         for (int k = 0, next = r.writePos + numSamples; k < numSamples; k += 16, next += 16)
-            __builtin_prefetch (r.data + (next < ringLength ? next : next - ringLength), 1, 3);
+            __builtin_prefetch (r.data + (next < ringLength ? next : next - ringLength), 1, 1);
 
     for (int j = 0; j < numSamples;)
     {

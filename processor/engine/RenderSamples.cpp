@@ -515,7 +515,10 @@ void RenderEngine::readSpans (int length)
 
         const int w = delayStages.delayCore.getWritePos (ch);
         float* taps = loop.spanTaps[(size_t) ch].data();
-        std::fill (taps, taps + length, 0.0f);
+
+        // The whole-run sum below writes every sample of the row itself; the other reads add.
+        if (! loop.tapsBySpan || loop.modulatedSpans)
+            std::fill (taps, taps + length, 0.0f);
 
         if (loop.tapsBySpan && loop.modulatedSpans)
         {
@@ -554,11 +557,17 @@ void RenderEngine::readSpans (int length)
                 }
 
             if (whole)
+            {
                 TapSpanSum::sum (starts, gains, count, taps, length);
+            }
             else
+            {
+                std::fill (taps, taps + length, 0.0f);
+
                 for (int i = 0, n = frame.tapReadCount[(size_t) ch]; i < n; ++i)
                     if (const auto& r = frame.tapReads[(size_t) ch][(size_t) i]; r.bySpan)
                         delayStages.delayCore.addTapSpan (ch, w, r.delay, r.gain, taps, length);
+            }
         }
 
         if (loop.repeatsBySpan)
