@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 #include "processor/UndoHistoryManager.h"
 #include "processor/ParameterIds.h"
+#include "processor/ParameterReads.h"
 #include <cmath>
 
 const char* const KorvaneDelayAudioProcessor::PID_CHORUS_RATE  = ParameterIds::chorusRateHz;
@@ -164,7 +165,7 @@ bool KorvaneDelayAudioProcessor::isEpoxyAutoReleaseEnabled() const
 
 int KorvaneDelayAudioProcessor::getMeterSource() const
 {
-    return juce::jlimit (0, 3, (int) std::lroundf (apvts.getRawParameterValue (ParameterIds::meterSrc)->load()));
+    return ParameterReads::indexOf (apvts.getRawParameterValue (ParameterIds::meterSrc)->load(), 3);
 }
 
 int KorvaneDelayAudioProcessor::getActiveChannelCount() const
