@@ -95,18 +95,7 @@ void KorvaneDelayAudioProcessor::prepareToPlay (double sampleRate, int samplesPe
     const int n = layout.outputBuses.isEmpty() ? 0 : layout.getMainOutputChannelSet().size();
 
     // Pitch values of the audio thread follow the stored pitch parameters.
-    for (int ch = 0; ch < kMaxChannels; ++ch)
-    {
-        const float semis = routing.chPitchSemis[ch].load (std::memory_order_relaxed);
-        routing.chPitchSemisAtomic[ch].exchange (semis);
-        routing.chPitchRatio[ch].exchange (std::exp2 (semis * 0.083333336f));
-    }
-    for (int t = 0; t < kMaxTaps; ++t)
-    {
-        const float semis = routing.tapPitchSemis[t].load (std::memory_order_relaxed);
-        routing.tapPitchSemisAtomic[t].exchange (semis);
-        routing.tapPitchRatio[t].exchange (std::exp2 (semis * 0.083333336f));
-    }
+    routing.publishStoredPitches();
 
     // First-run default preset, only when no state was restored before.
     if (! stateKeeping.defaultPresetChecked && ! stateKeeping.stateRestored)
