@@ -23,7 +23,7 @@ bool hasListenedPrefix (const juce::String& id)
 }
 } // namespace
 
-KorvaneDelayAudioProcessor::StateKeeping::StateKeeping (KorvaneDelayAudioProcessor& owner)
+StateKeeping::StateKeeping (KorvaneDelayAudioProcessor& owner)
     : defaultPresetLoader ([&owner] (const juce::ValueTree& t) { owner.applyDefaultPresetState (t); })
 {
 }
