@@ -2,6 +2,7 @@
 // so a parameter missing there stops the reader from being made instead of leaving the render a
 // made-up value; and the table's defaults are what a fresh instance renders with.
 #include "support/RenderTestSupport.h"
+#include "support/FakePlayHead.h"
 #include "processor/engine/StageReaders.h"
 #include "processor/ParameterIds.h"
 #include <stdexcept>
@@ -58,13 +59,6 @@ juce::AudioProcessorValueTreeState::ParameterLayout tableWithout (const juce::St
 
     return layout;
 }
-
-/** A play head that reports a tempo. */
-struct TempoPlayHead : juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> getPosition() const override { return info; }
-    PositionInfo info;
-};
 } // namespace
 
 TEST (StageReaders, AParameterMissingFromTheTableStopsTheReaders)
@@ -110,7 +104,7 @@ TEST (StageReaders, AFreshInstanceFollowsTheHostTempo)
     setParam (*p, ParameterIds::timeMode, 1.0f);
     setParam (*p, ParameterIds::bpmManual, 120.0f);
 
-    TempoPlayHead head;
+    FakePlayHead head;
     head.info.setBpm (90.0);
     p->setPlayHead (&head);
     render (*p, impulse (2, 64), 64);
