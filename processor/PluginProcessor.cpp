@@ -107,7 +107,7 @@ void KorvaneDelayAudioProcessor::prepareToPlay (double sampleRate, int samplesPe
     }
 
     ensureMatrixSize (n, kMaxTaps);
-    engine.prepare (fs, samplesPerBlock);
+    engine.prepare (fs, n, samplesPerBlock);
     stateKeeping.matrixInitApplied = true;
 }
 
