@@ -16,8 +16,6 @@
 #include <unordered_map>
 #include <vector>
 
-class UndoHistoryManager;
-
 /** The plug-in instance: parameter state, routing matrix, pad data, published values and the
     saved state; the render and its state are the engine's (processor/engine/RenderEngine.h),
     which processBlock drives. Members that one thread writes and another reads are relaxed atomics, element
