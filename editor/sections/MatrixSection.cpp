@@ -63,6 +63,9 @@ void MatrixSection::pushMatrixSnapshot()
 {
     int channels = 0, taps = 0;
     services.matrixSnapshot (snapshotCells, channels, taps);   // reuses its storage tick after tick
+    // The store has rows only from the first prepareToPlay on: before it (a host that opens the
+    // editor first) the dock still shows the layout's channels, their pads from the parameters.
+    channels = juce::jmax (channels, services.activeChannelCount());
     matrixDock.panel.setSnapshot (snapshotCells, channels, taps);
 }
 

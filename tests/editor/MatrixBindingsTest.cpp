@@ -568,6 +568,8 @@ TEST_F (BindingsFixture, TapTempoWritesManualTempoInOneGestureOnlyInMusicalUnsyn
 
 TEST (MatrixEditorTick, ShowsEachHostChangeOnTheNextTick)
 {
+    // Not prepared, as in a host that opens the editor before it starts playing: the dock still
+    // shows the layout's channels (stereo), the second one included.
     auto processor = makeProcessor();
     std::unique_ptr<KorvaneDelayAudioProcessorEditor> e (
         dynamic_cast<KorvaneDelayAudioProcessorEditor*> (processor->createEditor()));
@@ -576,6 +578,7 @@ TEST (MatrixEditorTick, ShowsEachHostChangeOnTheNextTick)
     setParam (*processor, ParameterIds::numTaps, 8.0f);
     e->timerCallback();
     e->timerCallback();   // a tick with nothing new
+    EXPECT_EQ (panel.numActiveChannels, 2);
 
     struct Case { const char* what; juce::String id; float value; std::function<double()> shown; };
     const Case cases[] = {
@@ -584,6 +587,9 @@ TEST (MatrixEditorTick, ShowsEachHostChangeOnTheNextTick)
         { "tap pitch", ParameterIds::tapPitchSemi (3), 5.0f, [&] { return panel.tapPitchKnobs[3]->getValue(); } },
         { "channel gain", ParameterIds::chGainDb (0), -3.0f, [&] { return panel.channelGainKnobs[0]->getValue(); } },
         { "channel pitch", ParameterIds::chPitchSemi (0), -7.0f, [&] { return panel.channelPitchKnobs[0]->getValue(); } },
+        { "pad, second channel", ParameterIds::padOn (4, 1), 1.0f, [&] { return panel.pads[4][1]->getToggleState() ? 1.0 : 0.0; } },
+        { "channel gain, second channel", ParameterIds::chGainDb (1), -3.0f, [&] { return panel.channelGainKnobs[1]->getValue(); } },
+        { "channel pitch, second channel", ParameterIds::chPitchSemi (1), -7.0f, [&] { return panel.channelPitchKnobs[1]->getValue(); } },
     };
     for (const auto& c : cases)
     {
