@@ -486,9 +486,11 @@ TEST (MatrixEditorTick, HonoursTheEditGuardAndShowsALoadedStateAfterIt)
     juce::MemoryBlock blob;
     other->getStateInformation (blob);
     processor->setStateInformation (blob.getData(), (int) blob.getSize());
-    pumpMessages (30);
-
+    // The guard is set before the message loop runs: the editor's own timer ticks there too once
+    // JUCE's timer thread is up (an earlier test in the same process starts it), and with the
+    // clock standing still those ticks fall inside the guard as well.
     e->matrix.lastMatrixEditMs = clockMs - 50u;
+    pumpMessages (30);
     e->timerCallback();
     EXPECT_FALSE (panel.pads[5][0]->getToggleState()) << "inside the guard";
     EXPECT_EQ (bindings.padState (5, 0), 2);
