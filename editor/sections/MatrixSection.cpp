@@ -50,13 +50,7 @@ void MatrixSection::animateDock()
 
 void MatrixSection::reloadTheme()
 {
-    matrixDock.lastThemeGeneration = gThemeGen.load();
-    matrixDock.backgroundImage = ValdrisAssets::get ("MatrixUI_BG.png");
-    matrixDock.setOpaque (matrixDock.backgroundImage.isValid());
-    matrixDock.panel.reloadThemeImages();
-    matrixDock.resized();
-    matrixDock.repaint();
-    matrixDock.panel.repaint();
+    matrixDock.reloadTheme();
 }
 
 void MatrixSection::pushMatrixSnapshot()
