@@ -134,20 +134,8 @@ void MatrixSection::tickMatrixCells()
 
 void MatrixSection::tickConstTimePitch()
 {
-    auto& panel = matrixDock.panel;
-    if (! services.hasParameter (ParameterIds::pitchConstTime))
-        return;
-    const bool on = services.rawValue (ParameterIds::pitchConstTime) >= 0.5f;
-    panel.constTimeToggle.setToggleState (on, juce::dontSendNotification);
-    const bool wasAllowed = panel.constTimeOff;
-    panel.constTimeOff = ! on;
-    editorkit::setCentred (panel.constTimeLed, panel.constTimeOff ? panel.constTimeLedOnImage : panel.constTimeLedOffImage);
-    panel.constTimeLed.toFront (false); // setCentred repaints the LED when its picture changes
-    if (wasAllowed != panel.constTimeOff)
-    {
-        panel.resyncAllMatrixVisuals();
-        panel.repaint();
-    }
+    if (services.hasParameter (ParameterIds::pitchConstTime))
+        matrixDock.panel.setConstTimeSwitch (services.rawValue (ParameterIds::pitchConstTime) >= 0.5f);
 }
 
 //==============================================================================

@@ -592,6 +592,8 @@ TEST (MatrixEditorTick, ShowsEachHostChangeOnTheNextTick)
         { "pad, second channel", ParameterIds::padOn (4, 1), 1.0f, [&] { return panel.pads[4][1]->getToggleState() ? 1.0 : 0.0; } },
         { "channel gain, second channel", ParameterIds::chGainDb (1), -3.0f, [&] { return panel.channelGainKnobs[1]->getValue(); } },
         { "channel pitch, second channel", ParameterIds::chPitchSemi (1), -7.0f, [&] { return panel.channelPitchKnobs[1]->getValue(); } },
+        { "const-time pitch off", ParameterIds::pitchConstTime, 0.0f, [&] { return panel.constTimeOff ? 0.0 : 1.0; } },
+        { "const-time pitch on", ParameterIds::pitchConstTime, 1.0f, [&] { return panel.constTimeToggle.getToggleState() ? 1.0 : 0.0; } },
     };
     for (const auto& c : cases)
     {
