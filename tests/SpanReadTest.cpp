@@ -240,11 +240,11 @@ const LineEndCase kLineEndCases[] = {
 
 TEST (SpanReads, RenderAcrossTheLinesEndIsTheSameInAnyBlockCutting)
 {
-    // At 2 kHz the 30-second lines hold 60000 samples: 64000 samples take the write index and the
-    // feedback, tap and repeat reads around the lines' end, where every sub-block is cut into
-    // pieces at other places for each block size.
+    // At 2 kHz the 30-second lines hold 60000 samples: 70000 samples take the writes past the
+    // lines' end and the feedback, tap and repeat reads (7800 samples and more back) after them;
+    // each block size cuts the sub-blocks into pieces at other places there.
     constexpr double rate = 2000.0;
-    constexpr int total = 64000;
+    constexpr int total = 70000;
     std::vector<std::vector<float>> input (2, std::vector<float> ((size_t) total, 0.0f));
     unsigned noise = 7u;
 
