@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 /** The shared wave and per-channel spread of the four modulation oscillators. */
 namespace LfoShape
@@ -200,29 +202,92 @@ inline double stepPhase (double phase, double increment) noexcept
     return phase > twoPi ? phase - twoPi : phase;
 }
 
-/** `numSamples` single steps, so a jump lands where stepping sample by sample would. */
+/** `numSamples` single steps, to the same bits, mostly without a step per sample. While the
+    phase stays inside one binade [2^e, 2^(e+1)) and at or below 2 pi, every sum rounds to the
+    same grid of spacing u = 2^(e-52); the phase is a multiple of u, so unless the increment lies
+    exactly halfway between two multiples of u (then the rounding to even depends on the phase),
+    every step adds the same multiple q of u, the increment rounded to the grid. k steps inside
+    the binade are then phase + k q, itself exact. The steps that leave a binade or wrap, and
+    anything unusual (a tiny or non-finite phase or increment, a tie), take single steps. */
 inline double stepPhaseBy (double phase, double increment, int numSamples) noexcept
 {
-    for (int j = 0; j < numSamples; ++j)
-        phase = stepPhase (phase, increment);
+    // Far above the smallest normal numbers, so that u and every difference below are normal
+    // (no flush to zero can change them).
+    constexpr double kSmallest = 1.0e-200;
+    int remaining = numSamples;
+
+    while (remaining > 0)
+    {
+        const double next = phase + increment;
+
+        if (! (phase >= kSmallest && increment >= kSmallest && next <= twoPi))
+        {
+            phase = stepPhase (phase, increment);
+            --remaining;
+            continue;
+        }
+
+        std::uint64_t bits;
+        std::memcpy (&bits, &phase, sizeof (bits));
+        const auto exponentField = bits >> 52;   // phase is positive and normal
+        const auto powerOfTwo = [] (std::uint64_t field) noexcept
+        {
+            const std::uint64_t b = field << 52;
+            double x;
+            std::memcpy (&x, &b, sizeof (x));
+            return x;
+        };
+        const double top = powerOfTwo (exponentField + 1);
+        const double halfGrid = powerOfTwo (exponentField - 53);
+        const double q = next - phase;   // exact: both on the grid, in the binade
+
+        if (next >= top || std::abs (increment - q) == halfGrid)   // leaves the binade, or a tie
+        {
+            phase = stepPhase (phase, increment);
+            --remaining;
+            continue;
+        }
+
+        if (q == 0.0)   // the increment rounds away on this grid: the phase stays for good
+            return phase;
+
+        // The most steps that stay below the binade's top and at or below 2 pi. `room` is exact
+        // (Sterbenz) and so is every j x q tried, a multiple of u below 2^53 u.
+        const bool capped = top > twoPi;
+        const double room = (capped ? twoPi : top) - phase;
+        const auto fits = [&] (long long j) noexcept
+        {
+            const double d = (double) j * q;
+            return capped ? d <= room : d < room;
+        };
+
+        long long k = std::min ((long long) (room / q), (long long) remaining);
+
+        while (k > 0 && ! fits (k))
+            --k;
+
+        while (k < remaining && fits (k + 1))
+            ++k;
+
+        if (k < 1)
+        {
+            phase = stepPhase (phase, increment);
+            --remaining;
+            continue;
+        }
+
+        phase += (double) k * q;
+        remaining -= (int) k;
+    }
 
     return phase;
 }
 
-/** stepPhaseBy on two phases at once: the same single steps, the two chains side by side so
-    that neither waits for the other's additions. */
+/** stepPhaseBy on two phases: the same single steps, to the same bits. */
 inline void stepPhasesBy (double& a, double incrementA, double& b, double incrementB, int numSamples) noexcept
 {
-    double x = a, y = b;
-
-    for (int j = 0; j < numSamples; ++j)
-    {
-        x = stepPhase (x, incrementA);
-        y = stepPhase (y, incrementB);
-    }
-
-    a = x;
-    b = y;
+    a = stepPhaseBy (a, incrementA, numSamples);
+    b = stepPhaseBy (b, incrementB, numSamples);
 }
 
 inline double clamp01 (double x) noexcept

@@ -123,6 +123,86 @@ TEST (ExactRewrites, TwoPhasesSideBySideStepAsEachAlone)
     }
 }
 
+namespace
+{
+double steppedOneByOne (double phase, double increment, int numSamples)
+{
+    for (int j = 0; j < numSamples; ++j)
+        phase = LfoShape::stepPhase (phase, increment);
+
+    return phase;
+}
+
+bool sameBits (double a, double b)
+{
+    return std::memcmp (&a, &b, sizeof (double)) == 0;
+}
+} // namespace
+
+TEST (ExactRewrites, PhaseJumpsLandWhereSingleStepsDo)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    // Increments exactly halfway between two multiples of the grid of [1, 2) (2^-52) and of
+    // [4, 8) (2^-50): there the rounding to even depends on the phase itself.
+    const double tieIn1To2 = std::ldexp (123456789.0, -52) + std::ldexp (1.0, -53);
+    const double tieIn4To8 = std::ldexp (98765431.0, -50) + std::ldexp (1.0, -51);
+    const double belowTwo = std::nextafter (2.0, 0.0);
+    const double belowTwoPi = std::nextafter (LfoShape::twoPi, 0.0);
+
+    const struct { double phase, increment; int n; } cases[] = {
+        { 0.0, 2.0 * 3.141592653589793 * 0.32 / 48000.0, 200000 },   // a slow MOD from rest
+        { 0.0, 2.0 * 3.141592653589793 * 13.4 / 44100.0, 100000 },   // VIB at its default rate
+        { 0.0, 2.0 * 3.141592653589793 * 6500.0 / 48000.0, 5000 },   // MOD at audio rate
+        { 1.0, tieIn1To2, 3000 },
+        { 1.0 + std::ldexp (1.0, -52), tieIn1To2, 3000 },
+        { 4.0, tieIn4To8, 3000 },
+        { 1.5, std::ldexp (1.0, -54), 1000 },           // a quarter grid step: never moves
+        { 1.5, std::ldexp (1.0, -53), 1000 },           // half a grid step: a tie every time
+        { 1.5 + std::ldexp (1.0, -52), std::ldexp (1.0, -53), 10 },
+        { belowTwo, 1.0e-16, 1000 },
+        { belowTwo, 3.0e-16, 1000 },
+        { belowTwoPi, 1.0e-15, 1000 },
+        { LfoShape::twoPi, 0.001, 10 },                  // a phase of exactly 2 pi stays until the next step
+        { LfoShape::twoPi - 0.5, 0.25, 10 },             // lands on 2 pi exactly, then wraps
+        { 3.0, 7.0, 100 },                               // more than a turn per step
+        { 1.0e-300, 1.0e-5, 1000 },
+        { 4.9e-320, 1.0e-5, 1000 },                      // a subnormal phase
+        { 1.0, 1.0e-300, 1000 },
+        { 1.0, 0.0, 1000 },
+        { 1.0, -0.001, 1000 },
+        { -0.5, 0.001, 1000 },
+        { 1.0, nan, 3 },
+        { nan, 0.001, 3 },
+        { 1.0, inf, 3 },
+        { 2.0, 0.001, 0 },
+        { 2.0, 0.001, -4 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_TRUE (sameBits (LfoShape::stepPhaseBy (c.phase, c.increment, c.n), steppedOneByOne (c.phase, c.increment, c.n)))
+            << "phase " << c.phase << ", increment " << c.increment << ", " << c.n << " steps";
+
+    // Rates from 0.05 Hz to 6500 Hz at the usual sample rates, from phases all over the turn.
+    unsigned noise = 2024u;
+    const auto uniform = [&noise]
+    {
+        noise = noise * 1664525u + 1013904223u;
+        return (double) (noise >> 8) / 16777216.0;
+    };
+
+    for (double sampleRate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+        for (int i = 0; i < 300; ++i)
+        {
+            const double hz = 0.05 * std::pow (130000.0, uniform());
+            const double increment = LfoShape::twoPi * hz / sampleRate;
+            const double phase = i % 3 == 0 ? uniform() * 1.0e-3 : uniform() * LfoShape::twoPi;
+            const int n = 1 + (int) (uniform() * 4096.0);
+            EXPECT_TRUE (sameBits (LfoShape::stepPhaseBy (phase, increment, n), steppedOneByOne (phase, increment, n)))
+                << "phase " << phase << ", increment " << increment << ", " << n << " steps";
+        }
+}
+
 TEST (ExactRewrites, NonFiniteGuardZeroesOnlyNonFiniteSamples)
 {
     const float inf = std::numeric_limits<float>::infinity();
