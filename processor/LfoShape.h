@@ -30,7 +30,7 @@ inline HalfTurn halfTurn (double phase) noexcept
 
 /** sin of r in [-pi/2, pi/2] by its series up to r^19 (error below 1e-15): a few multiplies
     in place of the library call, which costs several times more per sample and channel. */
-inline double sinOfHalfTurn (double r) noexcept
+__attribute__ ((always_inline)) inline double sinOfHalfTurn (double r) noexcept
 {
     const double r2 = r * r;
     double p = -1.0 / 121645100408832000.0;   // -1/19!
@@ -76,13 +76,29 @@ inline double channelOffset (int channel, double spreadPhase, int numChannels) n
     return (double) channel * spreadPhase / (double) std::max (2, numChannels);
 }
 
-/** For every channel ch below numChannels and sample j below numSamples:
-    dest[ch x stride + j] += osc (phase[j] + channelOffset (ch), wave) x amplitude[j] + constant.
-    The sine is taken once per sample for all channels (angle addition with each channel's
-    offset), so a channel costs a few multiplies per sample. */
-inline void addChannelWaves (const double* phase, const double* amplitude, int numSamples, int wave,
-                             double spreadPhase, int numChannels, double constant, double* dest,
-                             size_t stride) noexcept
+/** sine (phase) to the same bits, in a form whose loops run several phases per instruction: the
+    half turn's parity comes from k x 0.5 (a fractional part of 0.5 exactly when k is odd) instead
+    of a conversion to an integer. The same parity for every k; a NaN or infinite k, whose
+    conversion reads as even, is even here too. Always inline, as sinOfHalfTurn: the copy in
+    LfoShape.cpp is compiled without trapping maths, which lets its loops run wide, and a call
+    to a copy from a file compiled with it would not. */
+__attribute__ ((always_inline)) inline double sineOfLane (double phase) noexcept
+{
+    constexpr double piHi = 3.141592653589793116, piLo = 1.2246467991473532e-16;
+    const double k = std::floor (phase * (1.0 / 3.141592653589793238463) + 0.5);
+    const double r = (phase - k * piHi) - k * piLo;
+    const double half = k * 0.5;
+    const bool odd = half - std::floor (half) == 0.5;
+    const double s = sinOfHalfTurn (r);
+    return odd ? -s : s;
+}
+
+/** The body of addChannelWaves; kLanes: the sines by sineOfLane, for the copy compiled for
+    processors with wider vectors. */
+template <bool kLanes>
+__attribute__ ((always_inline)) inline void addChannelWavesBody (const double* phase, const double* amplitude, int numSamples,
+                                                                 int wave, double spreadPhase, int numChannels,
+                                                                 double constant, double* dest, size_t stride) noexcept
 {
     constexpr int kChunk = 64;
     constexpr double quarterTurn = 1.570796326794896619231;
@@ -97,8 +113,16 @@ inline void addChannelWaves (const double* phase, const double* amplitude, int n
         if (wave != 1)
             for (int j = 0; j < n; ++j)
             {
-                sinP[j] = sine (ph[j]);
-                cosP[j] = sine (ph[j] + quarterTurn);
+                if constexpr (kLanes)
+                {
+                    sinP[j] = sineOfLane (ph[j]);
+                    cosP[j] = sineOfLane (ph[j] + quarterTurn);
+                }
+                else
+                {
+                    sinP[j] = sine (ph[j]);
+                    cosP[j] = sine (ph[j] + quarterTurn);
+                }
             }
 
         for (int ch = 0; ch < numChannels; ++ch)
@@ -122,6 +146,14 @@ inline void addChannelWaves (const double* phase, const double* amplitude, int n
         }
     }
 }
+
+/** For every channel ch below numChannels and sample j below numSamples:
+    dest[ch x stride + j] += osc (phase[j] + channelOffset (ch), wave) x amplitude[j] + constant.
+    The sine is taken once per sample for all channels (angle addition with each channel's
+    offset), so a channel costs a few multiplies per sample. Where the processor has AVX2 the
+    loops run four samples per instruction, to the same bits (LfoShape.cpp). */
+void addChannelWaves (const double* phase, const double* amplitude, int numSamples, int wave, double spreadPhase,
+                      int numChannels, double constant, double* dest, size_t stride) noexcept;
 
 /** addChannelWaves for an oscillator stepped sample by sample: `nextSample (phase, amplitude)`
     steps a copy of the oscillator and gives the phase and amplitude of the coming sample, so the

@@ -1,7 +1,8 @@
 // The faster forms of the render's fixed work against the forms they replace, bit for bit: the
-// register-held tap sum against the tap-by-tap span adds, two oscillator phases stepped side by
-// side, the branch-free non-finite guard, the block peak against JUCE's minimum and maximum, the
-// crossfeed signal of a run of samples against that of each sample.
+// register-held tap sum against the tap-by-tap span adds, oscillator phases stepped in jumps, the
+// oscillators' channel waves of the wide copy, the branch-free non-finite guard, the block peak
+// against JUCE's minimum and maximum, the crossfeed signal of a run of samples against that of
+// each sample.
 #include "processor/CrossfeedStage.h"
 #include "processor/DelayCore.h"
 #include "processor/EpoxyCompressor.h"
@@ -201,6 +202,45 @@ TEST (ExactRewrites, PhaseJumpsLandWhereSingleStepsDo)
             EXPECT_TRUE (sameBits (LfoShape::stepPhaseBy (phase, increment, n), steppedOneByOne (phase, increment, n)))
                 << "phase " << phase << ", increment " << increment << ", " << n << " steps";
         }
+}
+
+TEST (ExactRewrites, ChannelWavesOfTheWideCopyEqualThePlainForm)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    constexpr double pi = 3.141592653589793;
+
+    for (int wave : { 0, 1 })
+        for (int numChannels : { 1, 2, 5, 16 })
+            for (int numSamples : { 1, 3, 63, 64, 65, 200 })
+            {
+                SCOPED_TRACE ("wave " + std::to_string (wave) + ", " + std::to_string (numChannels) + " channels, "
+                              + std::to_string (numSamples) + " samples");
+                std::vector<double> phase ((size_t) numSamples), amplitude ((size_t) numSamples);
+                unsigned noise = 7u + (unsigned) (numChannels * 131 + numSamples);
+
+                for (int j = 0; j < numSamples; ++j)
+                {
+                    noise = noise * 1664525u + 1013904223u;
+                    const double u = (double) (noise >> 8) / 16777216.0;
+                    // Phases over a few turns either way, with exact half and quarter turns, the
+                    // wrap point, very large and non-finite phases among them.
+                    const double special[] = { 0.0, -0.0, pi, -pi, 0.5 * pi, 1.5 * pi, 2.0 * pi, 1.0e10, 1.0e300,
+                                               -1.0e19, nan, inf, -inf };
+                    phase[(size_t) j] = j % 5 == 4 ? special[(size_t) j / 5 % std::size (special)] : (u - 0.3) * 20.0;
+                    amplitude[(size_t) j] = 441.0 * u;
+                }
+
+                const size_t stride = (size_t) numSamples + 3;
+                std::vector<double> wide (stride * (size_t) numChannels, 0.25), plain = wide;
+                LfoShape::addChannelWaves (phase.data(), amplitude.data(), numSamples, wave, 0.7 * LfoShape::twoPi,
+                                           numChannels, 12.5, wide.data(), stride);
+                LfoShape::addChannelWavesBody<false> (phase.data(), amplitude.data(), numSamples, wave, 0.7 * LfoShape::twoPi,
+                                                      numChannels, 12.5, plain.data(), stride);
+
+                for (size_t i = 0; i < wide.size(); ++i)
+                    EXPECT_TRUE (sameBits (wide[i], plain[i])) << "value " << i << ": " << wide[i] << " vs " << plain[i];
+            }
 }
 
 TEST (ExactRewrites, NonFiniteGuardZeroesOnlyNonFiniteSamples)
