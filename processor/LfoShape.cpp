@@ -15,6 +15,15 @@ __attribute__ ((target ("avx2"))) void addChannelWavesAvx2 (const double* phase,
     LfoShape::addChannelWavesBody<true> (phase, amplitude, numSamples, wave, spreadPhase, numChannels, constant, dest, stride);
 }
 
+__attribute__ ((target ("avx2"))) void sinesAndCosinesAvx2 (const double* phase, double* s, double* c, int n) noexcept
+{
+    for (int j = 0; j < n; ++j)
+    {
+        s[j] = LfoShape::sineOfLane (phase[j]);
+        c[j] = LfoShape::sineOfLane (phase[j] + 1.570796326794896619231);
+    }
+}
+
 // Asked once when the library loads, never on the audio thread.
 const bool cpuHasAvx2 = []
 {
@@ -36,4 +45,21 @@ void LfoShape::addChannelWaves (const double* phase, const double* amplitude, in
 #endif
 
     addChannelWavesBody<false> (phase, amplitude, numSamples, wave, spreadPhase, numChannels, constant, dest, stride);
+}
+
+void LfoShape::sinesAndCosines (const double* phase, double* s, double* c, int n) noexcept
+{
+#ifdef VALDRIS_LFO_AVX2
+    if (cpuHasAvx2)
+    {
+        sinesAndCosinesAvx2 (phase, s, c, n);
+        return;
+    }
+#endif
+
+    for (int j = 0; j < n; ++j)
+    {
+        s[j] = sine (phase[j]);
+        c[j] = sine (phase[j] + 1.570796326794896619231);
+    }
 }

@@ -223,7 +223,34 @@ struct SharedPhase
         return LfoShape::osc (currentPhase + channelOffset (channel, spreadPhase, numChannels), wave);
     }
 
+    /** set (newPhase) with its sine and cosine already taken (sinesAndCosines). */
+    void setKnown (double newPhase, double sineOfIt, double cosineOfIt) noexcept
+    {
+        phase = newPhase;
+        s = sineOfIt;
+        c = cosineOfIt;
+    }
+
     double phase = -1.0, s = 0.0, c = 1.0;
+};
+
+/** For j below n: s[j] = sine (phase[j]) and c[j] = sine (phase[j] + pi/2), as SharedPhase::set
+    takes them, to the same bits; where the processor has AVX2 four phases per instruction
+    (LfoShape.cpp). */
+void sinesAndCosines (const double* phase, double* s, double* c, int n) noexcept;
+
+/** The coming phases of an oscillator that moves every sample, with their sines and cosines taken
+    a few samples at a time (side by side) instead of one sample at a time. The owner clears it
+    whenever its phase or increment changes other than by stepping. */
+struct PhasesAhead
+{
+    static constexpr int kSamples = 16;
+
+    bool used() const noexcept { return next >= count; }
+    void clear() noexcept { next = count = 0; }
+
+    double phase[kSamples] {}, s[kSamples] {}, c[kSamples] {};
+    int next = 0, count = 0;
 };
 
 /** One sample's phase step, wrapped as the MOD, VIB and chorus oscillators wrap it (a phase of

@@ -1,8 +1,9 @@
 // The faster forms of the render's fixed work against the forms they replace, bit for bit: the
 // register-held tap sum against the tap-by-tap span adds, oscillator phases stepped in jumps, the
-// oscillators' channel waves of the wide copy, the branch-free non-finite guard, the block peak
-// against JUCE's minimum and maximum, the crossfeed signal of a run of samples against that of
-// each sample.
+// oscillators' channel waves of the wide copy, tremolo and chorus sines taken a few samples
+// ahead, the branch-free non-finite guard, the block peak against JUCE's minimum and maximum, the
+// crossfeed signal of a run of samples against that of each sample.
+#include "processor/ChorusLfo.h"
 #include "processor/CrossfeedStage.h"
 #include "processor/DelayCore.h"
 #include "processor/EpoxyCompressor.h"
@@ -11,6 +12,7 @@
 #include "processor/NonFiniteGuard.h"
 #include "processor/PeakMagnitude.h"
 #include "processor/TapSpanSum.h"
+#include "processor/TremoloLfo.h"
 #include "support/DelayCoreRamp.h"
 #include "support/Signals.h"
 #include <gtest/gtest.h>
@@ -241,6 +243,87 @@ TEST (ExactRewrites, ChannelWavesOfTheWideCopyEqualThePlainForm)
                 for (size_t i = 0; i < wide.size(); ++i)
                     EXPECT_TRUE (sameBits (wide[i], plain[i])) << "value " << i << ": " << wide[i] << " vs " << plain[i];
             }
+}
+
+TEST (ExactRewrites, TremoloAndChorusSteppedAheadEqualTheirPerSampleForm)
+{
+    // The reference takes its block set-up again after every sample, which takes the sine and
+    // cosine of its phase afresh, one sample at a time, as the oscillators always did.
+    struct Case { double rate; double spreadPc; int wave; int numChannels; double sampleRate; bool musical; };
+    const Case cases[] = {
+        { 0.925062, 0.0,   0, 2,  48000.0, false },
+        { 1.0,      60.0,  0, 16, 44100.0, false },
+        { 0.3,      100.0, 1, 16, 48000.0, false },
+        { 0.7,      25.0,  0, 5,  96000.0, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("rate " + std::to_string (c.rate) + ", wave " + std::to_string (c.wave) + ", "
+                      + std::to_string (c.numChannels) + " channels");
+        TremoloLfo tremolo, tremoloReference;
+        ChorusLfo chorus, chorusReference;
+        TremoloLfo::Settings t;
+        t.mixPc = 80.0;
+        t.floorPc = 20.0;
+        t.spreadPc = c.spreadPc;
+        t.rate = c.rate;
+        t.wave = c.wave;
+        t.musical = c.musical;
+        t.periodSeconds = 0.013;
+        t.sampleRate = c.sampleRate;
+        t.numChannels = c.numChannels;
+        ChorusLfo::Settings k;
+        k.mixPc = 40.0;
+        k.rate = c.rate;
+        k.spreadPc = c.spreadPc;
+        k.sampleRate = c.sampleRate;
+        k.numChannels = c.numChannels;
+
+        // The phases as the oscillators step them, one sample at a time from their increments.
+        double tremoloPhase = 0.0, chorusPhase = 0.0;
+
+        for (int n = 0; n < 900; ++n)
+        {
+            // Blocks of 256 and 7 samples; the rate moves between blocks.
+            if (n % 263 == 0 || n % 263 == 256)
+            {
+                t.rate = k.rate = c.rate * (1.0 - 0.001 * (double) (n % 5));
+                for (auto* oscillator : { &tremolo, &tremoloReference })
+                    oscillator->beginBlock (t);
+                for (auto* oscillator : { &chorus, &chorusReference })
+                    oscillator->beginBlock (k);
+            }
+
+            tremolo.advance();
+            chorus.advance();
+            tremoloReference.advance();
+            chorusReference.advance();
+            tremoloReference.beginBlock (t);
+            chorusReference.beginBlock (k);
+
+            tremoloPhase += tremolo.getPhaseIncrement();
+            if (tremoloPhase >= LfoShape::twoPi)
+                tremoloPhase -= LfoShape::twoPi;
+            chorusPhase = LfoShape::stepPhase (chorusPhase, LfoShape::twoPi * ChorusLfo::rateHz (k.rate) / c.sampleRate);
+
+            ASSERT_TRUE (sameBits (tremolo.getPhase(), tremoloPhase)) << "sample " << n;
+            ASSERT_TRUE (sameBits (tremoloReference.getPhase(), tremoloPhase)) << "sample " << n;
+            ASSERT_TRUE (sameBits (chorus.getPhase(), chorusPhase)) << "sample " << n;
+            ASSERT_TRUE (sameBits (chorusReference.getPhase(), chorusPhase)) << "sample " << n;
+
+            for (int ch = 0; ch < c.numChannels; ++ch)
+            {
+                ASSERT_TRUE (sameBits (tremolo.gain (ch, c.numChannels), tremoloReference.gain (ch, c.numChannels)))
+                    << "sample " << n << ", channel " << ch;
+
+                for (int wave : { 0, 1 })
+                    ASSERT_TRUE (sameBits (chorus.oscillator (ch, c.numChannels, wave),
+                                           chorusReference.oscillator (ch, c.numChannels, wave)))
+                        << "sample " << n << ", channel " << ch << ", wave " << wave;
+            }
+        }
+    }
 }
 
 TEST (ExactRewrites, NonFiniteGuardZeroesOnlyNonFiniteSamples)
