@@ -3,8 +3,9 @@
 // those areas into an off-screen picture at 60 Hz, as a real window's repaint timer does. The
 // real message loop runs the editor's own tick and the dock's animation.
 //
-//   ValdrisEditorBench [--seconds S] [--smoke]
+//   ValdrisEditorBench [--seconds S] [--smoke] [--only idle|meters|tick|dock]
 //
+// --only runs one kind of figure (the others print as 0), so that a profiler sees only it.
 // Per GUI size (50, 100, 250 %) and panel state (dock and strip closed, both open):
 //   idle CPU    message-thread CPU time per second with nothing changing
 //   idle px     pixels repainted per editor tick with nothing changing
@@ -111,6 +112,8 @@ int main (int argc, char** argv)
 {
     const auto options = bench::parseOptions (argc, argv);
     const double seconds = options.smoke ? 0.2 : std::min (options.seconds, 3.0);
+    const juce::String only (options.only);
+    const auto wants = [&only] (const char* figure) { return only.isEmpty() || juce::String (figure).contains (only); };
     juce::ScopedJuceInitialiser_GUI gui;
 
     std::printf ("\n== Editor on the message thread (counting window peer, painted at 60 Hz, %.1f s per figure) ==\n", seconds);
@@ -146,9 +149,9 @@ int main (int argc, char** argv)
                 level.store (0.0f);
             editor->meters.clearMetersImmediate();
             juce::MessageManager::getInstance()->runDispatchLoopUntil (options.smoke ? 50 : 1500);
-            const auto idle = measure (window, seconds);
+            const auto idle = wants ("idle") ? measure (window, seconds) : Figures {};
             mover.startTimerHz (30);
-            const auto moving = measure (window, seconds);
+            const auto moving = wants ("meters") ? measure (window, seconds) : Figures {};
             mover.stopTimer();
             std::printf ("%-6.0f %-14s %9.2f%% %12.0f %11.2f%% %12.0f\n", percent, open ? "dock+strip" : "closed",
                          100.0 * idle.cpuPerSecond, idle.pixelsPerTick, 100.0 * moving.cpuPerSecond, moving.pixelsPerTick);
@@ -156,7 +159,7 @@ int main (int argc, char** argv)
 
         // The tick alone, called by hand with nothing changing (dock and strip open).
         {
-            const int n = std::getenv ("EDITOR_BENCH_TICKS_ONLY") != nullptr ? 20000 : (options.smoke ? 10 : 300);
+            const int n = ! wants ("tick") ? 1 : std::getenv ("EDITOR_BENCH_TICKS_ONLY") != nullptr ? 20000 : (options.smoke ? 10 : 300);
             const double c0 = threadCpuSeconds();
             for (int i = 0; i < n; ++i)
                 editor->timerCallback();
@@ -167,8 +170,9 @@ int main (int argc, char** argv)
         for (auto& level : processor->published.meterLevels)
             level.store (0.0f);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (options.smoke ? 50 : 1000);
-        const auto closing = timeDock (window, *editor);
-        const auto opening = timeDock (window, *editor);
+        const bool dock = wants ("dock");
+        const auto closing = dock ? timeDock (window, *editor) : std::pair<double, double> {};
+        const auto opening = dock ? timeDock (window, *editor) : std::pair<double, double> {};
         char line[256];
         std::snprintf (line, sizeof (line), "%-6.0f dock opens in %.2f s (%.0f px/tick), closes in %.2f s (%.0f px/tick); prepared pictures %.1f MB",
                        percent, opening.first, opening.second, closing.first, closing.second,

@@ -1,4 +1,5 @@
 #include "MatrixDock.h"
+#include "ui/PreparedImageComponent.h"
 #include "ui/ValdrisAssets.h"
 #include "ui/ValdrisDesign.h"
 #include <cmath>
@@ -92,7 +93,7 @@ void MatrixDock::paint (juce::Graphics& g)
     if (g.getClipBounds().isEmpty())
         return;
 
-    g.drawImageAt (background(), 0, 0);
+    PreparedImageComponent::drawPreparedAt (g, *this, background(), 0, 0);
 }
 
 const juce::Image& MatrixDock::background()
