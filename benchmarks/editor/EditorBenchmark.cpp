@@ -10,8 +10,8 @@
 //   idle CPU    message-thread CPU time per second with nothing changing
 //   idle px     pixels repainted per editor tick with nothing changing
 //   meters CPU / px   the same with 16 output meters moving
-// and per GUI size: the dock's open and close durations, the pixels repainted per tick while it
-// opens, and what the prepared pictures hold in memory.
+// and per GUI size: the dock's open and close durations, the pixels repainted and the pictures
+// drawn scaled per tick while it moves, and what the prepared pictures hold in memory.
 
 #include "benchmarks/BenchOptions.h"
 #include "editor/PluginEditor.h"
@@ -80,19 +80,24 @@ Figures measure (Window& w, double seconds)
     return { (c1 - c0) / (t1 - t0), (double) (peer->painted - paintedBefore) / ticks };
 }
 
-/** Lever thrown; the seconds until the dock settles and the pixels per editor tick meanwhile. */
-std::pair<double, double> timeDock (Window& w, Editor& e)
+struct DockMove { double seconds = 0.0, pixelsPerTick = 0.0, scaledPerTick = 0.0; };
+
+/** Lever thrown; the seconds until the dock settles, the pixels per editor tick meanwhile and the
+    pictures drawn scaled (resampled while painting) per tick. */
+DockMove timeDock (Window& w, Editor& e)
 {
     auto* peer = w.peer();
     peer->flush();
     const auto before = peer->painted;
+    const auto scaledBefore = peer->scaledImageDraws;
     const double t0 = wallSeconds();
     e.matrix.throwLever();
     while (e.matrix.isDockAnimating() && wallSeconds() - t0 < 30.0)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
     const double t1 = wallSeconds();
     peer->flush();
-    return { t1 - t0, (double) (peer->painted - before) / juce::jmax (1.0, (t1 - t0) * 1000.0 / 33.0) };
+    const double ticks = juce::jmax (1.0, (t1 - t0) * 1000.0 / 33.0);
+    return { t1 - t0, (double) (peer->painted - before) / ticks, (double) (peer->scaledImageDraws - scaledBefore) / ticks };
 }
 
 juce::int64 preparedPictureBytes (juce::Component& c)
@@ -171,11 +176,11 @@ int main (int argc, char** argv)
             level.store (0.0f);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (options.smoke ? 50 : 1000);
         const bool dock = wants ("dock");
-        const auto closing = dock ? timeDock (window, *editor) : std::pair<double, double> {};
-        const auto opening = dock ? timeDock (window, *editor) : std::pair<double, double> {};
-        char line[256];
-        std::snprintf (line, sizeof (line), "%-6.0f dock opens in %.2f s (%.0f px/tick), closes in %.2f s (%.0f px/tick); prepared pictures %.1f MB",
-                       percent, opening.first, opening.second, closing.first, closing.second,
+        const auto closing = dock ? timeDock (window, *editor) : DockMove {};
+        const auto opening = dock ? timeDock (window, *editor) : DockMove {};
+        char line[320];
+        std::snprintf (line, sizeof (line), "%-6.0f dock opens in %.2f s (%.0f px/tick, %.0f scaled draws/tick), closes in %.2f s (%.0f px/tick, %.0f scaled draws/tick); prepared pictures %.1f MB",
+                       percent, opening.seconds, opening.pixelsPerTick, opening.scaledPerTick, closing.seconds, closing.pixelsPerTick, closing.scaledPerTick,
                        (double) preparedPictureBytes (window) / (1024.0 * 1024.0));
         dockLines.push_back (line);
         painter.stopTimer();
