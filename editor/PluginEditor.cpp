@@ -13,7 +13,9 @@ PressAnimNoBounds kPressAnimNoBounds;
 
 //==============================================================================
 // The constructor is the one ordered list of construction steps. The order of the add calls is
-// the z-order of the editor's children; no other place adds children to the editor.
+// the z-order of the editor's children; no other place adds children to the editor. The add
+// steps load only the pictures that the theme pass at the end (finishConstruction) leaves alone,
+// such as the knobs' hit pictures and some faces; the theme pass loads all the others.
 KorvaneDelayAudioProcessorEditor::KorvaneDelayAudioProcessorEditor (KorvaneDelayAudioProcessor& p)
     : AudioProcessorEditor (p), services (p), delayProcessor (p), presetManager (p)
 {

@@ -3,7 +3,7 @@
 // those areas into an off-screen picture at 60 Hz, as a real window's repaint timer does. The
 // real message loop runs the editor's own tick and the dock's animation.
 //
-//   ValdrisEditorBench [--seconds S] [--smoke] [--only idle|meters|tick|dock]
+//   ValdrisEditorBench [--seconds S] [--smoke] [--only idle|meters|tick|dock|construction]
 //
 // --only runs one kind of figure (the others print as 0), so that a profiler sees only it.
 // Per GUI size (50, 100, 250 %) and panel state (dock and strip closed, both open):
@@ -11,7 +11,9 @@
 //   idle px     pixels repainted per editor tick with nothing changing
 //   meters CPU / px   the same with 16 output meters moving
 // and per GUI size: the dock's open and close durations, the pixels repainted and the pictures
-// drawn scaled per tick while it moves, and what the prepared pictures hold in memory.
+// drawn scaled per tick while it moves, and what the prepared pictures hold in memory. Last, the
+// editor's construction (and destruction, which empties the picture cache, so every construction
+// decodes its pictures).
 
 #include "benchmarks/BenchOptions.h"
 #include "editor/PluginEditor.h"
@@ -22,6 +24,7 @@
 #if __has_include("ui/PreparedPicture.h")
  #include "ui/PreparedPicture.h"
 #endif
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -191,5 +194,25 @@ int main (int argc, char** argv)
         std::printf ("%s\n", l.c_str());
     std::printf ("the editor tick alone, nothing changing, dock and strip open: %.0f / %.0f / %.0f us at 50 / 100 / 250 %%\n",
                  tickMicroseconds[0], tickMicroseconds[1], tickMicroseconds[2]);
+
+    // Construction as a host opens the editor: not on the desktop yet, at the default size.
+    if (wants ("construction"))
+    {
+        const int n = options.smoke ? 2 : 20;
+        std::vector<double> build, teardown;
+        for (int i = 0; i < n; ++i)
+        {
+            const double c0 = threadCpuSeconds();
+            std::unique_ptr<Editor> editor (dynamic_cast<Editor*> (processor->createEditor()));
+            const double c1 = threadCpuSeconds();
+            editor.reset();
+            build.push_back (c1 - c0);
+            teardown.push_back (threadCpuSeconds() - c1);
+        }
+        std::sort (build.begin(), build.end());
+        std::sort (teardown.begin(), teardown.end());
+        std::printf ("editor construction: median %.1f ms, fastest %.1f ms CPU (%d editors; destruction median %.1f ms)\n",
+                     1.0e3 * build[build.size() / 2], 1.0e3 * build.front(), n, 1.0e3 * teardown[teardown.size() / 2]);
+    }
     return 0;
 }
