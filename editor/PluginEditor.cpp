@@ -192,10 +192,9 @@ void KorvaneDelayAudioProcessorEditor::syncHelpOverlayBounds()
     const auto help = buttons.helpButton.getBounds().expanded (6);
     helpOverlay.setPassThroughBounds (help.withSize (juce::jmax (0, help.getWidth()), juce::jmax (0, help.getHeight())));
 
-    // The matrix grid's counts are the ones the matrix panel shows.
-    std::vector<std::array<float, KorvaneDelayAudioProcessor::kMaxTaps>> rows;
-    int channels = 1, taps = 1;
-    delayProcessor.getMatrixSnapshot (rows, channels, taps);
+    // The matrix grid's counts are the ones the matrix panel shows: before the first
+    // prepareToPlay the store has no rows, yet the panel already shows the layout's channels.
+    const auto& matrixPanel = matrix.matrixDock.panel;
 
     HelpTargetLayout layout;
     layout.width = getWidth();
@@ -204,8 +203,8 @@ void KorvaneDelayAudioProcessorEditor::syncHelpOverlayBounds()
     layout.stripShown = chStrip.chStripPanel.isVisible() && chStrip.chStripPanel.getHeight() > 0;
     layout.stripTop = chStrip.chStripPanel.getY();
     layout.pedalShown = pedal.chorusPedalVisible;
-    layout.channels = channels;
-    layout.taps = taps;
+    layout.channels = matrixPanel.numActiveChannels;
+    layout.taps = matrixPanel.numTaps;
 
     helpOverlay.clearTargets();
     for (auto& t : buildHelpTargets (layout))
