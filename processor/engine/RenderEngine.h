@@ -367,12 +367,8 @@ private:
         float dryIn[kMaxChannels] {}, delayIn[kMaxChannels] {};
     };
 
-    /** A linear gain and the dB value it was worked out from (0 dB at first: gain 1). */
-    struct GainOfDb
-    {
-        float db = 0.0f, gain = 1.0f;
-        float gainOf (float newDb) noexcept;
-    };
+    /** A linear gain, worked out again only when its dB value changed. */
+    using GainOfDb = LastResult<float, float>;
 
     // Block values, host position, interval and warp fade, per-block copies: audio thread and preparation.
     struct RenderFrame
