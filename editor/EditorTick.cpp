@@ -5,9 +5,11 @@
 #include "editor/PluginEditor.h"
 #include "ui/ValdrisAssets.h"
 #include "processor/ParameterIds.h"
+#include "processor/PluginProcessor.h"
 
 void KorvaneDelayAudioProcessorEditor::timerCallback()
 {
+    delayProcessor.serviceIdlePolls();                                   // 0 the audio thread's requests
     applyPendingGuiSizeIfOnScreen();                                     // 1 pending GUI size
     updateFilterSlopeUiVisuals();                                        // 2 slope selectors
     reloadIfThemeChanged();                                              // 3 theme

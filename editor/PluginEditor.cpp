@@ -84,6 +84,7 @@ KorvaneDelayAudioProcessorEditor::~KorvaneDelayAudioProcessorEditor()
     endDrags (*this);
     editorAliveToken->store (false);
     stopTimer();
+    delayProcessor.editorTakesIdlePolls (false);
     for (auto& b : automationControlBindings)
         if (b != nullptr && b->halo != nullptr)
             b->halo->setVisible (false);
@@ -152,6 +153,7 @@ void KorvaneDelayAudioProcessorEditor::finishConstruction()
     }
     lastThemeGeneration = gThemeGen.load();
     startTimer (33);
+    delayProcessor.editorTakesIdlePolls (true);   // the tick below polls for the audio thread's requests
 
     // The matrix panel: first snapshot, its power switch on "DELAY_BP", its callbacks, then the
     // active-channel and tap counts.
