@@ -132,7 +132,6 @@ void MatrixSection::tickMatrixCells()
     if (withinMatrixEditGuard())
         return;
     pushMatrixSnapshot();
-    matrixDock.panel.resyncAllMatrixVisuals();
 }
 
 void MatrixSection::tickConstTimePitch()

@@ -480,7 +480,9 @@ TEST (MatrixEditorTick, HonoursTheEditGuardAndShowsALoadedStateAfterIt)
 
     // A whole state loaded behind the panel's back (a preset, undo, the host): a tick inside the
     // guard of a local edit leaves the pads as the user left them, the next tick after it shows
-    // the loaded state, with no local edit needed.
+    // the loaded state, with no local edit needed. The edit is stamped before the load: the
+    // editor's own timer may tick while the messages are pumped, and it must be inside the guard.
+    e->matrix.lastMatrixEditMs = clockMs - 50u;
     auto other = makeProcessor();
     setParam (*other, ParameterIds::numTaps, 8.0f);
     other->apvts.getParameter (ParameterIds::padOn (5, 0))->setValueNotifyingHost (1.0f);
@@ -490,7 +492,6 @@ TEST (MatrixEditorTick, HonoursTheEditGuardAndShowsALoadedStateAfterIt)
     processor->setStateInformation (blob.getData(), (int) blob.getSize());
     pumpMessages (30);
 
-    e->matrix.lastMatrixEditMs = clockMs - 50u;
     e->timerCallback();
     EXPECT_FALSE (panel.pads[5][0]->getToggleState()) << "inside the guard";
     EXPECT_EQ (bindings.padState (5, 0), 2);
