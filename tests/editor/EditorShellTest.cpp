@@ -457,6 +457,26 @@ TEST_F (EditorFixture, TickLedsFollowHostChanges)
     EXPECT_TRUE (e.meters.meterSourceLeds[2].getImage() == ValdrisAssets::get ("2_LED_Red_On.png"));
     EXPECT_EQ (e.pgfd.pgfdPresetButton.getTooltip(), "PGFD Preset: DU");
     EXPECT_TRUE (e.tempo.syncToHostLed.getImage() == ValdrisAssets::get ("2_LED_On_Gold.png"));
+
+    // The channel strip, on and off again: a section's LED, and a published reduction on its
+    // meter (40 of 80 dB lights the lower three of six segments; 6 dB of de-essing the upper three).
+    auto& strip = e.chStrip.chStripPanel;
+    const auto on = ValdrisAssets::get ("2_LED_On_Green.png"), off = ValdrisAssets::get ("1_LED_Off_Green.png");
+    const auto deEssOn = ValdrisAssets::get ("2_LED_On_Cyan.png"), deEssOff = ValdrisAssets::get ("1_LED_Off_Cyan.png");
+    for (bool sectionOn : { true, false, true })
+    {
+        setParam (*processor, ParameterIds::chstripBypass, 0.0f);
+        setParam (*processor, ParameterIds::gateBypass, sectionOn ? 0.0f : 1.0f);
+        processor->published.gateGainReductionDb.store (sectionOn ? 40.0f : 0.0f);
+        processor->published.deEssGainReductionDb.store (sectionOn ? 6.0f : 0.0f);
+        e.timerCallback();
+        EXPECT_TRUE (strip.gatePowerLed.getImage() == (sectionOn ? on : off)) << sectionOn;
+        for (int j = 0; j < ChStripPanel::kMeterSegments; ++j)
+        {
+            EXPECT_TRUE (strip.gateMeter[(size_t) j].getImage() == (sectionOn && j >= 3 ? on : off)) << sectionOn << " gate " << j;
+            EXPECT_TRUE (strip.deEssMeter[(size_t) j].getImage() == (sectionOn && j < 3 ? deEssOn : deEssOff)) << sectionOn << " de-ess " << j;
+        }
+    }
 }
 
 TEST_F (EditorFixture, ReadoutTexts)
