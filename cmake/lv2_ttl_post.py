@@ -84,8 +84,13 @@ plug:Program
 """
 
 
-def valid_dsp(text):
-    text = "\n\n".join(parameter_as_port(b) for b in text.split("\n\n"))
+def corrected_dsp(text, scale_points):
+    # One pass over the blocks: scale points in plain values (unless an earlier run did that),
+    # then the parameters with port properties typed as ports.
+    def corrected(block):
+        return parameter_as_port(plain_scale_points(block) if scale_points else block)
+
+    text = "\n\n".join(corrected(b) for b in text.split("\n\n"))
     text = text.replace("\ta lv2:Plugin ;\n", "\ta lv2:Plugin , lv2:DelayPlugin , doap:Project ;\n", 1)
     return text.rstrip("\n") + "\n" + PROGRAM_PROPERTY
 
@@ -102,10 +107,9 @@ def main():
     if not text.startswith(MARKER):
         text = text.replace("\t\tpg:group plug:input_group_2 ;\n",
                             "\t\tpg:group plug:input_group_2 ;\n\t\tlv2:portProperty lv2:isSideChain ;\n")
-        text = MARKER + "\n\n".join(plain_scale_points(b) for b in text.split("\n\n"))
-    if VALID_MARKER not in text:
-        body = text[len(MARKER):]
-        text = MARKER + VALID_MARKER + valid_dsp(body)
+        text = MARKER + VALID_MARKER + corrected_dsp(text, scale_points=True)
+    elif VALID_MARKER not in text:
+        text = MARKER + VALID_MARKER + corrected_dsp(text[len(MARKER):], scale_points=False)
     ttl.write_text(text, encoding="utf-8")
 
     ui = bundle / "ui.ttl"

@@ -18,12 +18,6 @@ float finiteOrZero (float v) noexcept
 {
     return std::isfinite (v) ? v : 0.0f;
 }
-
-float pitchRatioFor (float semis) noexcept
-{
-    constexpr float k = 1.0f / 12.0f;
-    return std::exp2 (semis * k);
-}
 } // namespace
 
 void KorvaneDelayAudioProcessor::buildListenerRoutes()
@@ -120,8 +114,7 @@ void KorvaneDelayAudioProcessor::parameterChanged (const juce::String& parameter
             // Plain copy, then the audio thread's semitones, then the ratio.
             const float s = juce::jlimit (-24.0f, 24.0f, finiteOrZero (newValue));
             routing.chPitchSemis[i].store (s);
-            routing.chPitchSemisAtomic[i].exchange (s);
-            routing.chPitchRatio[i].exchange (pitchRatioFor (s));
+            routing.publishChannelPitch (i, s);
             break;
         }
 
@@ -129,8 +122,7 @@ void KorvaneDelayAudioProcessor::parameterChanged (const juce::String& parameter
         {
             const float s = juce::jlimit (-24.0f, 24.0f, finiteOrZero (newValue));
             routing.tapPitchSemis[i].store (s);
-            routing.tapPitchSemisAtomic[i].exchange (s);
-            routing.tapPitchRatio[i].exchange (pitchRatioFor (s));
+            routing.publishTapPitch (i, s);
             break;
         }
 

@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 #include "processor/UndoHistoryManager.h"
 #include "processor/ParameterIds.h"
+#include "processor/ParameterReads.h"
 #include <cmath>
 
 const char* const KorvaneDelayAudioProcessor::PID_CHORUS_RATE  = ParameterIds::chorusRateHz;
@@ -22,7 +23,7 @@ bool hasListenedPrefix (const juce::String& id)
 }
 } // namespace
 
-KorvaneDelayAudioProcessor::StateKeeping::StateKeeping (KorvaneDelayAudioProcessor& owner)
+StateKeeping::StateKeeping (KorvaneDelayAudioProcessor& owner)
     : defaultPresetLoader ([&owner] (const juce::ValueTree& t) { owner.applyDefaultPresetState (t); })
 {
 }
@@ -94,18 +95,7 @@ void KorvaneDelayAudioProcessor::prepareToPlay (double sampleRate, int samplesPe
     const int n = layout.outputBuses.isEmpty() ? 0 : layout.getMainOutputChannelSet().size();
 
     // Pitch values of the audio thread follow the stored pitch parameters.
-    for (int ch = 0; ch < kMaxChannels; ++ch)
-    {
-        const float semis = routing.chPitchSemis[ch].load (std::memory_order_relaxed);
-        routing.chPitchSemisAtomic[ch].exchange (semis);
-        routing.chPitchRatio[ch].exchange (std::exp2 (semis * 0.083333336f));
-    }
-    for (int t = 0; t < kMaxTaps; ++t)
-    {
-        const float semis = routing.tapPitchSemis[t].load (std::memory_order_relaxed);
-        routing.tapPitchSemisAtomic[t].exchange (semis);
-        routing.tapPitchRatio[t].exchange (std::exp2 (semis * 0.083333336f));
-    }
+    routing.publishStoredPitches();
 
     // First-run default preset, only when no state was restored before.
     if (! stateKeeping.defaultPresetChecked && ! stateKeeping.stateRestored)
@@ -117,7 +107,7 @@ void KorvaneDelayAudioProcessor::prepareToPlay (double sampleRate, int samplesPe
     }
 
     ensureMatrixSize (n, kMaxTaps);
-    engine.prepare (fs, samplesPerBlock);
+    engine.prepare (fs, n, samplesPerBlock);
     stateKeeping.matrixInitApplied = true;
 }
 
@@ -164,7 +154,7 @@ bool KorvaneDelayAudioProcessor::isEpoxyAutoReleaseEnabled() const
 
 int KorvaneDelayAudioProcessor::getMeterSource() const
 {
-    return juce::jlimit (0, 3, (int) std::lroundf (apvts.getRawParameterValue (ParameterIds::meterSrc)->load()));
+    return ParameterReads::indexOf (apvts.getRawParameterValue (ParameterIds::meterSrc)->load(), 3);
 }
 
 int KorvaneDelayAudioProcessor::getActiveChannelCount() const

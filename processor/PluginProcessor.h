@@ -3,19 +3,18 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 #include "processor/ChannelLayouts.h"
-#include "processor/DefaultPresetLoader.h"
+#include "processor/ChannelMapping.h"
 #include "processor/MatrixCells.h"
 #include "processor/SafeValueTreeReader.h"
 #include "processor/ParameterListening.h"
 #include "processor/ProcessorStores.h"
+#include "processor/StateKeeping.h"
 #include "processor/engine/RenderEngine.h"
 #include <array>
 #include <atomic>
 #include <memory>
 #include <unordered_map>
 #include <vector>
-
-class UndoHistoryManager;
 
 /** The plug-in instance: parameter state, routing matrix, pad data, published values and the
     saved state; the render and its state are the engine's (processor/engine/RenderEngine.h),
@@ -115,28 +114,8 @@ public:
     juce::String currentLayoutKey() const;
     std::vector<juce::String> getHostChannelLabels() const;
 
-    /** What the layout key is made of (standard and definition, or the output's channel
-        types and count), comparable without building the key: equal signatures give equal
-        keys. It allocates nothing, so the audio thread can look for a layout change every
-        block and build the key only when the signature changed. */
-    struct ChannelLayoutSignature
-    {
-        int standard = 0;
-        const ValdrisChannelMapper::LayoutDefinition* definition = nullptr;
-        int numOutputChannels = 0;
-        int numTypes = -1;                        // -1: no output bus
-        std::array<int, kMaxChannels> types {};   // the first 16 channel types
-        uint64_t typesHash = 0;                   // all of them
-
-        bool operator== (const ChannelLayoutSignature& o) const noexcept
-        {
-            return standard == o.standard && definition == o.definition && numOutputChannels == o.numOutputChannels
-                && numTypes == o.numTypes && types == o.types && typesHash == o.typesHash;
-        }
-
-        bool operator!= (const ChannelLayoutSignature& o) const noexcept { return ! operator== (o); }
-    };
-
+    /** What the layout key is made of (processor/ChannelMapping.h). */
+    using ChannelLayoutSignature = ::ChannelLayoutSignature;
     ChannelLayoutSignature currentLayoutSignature() const noexcept;
     std::vector<juce::String> getChannelLabelOverrides() const;
     int outputBusIndexOfChannelType (juce::AudioChannelSet::ChannelType) const;
@@ -234,39 +213,11 @@ public:
     MatrixAndPads routing;
 
     //==============================================================================
-    // Channel mapping
+    // Channel mapping and state bookkeeping (processor/ChannelMapping.h, processor/StateKeeping.h)
 
-    // Mapping standard, layout override and Auto's host: editor and restores write, audio reads.
-    struct ChannelMapping
-    {
-        std::atomic<int> channelMappingStandard { 0 };
-        std::atomic<int> channelLayoutOverride { -1 };
-        std::atomic<int> channelMappingHostType { (int) detectedHostType() };
-    };
-
-    ChannelMapping channelMapping;
-
-
-    //==============================================================================
-    // State and preset bookkeeping
-
-    // Restore flags, default preset, undo history, saved settings: restores, preparation, message thread.
-    struct StateKeeping
-    {
-        explicit StateKeeping (KorvaneDelayAudioProcessor& owner);   // out of line: UndoHistoryManager is incomplete here
-
-        std::atomic<bool> stateRestored { false };
-        std::atomic<bool> defaultPresetChecked { false };
-        std::atomic<bool> defaultPresetLoadPending { false };
-        std::atomic<int> defaultPresetCountdown { 0 };
-        DefaultPresetLoader defaultPresetLoader;
-
-        std::unique_ptr<UndoHistoryManager> undoHistory;
-
-        std::atomic<bool> matrixInitApplied { false };
-        std::atomic<int> warpSafeCrossfadeMs { 50 };
-    };
-
+    using ChannelMapping = ::ChannelMapping;
+    using StateKeeping = ::StateKeeping;
+    ChannelMapping channelMapping { detectedHostType() };
     StateKeeping stateKeeping { *this };
 
     //==============================================================================

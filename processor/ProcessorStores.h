@@ -5,6 +5,7 @@
 #include "processor/engine/RenderEngine.h"
 #include <array>
 #include <atomic>
+#include <cmath>
 
 // What the processor keeps for the editor and the render besides its parameters: the values it
 // publishes and the routing matrix with its pads (MatrixStore.cpp, PadReversal.cpp).
@@ -58,4 +59,24 @@ struct MatrixAndPads
     std::atomic<float> tapPitchSemisAtomic[kStoreTaps] {};
     std::atomic<float> chPitchRatio[kStoreChannels] {};
     std::atomic<float> tapPitchRatio[kStoreTaps] {};
+
+    /** Hands a channel's or a tap's pitch to the audio thread: its semitones, then its ratio. */
+    void publishChannelPitch (int channel, float semis) noexcept { publishPitch (chPitchSemisAtomic[channel], chPitchRatio[channel], semis); }
+    void publishTapPitch (int tap, float semis) noexcept { publishPitch (tapPitchSemisAtomic[tap], tapPitchRatio[tap], semis); }
+
+    /** Every channel's and tap's stored pitch (chPitchSemis, tapPitchSemis) to the audio thread. */
+    void publishStoredPitches() noexcept
+    {
+        for (int ch = 0; ch < kStoreChannels; ++ch)
+            publishChannelPitch (ch, chPitchSemis[ch].load());
+        for (int t = 0; t < kStoreTaps; ++t)
+            publishTapPitch (t, tapPitchSemis[t].load());
+    }
+
+private:
+    static void publishPitch (std::atomic<float>& semisOut, std::atomic<float>& ratioOut, float semis) noexcept
+    {
+        semisOut.exchange (semis);
+        ratioOut.exchange (std::exp2 (semis * (1.0f / 12.0f)));
+    }
 };

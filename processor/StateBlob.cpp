@@ -551,22 +551,7 @@ void KorvaneDelayAudioProcessor::applyStateTree (juce::ValueTree tree)
     if (! wholeMatrix)
         return;
 
-    // Publish the pitches to the audio thread.
-    constexpr float k = 1.0f / 12.0f;
-
-    for (int i = 0; i < kMaxChannels; ++i)
-    {
-        const float s = routing.chPitchSemis[i].load();
-        routing.chPitchSemisAtomic[i].exchange (s);
-        routing.chPitchRatio[i].exchange (std::exp2 (s * k));
-    }
-
-    for (int i = 0; i < kMaxTaps; ++i)
-    {
-        const float s = routing.tapPitchSemis[i].load();
-        routing.tapPitchSemisAtomic[i].exchange (s);
-        routing.tapPitchRatio[i].exchange (std::exp2 (s * k));
-    }
+    routing.publishStoredPitches();
 
     const auto& init = tree.getProperty (kMxInit);
     stateKeeping.matrixInitApplied = ! init.isVoid() && (bool) init;

@@ -4,6 +4,7 @@
 // log10 and pow in decibels.
 #include "processor/BiquadDesign.h"
 #include "processor/ChannelStrip.h"
+#include "support/Signals.h"
 #include <juce_dsp/juce_dsp.h>
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -156,7 +157,7 @@ TEST_P (StripAgainstReference, EveryChannelFollowsTheDirectAlgorithm)
     strip.prepare (fs);
     ReferenceStrip reference (s, fs);
 
-    std::uint32_t noise = 7u;
+    testing_support::LcgNoise noise (7u);
     double worst = 0.0;
     float samples[kChannels], inputs[kChannels];
     float largestDeEssCut = 0.0f;
@@ -176,8 +177,7 @@ TEST_P (StripAgainstReference, EveryChannelFollowsTheDirectAlgorithm)
 
         for (int ch = 0; ch < kChannels; ++ch)
         {
-            noise = noise * 1664525u + 1013904223u;
-            const float white = (float) (noise >> 8) / 16777216.0f - 0.5f;
+            const float white = noise.nextCentred();
             const float level = burst ? 0.3f + 0.04f * (float) ch : 0.003f;
             inputs[ch] = samples[ch] = level * (ch % 2 == 0 ? white : white * (n % 2 == 0 ? 1.0f : -1.0f));
             detector = std::max (detector, std::abs (inputs[ch]));
@@ -215,7 +215,7 @@ TEST (ChannelStripChannels, AllChannelsAtOnceEqualOneAtATime)
     batch.prepare (44100.0);
     single.prepare (44100.0);
     constexpr int channels = 20;
-    std::uint32_t noise = 3u;
+    testing_support::LcgNoise noise (3u);
 
     for (int n = 0; n < 2048; ++n)
     {
@@ -229,8 +229,7 @@ TEST (ChannelStripChannels, AllChannelsAtOnceEqualOneAtATime)
 
         for (int ch = 0; ch < channels; ++ch)
         {
-            noise = noise * 1664525u + 1013904223u;
-            samples[ch] = (float) (noise >> 8) / 16777216.0f - 0.5f;
+            samples[ch] = noise.nextCentred();
         }
 
         const float gain = batch.gateStep (0.2f);

@@ -1,6 +1,7 @@
 // The compressor (targets shared by linked channels, the power approximated) against the direct
 // algorithm: per sample, every channel's target from its own level with the library's pow.
 #include "processor/EpoxyCompressor.h"
+#include "support/Signals.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <algorithm>
@@ -70,7 +71,7 @@ TEST_P (EpoxyAgainstReference, OutputFollowsTheDirectAlgorithm)
     std::array<float, 17> linked {};
     auto follow = [&] (float& e, float a) { const float k = e < a ? attack : release; e = k * e + (1.0f - k) * a; };
 
-    std::uint32_t noise = 11u;
+    testing_support::LcgNoise noise (11u);
     double worst = 0.0;
     std::vector<std::vector<float>> block (kChannels, std::vector<float> (512));
 
@@ -82,8 +83,7 @@ TEST_P (EpoxyAgainstReference, OutputFollowsTheDirectAlgorithm)
 
             for (int ch = 0; ch < kChannels; ++ch)
             {
-                noise = noise * 1664525u + 1013904223u;
-                block[(size_t) ch][(size_t) n] = swell * (0.4f + 0.08f * (float) ch) * ((float) (noise >> 8) / 8388608.0f - 1.0f);
+                block[(size_t) ch][(size_t) n] = swell * (0.4f + 0.08f * (float) ch) * noise.nextBipolar();
             }
         }
 

@@ -11,6 +11,7 @@
 #include "processor/PeakMagnitude.h"
 #include "processor/TapSpanSum.h"
 #include "support/DelayCoreRamp.h"
+#include "support/Signals.h"
 #include <gtest/gtest.h>
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <algorithm>
@@ -31,12 +32,11 @@ bool sameBits (float a, float b)
 void fillLine (DelayCore& core, int lineLength)
 {
     core.prepare (1, lineLength);
-    unsigned noise = 99u;
+    testing_support::LcgNoise noise (99u);
 
     for (int n = 0; n < lineLength; ++n)
     {
-        noise = noise * 1664525u + 1013904223u;
-        float v = ((float) (noise >> 8) / 16777216.0f - 0.5f) * 3.0f;
+        float v = noise.nextCentred() * 3.0f;
         if (n % 97 == 0)
             v = -0.0f;
         if (n % 89 == 0)
@@ -141,7 +141,7 @@ TEST (ExactRewrites, NonFiniteGuardZeroesOnlyNonFiniteSamples)
 
 TEST (ExactRewrites, BlockPeakEqualsTheLargerMagnitudeOfMinimumAndMaximum)
 {
-    unsigned noise = 5u;
+    testing_support::LcgNoise noise (5u);
 
     for (int length : { 0, 1, 7, 8, 9, 15, 16, 17, 512, 4099 })
         for (int shape = 0; shape < 4; ++shape)
@@ -150,8 +150,7 @@ TEST (ExactRewrites, BlockPeakEqualsTheLargerMagnitudeOfMinimumAndMaximum)
 
             for (int n = 0; n < length; ++n)
             {
-                noise = noise * 1664525u + 1013904223u;
-                const float v = ((float) (noise >> 8) / 16777216.0f - 0.5f) * 2.0f;
+                const float v = noise.nextCentred() * 2.0f;
                 x[(size_t) n] = shape == 0 ? v                         // both signs
                               : shape == 1 ? -std::abs (v) - 0.001f    // all negative
                               : shape == 2 ? (n % 2 == 0 ? -0.0f : 0.0f)
@@ -172,7 +171,7 @@ TEST (ExactRewrites, BlockPeakEqualsTheLargerMagnitudeOfMinimumAndMaximum)
 TEST (ExactRewrites, CrossfeedOfARunEqualsTheCrossfeedOfEachSample)
 {
     const float inf = std::numeric_limits<float>::infinity();
-    unsigned noise = 17u;
+    testing_support::LcgNoise noise (17u);
 
     for (int count : { 1, 2, 3, 6, 16 })
         for (int length : { 1, 7, 63, 64, 65, 256 })
@@ -184,9 +183,8 @@ TEST (ExactRewrites, CrossfeedOfARunEqualsTheCrossfeedOfEachSample)
             {
                 for (auto& v : row)
                 {
-                    noise = noise * 1664525u + 1013904223u;
-                    const float u = (float) (noise >> 8) / 16777216.0f - 0.5f;
-                    const unsigned kind = (noise >> 3) % 23u;
+                    const float u = noise.nextCentred();
+                    const unsigned kind = (noise.state >> 3) % 23u;
                     // Mostly ordinary samples; some at or under the floor, -0, tiny, huge, not finite.
                     v = kind == 0 ? 1.0e-5f : kind == 1 ? -1.0e-5f : kind == 2 ? -0.0f : kind == 3 ? 3.0e-6f
                       : kind == 4 ? inf : kind == 5 ? -inf : kind == 6 ? std::nanf ("") : kind == 7 ? 3.0e38f
@@ -301,17 +299,16 @@ TEST (ExactRewrites, CompressorEnvelopesSideBySideEqualThePlainFormBitForBit)
                 PlainCompressor plain;
                 juce::AudioBuffer<float> dry (channels, blockLength);
                 juce::AudioBuffer<float> a (channels, blockLength), b (channels, blockLength);
-                unsigned noise = 7u;
+                testing_support::LcgNoise noise (7u);
 
                 for (int block = 0; block < 1200 / blockLength + 2; ++block)
                 {
                     for (int ch = 0; ch < channels; ++ch)
                         for (int n = 0; n < blockLength; ++n)
                         {
-                            noise = noise * 1664525u + 1013904223u;
                             // Loud and quiet stretches per channel, so envelopes rise and fall.
                             const float level = ((block + ch) % 3 == 0) ? 0.9f : 0.01f;
-                            const float v = ((float) (noise >> 8) / 16777216.0f - 0.5f) * 2.0f * level;
+                            const float v = noise.nextCentred() * 2.0f * level;
                             a.setSample (ch, n, v);
                             b.setSample (ch, n, v);
                         }

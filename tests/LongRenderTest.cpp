@@ -3,6 +3,7 @@
 // stay finite and, with the limiter on, below full scale throughout.
 #include "support/RenderTestSupport.h"
 #include "processor/ParameterIds.h"
+#include "support/Signals.h"
 #include <complex>
 #include <cstdint>
 #include <cstdlib>
@@ -123,8 +124,7 @@ struct InputSignal
             {
                 auto& ph = phase[(size_t) ch];
                 ph *= rotation[(size_t) ch];
-                rng = rng * 1664525u + 1013904223u;
-                const float noise = (float) (rng >> 8) / 8388608.0f - 1.0f;
+                const float noise = rng.nextBipolar();
                 const float offset = (step + ch) % 2 == 0 ? 0.3f : -0.3f;
                 buffer.setSample (ch, n, 0.35f * noise + 0.3f * (float) ph.imag() + offset);
             }
@@ -135,7 +135,7 @@ struct InputSignal
     }
 
     double rate;
-    uint32_t rng = 1;
+    LcgNoise rng { 1 };
     std::array<std::complex<double>, kChannels> phase {};
     std::array<std::complex<double>, kChannels> rotation {};
 };

@@ -1,6 +1,7 @@
 #include "processor/MultiSlopeFilter.h"
 #include "support/StageProbe.h"
 #include "support/AllocationCounter.h"
+#include "support/Signals.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <complex>
@@ -169,12 +170,9 @@ TEST (MultiSlopeFilter, SteepHighPassAtLowCornersStaysStableAtEveryRate)
     const auto noise = [] (int length)
     {
         std::vector<float> v ((size_t) length);
-        uint32_t state = 12345u;
+        testing_support::LcgNoise state (12345u);
         for (auto& x : v)
-        {
-            state = state * 1664525u + 1013904223u;
-            x = 0.5f * ((float) (state >> 8) / 8388608.0f - 1.0f);
-        }
+            x = 0.5f * state.nextBipolar();
         return v;
     };
 
@@ -256,14 +254,11 @@ TEST (MultiSlopeFilter, BlockProcessEqualsTheSampleProcessToTheBit)
                 f.beginBlock ({ kFs, kLimit48k, c.hz, c.slope, c.highPass });
 
         std::vector<std::vector<float>> signal ((size_t) c.channels);
-        std::uint32_t noise = 99u;
+        testing_support::LcgNoise noise (99u);
 
         for (auto& ch : signal)
             for (int n = 0; n < 3 * c.blockLength + 7; ++n)
-            {
-                noise = noise * 1664525u + 1013904223u;
-                ch.push_back ((float) (noise >> 8) / 16777216.0f - 0.5f);
-            }
+                ch.push_back (noise.nextCentred());
 
         auto expected = signal;
 

@@ -7,6 +7,7 @@
 #include "support/EngineProbe.h"
 #include "support/StageProbe.h"
 #include "processor/ParameterIds.h"
+#include "support/Signals.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <vector>
@@ -48,12 +49,11 @@ const QualityCase kQualities[] = { { "LoQ", 0 }, { "MidQ", 1 }, { "HiQ", 2 } };
 std::vector<std::vector<float>> testInput()
 {
     std::vector<std::vector<float>> in (2, std::vector<float> ((size_t) kLength, 0.0f));
-    unsigned noise = 99u;
+    LcgNoise noise (99u);
 
     for (int n = 0; n < kLength; ++n)
     {
-        noise = noise * 1664525u + 1013904223u;
-        const float hiss = ((float) (noise >> 8) / 16777216.0f - 0.5f) * 0.1f;
+        const float hiss = noise.nextCentred() * 0.1f;
         in[0][(size_t) n] = 0.4f * std::sin (0.037f * (float) n) + hiss;
         in[1][(size_t) n] = 0.3f * std::sin (0.011f * (float) n) - hiss;
     }

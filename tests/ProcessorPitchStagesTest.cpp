@@ -27,7 +27,7 @@ struct PreparedProcessor
     explicit PreparedProcessor (double rate)
     {
         p->published.currentSampleRate = rate;
-        p->engine.preparePitchShifters();
+        p->engine.preparePitchShifters (rate, p->getMainBusNumOutputChannels());
     }
 
     std::unique_ptr<KorvaneDelayAudioProcessor> p = makeProcessor();
@@ -226,7 +226,7 @@ TEST (ProcessorPitchStages, ReversedPadsUseTheVocoderBanks)
     struct Case { int quality; bool bankA, bankB; };
     for (const auto& c : { Case { 0, true, false }, Case { 1, true, false }, Case { 2, false, true } })
     {
-        p.engine.preparePitchShifters();
+        p.engine.preparePitchShifters (48000.0, p.getMainBusNumOutputChannels());
         setParam (p, ParameterIds::pitchQuality, (float) c.quality);
         p.engine.beginPitchBlock (true, false);
 
@@ -239,7 +239,7 @@ TEST (ProcessorPitchStages, ReversedPadsUseTheVocoderBanks)
     }
 
     // Ratio 1: the sample passes untouched and no state wakes up.
-    p.engine.preparePitchShifters();
+    p.engine.preparePitchShifters (48000.0, p.getMainBusNumOutputChannels());
     EXPECT_EQ (p.engine.shiftReversedTap (2, 2, 0.7f, 1.0), 0.7f);
     EXPECT_FALSE (RenderEngineProbe::pitch (p).tapPitchStatesA[2][2].isPrepared());
 }

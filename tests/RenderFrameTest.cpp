@@ -2,6 +2,7 @@
 // and feedback out of the way unless a test turns them on.
 #include "support/RenderTestSupport.h"
 #include "support/EngineProbe.h"
+#include "support/FakePlayHead.h"
 #include "processor/ParameterIds.h"
 
 using namespace testing_support;
@@ -9,13 +10,6 @@ using namespace testing_support;
 namespace
 {
 constexpr int kI = 480;   // 10 ms at 48 kHz
-
-/** A play head that reports what the test sets. */
-struct FakePlayHead : juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> getPosition() const override { return info; }
-    PositionInfo info;
-};
 
 float peakAround (const std::vector<float>& x, int index, int radius = 0)
 {

@@ -4,6 +4,7 @@
 #include "support/EngineProbe.h"
 #include "support/StageProbe.h"
 #include "support/Signals.h"
+#include "support/FakePlayHead.h"
 #include "processor/ParameterIds.h"
 #include <limits>
 
@@ -11,13 +12,6 @@ using namespace testing_support;
 
 namespace
 {
-/** A play head that reports what the test sets. */
-struct FakePlayHead : juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> getPosition() const override { return info; }
-    PositionInfo info;
-};
-
 bool allFinite (const std::vector<std::vector<float>>& x)
 {
     for (const auto& ch : x)

@@ -16,6 +16,7 @@
 #include "processor/UmbrellaLimiter.h"
 #include "processor/VibratoLfo.h"
 #include "processor/WetKillFade.h"
+#include "support/Signals.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <array>
@@ -530,13 +531,10 @@ const StageCase kStages[] = {
 Signal loudSignal (int length, uint32_t seed = 7)
 {
     Signal s ((size_t) kChannels, std::vector<float> ((size_t) length));
+    testing_support::LcgNoise noise (seed);
     for (int ch = 0; ch < kChannels; ++ch)
         for (int n = 0; n < length; ++n)
-        {
-            seed = seed * 1664525u + 1013904223u;
-            const float noise = (float) (seed >> 8) / 16777216.0f - 0.5f;
-            s[(size_t) ch][(size_t) n] = ((n / 700) % 2 == 0 ? 2.5f : 0.1f) * noise * (float) (ch + 1);
-        }
+            s[(size_t) ch][(size_t) n] = ((n / 700) % 2 == 0 ? 2.5f : 0.1f) * noise.nextCentred() * (float) (ch + 1);
     return s;
 }
 

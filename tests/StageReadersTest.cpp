@@ -2,6 +2,7 @@
 // so a parameter missing there stops the reader from being made instead of leaving the render a
 // made-up value; and the table's defaults are what a fresh instance renders with.
 #include "support/RenderTestSupport.h"
+#include "support/FakePlayHead.h"
 #include "processor/engine/StageReaders.h"
 #include "processor/ParameterIds.h"
 #include <stdexcept>
@@ -58,13 +59,6 @@ juce::AudioProcessorValueTreeState::ParameterLayout tableWithout (const juce::St
 
     return layout;
 }
-
-/** A play head that reports a tempo. */
-struct TempoPlayHead : juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> getPosition() const override { return info; }
-    PositionInfo info;
-};
 } // namespace
 
 TEST (StageReaders, AParameterMissingFromTheTableStopsTheReaders)
@@ -101,6 +95,36 @@ TEST (StageReaders, TheWholeTableGivesItsDefaults)
     EXPECT_FALSE (readers.pitch.constTimeOff());
 }
 
+TEST (StageReaders, EachEqBandReadsItsOwnParameters)
+{
+    // A host moves every band's frequency, gain and Q to values of their own: each reaches its band.
+    struct Band { const char* freq; const char* gain; const char* q; float hz, db, qValue; };
+    const Band bands[] = { { ParameterIds::eqB1Freq, ParameterIds::eqB1Gain, ParameterIds::eqB1Q, 300.0f, -5.0f, 2.0f },
+                           { ParameterIds::eqB2Freq, ParameterIds::eqB2Gain, ParameterIds::eqB2Q, 1200.0f, -2.0f, 3.0f },
+                           { ParameterIds::eqB3Freq, ParameterIds::eqB3Gain, ParameterIds::eqB3Q, 5000.0f, 1.0f, 4.0f },
+                           { ParameterIds::eqB4Freq, ParameterIds::eqB4Gain, ParameterIds::eqB4Q, 20000.0f, 4.0f, 5.0f } };
+    auto p = makeProcessor();
+
+    for (const auto& band : bands)
+        for (const auto& [id, value] : { std::pair { band.freq, band.hz }, std::pair { band.gain, band.db }, std::pair { band.q, band.qValue } })
+        {
+            auto* param = findParam (*p, id);
+            param->beginChangeGesture();
+            param->setValueNotifyingHost (param->convertTo0to1 (value));
+            param->endChangeGesture();
+        }
+
+    ChannelStrip::Settings s;
+    StageReaders (p->apvts).strip.read (s);
+
+    for (size_t b = 0; b < std::size (bands); ++b)
+    {
+        EXPECT_NEAR (s.eqFreqHz[b], bands[b].hz, 0.02f) << "band " << b + 1;
+        EXPECT_NEAR (s.eqGainDb[b], bands[b].db, 0.02f) << "band " << b + 1;
+        EXPECT_NEAR (s.eqQ[b], bands[b].qValue, 0.02f) << "band " << b + 1;
+    }
+}
+
 TEST (StageReaders, AFreshInstanceFollowsTheHostTempo)
 {
     // Nothing touches "SYNC_TO_HOST": its default decides whether a musical delay follows the host.
@@ -110,7 +134,7 @@ TEST (StageReaders, AFreshInstanceFollowsTheHostTempo)
     setParam (*p, ParameterIds::timeMode, 1.0f);
     setParam (*p, ParameterIds::bpmManual, 120.0f);
 
-    TempoPlayHead head;
+    FakePlayHead head;
     head.info.setBpm (90.0);
     p->setPlayHead (&head);
     render (*p, impulse (2, 64), 64);

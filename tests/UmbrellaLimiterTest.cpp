@@ -2,6 +2,7 @@
 #include "processor/MainBypass.h"
 #include "processor/OutputMeters.h"
 #include "support/StageProbe.h"
+#include "support/Signals.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
@@ -134,7 +135,7 @@ TEST (UmbrellaLimiter, ChannelsSideBySideLimitExactlyAsEachChannelAlone)
         UmbrellaLimiter together;
         std::vector<UmbrellaLimiter> alone ((size_t) channels);
         std::vector<std::vector<float>> a ((size_t) channels), b;
-        std::uint32_t noise = 5u;
+        testing_support::LcgNoise noise (5u);
 
         for (int ch = 0; ch < channels; ++ch)
         {
@@ -143,9 +144,8 @@ TEST (UmbrellaLimiter, ChannelsSideBySideLimitExactlyAsEachChannelAlone)
 
             for (size_t n = 0; n < x.size(); ++n)
             {
-                noise = noise * 1664525u + 1013904223u;
                 const float level = ((n / (97 + 31 * (size_t) ch)) % 3 == 0) ? 0.3f + 0.35f * (float) (ch % 5) : 0.2f;
-                x[n] = level * ((float) (noise >> 8) / 8388608.0f - 1.0f);
+                x[n] = level * noise.nextBipolar();
             }
 
             if (ch == 2)

@@ -2,6 +2,7 @@
 // forms give (a frame's result may not depend on how its bins are grouped), and the four-lane
 // sine and cosine must stay within their stated bound of the library's.
 #include "processor/VocoderMath.h"
+#include "support/Signals.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstdint>
@@ -27,14 +28,13 @@ std::vector<float> specialAndSpreadValues()
                            inf, -inf, std::numeric_limits<float>::quiet_NaN(),
                            VocoderMath::kPi, -VocoderMath::kPi, VocoderMath::kHalfPi, 8388608.0f, -8388609.0f,
                            0.5f, -0.5f, 2.5e7f, -1.5e9f };
-    std::uint32_t seed = 12345u;
+    testing_support::LcgNoise noise (12345u);
 
     for (int i = 0; i < 4000; ++i)
     {
-        seed = seed * 1664525u + 1013904223u;
-        const float unit = (float) (seed >> 8) / 16777216.0f;
+        const float centred = noise.nextCentred();
         const float scale = std::pow (10.0f, (float) (i % 13) - 6.0f);
-        v.push_back ((unit - 0.5f) * 2.0f * scale);
+        v.push_back (centred * 2.0f * scale);
     }
 
     return v;

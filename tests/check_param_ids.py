@@ -90,7 +90,7 @@ def read_declarations(path):
     def is_id(text):
         return text in texts or (family_re is not None and family_re.match(text) is not None)
 
-    return declared, singles, prefixes, is_id
+    return declared, is_id
 
 
 def exception_for(relative, before):
@@ -122,7 +122,7 @@ def scan(root, is_id, declarations):
 def main():
     root = Path(sys.argv[1] if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent).resolve()
     declarations = Path(sys.argv[2]).resolve() if len(sys.argv) > 2 else root / DECLARATIONS
-    _, _, _, is_id = read_declarations(declarations)
+    declared, is_id = read_declarations(declarations)
     faults, used = [], set()
     for relative, line, text, exception in scan(root, is_id, declarations):
         if exception is None:
@@ -131,7 +131,6 @@ def main():
             used.add(exception)
     ui_copies = root / UI_COPIES
     if ui_copies.is_file():
-        declared = read_declarations(declarations)[0]
         for name, text in DECLARATION.findall(ui_copies.read_text(encoding="utf-8")):
             if declared.get(name) != text:
                 faults.append('%s: %s = "%s" differs from its declaration (%s)'

@@ -42,8 +42,9 @@ public:
     /** Made by its processor once the parameter tree exists: the readers look their parameters up. */
     explicit RenderEngine (KorvaneDelayAudioProcessor& owner);
 
-    /** Preparation for a sample rate (already checked) and the prepared block size. */
-    void prepare (double sampleRate, int samplesPerBlock);
+    /** Preparation for a sample rate (already checked), the main output's channel count (0:
+        no output bus) and the prepared block size. */
+    void prepare (double sampleRate, int numOutputChannels, int samplesPerBlock);
     /** The host's play head for the block about to be rendered (tempo, play state, position). */
     void readHostPosition() noexcept;
     /** Renders a host block in place; a block longer than prepared is cut into pieces. */
@@ -73,8 +74,9 @@ public:
     // (RenderModulation.cpp). Audio thread only, except the preparation.
     using PhaseVocoderPitchState = ::PhaseVocoderPitchState;
 
-    /** Preparation of every shifter: rest states, channel pitch rings, channel ratios. */
-    void preparePitchShifters();
+    /** Preparation of every shifter: rest states, channel pitch rings (one per output
+        channel), channel ratios. */
+    void preparePitchShifters (double sampleRate, int numOutputChannels);
     /** Preparation of the oscillators (MOD phase, excursion, smoothed depth). */
     void prepareModulation();
 

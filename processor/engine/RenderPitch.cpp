@@ -19,10 +19,8 @@ inline int kvd_framePhase (int channel, int slot) noexcept
 } // namespace
 
 //==============================================================================
-void RenderEngine::preparePitchShifters()
+void RenderEngine::preparePitchShifters (double fs, int numOutputChannels)
 {
-    const double fs = processor.published.currentSampleRate.load (std::memory_order_relaxed);
-
     const int window = GrainPitchShifter::restWindowSamples (fs);
 
     for (int ch = 0; ch < kMaxChannels; ++ch)
@@ -43,8 +41,7 @@ void RenderEngine::preparePitchShifters()
         pitch.channelPitchStatesB[ch].prepare (kvd_framePhase (ch, kMaxTaps));
     }
 
-    const auto layout = processor.getBusesLayout();
-    const int ringChannels = layout.outputBuses.isEmpty() ? 0 : layout.outputBuses.getReference (0).size();
+    const int ringChannels = juce::jmax (0, numOutputChannels);
 
     pitch.channelPitchRingLength = (int) std::max (256.0, std::min (std::round (0.1 * fs), 16384.0));
     pitch.channelPitchRings.clear();

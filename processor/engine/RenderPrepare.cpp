@@ -9,10 +9,8 @@ RenderEngine::RenderEngine (KorvaneDelayAudioProcessor& owner)
 {
 }
 
-void RenderEngine::prepare (double fs, int samplesPerBlock)
+void RenderEngine::prepare (double fs, int n, int samplesPerBlock)
 {
-    const auto layout = processor.getBusesLayout();
-    const int n = layout.outputBuses.isEmpty() ? 0 : layout.getMainOutputChannelSet().size();
     const int lines = juce::jmax (1, n);
 
     // Delay, repeat and pre-delay lines of 30 s, silent.
@@ -26,7 +24,7 @@ void RenderEngine::prepare (double fs, int samplesPerBlock)
     frame.renderSampleCounter = 0;
     pitch.lastConstTimeOff = false;
 
-    preparePitchShifters();     // grain and vocoder states, channel pitch rings and smoothing
+    preparePitchShifters (fs, n);   // grain and vocoder states, channel pitch rings and smoothing
 
     frame.render.buffer = nullptr;
     updateFeedbackGateLayout (n);   // feedback gate masks, counters and host state

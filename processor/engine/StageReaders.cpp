@@ -21,10 +21,16 @@ std::array<Raw, N> rawArray (juce::AudioProcessorValueTreeState& state, IdOf&& i
     return rawArray (state, idOf, std::make_index_sequence<N>());
 }
 
-juce::String eqBandID (int band, const char* suffix)
+template <std::size_t N>
+std::array<Raw, N> rawArray (juce::AudioProcessorValueTreeState& state, const char* const (&ids)[N])
 {
-    return "EQ_B" + juce::String (band + 1) + "_" + suffix;
+    return rawArray<N> (state, [&ids] (int i) { return ids[i]; });
 }
+
+// The EQ's band parameters, band 1 first.
+constexpr const char* eqFreqIDs[] = { ParameterIds::eqB1Freq, ParameterIds::eqB2Freq, ParameterIds::eqB3Freq, ParameterIds::eqB4Freq };
+constexpr const char* eqGainIDs[] = { ParameterIds::eqB1Gain, ParameterIds::eqB2Gain, ParameterIds::eqB3Gain, ParameterIds::eqB4Gain };
+constexpr const char* eqQIDs[] = { ParameterIds::eqB1Q, ParameterIds::eqB2Q, ParameterIds::eqB3Q, ParameterIds::eqB4Q };
 } // namespace
 
 //==============================================================================
@@ -96,9 +102,7 @@ ChannelStripReader::ChannelStripReader (juce::AudioProcessorValueTreeState& s)
     : stripBypass (s, ParameterIds::chstripBypass), gateBypass (s, ParameterIds::gateBypass), gateRange (s, ParameterIds::gateRange),
       gateThreshold (s, ParameterIds::gateThreshold), gateRelease (s, ParameterIds::gateRelease), expander (s, ParameterIds::expander),
       gateFastAttack (s, ParameterIds::gateFastattk), eqBypass (s, ParameterIds::eqBypass),
-      eqFreq (rawArray<4> (s, [] (int b) { return eqBandID (b, "FREQ"); })),
-      eqGain (rawArray<4> (s, [] (int b) { return eqBandID (b, "GAIN"); })),
-      eqQ (rawArray<4> (s, [] (int b) { return eqBandID (b, "Q"); })),
+      eqFreq (rawArray (s, eqFreqIDs)), eqGain (rawArray (s, eqGainIDs)), eqQ (rawArray (s, eqQIDs)),
       eqB1Shelf (s, ParameterIds::eqB1Shelf), eqB4Shelf (s, ParameterIds::eqB4Shelf), deEssBypass (s, ParameterIds::deessBypass),
       deEssFreq (s, ParameterIds::deessFreq), deEssAmount (s, ParameterIds::deessAmount), deEssQ (s, ParameterIds::deessQ), deEssShelf (s, ParameterIds::deessShelf)
 {

@@ -131,7 +131,7 @@ class PitchReader
 {
 public:
     explicit PitchReader (juce::AudioProcessorValueTreeState&);
-    int quality() const noexcept { return juce::jlimit (0, 2, (int) std::lround (qualityParam.get())); }
+    int quality() const noexcept { return qualityParam.index (2); }
     bool constTimeOff() const noexcept { return constTime.get() <= 0.5f; }
 
 private:
