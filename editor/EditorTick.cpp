@@ -15,13 +15,17 @@ void KorvaneDelayAudioProcessorEditor::timerCallback()
     reloadIfThemeChanged();                                              // 3 theme
     pgfd.tickRetraceLed();                                               // 4 retrace LED
     matrix.tickActiveChannels();                                         // 5 active channels
-    pgfd.refreshPgfdCloudAssignmentLeds();                               // 6 cloud LEDs
     meters.tickTransportStop();                                          // 7 transport stop
     meters.tickMeters();                                                 // 8 meters
     chStrip.chStripPanel.syncFromProcessor();                            // 9 channel strip
     for (auto* key : ChStripSection::kReadoutKeys) refreshReadout (key); // 10 strip read-outs
-    matrix.tickChannelNames();                                           // 11 channel names,
-    pgfd.refreshPgfdCloudAssignmentLeds();                               //    then the cloud again
+    {
+        // Read once, for the matrix names and the cloud LEDs; the LEDs are worked out here only,
+        // after the names (nothing before reads them).
+        const auto labels = services.channelLabels();
+        matrix.tickChannelNames (labels);                                // 11 channel names,
+        pgfd.refreshPgfdCloudAssignmentLeds (labels);                    //  6 and then the cloud LEDs
+    }
     matrix.tickTapCount();                                               // 12 tap count
     matrix.tickRepeat();                                                 // 13 repeat
     matrix.tickPitchQuality();                                           // 14 pitch quality
@@ -58,8 +62,7 @@ void KorvaneDelayAudioProcessorEditor::timerCallback()
 
 void KorvaneDelayAudioProcessorEditor::refreshReadout (const char* key)
 {
-    // Compared as text first: no string is made for the many keys not on show.
-    if (hoverOverlayManager != nullptr && hoverOverlayManager->currentKey == key)
+    if (hoverOverlayManager != nullptr)
         hoverOverlayManager->refreshIfActive (key);
 }
 

@@ -266,12 +266,7 @@ void MatrixBindings::hoverExit()
 
 std::vector<juce::String> MatrixBindings::channelNames() const
 {
-    auto labels = services.hostChannelLabels();
-    const auto overrides = services.channelLabelOverrides();
-    for (size_t i = 0; i < juce::jmin (labels.size(), overrides.size()); ++i)
-        if (overrides[i].isNotEmpty())
-            labels[i] = overrides[i];
-    return labels;
+    return services.channelLabels().shown();
 }
 
 void MatrixBindings::renameChannel (int channel, const juce::String& name)
