@@ -155,10 +155,9 @@ void KorvaneDelayAudioProcessorEditor::finishConstruction()
     startTimer (33);
     delayProcessor.editorTakesIdlePolls (true);   // the tick below polls for the audio thread's requests
 
-    // The matrix panel: first snapshot, its power switch on "DELAY_BP", its callbacks, then the
-    // active-channel and tap counts.
+    // The matrix panel: its power switch on "DELAY_BP", its callbacks, then its first state (the
+    // snapshot, once, with the callbacks in place to read the pads; the active-channel and tap counts).
     auto& matrixPanel = matrix.matrixDock.panel;
-    matrix.pushMatrixSnapshot();
     if (services.hasParameter (ParameterIds::delayBp))
         delayBypassAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
             services.valueTreeState(), ParameterIds::delayBp, matrixPanel.powerButton);
