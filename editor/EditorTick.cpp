@@ -60,6 +60,33 @@ void KorvaneDelayAudioProcessorEditor::timerCallback()
     dynamics.positionKnobs();
 }
 
+void KorvaneDelayAudioProcessorEditor::tickOnWindowRefresh()
+{
+    // The window's refresh wakes the message thread anyway (100 times a second under X11 without
+    // a known rate): the tick rides on it and its own timer stops, one wake-up stream fewer.
+    const auto now = juce::Time::getMillisecondCounter();
+    lastRefreshMs = now;
+    if (isTimerRunning())
+    {
+        stopTimer();
+        refreshWatch.onLost = [this] { restartTickTimerIfRefreshStopped(); };
+        refreshWatch.startTimer (kRefreshWatchMs);
+    }
+    if (now - lastRefreshTickMs < kRefreshTickMinMs)
+        return;
+    lastRefreshTickMs = now;
+    timerCallback();
+}
+
+void KorvaneDelayAudioProcessorEditor::restartTickTimerIfRefreshStopped()
+{
+    // The window went away or stopped refreshing: the timer ticks again until a refresh arrives.
+    if (juce::Time::getMillisecondCounter() - lastRefreshMs < kRefreshLostMs)
+        return;
+    refreshWatch.stopTimer();
+    startTimer (33);
+}
+
 void KorvaneDelayAudioProcessorEditor::refreshReadout (const char* key)
 {
     if (hoverOverlayManager != nullptr)

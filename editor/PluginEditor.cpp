@@ -84,6 +84,7 @@ KorvaneDelayAudioProcessorEditor::~KorvaneDelayAudioProcessorEditor()
     endDrags (*this);
     editorAliveToken->store (false);
     stopTimer();
+    refreshWatch.stopTimer();
     delayProcessor.editorTakesIdlePolls (false);
     for (auto& b : automationControlBindings)
         if (b != nullptr && b->halo != nullptr)
@@ -154,6 +155,7 @@ void KorvaneDelayAudioProcessorEditor::finishConstruction()
     lastThemeGeneration = gThemeGen.load();
     startTimer (33);
     delayProcessor.editorTakesIdlePolls (true);   // the tick below polls for the audio thread's requests
+    windowRefresh = juce::VBlankAttachment (this, [this] { tickOnWindowRefresh(); });
 
     // The matrix panel: its power switch on "DELAY_BP", its callbacks, then its first state (the
     // snapshot, once, with the callbacks in place to read the pads; the active-channel and tap counts).

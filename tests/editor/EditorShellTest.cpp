@@ -479,6 +479,36 @@ TEST_F (EditorFixture, TickLedsFollowHostChanges)
     }
 }
 
+// On screen the tick rides on the window's refresh and its own timer rests; taken off the screen
+// the timer ticks again. Either way a host change shows without a tick made by hand.
+TEST_F (EditorFixture, TickRidesOnTheWindowsRefreshAndOnItsTimerOffScreen)
+{
+    auto& e = open();
+    // Asked each time: going on screen fetches the pictures again.
+    auto syncLedShows = [&] (const char* name) { return e.tempo.syncToHostLed.getImage() == ValdrisAssets::get (name); };
+    const char* lit = "2_LED_On_Gold.png";
+    const char* unlit = "1_LED_Off_Gold.png";
+    EXPECT_TRUE (e.tickRunsOnItsTimer());
+
+    testing_support::allowUndecoratedWindowsOnBareXServer();
+    e.addToDesktop (0);
+    e.setVisible (true);
+    testing_support::pumpUntil ([&] { return ! e.tickRunsOnItsTimer(); });
+    EXPECT_FALSE (e.tickRunsOnItsTimer());
+    setParam (*processor, ParameterIds::syncToHost, 1.0f);
+    testing_support::pumpUntil ([&] { return syncLedShows (lit); });
+    EXPECT_TRUE (syncLedShows (lit));
+    EXPECT_FALSE (e.tickRunsOnItsTimer());
+
+    e.removeFromDesktop();
+    testing_support::pumpUntil ([&] { return e.tickRunsOnItsTimer(); });
+    EXPECT_TRUE (e.tickRunsOnItsTimer());
+    setParam (*processor, ParameterIds::syncToHost, 0.0f);
+    testing_support::pumpUntil ([&] { return syncLedShows (unlit); });
+    EXPECT_TRUE (syncLedShows (unlit));
+    EXPECT_TRUE (e.tickRunsOnItsTimer());
+}
+
 TEST_F (EditorFixture, ReadoutTexts)
 {
     EXPECT_EQ (TempoSection::tempoText (120.0), "120.00");
