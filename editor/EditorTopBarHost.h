@@ -15,28 +15,10 @@ public:
     using ChannelMapping = TopBar::Hooks::ChannelMapping;
     TopBar::Hooks hooks();
 
-    void requestUndo();
-    void requestRedo();
-    void loadPreviousPreset();
-    void loadNextPreset();
-    void addPresetFolderMenu (juce::PopupMenu&, std::function<void (const juce::File&)>);
-    void loadPresetFromFile (const juce::File&);
-    void setAsDefaultPreset();
-    void loadPresetInteractive();
-    void savePresetAsInteractive();
-    void copyState();
-    void pasteState();
-    bool abIsA() const;
-    void switchAB();
-    bool isLocked (int group) const;
+    /** A lock group's flag; a group outside the eight is ignored. */
     void setLocked (int group, bool locked);
-    void storeLocks();
+    /** The channel-mapping settings and the effective standard's layouts, as the menu shows them. */
     ChannelMapping channelMapping() const;
-    void chooseChannelStandard (int standard);
-    void chooseLayoutOverride (int index);
-    int warpSafeCrossfadeMs() const;
-    void setWarpSafeCrossfadeMs (int ms);
-    void addSettingsEntries (juce::PopupMenu&);
 
 private:
     EditorServices& services;

@@ -179,30 +179,8 @@ void MatrixBindings::switchConstTime (bool on, bool keepPads)
 
     if (panel != nullptr)
     {
-        setConstTimeSwitch (*panel, on);
+        panel->setConstTimeSwitch (on);
         panel->resyncAllMatrixVisuals();
-    }
-}
-
-void MatrixBindings::setConstTimeSwitch (kvdui::MatrixPanel& p, bool on)
-{
-    const bool wasOff = p.constTimeOff;
-    p.constTimeToggle.setToggleState (on, juce::dontSendNotification);
-    p.constTimeOff = ! on;
-
-    const auto& image = on ? p.constTimeLedOffImage : p.constTimeLedOnImage;
-    if (! (p.constTimeLed.getImage() == image) || p.constTimeLed.getImagePlacement() != juce::RectanglePlacement (juce::RectanglePlacement::centred))
-    {
-        p.constTimeLed.setImage (image, juce::RectanglePlacement::centred);
-        p.constTimeLed.repaint();
-    }
-    p.constTimeLed.toFront (false);
-    p.constTimeLed.repaint();
-
-    if (p.constTimeOff != wasOff)
-    {
-        p.resyncAllMatrixVisuals();
-        p.repaint();
     }
 }
 
@@ -569,7 +547,7 @@ void MatrixBindings::pushInitialState()
     services.matrixSnapshot (snapshotScratch, channels, taps);
     panel->setSnapshot (snapshotScratch, channels, taps);
     if (auto* constTime = services.boolParameter (ParameterIds::pitchConstTime))
-        setConstTimeSwitch (*panel, constTime->get());
+        panel->setConstTimeSwitch (constTime->get());
     panel->setActiveChannels (services.activeChannelCount());
     panel->setNumTaps ((int) services.rawValue (ParameterIds::numTaps, 1.0f));
 }

@@ -30,9 +30,6 @@ public:
     void pushInitialState();
     bool withinEditGuard() const { return services.nowMs() - editStamp < 121u; }
 
-    /** Brings the panel's const-time switch, hidden toggle and LED to a state. */
-    static void setConstTimeSwitch (kvdui::MatrixPanel&, bool on);
-
     // Called after a channel rename changed the labels (the PGFD LEDs share them).
     std::function<void()> onChannelNamesChanged;
     // The pitch-quality fader moved (automation highlights).

@@ -13,7 +13,9 @@ PressAnimNoBounds kPressAnimNoBounds;
 
 //==============================================================================
 // The constructor is the one ordered list of construction steps. The order of the add calls is
-// the z-order of the editor's children; no other place adds children to the editor.
+// the z-order of the editor's children; no other place adds children to the editor. The add
+// steps load only the pictures that the theme pass at the end (finishConstruction) leaves alone,
+// such as the knobs' hit pictures and some faces; the theme pass loads all the others.
 KorvaneDelayAudioProcessorEditor::KorvaneDelayAudioProcessorEditor (KorvaneDelayAudioProcessor& p)
     : AudioProcessorEditor (p), services (p), delayProcessor (p), presetManager (p)
 {
@@ -193,10 +195,9 @@ void KorvaneDelayAudioProcessorEditor::syncHelpOverlayBounds()
     const auto help = buttons.helpButton.getBounds().expanded (6);
     helpOverlay.setPassThroughBounds (help.withSize (juce::jmax (0, help.getWidth()), juce::jmax (0, help.getHeight())));
 
-    // The matrix grid's counts are the ones the matrix panel shows.
-    std::vector<std::array<float, KorvaneDelayAudioProcessor::kMaxTaps>> rows;
-    int channels = 1, taps = 1;
-    delayProcessor.getMatrixSnapshot (rows, channels, taps);
+    // The matrix grid's counts are the ones the matrix panel shows: before the first
+    // prepareToPlay the store has no rows, yet the panel already shows the layout's channels.
+    const auto& matrixPanel = matrix.matrixDock.panel;
 
     HelpTargetLayout layout;
     layout.width = getWidth();
@@ -205,8 +206,8 @@ void KorvaneDelayAudioProcessorEditor::syncHelpOverlayBounds()
     layout.stripShown = chStrip.chStripPanel.isVisible() && chStrip.chStripPanel.getHeight() > 0;
     layout.stripTop = chStrip.chStripPanel.getY();
     layout.pedalShown = pedal.chorusPedalVisible;
-    layout.channels = channels;
-    layout.taps = taps;
+    layout.channels = matrixPanel.numActiveChannels;
+    layout.taps = matrixPanel.numTaps;
 
     helpOverlay.clearTargets();
     for (auto& t : buildHelpTargets (layout))

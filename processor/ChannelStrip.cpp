@@ -3,8 +3,23 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined (__x86_64__) && defined (__GNUC__) && ! defined (__clang__) && defined (__linux__)
+ #define VALDRIS_STRIP_AVX2 1
+#else
+ #define VALDRIS_STRIP_AVX2 0
+#endif
+
 namespace
 {
+#if VALDRIS_STRIP_AVX2
+// Asked once when the library loads, never on the audio thread.
+const bool cpuHasAvx2 = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0;
+}();
+#endif
+
 // Lower and upper frequency limits of the four EQ bands, Hz. The upper limit is further held
 // below 0.45 of the sample rate, which keeps every band's design stable at low sample rates.
 constexpr float kBandLimits[ChannelStrip::kNumBands][2] = {
@@ -321,8 +336,33 @@ void ChannelStrip::processChannels (float* samples, int numChannels, float gateG
         for (int ch = 0; ch < numChannels; ++ch)
             samples[ch] *= gateGainOfSample;
 
-    filterChannels (samples, 0, juce::jmin (numChannels, kMaxChannels));
+    const int count = juce::jmin (numChannels, kMaxChannels);
+
+#if VALDRIS_STRIP_AVX2
+    if (cpuHasAvx2)
+    {
+        filterChannelsAvx2 (samples, 0, count);
+        return;
+    }
+#endif
+
+    filterChannels (samples, 0, count);
 }
+
+#if VALDRIS_STRIP_AVX2
+// The same loops over channels, eight lanes per instruction instead of four. AVX2 brings no fused
+// multiply-add (that is the FMA extension, not asked for here), so every product and sum rounds
+// as in the baseline code: the same bits.
+__attribute__ ((target ("avx2"))) void ChannelStrip::filterChannelsAvx2 (float* samples, int first, int count) noexcept
+{
+    filterChannels (samples, first, count);
+}
+#else
+void ChannelStrip::filterChannelsAvx2 (float* samples, int first, int count) noexcept
+{
+    filterChannels (samples, first, count);
+}
+#endif
 
 void ChannelStrip::filterChannels (float* samples, int first, int count) noexcept
 {

@@ -110,9 +110,12 @@ private:
     };
 
     /** EQ and de-esser of channels first .. first + count - 1 (all below 16); samples[i] holds
-        channel first + i, gated. */
-    void filterChannels (float* samples, int first, int count) noexcept;
-    void deEssChannels (float* samples, int first, int count) noexcept;
+        channel first + i, gated. Inline in each copy below. */
+    __attribute__ ((always_inline)) inline void filterChannels (float* samples, int first, int count) noexcept;
+    __attribute__ ((always_inline)) inline void deEssChannels (float* samples, int first, int count) noexcept;
+
+    /** filterChannels, compiled for processors with AVX2 (eight channels per instruction). */
+    void filterChannelsAvx2 (float* samples, int first, int count) noexcept;
 
     void designEqBand (int band, float freq, float gainDb, float q, bool shelf) noexcept;
     void designDeEsser (float freq, float q, bool split) noexcept;

@@ -14,6 +14,7 @@ void ChorusLfo::reset() noexcept
 {
     phase = 0.0;
     shared.set (phase);
+    ahead.clear();
 }
 
 void ChorusLfo::beginBlock (const Settings& s) noexcept
@@ -39,6 +40,8 @@ void ChorusLfo::beginBlock (const Settings& s) noexcept
     rotations.update (spreadPhase, numChannels);
     if (mix > 0.0)
         shared.set (phase);
+
+    ahead.clear();   // the increment may have changed
 }
 
 void ChorusLfo::advance() noexcept
@@ -46,8 +49,22 @@ void ChorusLfo::advance() noexcept
     if (! (phaseInc > 0.0))
         return;
 
-    phase = stepPhase (phase, phaseInc);
-    shared.set (phase);   // the wave is only known per call; the triangle does without it
+    if (ahead.used())
+    {
+        double p = phase;
+
+        for (auto& next : ahead.phase)
+            next = p = stepPhase (p, phaseInc);
+
+        // The wave is only known per call; the triangle does without the sines.
+        sinesAndCosines (ahead.phase, ahead.s, ahead.c, PhasesAhead::kSamples);
+        ahead.next = 0;
+        ahead.count = PhasesAhead::kSamples;
+    }
+
+    const auto j = (size_t) ahead.next++;
+    phase = ahead.phase[j];
+    shared.setKnown (phase, ahead.s[j], ahead.c[j]);
 }
 
 void ChorusLfo::process (float* const* channels, int numChannels, int numSamples, float* const* rings, int ringLength,

@@ -57,6 +57,7 @@ private:
     double mix = 0.0, spreadPhase = 0.0, centre = 0.0, excursion = 0.0;
     LfoShape::ChannelRotations rotations;
     LfoShape::SharedPhase shared;
+    LfoShape::PhasesAhead ahead;
 };
 
 static_assert (StageLifecycle::isStageWithBlockSetUp<ChorusLfo>);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 /** The shared wave and per-channel spread of the four modulation oscillators. */
 namespace LfoShape
@@ -28,7 +30,7 @@ inline HalfTurn halfTurn (double phase) noexcept
 
 /** sin of r in [-pi/2, pi/2] by its series up to r^19 (error below 1e-15): a few multiplies
     in place of the library call, which costs several times more per sample and channel. */
-inline double sinOfHalfTurn (double r) noexcept
+__attribute__ ((always_inline)) inline double sinOfHalfTurn (double r) noexcept
 {
     const double r2 = r * r;
     double p = -1.0 / 121645100408832000.0;   // -1/19!
@@ -74,13 +76,29 @@ inline double channelOffset (int channel, double spreadPhase, int numChannels) n
     return (double) channel * spreadPhase / (double) std::max (2, numChannels);
 }
 
-/** For every channel ch below numChannels and sample j below numSamples:
-    dest[ch x stride + j] += osc (phase[j] + channelOffset (ch), wave) x amplitude[j] + constant.
-    The sine is taken once per sample for all channels (angle addition with each channel's
-    offset), so a channel costs a few multiplies per sample. */
-inline void addChannelWaves (const double* phase, const double* amplitude, int numSamples, int wave,
-                             double spreadPhase, int numChannels, double constant, double* dest,
-                             size_t stride) noexcept
+/** sine (phase) to the same bits, in a form whose loops run several phases per instruction: the
+    half turn's parity comes from k x 0.5 (a fractional part of 0.5 exactly when k is odd) instead
+    of a conversion to an integer. The same parity for every k; a NaN or infinite k, whose
+    conversion reads as even, is even here too. Always inline, as sinOfHalfTurn: the copy in
+    LfoShape.cpp is compiled without trapping maths, which lets its loops run wide, and a call
+    to a copy from a file compiled with it would not. */
+__attribute__ ((always_inline)) inline double sineOfLane (double phase) noexcept
+{
+    constexpr double piHi = 3.141592653589793116, piLo = 1.2246467991473532e-16;
+    const double k = std::floor (phase * (1.0 / 3.141592653589793238463) + 0.5);
+    const double r = (phase - k * piHi) - k * piLo;
+    const double half = k * 0.5;
+    const bool odd = half - std::floor (half) == 0.5;
+    const double s = sinOfHalfTurn (r);
+    return odd ? -s : s;
+}
+
+/** The body of addChannelWaves; kLanes: the sines by sineOfLane, for the copy compiled for
+    processors with wider vectors. */
+template <bool kLanes>
+__attribute__ ((always_inline)) inline void addChannelWavesBody (const double* phase, const double* amplitude, int numSamples,
+                                                                 int wave, double spreadPhase, int numChannels,
+                                                                 double constant, double* dest, size_t stride) noexcept
 {
     constexpr int kChunk = 64;
     constexpr double quarterTurn = 1.570796326794896619231;
@@ -95,8 +113,16 @@ inline void addChannelWaves (const double* phase, const double* amplitude, int n
         if (wave != 1)
             for (int j = 0; j < n; ++j)
             {
-                sinP[j] = sine (ph[j]);
-                cosP[j] = sine (ph[j] + quarterTurn);
+                if constexpr (kLanes)
+                {
+                    sinP[j] = sineOfLane (ph[j]);
+                    cosP[j] = sineOfLane (ph[j] + quarterTurn);
+                }
+                else
+                {
+                    sinP[j] = sine (ph[j]);
+                    cosP[j] = sine (ph[j] + quarterTurn);
+                }
             }
 
         for (int ch = 0; ch < numChannels; ++ch)
@@ -120,6 +146,14 @@ inline void addChannelWaves (const double* phase, const double* amplitude, int n
         }
     }
 }
+
+/** For every channel ch below numChannels and sample j below numSamples:
+    dest[ch x stride + j] += osc (phase[j] + channelOffset (ch), wave) x amplitude[j] + constant.
+    The sine is taken once per sample for all channels (angle addition with each channel's
+    offset), so a channel costs a few multiplies per sample. Where the processor has AVX2 the
+    loops run four samples per instruction, to the same bits (LfoShape.cpp). */
+void addChannelWaves (const double* phase, const double* amplitude, int numSamples, int wave, double spreadPhase,
+                      int numChannels, double constant, double* dest, size_t stride) noexcept;
 
 /** addChannelWaves for an oscillator stepped sample by sample: `nextSample (phase, amplitude)`
     steps a copy of the oscillator and gives the phase and amplitude of the coming sample, so the
@@ -189,7 +223,34 @@ struct SharedPhase
         return LfoShape::osc (currentPhase + channelOffset (channel, spreadPhase, numChannels), wave);
     }
 
+    /** set (newPhase) with its sine and cosine already taken (sinesAndCosines). */
+    void setKnown (double newPhase, double sineOfIt, double cosineOfIt) noexcept
+    {
+        phase = newPhase;
+        s = sineOfIt;
+        c = cosineOfIt;
+    }
+
     double phase = -1.0, s = 0.0, c = 1.0;
+};
+
+/** For j below n: s[j] = sine (phase[j]) and c[j] = sine (phase[j] + pi/2), as SharedPhase::set
+    takes them, to the same bits; where the processor has AVX2 four phases per instruction
+    (LfoShape.cpp). */
+void sinesAndCosines (const double* phase, double* s, double* c, int n) noexcept;
+
+/** The coming phases of an oscillator that moves every sample, with their sines and cosines taken
+    a few samples at a time (side by side) instead of one sample at a time. The owner clears it
+    whenever its phase or increment changes other than by stepping. */
+struct PhasesAhead
+{
+    static constexpr int kSamples = 16;
+
+    bool used() const noexcept { return next >= count; }
+    void clear() noexcept { next = count = 0; }
+
+    double phase[kSamples] {}, s[kSamples] {}, c[kSamples] {};
+    int next = 0, count = 0;
 };
 
 /** One sample's phase step, wrapped as the MOD, VIB and chorus oscillators wrap it (a phase of
@@ -200,29 +261,92 @@ inline double stepPhase (double phase, double increment) noexcept
     return phase > twoPi ? phase - twoPi : phase;
 }
 
-/** `numSamples` single steps, so a jump lands where stepping sample by sample would. */
+/** `numSamples` single steps, to the same bits, mostly without a step per sample. While the
+    phase stays inside one binade [2^e, 2^(e+1)) and at or below 2 pi, every sum rounds to the
+    same grid of spacing u = 2^(e-52); the phase is a multiple of u, so unless the increment lies
+    exactly halfway between two multiples of u (then the rounding to even depends on the phase),
+    every step adds the same multiple q of u, the increment rounded to the grid. k steps inside
+    the binade are then phase + k q, itself exact. The steps that leave a binade or wrap, and
+    anything unusual (a tiny or non-finite phase or increment, a tie), take single steps. */
 inline double stepPhaseBy (double phase, double increment, int numSamples) noexcept
 {
-    for (int j = 0; j < numSamples; ++j)
-        phase = stepPhase (phase, increment);
+    // Far above the smallest normal numbers, so that u and every difference below are normal
+    // (no flush to zero can change them).
+    constexpr double kSmallest = 1.0e-200;
+    int remaining = numSamples;
+
+    while (remaining > 0)
+    {
+        const double next = phase + increment;
+
+        if (! (phase >= kSmallest && increment >= kSmallest && next <= twoPi))
+        {
+            phase = stepPhase (phase, increment);
+            --remaining;
+            continue;
+        }
+
+        std::uint64_t bits;
+        std::memcpy (&bits, &phase, sizeof (bits));
+        const auto exponentField = bits >> 52;   // phase is positive and normal
+        const auto powerOfTwo = [] (std::uint64_t field) noexcept
+        {
+            const std::uint64_t b = field << 52;
+            double x;
+            std::memcpy (&x, &b, sizeof (x));
+            return x;
+        };
+        const double top = powerOfTwo (exponentField + 1);
+        const double halfGrid = powerOfTwo (exponentField - 53);
+        const double q = next - phase;   // exact: both on the grid, in the binade
+
+        if (next >= top || std::abs (increment - q) == halfGrid)   // leaves the binade, or a tie
+        {
+            phase = stepPhase (phase, increment);
+            --remaining;
+            continue;
+        }
+
+        if (q == 0.0)   // the increment rounds away on this grid: the phase stays for good
+            return phase;
+
+        // The most steps that stay below the binade's top and at or below 2 pi. `room` is exact
+        // (Sterbenz) and so is every j x q tried, a multiple of u below 2^53 u.
+        const bool capped = top > twoPi;
+        const double room = (capped ? twoPi : top) - phase;
+        const auto fits = [&] (long long j) noexcept
+        {
+            const double d = (double) j * q;
+            return capped ? d <= room : d < room;
+        };
+
+        long long k = std::min ((long long) (room / q), (long long) remaining);
+
+        while (k > 0 && ! fits (k))
+            --k;
+
+        while (k < remaining && fits (k + 1))
+            ++k;
+
+        if (k < 1)
+        {
+            phase = stepPhase (phase, increment);
+            --remaining;
+            continue;
+        }
+
+        phase += (double) k * q;
+        remaining -= (int) k;
+    }
 
     return phase;
 }
 
-/** stepPhaseBy on two phases at once: the same single steps, the two chains side by side so
-    that neither waits for the other's additions. */
+/** stepPhaseBy on two phases: the same single steps, to the same bits. */
 inline void stepPhasesBy (double& a, double incrementA, double& b, double incrementB, int numSamples) noexcept
 {
-    double x = a, y = b;
-
-    for (int j = 0; j < numSamples; ++j)
-    {
-        x = stepPhase (x, incrementA);
-        y = stepPhase (y, incrementB);
-    }
-
-    a = x;
-    b = y;
+    a = stepPhaseBy (a, incrementA, numSamples);
+    b = stepPhaseBy (b, incrementB, numSamples);
 }
 
 inline double clamp01 (double x) noexcept

@@ -1,6 +1,7 @@
 #include "processor/MultiSlopeFilter.h"
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 /** The sections of the filters that processBlock runs side by side. */
 struct MultiSlopeFilterLanes
@@ -21,9 +22,139 @@ constexpr int kChunk = 64;
 
 namespace
 {
-// The body of MultiSlopeFilter::processBlock, compiled twice: for the baseline and for AVX.
+/** For the AVX-512 copy, whose target has fused multiply-adds: an empty statement that takes the
+    product in a register and gives it back, so the compiler can no longer fuse the multiply that
+    made it with the add that uses it. The baseline and AVX have no fused form to contract to. */
+using Double4 = double __attribute__ ((vector_size (32)));
+using Double8 = double __attribute__ ((vector_size (64)));
+
+template <int kWidth, typename Vector>
+__attribute__ ((always_inline)) inline void roundedHere (Vector& v) noexcept
+{
+    if constexpr (kWidth == 8)
+        asm ("" : "+v"(v));
+}
+
+/** kSections sections from `first` on, in cascade, over a chunk of sixteen lanes: for each sample
+    and section Section::processSample of each lane, kWidth lanes per vector, the states in
+    registers for the pass. Each lane's arithmetic and its order are those of the plain form. */
+template <int kWidth, int kSections>
+__attribute__ ((always_inline)) inline void runSixteenLanesFrom (MultiSlopeFilter* filters, int first,
+                                                             double (*chunk)[MultiSlopeFilter::kMaxBlockChannels],
+                                                             int length) noexcept
+{
+    constexpr int kLanes = MultiSlopeFilter::kMaxBlockChannels;
+    constexpr int groups = kLanes / kWidth;
+    using Vector = std::conditional_t<kWidth == 8, Double8, Double4>;
+    static_assert (sizeof (Vector) == (size_t) kWidth * sizeof (double));
+    constexpr auto K = (size_t) kSections, G = (size_t) groups;
+
+    Vector b0[K][G], b1[K][G], b2[K][G], a1[K][G], a2[K][G], s1[K][G], s2[K][G];
+
+    for (int k = 0; k < kSections; ++k)
+    {
+        double values[7][kLanes];
+
+        for (int c = 0; c < kLanes; ++c)
+        {
+            const auto& section = MultiSlopeFilterLanes::section (filters[c], first + k);
+
+            for (int i = 0; i < 5; ++i)
+                values[i][c] = section.coefficients[(size_t) i];
+
+            values[5][c] = section.s1;
+            values[6][c] = section.s2;
+        }
+
+        for (int g = 0; g < groups; ++g)
+        {
+            std::memcpy (&b0[k][g], values[0] + kWidth * g, sizeof (Vector));
+            std::memcpy (&b1[k][g], values[1] + kWidth * g, sizeof (Vector));
+            std::memcpy (&b2[k][g], values[2] + kWidth * g, sizeof (Vector));
+            std::memcpy (&a1[k][g], values[3] + kWidth * g, sizeof (Vector));
+            std::memcpy (&a2[k][g], values[4] + kWidth * g, sizeof (Vector));
+            std::memcpy (&s1[k][g], values[5] + kWidth * g, sizeof (Vector));
+            std::memcpy (&s2[k][g], values[6] + kWidth * g, sizeof (Vector));
+        }
+    }
+
+    for (int n = 0; n < length; ++n)
+    {
+        double* v = chunk[n];
+
+        for (int g = 0; g < groups; ++g)
+        {
+            Vector x;
+            std::memcpy (&x, v + kWidth * g, sizeof (x));
+
+            for (int k = 0; k < kSections; ++k)
+            {
+                // Every product rounded on its own before the sum it enters, as the plain form
+                // does: never a fused multiply-add, whatever the target offers.
+                Vector p0 = b0[k][g] * x, p1 = b1[k][g] * x, p2 = b2[k][g] * x;
+                roundedHere<kWidth> (p0);
+                roundedHere<kWidth> (p1);
+                roundedHere<kWidth> (p2);
+                const Vector y = p0 + s1[k][g];
+                Vector q1 = a1[k][g] * y, q2 = a2[k][g] * y;
+                roundedHere<kWidth> (q1);
+                roundedHere<kWidth> (q2);
+                s1[k][g] = p1 - q1 + s2[k][g];
+                s2[k][g] = p2 - q2;
+                x = y;
+            }
+
+            std::memcpy (v + kWidth * g, &x, sizeof (x));
+        }
+    }
+
+    for (int k = 0; k < kSections; ++k)
+    {
+        double values[2][kLanes];
+
+        for (int g = 0; g < groups; ++g)
+        {
+            std::memcpy (values[0] + kWidth * g, &s1[k][g], sizeof (Vector));
+            std::memcpy (values[1] + kWidth * g, &s2[k][g], sizeof (Vector));
+        }
+
+        for (int c = 0; c < kLanes; ++c)
+        {
+            auto& section = MultiSlopeFilterLanes::section (filters[c], first + k);
+            section.s1 = values[0][c];
+            section.s2 = values[1][c];
+        }
+    }
+}
+
+/** The sections of a chunk of sixteen lanes. With eight lanes per vector, two sections in one
+    pass: their recursions and those of the two lane groups are four independent chains that
+    overlap, where one section alone waits on its own multiply and adds every sample. With four
+    lanes per vector the four groups of one section already overlap as well as the registers allow. */
+template <int kWidth>
+__attribute__ ((always_inline)) inline void runSixteenLanes (MultiSlopeFilter* filters, int sections,
+                                                             double (*chunk)[MultiSlopeFilter::kMaxBlockChannels],
+                                                             int length) noexcept
+{
+    int s = 0;
+
+    if constexpr (kWidth == 8)
+        for (; s + 2 <= sections; s += 2)
+            runSixteenLanesFrom<kWidth, 2> (filters, s, chunk, length);
+
+    for (; s < sections; ++s)
+        runSixteenLanesFrom<kWidth, 1> (filters, s, chunk, length);
+}
+
+using SixteenLaneRun = void (*) (MultiSlopeFilter*, int, double (*)[MultiSlopeFilter::kMaxBlockChannels], int) noexcept;
+
+// The body of MultiSlopeFilter::processBlock, compiled twice, four lanes per group: for the
+// baseline (as two halves) and for AVX. `sixteenLanes`, where given, runs the sections of sixteen
+// lanes in place of the body's own copy (the AVX-512 one).
+template <int kWidth>
 __attribute__ ((always_inline)) inline void processBlockBody (MultiSlopeFilter* filters, float* const* channels,
-                                                              int numChannels, int numSamples) noexcept
+                                                              int numChannels, int numSamples,
+                                                              SixteenLaneRun sixteenLanes) noexcept
 {
     constexpr int kMaxBlockChannels = MultiSlopeFilter::kMaxBlockChannels;
     const int lanes = juce::jlimit (0, kMaxBlockChannels, numChannels);
@@ -61,7 +192,14 @@ __attribute__ ((always_inline)) inline void processBlockBody (MultiSlopeFilter* 
             for (int c = 0; c < lanes; ++c)
                 chunk[n][c] = channels[c][n0 + n];
 
-        for (int s = 0; s < sections; ++s)
+        if (lanes == kMaxBlockChannels)
+        {
+            if (sixteenLanes != nullptr)
+                sixteenLanes (filters, sections, chunk, length);
+            else
+                runSixteenLanes<kWidth> (filters, sections, chunk, length);
+        }
+        else for (int s = 0; s < sections; ++s)
         {
             double b0[kMaxBlockChannels], b1[kMaxBlockChannels], b2[kMaxBlockChannels];
             double a1[kMaxBlockChannels], a2[kMaxBlockChannels];
@@ -79,62 +217,18 @@ __attribute__ ((always_inline)) inline void processBlockBody (MultiSlopeFilter* 
                 s2[c] = section.s2;
             }
 
-            // Section::processSample, lane by lane; with all sixteen lanes in use, four lanes at a
-            // time with the states held in registers.
-            const int groupedLanes = (lanes / 4) * 4;
-
-            if (groupedLanes == kMaxBlockChannels)
+            // Section::processSample, lane by lane.
+            for (int n = 0; n < length; ++n)
             {
-                using Double4 = double __attribute__ ((vector_size (32)));
-                constexpr int groups = kMaxBlockChannels / 4;
-                Double4 gb0[groups], gb1[groups], gb2[groups], ga1[groups], ga2[groups], gs1[groups], gs2[groups];
+                double* v = chunk[n];
 
-                for (int g = 0; g < groups; ++g)
+                for (int c = 0; c < lanes; ++c)
                 {
-                    std::memcpy (&gb0[g], b0 + 4 * g, sizeof (Double4));
-                    std::memcpy (&gb1[g], b1 + 4 * g, sizeof (Double4));
-                    std::memcpy (&gb2[g], b2 + 4 * g, sizeof (Double4));
-                    std::memcpy (&ga1[g], a1 + 4 * g, sizeof (Double4));
-                    std::memcpy (&ga2[g], a2 + 4 * g, sizeof (Double4));
-                    std::memcpy (&gs1[g], s1 + 4 * g, sizeof (Double4));
-                    std::memcpy (&gs2[g], s2 + 4 * g, sizeof (Double4));
-                }
-
-                for (int n = 0; n < length; ++n)
-                {
-                    double* v = chunk[n];
-
-                    for (int g = 0; g < groups; ++g)
-                    {
-                        Double4 x;
-                        std::memcpy (&x, v + 4 * g, sizeof (x));
-                        const Double4 y = gb0[g] * x + gs1[g];
-                        gs1[g] = gb1[g] * x - ga1[g] * y + gs2[g];
-                        gs2[g] = gb2[g] * x - ga2[g] * y;
-                        std::memcpy (v + 4 * g, &y, sizeof (y));
-                    }
-                }
-
-                for (int g = 0; g < groups; ++g)
-                {
-                    std::memcpy (s1 + 4 * g, &gs1[g], sizeof (Double4));
-                    std::memcpy (s2 + 4 * g, &gs2[g], sizeof (Double4));
-                }
-            }
-            else
-            {
-                for (int n = 0; n < length; ++n)
-                {
-                    double* v = chunk[n];
-
-                    for (int c = 0; c < lanes; ++c)
-                    {
-                        const double x = v[c];
-                        const double y = b0[c] * x + s1[c];
-                        s1[c] = b1[c] * x - a1[c] * y + s2[c];
-                        s2[c] = b2[c] * x - a2[c] * y;
-                        v[c] = y;
-                    }
+                    const double x = v[c];
+                    const double y = b0[c] * x + s1[c];
+                    s1[c] = b1[c] * x - a1[c] * y + s2[c];
+                    s2[c] = b2[c] * x - a2[c] * y;
+                    v[c] = y;
                 }
             }
 
@@ -153,24 +247,39 @@ __attribute__ ((always_inline)) inline void processBlockBody (MultiSlopeFilter* 
 }
 
 // The sections' lanes are independent multiplies and adds: on x86-64 processors with AVX a copy
-// of the body runs four lanes per instruction instead of two. AVX has no fused multiply-add, so it
-// rounds every step exactly as the plain one does: the same bits. The copy is chosen by a flag
-// set while the program's statics are initialised, not by an ifunc: an ifunc resolver runs
-// while the loader relocates the program, before a sanitizer's runtime is up, and an
-// instrumented one crashes there.
+// of the body runs four lanes per instruction instead of two, with AVX-512 eight. AVX has no fused
+// multiply-add, and the AVX-512 copy keeps every product apart (roundedHere): each rounds every
+// step exactly as the plain one does, the same bits. The copy is chosen by flags set while the
+// program's statics are initialised, not by an ifunc: an ifunc resolver runs while the loader
+// relocates the program, before a sanitizer's runtime is up, and an instrumented one crashes there.
 #if defined (__x86_64__) && defined (__GNUC__) && ! defined (__clang__) && defined (__linux__)
  #define VALDRIS_MULTISLOPE_AVX 1
 
 __attribute__ ((target ("avx"))) void processBlockAvx (MultiSlopeFilter* filters, float* const* channels,
-                                                       int numChannels, int numSamples) noexcept
+                                                       int numChannels, int numSamples, SixteenLaneRun sixteenLanes) noexcept
 {
-    processBlockBody (filters, channels, numChannels, numSamples);
+    processBlockBody<4> (filters, channels, numChannels, numSamples, sixteenLanes);
+}
+
+// Only the sixteen-lane sections, whose products are kept apart: nothing here a fused multiply-add
+// could change.
+__attribute__ ((target ("avx512f"))) void sixteenLanesAvx512 (MultiSlopeFilter* filters, int sections,
+                                                              double (*chunk)[MultiSlopeFilter::kMaxBlockChannels],
+                                                              int length) noexcept
+{
+    runSixteenLanes<8> (filters, sections, chunk, length);
 }
 
 const bool cpuHasAvx = []
 {
     __builtin_cpu_init();
     return __builtin_cpu_supports ("avx") != 0;
+}();
+
+const bool cpuHasAvx512 = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx512f") != 0;
 }();
 #endif
 } // namespace
@@ -181,12 +290,12 @@ void MultiSlopeFilter::processBlock (MultiSlopeFilter* filters, float* const* ch
 #ifdef VALDRIS_MULTISLOPE_AVX
     if (cpuHasAvx)
     {
-        processBlockAvx (filters, channels, numChannels, numSamples);
+        processBlockAvx (filters, channels, numChannels, numSamples, cpuHasAvx512 ? sixteenLanesAvx512 : nullptr);
         return;
     }
 #endif
 
-    processBlockBody (filters, channels, numChannels, numSamples);
+    processBlockBody<4> (filters, channels, numChannels, numSamples, nullptr);
 }
 
 void MultiSlopeFilter::reset() noexcept

@@ -25,6 +25,7 @@ void TremoloLfo::reset() noexcept
 {
     phase = 0.0;
     shared.set (phase);
+    ahead.clear();
 }
 
 void TremoloLfo::process (float* const* channels, int numChannels, int numSamples) noexcept
@@ -54,6 +55,8 @@ void TremoloLfo::beginBlock (const Settings& s) noexcept
     rotations.update (spreadPhase, numChannels);
     if (isRunning() && wave != 1)
         shared.set (phase);
+
+    ahead.clear();   // the increment or the wave may have changed
 }
 
 void TremoloLfo::advance() noexcept
@@ -61,13 +64,32 @@ void TremoloLfo::advance() noexcept
     if (! isRunning())
         return;
 
-    phase += phaseInc;
+    if (ahead.used())
+    {
+        double p = phase;
 
-    if (phase >= twoPi)
-        phase -= twoPi;
+        for (auto& next : ahead.phase)
+        {
+            p += phaseInc;
+
+            if (p >= twoPi)
+                p -= twoPi;
+
+            next = p;
+        }
+
+        if (wave != 1)
+            sinesAndCosines (ahead.phase, ahead.s, ahead.c, PhasesAhead::kSamples);
+
+        ahead.next = 0;
+        ahead.count = PhasesAhead::kSamples;
+    }
+
+    const auto j = (size_t) ahead.next++;
+    phase = ahead.phase[j];
 
     if (wave != 1)
-        shared.set (phase);
+        shared.setKnown (phase, ahead.s[j], ahead.c[j]);
 }
 
 float TremoloLfo::gain (int channel, int numChannels) const noexcept

@@ -59,6 +59,7 @@ private:
     int wave = 0;
     LfoShape::ChannelRotations rotations;
     LfoShape::SharedPhase shared;
+    LfoShape::PhasesAhead ahead;
 };
 
 static_assert (StageLifecycle::isStageWithBlockSetUp<TremoloLfo>);

@@ -1,7 +1,9 @@
 // The faster forms of the render's fixed work against the forms they replace, bit for bit: the
-// register-held tap sum against the tap-by-tap span adds, two oscillator phases stepped side by
-// side, the branch-free non-finite guard, the block peak against JUCE's minimum and maximum, the
+// register-held tap sum against the tap-by-tap span adds, oscillator phases stepped in jumps, the
+// oscillators' channel waves of the wide copy, tremolo and chorus sines taken a few samples
+// ahead, the branch-free non-finite guard, the block peak against JUCE's minimum and maximum, the
 // crossfeed signal of a run of samples against that of each sample.
+#include "processor/ChorusLfo.h"
 #include "processor/CrossfeedStage.h"
 #include "processor/DelayCore.h"
 #include "processor/EpoxyCompressor.h"
@@ -10,6 +12,7 @@
 #include "processor/NonFiniteGuard.h"
 #include "processor/PeakMagnitude.h"
 #include "processor/TapSpanSum.h"
+#include "processor/TremoloLfo.h"
 #include "support/DelayCoreRamp.h"
 #include "support/Signals.h"
 #include <gtest/gtest.h>
@@ -120,6 +123,206 @@ TEST (ExactRewrites, TwoPhasesSideBySideStepAsEachAlone)
         LfoShape::stepPhasesBy (a, c.incA, b, c.incB, c.n);
         EXPECT_EQ (a, LfoShape::stepPhaseBy (c.a, c.incA, c.n));
         EXPECT_EQ (b, LfoShape::stepPhaseBy (c.b, c.incB, c.n));
+    }
+}
+
+namespace
+{
+double steppedOneByOne (double phase, double increment, int numSamples)
+{
+    for (int j = 0; j < numSamples; ++j)
+        phase = LfoShape::stepPhase (phase, increment);
+
+    return phase;
+}
+
+bool sameBits (double a, double b)
+{
+    return std::memcmp (&a, &b, sizeof (double)) == 0;
+}
+} // namespace
+
+TEST (ExactRewrites, PhaseJumpsLandWhereSingleStepsDo)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    // Increments exactly halfway between two multiples of the grid of [1, 2) (2^-52) and of
+    // [4, 8) (2^-50): there the rounding to even depends on the phase itself.
+    const double tieIn1To2 = std::ldexp (123456789.0, -52) + std::ldexp (1.0, -53);
+    const double tieIn4To8 = std::ldexp (98765431.0, -50) + std::ldexp (1.0, -51);
+    const double belowTwo = std::nextafter (2.0, 0.0);
+    const double belowTwoPi = std::nextafter (LfoShape::twoPi, 0.0);
+
+    const struct { double phase, increment; int n; } cases[] = {
+        { 0.0, 2.0 * 3.141592653589793 * 0.32 / 48000.0, 200000 },   // a slow MOD from rest
+        { 0.0, 2.0 * 3.141592653589793 * 13.4 / 44100.0, 100000 },   // VIB at its default rate
+        { 0.0, 2.0 * 3.141592653589793 * 6500.0 / 48000.0, 5000 },   // MOD at audio rate
+        { 1.0, tieIn1To2, 3000 },
+        { 1.0 + std::ldexp (1.0, -52), tieIn1To2, 3000 },
+        { 4.0, tieIn4To8, 3000 },
+        { 1.5, std::ldexp (1.0, -54), 1000 },           // a quarter grid step: never moves
+        { 1.5, std::ldexp (1.0, -53), 1000 },           // half a grid step: a tie every time
+        { 1.5 + std::ldexp (1.0, -52), std::ldexp (1.0, -53), 10 },
+        { belowTwo, 1.0e-16, 1000 },
+        { belowTwo, 3.0e-16, 1000 },
+        { belowTwoPi, 1.0e-15, 1000 },
+        { LfoShape::twoPi, 0.001, 10 },                  // a phase of exactly 2 pi stays until the next step
+        { LfoShape::twoPi - 0.5, 0.25, 10 },             // lands on 2 pi exactly, then wraps
+        { 3.0, 7.0, 100 },                               // more than a turn per step
+        { 1.0e-300, 1.0e-5, 1000 },
+        { 4.9e-320, 1.0e-5, 1000 },                      // a subnormal phase
+        { 1.0, 1.0e-300, 1000 },
+        { 1.0, 0.0, 1000 },
+        { 1.0, -0.001, 1000 },
+        { -0.5, 0.001, 1000 },
+        { 1.0, nan, 3 },
+        { nan, 0.001, 3 },
+        { 1.0, inf, 3 },
+        { 2.0, 0.001, 0 },
+        { 2.0, 0.001, -4 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_TRUE (sameBits (LfoShape::stepPhaseBy (c.phase, c.increment, c.n), steppedOneByOne (c.phase, c.increment, c.n)))
+            << "phase " << c.phase << ", increment " << c.increment << ", " << c.n << " steps";
+
+    // Rates from 0.05 Hz to 6500 Hz at the usual sample rates, from phases all over the turn.
+    unsigned noise = 2024u;
+    const auto uniform = [&noise]
+    {
+        noise = noise * 1664525u + 1013904223u;
+        return (double) (noise >> 8) / 16777216.0;
+    };
+
+    for (double sampleRate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+        for (int i = 0; i < 300; ++i)
+        {
+            const double hz = 0.05 * std::pow (130000.0, uniform());
+            const double increment = LfoShape::twoPi * hz / sampleRate;
+            const double phase = i % 3 == 0 ? uniform() * 1.0e-3 : uniform() * LfoShape::twoPi;
+            const int n = 1 + (int) (uniform() * 4096.0);
+            EXPECT_TRUE (sameBits (LfoShape::stepPhaseBy (phase, increment, n), steppedOneByOne (phase, increment, n)))
+                << "phase " << phase << ", increment " << increment << ", " << n << " steps";
+        }
+}
+
+TEST (ExactRewrites, ChannelWavesOfTheWideCopyEqualThePlainForm)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    constexpr double pi = 3.141592653589793;
+
+    for (int wave : { 0, 1 })
+        for (int numChannels : { 1, 2, 5, 16 })
+            for (int numSamples : { 1, 3, 63, 64, 65, 200 })
+            {
+                SCOPED_TRACE ("wave " + std::to_string (wave) + ", " + std::to_string (numChannels) + " channels, "
+                              + std::to_string (numSamples) + " samples");
+                std::vector<double> phase ((size_t) numSamples), amplitude ((size_t) numSamples);
+                unsigned noise = 7u + (unsigned) (numChannels * 131 + numSamples);
+
+                for (int j = 0; j < numSamples; ++j)
+                {
+                    noise = noise * 1664525u + 1013904223u;
+                    const double u = (double) (noise >> 8) / 16777216.0;
+                    // Phases over a few turns either way, with exact half and quarter turns, the
+                    // wrap point, very large and non-finite phases among them.
+                    const double special[] = { 0.0, -0.0, pi, -pi, 0.5 * pi, 1.5 * pi, 2.0 * pi, 1.0e10, 1.0e300,
+                                               -1.0e19, nan, inf, -inf };
+                    phase[(size_t) j] = j % 5 == 4 ? special[(size_t) j / 5 % std::size (special)] : (u - 0.3) * 20.0;
+                    amplitude[(size_t) j] = 441.0 * u;
+                }
+
+                const size_t stride = (size_t) numSamples + 3;
+                std::vector<double> wide (stride * (size_t) numChannels, 0.25), plain = wide;
+                LfoShape::addChannelWaves (phase.data(), amplitude.data(), numSamples, wave, 0.7 * LfoShape::twoPi,
+                                           numChannels, 12.5, wide.data(), stride);
+                LfoShape::addChannelWavesBody<false> (phase.data(), amplitude.data(), numSamples, wave, 0.7 * LfoShape::twoPi,
+                                                      numChannels, 12.5, plain.data(), stride);
+
+                for (size_t i = 0; i < wide.size(); ++i)
+                    EXPECT_TRUE (sameBits (wide[i], plain[i])) << "value " << i << ": " << wide[i] << " vs " << plain[i];
+            }
+}
+
+TEST (ExactRewrites, TremoloAndChorusSteppedAheadEqualTheirPerSampleForm)
+{
+    // The reference takes its block set-up again after every sample, which takes the sine and
+    // cosine of its phase afresh, one sample at a time, as the oscillators always did.
+    struct Case { double rate; double spreadPc; int wave; int numChannels; double sampleRate; bool musical; };
+    const Case cases[] = {
+        { 0.925062, 0.0,   0, 2,  48000.0, false },
+        { 1.0,      60.0,  0, 16, 44100.0, false },
+        { 0.3,      100.0, 1, 16, 48000.0, false },
+        { 0.7,      25.0,  0, 5,  96000.0, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("rate " + std::to_string (c.rate) + ", wave " + std::to_string (c.wave) + ", "
+                      + std::to_string (c.numChannels) + " channels");
+        TremoloLfo tremolo, tremoloReference;
+        ChorusLfo chorus, chorusReference;
+        TremoloLfo::Settings t;
+        t.mixPc = 80.0;
+        t.floorPc = 20.0;
+        t.spreadPc = c.spreadPc;
+        t.rate = c.rate;
+        t.wave = c.wave;
+        t.musical = c.musical;
+        t.periodSeconds = 0.013;
+        t.sampleRate = c.sampleRate;
+        t.numChannels = c.numChannels;
+        ChorusLfo::Settings k;
+        k.mixPc = 40.0;
+        k.rate = c.rate;
+        k.spreadPc = c.spreadPc;
+        k.sampleRate = c.sampleRate;
+        k.numChannels = c.numChannels;
+
+        // The phases as the oscillators step them, one sample at a time from their increments.
+        double tremoloPhase = 0.0, chorusPhase = 0.0;
+
+        for (int n = 0; n < 900; ++n)
+        {
+            // Blocks of 256 and 7 samples; the rate moves between blocks.
+            if (n % 263 == 0 || n % 263 == 256)
+            {
+                t.rate = k.rate = c.rate * (1.0 - 0.001 * (double) (n % 5));
+                for (auto* oscillator : { &tremolo, &tremoloReference })
+                    oscillator->beginBlock (t);
+                for (auto* oscillator : { &chorus, &chorusReference })
+                    oscillator->beginBlock (k);
+            }
+
+            tremolo.advance();
+            chorus.advance();
+            tremoloReference.advance();
+            chorusReference.advance();
+            tremoloReference.beginBlock (t);
+            chorusReference.beginBlock (k);
+
+            tremoloPhase += tremolo.getPhaseIncrement();
+            if (tremoloPhase >= LfoShape::twoPi)
+                tremoloPhase -= LfoShape::twoPi;
+            chorusPhase = LfoShape::stepPhase (chorusPhase, LfoShape::twoPi * ChorusLfo::rateHz (k.rate) / c.sampleRate);
+
+            ASSERT_TRUE (sameBits (tremolo.getPhase(), tremoloPhase)) << "sample " << n;
+            ASSERT_TRUE (sameBits (tremoloReference.getPhase(), tremoloPhase)) << "sample " << n;
+            ASSERT_TRUE (sameBits (chorus.getPhase(), chorusPhase)) << "sample " << n;
+            ASSERT_TRUE (sameBits (chorusReference.getPhase(), chorusPhase)) << "sample " << n;
+
+            for (int ch = 0; ch < c.numChannels; ++ch)
+            {
+                ASSERT_TRUE (sameBits (tremolo.gain (ch, c.numChannels), tremoloReference.gain (ch, c.numChannels)))
+                    << "sample " << n << ", channel " << ch;
+
+                for (int wave : { 0, 1 })
+                    ASSERT_TRUE (sameBits (chorus.oscillator (ch, c.numChannels, wave),
+                                           chorusReference.oscillator (ch, c.numChannels, wave)))
+                        << "sample " << n << ", channel " << ch << ", wave " << wave;
+            }
+        }
     }
 }
 

@@ -238,6 +238,9 @@ TEST (MultiSlopeFilter, BlockProcessEqualsTheSampleProcessToTheBit)
     const Case cases[] = {
         { 4, true,  80.0f,    16, 512 },   // the full chain of the benchmark
         { 4, false, 12000.0f, 16, 512 },
+        { 3, true,  200.0f,   16, 100 },   // sixteen lanes, sections in pairs
+        { 2, false, 8000.0f,  16, 64  },
+        { 1, true,  30.0f,    16, 70  },   // sixteen lanes, a single section
         { 3, true,  1.5f,     6,  65  },   // one past a chunk
         { 2, false, 500.0f,   2,  64  },   // exactly a chunk
         { 1, true,  1000.0f,  1,  63  },

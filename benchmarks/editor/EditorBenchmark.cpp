@@ -10,7 +10,8 @@
 //   idle px     pixels repainted per editor tick with nothing changing
 //   meters CPU / px   the same with 16 output meters moving
 // and per GUI size: the dock's open and close durations, the pixels repainted per tick while it
-// opens, and what the prepared pictures hold in memory.
+// opens, and what the prepared pictures hold in memory. Last, the editor's construction (and
+// destruction, which empties the picture cache, so every construction decodes its pictures).
 
 #include "benchmarks/BenchOptions.h"
 #include "editor/PluginEditor.h"
@@ -21,6 +22,7 @@
 #if __has_include("ui/PreparedPicture.h")
  #include "ui/PreparedPicture.h"
 #endif
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -182,5 +184,24 @@ int main (int argc, char** argv)
         std::printf ("%s\n", l.c_str());
     std::printf ("the editor tick alone, nothing changing, dock and strip open: %.0f / %.0f / %.0f us at 50 / 100 / 250 %%\n",
                  tickMicroseconds[0], tickMicroseconds[1], tickMicroseconds[2]);
+
+    // Construction as a host opens the editor: not on the desktop yet, at the default size.
+    {
+        const int n = options.smoke ? 2 : 20;
+        std::vector<double> build, teardown;
+        for (int i = 0; i < n; ++i)
+        {
+            const double c0 = threadCpuSeconds();
+            std::unique_ptr<Editor> editor (dynamic_cast<Editor*> (processor->createEditor()));
+            const double c1 = threadCpuSeconds();
+            editor.reset();
+            build.push_back (c1 - c0);
+            teardown.push_back (threadCpuSeconds() - c1);
+        }
+        std::sort (build.begin(), build.end());
+        std::sort (teardown.begin(), teardown.end());
+        std::printf ("editor construction: median %.1f ms, fastest %.1f ms CPU (%d editors; destruction median %.1f ms)\n",
+                     1.0e3 * build[build.size() / 2], 1.0e3 * build.front(), n, 1.0e3 * teardown[teardown.size() / 2]);
+    }
     return 0;
 }

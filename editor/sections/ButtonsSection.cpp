@@ -28,8 +28,6 @@ void ButtonsSection::wireKillPads()
 void ButtonsSection::addAnalogDevTo (juce::Component& parent, std::function<void()> onClick)
 {
     editorkit::addVisible (parent, analogDevButton);
-    analogDevImage = ValdrisAssets::get ("AnalogDev_Button.png");
-    editorkit::setSingleImage (analogDevButton, analogDevImage);
     editorkit::pressEffect (analogDevButton);
     analogDevButton.setVisible (false);
     analogDevButton.onClick = std::move (onClick);
@@ -39,8 +37,6 @@ void ButtonsSection::addTo (juce::Component& parent, std::function<void()> toggl
 {
     editorkit::addVisible (parent, helpButton);
     editorkit::addVisible (parent, helpButtonLed);
-    helpButtonImages = { ValdrisAssets::get ("SelectorButton.png"), ValdrisAssets::get ("Exit_SelectorButton.png"),
-                         ValdrisAssets::get ("1_LED_Off_Gold.png"), ValdrisAssets::get ("2_LED_On_Gold.png") };
     editorkit::pressEffect (helpButton);
     helpModeActive = false;
     showHelpButton();
@@ -48,9 +44,6 @@ void ButtonsSection::addTo (juce::Component& parent, std::function<void()> toggl
 
     editorkit::addVisible (parent, dryKillButton);
     editorkit::addVisible (parent, wetKillButton);
-    killPadImage = ValdrisAssets::get ("KillPad.png");
-    editorkit::setSingleImage (dryKillButton, killPadImage);
-    editorkit::setSingleImage (wetKillButton, killPadImage);
     editorkit::pressEffect (dryKillButton);
     editorkit::pressEffect (wetKillButton);
     wireKillPads();

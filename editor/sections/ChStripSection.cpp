@@ -30,8 +30,6 @@ void ChStripSection::addToggleTo (juce::Component& parent, std::function<void()>
 {
     editorkit::addVisible (parent, chStripToggleButton);
     editorkit::pressEffect (chStripToggleButton);
-    chStripToggleImage = ValdrisAssets::get (toggleImageFile (gTheme.load()));
-    editorkit::setSingleImageIfValid (chStripToggleButton, chStripToggleImage);
     chStripToggleButton.onClick = [this, resizeToPanels]
     {
         chStripVisible = ! chStripVisible;

@@ -159,9 +159,6 @@ void DynamicsSection::addTo (juce::Component& parent, KnobBindings::OverlayAcces
     editorkit::pressEffect (epoxyKnobs[3]);
     editorkit::pressEffect (epoxyKnobs[6]);
 
-    epoxyAutoReleaseLedImages = { ValdrisAssets::get ("MatrixLEDGold_Off.png"), ValdrisAssets::get ("MatrixLEDGold_On.png") };
-    epoxyScFilterLedImages = { ValdrisAssets::get ("MatrixLEDGold_Off.png"), ValdrisAssets::get ("MatrixLEDGold_On.png") };
-    umbrellaLedImages = { ValdrisAssets::get ("MatrixLEDRed_Off.png"), ValdrisAssets::get ("MatrixLEDRed_On.png") };
     for (juce::ImageComponent* led : { &epoxyAutoReleaseLed, &epoxyScFilterLed, &umbrellaLed })
     {
         editorkit::addVisible (parent, *led);
@@ -177,10 +174,6 @@ void DynamicsSection::addTo (juce::Component& parent, KnobBindings::OverlayAcces
         k.setAngle (k.angle);
     }
     wire (std::move (overlays));
-
-    editorkit::setCentred (epoxyAutoReleaseLed, epoxyAutoReleaseLedImages[0]);
-    editorkit::setCentred (epoxyScFilterLed, epoxyScFilterLedImages[0]);
-    editorkit::setCentred (umbrellaLed, umbrellaLedImages[0]);
 }
 
 void DynamicsSection::layout (const editorkit::EditorScale& sc)

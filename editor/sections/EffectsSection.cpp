@@ -67,15 +67,11 @@ void endAll (std::vector<juce::RangedAudioParameter*>& open)
 
 } // namespace
 
-void EffectsSection::assemblePair (RotatingImageLayer& ring, RotatingImageLayer& inner, juce::ImageComponent& cap, bool centredCap)
+void EffectsSection::assemblePair (RotatingImageLayer& ring, RotatingImageLayer& inner, juce::ImageComponent& cap)
 {
+    // The hit pictures are set here only; the theme pass sets the pictures shown.
     setUpKnobLayer (ring, ValdrisAssets::get ("1_OuterKnob_Cyan.png"));
     setUpKnobLayer (inner, ValdrisAssets::get ("2_InnerKnob_Gold.png"));
-    const auto capImage = ValdrisAssets::get ("3_KnobCap_STATIC_Gold.png");
-    if (centredCap)
-        editorkit::setCentred (cap, capImage);
-    else
-        editorkit::setStretched (cap, capImage);
     editorkit::clickThrough (cap);
     cap.setWantsKeyboardFocus (false);
 }
@@ -361,8 +357,8 @@ void EffectsSection::addKnobPairsTo (juce::Component& parent)
 {
     editorkit::addKnobPairBehind (parent, modRateKnob, modDepthKnob, modKnobCap);
     editorkit::addKnobPairBehind (parent, tremRateKnob, tremDepthKnob, tremKnobCap);
-    assemblePair (modRateKnob, modDepthKnob, modKnobCap, false);
-    assemblePair (tremRateKnob, tremDepthKnob, tremKnobCap, true);
+    assemblePair (modRateKnob, modDepthKnob, modKnobCap);
+    assemblePair (tremRateKnob, tremDepthKnob, tremKnobCap);
     editorkit::clickThrough (modKnobCap);
     editorkit::clickThrough (tremKnobCap);
 }
@@ -372,7 +368,8 @@ void EffectsSection::addModSelectorTo (juce::Component& parent)
     editorkit::addVisible (parent, fxSelect1Button);
     editorkit::addVisible (parent, modLed);
     editorkit::addVisible (parent, chorusLed);
-    fxSelect1Images = selectorLedImages();
+    // The face only: the theme pass sets the LEDs, not the face.
+    fxSelect1Images[0] = ValdrisAssets::get ("SelectorButton.png");
     editorkit::setSingleImage (fxSelect1Button, fxSelect1Images[0]);
     editorkit::pressEffect (fxSelect1Button);
     fxSelect1Shown = services.isOn (ParameterIds::fxsel1);
@@ -383,11 +380,10 @@ void EffectsSection::addTremSelectorTo (juce::Component& parent)
     editorkit::addVisible (parent, fxSelect2Button);
     editorkit::addVisible (parent, tremLed);
     editorkit::addVisible (parent, vibLed);
-    fxSelect2Images = selectorLedImages();
+    fxSelect2Images[0] = ValdrisAssets::get ("SelectorButton.png");
     editorkit::setSingleImage (fxSelect2Button, fxSelect2Images[0]);
     editorkit::pressEffect (fxSelect2Button);
     fxSelect2Shown = services.isOn (ParameterIds::fxsel2);
-    showEffectSelectorLeds();
 }
 
 void EffectsSection::addAltClocksTo (juce::Component& parent)
@@ -401,7 +397,6 @@ void EffectsSection::addAltClocksTo (juce::Component& parent)
         editorkit::at (altClockButtons, i).setTooltip (altTooltips[i]);
     }
     wireSelectors ([this] { showAltClocks(); });
-    reloadAltClockImages();
 }
 
 void EffectsSection::layout (const editorkit::EditorScale& sc)

@@ -27,7 +27,7 @@ public:
 
     /** Ring, inner knob and cap pictures of one pair, drag distances, middle angle, hit pictures
         (the pair is already stacked by the editor). */
-    static void assemblePair (RotatingImageLayer& ring, RotatingImageLayer& inner, juce::ImageComponent& cap, bool centredCap);
+    static void assemblePair (RotatingImageLayer& ring, RotatingImageLayer& inner, juce::ImageComponent& cap);
 
     /** Handlers of the modulation/chorus pair and their starting angles. */
     void wireModPair (KnobBindings::OverlayAccess overlays);

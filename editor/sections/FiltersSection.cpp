@@ -13,8 +13,9 @@ FiltersSection::FiltersSection (EditorServices& svc) : services (svc)
 
 void FiltersSection::assembleKnobs()
 {
-    filterKnobImages = { ValdrisAssets::get ("1_OuterKnob_Cyan.png"), ValdrisAssets::get ("2_InnerKnob_Gold.png"),
-                         ValdrisAssets::get ("3_KnobCap_STATIC_Gold.png") };
+    // The hit pictures are set here only; the theme pass sets the pictures shown.
+    filterKnobImages[0] = ValdrisAssets::get ("1_OuterKnob_Cyan.png");
+    filterKnobImages[1] = ValdrisAssets::get ("2_InnerKnob_Gold.png");
     lpfKnob.image = filterKnobImages[0];
     lpfKnob.hitImage = filterKnobImages[0];
     lpfKnob.dragPixelsPerTurn = 500.0f;
@@ -23,7 +24,6 @@ void FiltersSection::assembleKnobs()
     hpfKnob.hitImage = filterKnobImages[1];
     hpfKnob.dragPixelsPerTurn = 500.0f;
     hpfKnob.fineDragPixelsPerTurn = 1000.0f;
-    editorkit::setCentred (filterKnobCap, filterKnobImages[2]);
     editorkit::clickThrough (filterKnobCap);
     filterKnobCap.setWantsKeyboardFocus (false);
 }
@@ -166,18 +166,6 @@ void FiltersSection::addTo (juce::Component& parent)
     }
     editorkit::clickThrough (filterKnobCap);
 
-    const int theme = gTheme.load();
-    lpfSlopeButtonImage = ValdrisAssets::get (lpfSlopeFile (theme));
-    hpfSlopeButtonImage = ValdrisAssets::get (hpfSlopeFile (theme));
-    for (int i = 0; i < kSlopeCount; ++i)
-    {
-        auto& l = at (lpfSlopeButtons, i);
-        auto& h = at (hpfSlopeButtons, i);
-        l.faceImage = lpfSlopeButtonImage;
-        editorkit::setSingleImageIfValid (l, l.faceImage);
-        h.faceImage = hpfSlopeButtonImage;
-        editorkit::setSingleImageIfValid (h, h.faceImage);
-    }
     wireSlopeSelectors ([this]
     {
         // Redrawn in any case, so a selector of a missing parameter falls back to the shown choice.

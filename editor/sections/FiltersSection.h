@@ -16,7 +16,8 @@ public:
 
     explicit FiltersSection (EditorServices&);
 
-    /** Ring, inner knob and cap pictures, drag distances, cap click-through. */
+    /** Ring and inner knob pictures with their hit pictures, drag distances, cap click-through (the
+        cap's picture comes with the theme pass). */
     void assembleKnobs();
     /** Gesture, hover and double-click handlers of the high-pass then the low-pass knob, each
         followed by its starting angle (recorded as the proportion shown). */
@@ -33,7 +34,7 @@ public:
 
     //==============================================================================
     // Adding, layout and theme, called by the editor in its order.
-    /** Both knobs and the cap, then the slope selectors (pictures, handlers, the chosen slopes). */
+    /** Both knobs and the cap, then the slope selectors (handlers, the chosen slopes). */
     void addTo (juce::Component& parent);
     /** The knobs at one rectangle; each slope selector at its normal or pressed rectangle. */
     void layout (const editorkit::EditorScale&);

@@ -34,20 +34,18 @@ void GainSection::wire (KnobBindings::OverlayAccess overlays)
         ImageKnobSlider& knob;
         ImageRotaryLF& lookAndFeel;
         std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>& attachment;
-        const char* image;
         const char* paramID;
         const char* key;
         juce::Colour colour;
     };
 
     const Knob knobs[] = {
-        { inputGainKnob, inputGainLookAndFeel, inputGainAttachment, "InputGainKnob_Gold.png", ParameterIds::inGainDb, "IN_GAIN", juce::Colours::gold },
-        { outputGainKnob, outputGainLookAndFeel, outputGainAttachment, "OutputGainKnob_Cyan.png", ParameterIds::outGainDb, "OUT_GAIN", juce::Colours::cyan },
+        { inputGainKnob, inputGainLookAndFeel, inputGainAttachment, ParameterIds::inGainDb, "IN_GAIN", juce::Colours::gold },
+        { outputGainKnob, outputGainLookAndFeel, outputGainAttachment, ParameterIds::outGainDb, "OUT_GAIN", juce::Colours::cyan },
     };
 
     for (const auto& k : knobs)
     {
-        k.lookAndFeel.knobImage = ValdrisAssets::get (k.image);
         k.lookAndFeel.startAngle = kStartAngle;
         k.lookAndFeel.endAngle = kEndAngle;
         k.knob.setLookAndFeel (&k.lookAndFeel);

@@ -44,7 +44,6 @@ void MainKnobsSection::assembleCrossfeedAndMix (OverlayAccess overlays)
 {
     setUpKnobLayer (crossfeedKnob, ValdrisAssets::get ("1_OuterKnob_Gold.png"));
     setUpKnobLayer (mixKnob, ValdrisAssets::get ("2_InnerKnob_Cyan.png"));
-    editorkit::setCentred (mixKnobCap, ValdrisAssets::get ("3_KnobCap_STATIC_Cyan.png"));
     editorkit::clickThrough (mixKnobCap);
     mixKnobCap.setWantsKeyboardFocus (false);
 
@@ -78,7 +77,6 @@ void MainKnobsSection::assembleTimePair()
 {
     setUpKnobLayer (predelayKnob, ValdrisAssets::get ("1_OuterKnob_Gold.png"));
     setUpKnobLayer (delayTimeKnob, ValdrisAssets::get ("2_InnerKnob_Cyan.png"));
-    editorkit::setCentred (delayKnobCap, ValdrisAssets::get ("3_KnobCap_STATIC_Cyan.png"));
     editorkit::clickThrough (delayKnobCap);
     delayKnobCap.setWantsKeyboardFocus (false);
     predelayKnob.setInterceptsMouseClicks (true, false);
@@ -87,7 +85,6 @@ void MainKnobsSection::assembleTimePair()
 void MainKnobsSection::assembleDecay()
 {
     setUpKnobLayer (decayKnob, ValdrisAssets::get ("2_InnerKnob_Cyan.png"));
-    editorkit::setCentred (decayKnobCap, ValdrisAssets::get ("3_KnobCap_STATIC_Cyan.png"));
     editorkit::clickThrough (decayKnobCap);
     decayKnobCap.setWantsKeyboardFocus (false);
 }
@@ -426,8 +423,6 @@ void MainKnobsSection::positionDecayKnob()
 void MainKnobsSection::addFeedbackKnobTo (juce::Component& parent)
 {
     editorkit::addVisible (parent, feedbackKnob);
-    feedbackKnobImage = ValdrisAssets::get (PgfdSection::stickerFile (gTheme.load()));
-    editorkit::setLayerAndHitImage (feedbackKnob, feedbackKnobImage);
     feedbackKnob.setInterceptsMouseClicks (true, false);
     editorkit::pressEffect (feedbackKnob);
 }

@@ -20,12 +20,15 @@ public:
     // Construction, called by the editor in its order. `overlays` reaches the editor's bubble
     // manager at each call.
 
-    /** Crossfeed ring, mix knob and cap: pictures, drag distances, hit pictures; then each layer's
-        gestures, starting angle, hover, read-out ("XFEED", "MIX") and typed entry. */
+    /** Crossfeed ring and mix knob: pictures, drag distances, hit pictures (the cap's picture comes
+        with the theme pass); then each layer's gestures, starting angle, hover, read-out ("XFEED",
+        "MIX") and typed entry. */
     void assembleCrossfeedAndMix (KnobBindings::OverlayAccess overlays);
-    /** Pre-delay ring, delay-time knob and cap: pictures, drag distances, hit pictures, middle angle. */
+    /** Pre-delay ring and delay-time knob: pictures, drag distances, hit pictures, middle angle (the
+        cap's picture comes with the theme pass). */
     void assembleTimePair();
-    /** Decay knob and cap pictures, drag distances, hit picture, middle angle. */
+    /** Decay knob picture, drag distances, hit picture, middle angle (the cap's picture comes with
+        the theme pass). */
     void assembleDecay();
     /** Decay gestures, starting angle, read-out "DECAY", typed entry on the knob and the label. */
     void wireDecay (KnobBindings::OverlayAccess overlays);
@@ -43,7 +46,7 @@ public:
 
     //==============================================================================
     // Adding, layout and theme, called by the editor in its order.
-    /** The feedback knob with its sticker (it sits among the PGFD controls). */
+    /** The feedback knob (it sits among the PGFD controls). */
     void addFeedbackKnobTo (juce::Component& parent);
     /** The crossfeed and mix pair, the pre-delay and delay-time pair, decay knob, cap and label,
         each assembled and wired. */

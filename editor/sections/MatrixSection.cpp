@@ -50,19 +50,16 @@ void MatrixSection::animateDock()
 
 void MatrixSection::reloadTheme()
 {
-    matrixDock.lastThemeGeneration = gThemeGen.load();
-    matrixDock.backgroundImage = ValdrisAssets::get ("MatrixUI_BG.png");
-    matrixDock.setOpaque (matrixDock.backgroundImage.isValid());
-    matrixDock.panel.reloadThemeImages();
-    matrixDock.resized();
-    matrixDock.repaint();
-    matrixDock.panel.repaint();
+    matrixDock.reloadTheme();
 }
 
 void MatrixSection::pushMatrixSnapshot()
 {
     int channels = 0, taps = 0;
     services.matrixSnapshot (snapshotCells, channels, taps);   // reuses its storage tick after tick
+    // The store has rows only from the first prepareToPlay on: before it (a host that opens the
+    // editor first) the dock still shows the layout's channels, their pads from the parameters.
+    channels = juce::jmax (channels, services.activeChannelCount());
     matrixDock.panel.setSnapshot (snapshotCells, channels, taps);
 }
 
@@ -131,20 +128,8 @@ void MatrixSection::tickMatrixCells()
 
 void MatrixSection::tickConstTimePitch()
 {
-    auto& panel = matrixDock.panel;
-    if (! services.hasParameter (ParameterIds::pitchConstTime))
-        return;
-    const bool on = services.rawValue (ParameterIds::pitchConstTime) >= 0.5f;
-    panel.constTimeToggle.setToggleState (on, juce::dontSendNotification);
-    const bool wasAllowed = panel.constTimeOff;
-    panel.constTimeOff = ! on;
-    editorkit::setCentred (panel.constTimeLed, panel.constTimeOff ? panel.constTimeLedOnImage : panel.constTimeLedOffImage);
-    panel.constTimeLed.toFront (false); // setCentred repaints the LED when its picture changes
-    if (wasAllowed != panel.constTimeOff)
-    {
-        panel.resyncAllMatrixVisuals();
-        panel.repaint();
-    }
+    if (services.hasParameter (ParameterIds::pitchConstTime))
+        matrixDock.panel.setConstTimeSwitch (services.rawValue (ParameterIds::pitchConstTime) >= 0.5f);
 }
 
 //==============================================================================

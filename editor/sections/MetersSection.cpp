@@ -257,14 +257,10 @@ void MetersSection::tickDynPowerLed()
 //==============================================================================
 void MetersSection::addLedsTo (juce::Component& parent)
 {
-    meterBarImages[0] = ValdrisAssets::get ("2_MeterBar_On_Cyan.png");
-    meterBarImages[1] = ValdrisAssets::get ("2_MeterBar_On_Gold.png");
-    meterBarImages[2] = ValdrisAssets::get ("2_MeterBar_On_Red.png");
     for (auto& column : meterLeds)
         for (int k = 0; k < kLeds; ++k)
         {
             auto& led = at (column, k);
-            editorkit::setStretched (led, at (meterBarImages, barImageIndexForLed (k)));
             led.setVisible (false);
             editorkit::clickThrough (led);
             editorkit::addVisible (parent, led);
@@ -274,41 +270,28 @@ void MetersSection::addLedsTo (juce::Component& parent)
 void MetersSection::addTo (juce::Component& parent)
 {
     editorkit::addVisible (parent, meterClearButton);
-    meterClearImage = ValdrisAssets::get ("Reset_Button.png");
-    editorkit::setSingleImage (meterClearButton, meterClearImage);
     editorkit::pressEffect (meterClearButton);
 
     editorkit::addVisible (parent, dynPowerButton);
     editorkit::addVisible (parent, dynPowerLed);
-    dynPowerImage = ValdrisAssets::get ("Reset_Button.png");
-    editorkit::setSingleImage (dynPowerButton, dynPowerImage);
     editorkit::pressEffect (dynPowerButton);
-    dynPowerLedImages[0] = ValdrisAssets::get ("MatrixLEDCyan_Off.png");
-    dynPowerLedImages[1] = ValdrisAssets::get ("MatrixLEDCyan_On.png");
     editorkit::clickThrough (dynPowerLed);
     dynPowerShown = services.isOn (ParameterIds::dynPower, true);
-    editorkit::setCentred (dynPowerLed, dynPowerLedImages[dynPowerShown ? 1 : 0]);
 
+    // The glass is not part of the theme pass.
     editorkit::setStretched (meterGlass, ValdrisAssets::get ("MeterGlass.png"));
     editorkit::clickThrough (meterGlass);
     editorkit::addVisible (parent, meterGlass);
 
     editorkit::addVisible (parent, meterSourceButton);
-    meterSourceImage = ValdrisAssets::get ("MeterSource_Button_Cyan.png");
     meterSourceButton.setClickingTogglesState (false);
-    editorkit::setSingleImage (meterSourceButton, meterSourceImage);
     editorkit::pressEffect (meterSourceButton);
 
-    const char* sourceLedFiles[8] = { "1_LED_Off_Gold.png", "2_LED_On_Gold.png", "1_LED_Off_Cyan.png", "2_LED_On_Cyan.png",
-                                       "1_LED_Red_Off.png", "2_LED_Red_On.png", "2_LED_White_Off.png", "2_LED_White_On.png" };
-    for (int i = 0; i < 8; ++i)
-        at (meterSourceLedImages, i) = ValdrisAssets::get (sourceLedFiles[i]);
     for (auto& led : meterSourceLeds)
     {
         editorkit::addVisible (parent, led);
         editorkit::clickThrough (led);
     }
-    showMeterSourceLeds (0);
     wireButtons();
 }
 

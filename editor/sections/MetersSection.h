@@ -54,7 +54,7 @@ public:
 
     //==============================================================================
     // Adding, layout and theme, called by the editor in its order.
-    /** The 512 meter LEDs with their bar pictures, hidden until the first tick. */
+    /** The 512 meter LEDs, hidden until the first tick. */
     void addLedsTo (juce::Component& parent);
     /** Clear and dynamics-power buttons, the glass, the source button and its LEDs. */
     void addTo (juce::Component& parent);

@@ -189,8 +189,7 @@ void PedalSection::positionKnobs()
 //==============================================================================
 void PedalSection::addTo (juce::Component& parent, std::function<void (bool)> showPedal)
 {
-    pedalImages = { ValdrisAssets::get ("Pedal_BG_Chorus.png"), ValdrisAssets::get ("Pedal_Knob.png"),
-                    ValdrisAssets::get ("Stomp_Button.png"), ValdrisAssets::get ("ResetButton_Gold.png") };
+    // The faces and the wave pictures are not part of the theme pass.
     pedalWaveImages = { ValdrisAssets::get ("Sinewave01.png"), ValdrisAssets::get ("Trianglewave01.png") };
     const char* selectorFiles[4] = { "ResetButton_Gold_OrangeDenim.png", "ResetButton_Cyan.png", "ResetButton_Cyan.png", "ResetButton_Gold_OrangeDenim.png" };
     for (int i = 0; i < 4; ++i)
@@ -208,27 +207,22 @@ void PedalSection::addTo (juce::Component& parent, std::function<void (bool)> sh
     editorkit::addVisible (parent, pedalWaveDisplay);
     editorkit::clickThrough (pedalWaveDisplay);
     editorkit::addVisible (parent, pedalOpenButton);
-    editorkit::setSingleImage (pedalOpenButton, pedalImages[3]);
     editorkit::pressEffect (pedalOpenButton);
     editorkit::addVisible (parent, pedalBackground);
-    editorkit::setStretched (pedalBackground, pedalImages[0]);
     pedalBackground.setInterceptsMouseClicks (true, true);
     for (auto& k : pedalKnobs)
     {
         editorkit::addVisible (parent, k);
-        editorkit::setLayerAndHitImage (k, pedalImages[1]);
         k.dragPixelsPerTurn = 500.0f;
         k.fineDragPixelsPerTurn = 1000.0f;
         k.setAngle ((k.minAngle + k.maxAngle) * 0.5);
     }
     editorkit::addVisible (parent, pedalCloseButton);
-    editorkit::setSingleImage (pedalCloseButton, pedalImages[2]);
     editorkit::pressEffect (pedalCloseButton);
     wireButtons ([this] { showEffect(); }, showPedal);
     showPedal (false);
-    // Not part of the saved state: every editor opens on the chorus.
+    // Not part of the saved state: every editor opens on the chorus (the theme pass shows it).
     currentPedalEffect = chorus;
-    showEffect();
 }
 
 void PedalSection::wireKnobs (KnobBindings::OverlayAccess overlays)

@@ -575,22 +575,16 @@ void PgfdSection::tickPresetButton()
 //==============================================================================
 void PgfdSection::addCloudTo (juce::Component& parent)
 {
-    const int theme = gTheme.load();
-    const char* ledFiles[21] = { "1_LED_Off_Cyan.png", "2_LED_Blue_On.png", "2_LED_Charcoal_Off.png", "2_LED_White_Off.png",
-                                 "2_LED_White_On.png", "2_LED_Yellow_On.png", "2_LED_Red_On.png",
-                                 theme == 1 ? "2_LED_On_Purple.png" : "2_LED_Purple2_On.png", "2_LED_On_Purple.png",
-                                 theme == 1 ? "2_LED_On_Green.png" : "2_LED_Green2_On.png", "2_LED_On_Green.png",
-                                 "2_LED_Orange_On.png", "2_LED_Peach_On.png", "2_LED_Violet_On.png", "2_LED_Pink_On.png",
-                                 "2_LED_RoyalBlue_On.png", "2_LED_Maize_On.png", "2_LED_Pussy_On.png", "2_LED_Turquoise_On.png",
-                                 "2_LED_Lime_On.png", "2_LED_Spearmint_On.png" };
-    for (int i = 0; i < 21; ++i)
-        pgfdGroupLedImages[(size_t) i] = ValdrisAssets::get (ledFiles[i]);
+    // Pictures 0 to 12 come with the theme pass; 13 to 20 are not part of it.
+    const char* ledFiles[8] = { "2_LED_Violet_On.png", "2_LED_Pink_On.png", "2_LED_RoyalBlue_On.png", "2_LED_Maize_On.png",
+                                "2_LED_Pussy_On.png", "2_LED_Turquoise_On.png", "2_LED_Lime_On.png", "2_LED_Spearmint_On.png" };
+    for (int i = 0; i < 8; ++i)
+        pgfdGroupLedImages[(size_t) (13 + i)] = ValdrisAssets::get (ledFiles[i]);
 
     for (auto& b : pgfdCloudButtons)
     {
         editorkit::addVisible (parent, b);
         b.setClickingTogglesState (false);
-        editorkit::setSingleImage (b, pgfdGroupLedImages[3]);
         editorkit::pressEffect (b);
     }
     pgfdCloudPalette = std::make_unique<PgfdCloudPaletteComponent>();
@@ -605,13 +599,7 @@ void PgfdSection::addTo (juce::Component& parent)
                                 (juce::Component*) &pgfdGateCountLabel })
         editorkit::addVisible (parent, *c);
 
-    const char* sticker = stickerFile (gTheme.load());
-    pgfdGlideKnobImage = ValdrisAssets::get (sticker);
-    pgfdGateCountKnobImage = ValdrisAssets::get (sticker);
-
-    editorkit::setLayerAndHitImage (pgfdGlideKnob, pgfdGlideKnobImage);
     editorkit::pressEffect (pgfdGlideKnob);
-    editorkit::setLayerAndHitImage (pgfdGateCountKnob, pgfdGateCountKnobImage);
 
     auto& label = pgfdGateCountLabel;
     label.setJustificationType (juce::Justification::centred);
@@ -620,9 +608,6 @@ void PgfdSection::addTo (juce::Component& parent)
     label.setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
     editorkit::clickThrough (label);
 
-    const char* presetFiles[4] = { "2_LED_White_Off.png", "2_LED_White_On.png", "2_LED_On_Gold.png", "2_LED_On_Cyan.png" };
-    for (int i = 0; i < 4; ++i)
-        pgfdPresetImages[(size_t) i] = ValdrisAssets::get (presetFiles[i]);
     pgfdPresetButton.setClickingTogglesState (false);
     editorkit::pressEffect (pgfdPresetButton);
 

@@ -94,7 +94,7 @@ public:
 
     //==============================================================================
     // Adding, layout and theme, called by the editor in its order.
-    /** The 16 cloud LEDs with their group pictures, then the hidden group palette. */
+    /** The 16 cloud LEDs, then the hidden group palette. */
     void addCloudTo (juce::Component& parent);
     /** Glide knob, preset LED, retrace button, gate-count knob and its read-out label. */
     void addTo (juce::Component& parent);

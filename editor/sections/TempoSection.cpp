@@ -37,8 +37,6 @@ void TempoSection::positionBpmKnob()
 
 void TempoSection::wireBpmControls (KnobBindings::OverlayAccess overlays)
 {
-    bpmKnobImage = ValdrisAssets::get ("1_KnobSticker_Gold.png");
-    editorkit::setLayerAndHitImage (bpmKnob, bpmKnobImage);
     bpmKnob.dragPixelsPerTurn = 500.0f;
     bpmKnob.fineDragPixelsPerTurn = 1000.0f;
     bpmLabel.setInterceptsMouseClicks (true, false);
@@ -173,7 +171,8 @@ void TempoSection::addTo (juce::Component& parent, KnobBindings::OverlayAccess o
 
     editorkit::addVisible (parent, timeModeButton);
     editorkit::addVisible (parent, timeModeLed);
-    timeModeImages = { ValdrisAssets::get ("SelectorButton.png"), ValdrisAssets::get ("1_LED_Off_Gold.png"), ValdrisAssets::get ("2_LED_On_Gold.png") };
+    // The faces only: the theme pass sets the LEDs, not the faces.
+    timeModeImages[0] = ValdrisAssets::get ("SelectorButton.png");
     editorkit::setSingleImage (timeModeButton, timeModeImages[0]);
     editorkit::pressEffect (timeModeButton);
     timeModeMusical = timeModeLedMusical = services.hasParameter (ParameterIds::timeMode) && (int) services.rawValue (ParameterIds::timeMode) == 1;
@@ -186,7 +185,7 @@ void TempoSection::addTo (juce::Component& parent, KnobBindings::OverlayAccess o
 
     editorkit::addVisible (parent, syncToHostButton);
     editorkit::addVisible (parent, syncToHostLed);
-    syncToHostImages = { ValdrisAssets::get ("SelectorButton.png"), ValdrisAssets::get ("1_LED_Off_Gold.png"), ValdrisAssets::get ("2_LED_On_Gold.png") };
+    syncToHostImages[0] = ValdrisAssets::get ("SelectorButton.png");
     editorkit::setSingleImage (syncToHostButton, syncToHostImages[0]);
     editorkit::pressEffect (syncToHostButton);
     syncToHostShown = services.isOn (ParameterIds::syncToHost);

@@ -480,9 +480,7 @@ TEST (MatrixEditorTick, HonoursTheEditGuardAndShowsALoadedStateAfterIt)
 
     // A whole state loaded behind the panel's back (a preset, undo, the host): a tick inside the
     // guard of a local edit leaves the pads as the user left them, the next tick after it shows
-    // the loaded state, with no local edit needed. The edit is stamped before the load: the
-    // editor's own timer may tick while the messages are pumped, and it must be inside the guard.
-    e->matrix.lastMatrixEditMs = clockMs - 50u;
+    // the loaded state, with no local edit needed.
     auto other = makeProcessor();
     setParam (*other, ParameterIds::numTaps, 8.0f);
     other->apvts.getParameter (ParameterIds::padOn (5, 0))->setValueNotifyingHost (1.0f);
@@ -490,8 +488,11 @@ TEST (MatrixEditorTick, HonoursTheEditGuardAndShowsALoadedStateAfterIt)
     juce::MemoryBlock blob;
     other->getStateInformation (blob);
     processor->setStateInformation (blob.getData(), (int) blob.getSize());
+    // The guard is set before the message loop runs: the editor's own timer ticks there too once
+    // JUCE's timer thread is up (an earlier test in the same process starts it), and with the
+    // clock standing still those ticks fall inside the guard as well.
+    e->matrix.lastMatrixEditMs = clockMs - 50u;
     pumpMessages (30);
-
     e->timerCallback();
     EXPECT_FALSE (panel.pads[5][0]->getToggleState()) << "inside the guard";
     EXPECT_EQ (bindings.padState (5, 0), 2);
@@ -617,6 +618,8 @@ TEST_F (BindingsFixture, TapTempoWritesManualTempoInOneGestureOnlyInMusicalUnsyn
 
 TEST (MatrixEditorTick, ShowsEachHostChangeOnTheNextTick)
 {
+    // Not prepared, as in a host that opens the editor before it starts playing: the dock still
+    // shows the layout's channels (stereo), the second one included.
     auto processor = makeProcessor();
     std::unique_ptr<KorvaneDelayAudioProcessorEditor> e (
         dynamic_cast<KorvaneDelayAudioProcessorEditor*> (processor->createEditor()));
@@ -625,6 +628,7 @@ TEST (MatrixEditorTick, ShowsEachHostChangeOnTheNextTick)
     setParam (*processor, ParameterIds::numTaps, 8.0f);
     e->timerCallback();
     e->timerCallback();   // a tick with nothing new
+    EXPECT_EQ (panel.numActiveChannels, 2);
 
     struct Case { const char* what; juce::String id; float value; std::function<double()> shown; };
     const Case cases[] = {
@@ -633,6 +637,11 @@ TEST (MatrixEditorTick, ShowsEachHostChangeOnTheNextTick)
         { "tap pitch", ParameterIds::tapPitchSemi (3), 5.0f, [&] { return panel.tapPitchKnobs[3]->getValue(); } },
         { "channel gain", ParameterIds::chGainDb (0), -3.0f, [&] { return panel.channelGainKnobs[0]->getValue(); } },
         { "channel pitch", ParameterIds::chPitchSemi (0), -7.0f, [&] { return panel.channelPitchKnobs[0]->getValue(); } },
+        { "pad, second channel", ParameterIds::padOn (4, 1), 1.0f, [&] { return panel.pads[4][1]->getToggleState() ? 1.0 : 0.0; } },
+        { "channel gain, second channel", ParameterIds::chGainDb (1), -3.0f, [&] { return panel.channelGainKnobs[1]->getValue(); } },
+        { "channel pitch, second channel", ParameterIds::chPitchSemi (1), -7.0f, [&] { return panel.channelPitchKnobs[1]->getValue(); } },
+        { "const-time pitch off", ParameterIds::pitchConstTime, 0.0f, [&] { return panel.constTimeOff ? 0.0 : 1.0; } },
+        { "const-time pitch on", ParameterIds::pitchConstTime, 1.0f, [&] { return panel.constTimeToggle.getToggleState() ? 1.0 : 0.0; } },
     };
     for (const auto& c : cases)
     {

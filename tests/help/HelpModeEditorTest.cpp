@@ -90,3 +90,53 @@ TEST (HelpModeEditor, HelpButtonOpensExplainsAndRestores)
     e.reset();
     processor.reset();
 }
+
+TEST (HelpModeEditor, MatrixTargetsFollowTheChannelsTheDockShowsBeforePreparation)
+{
+    // Not prepared, as in a host that opens the editor before it plays: the matrix store has no
+    // rows yet, but the dock shows both channels of the stereo layout, and so must HELP! Mode.
+    ValdrisAssets::chooseTheme (0);
+    auto processor = makeProcessor();
+    std::unique_ptr<Editor> e (dynamic_cast<Editor*> (processor->createEditor()));
+    ASSERT_NE (e, nullptr);
+    e->setVisible (true);
+
+    e->buttons.helpButton.triggerClick();
+    pumpMessages (10);
+    testing_support::settleDock (*e);
+    ASSERT_TRUE (e->helpOverlay.isActive());
+
+    auto& panel = e->matrix.matrixDock.panel;
+    ASSERT_EQ (panel.numActiveChannels, 2);
+
+    struct Case { const char* label; juce::Component* shown; };
+    const Case cases[] = {
+        { "Tap 01 / Channel 2 Pad", panel.pads[0][1].get() },
+        { "Channel 2 Gain", &panel.channelGainStickers[1] },
+        { "Channel 2 Gain LED", &panel.channelGainLeds[1] },
+        { "Channel 2 Pitch", &panel.channelPitchStickers[1] },
+        { "Channel 2 Pitch LED", &panel.channelPitchLeds[1] },
+        { "Channel 2 Nametag", panel.channelLcds[1] },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        ASSERT_NE (c.shown, nullptr);
+        EXPECT_TRUE (c.shown->isVisible());
+        const HelpModeOverlay::Target* target = nullptr;
+        for (auto& t : e->helpOverlay.getTargets())
+            if (t.label == c.label)
+                target = &t;
+        if (target == nullptr)
+        {
+            ADD_FAILURE() << "no HELP! target";
+            continue;
+        }
+        const auto centre = e->getLocalPoint (c.shown, c.shown->getLocalBounds().getCentre());
+        EXPECT_TRUE (target->bounds.contains (centre))
+            << target->bounds.toString() << " does not cover " << centre.toString();
+    }
+
+    e.reset();
+    processor.reset();
+}

@@ -27,6 +27,16 @@ void MatrixDock::loadBackground()
     setOpaque (backgroundImage.isValid());
 }
 
+void MatrixDock::reloadTheme()
+{
+    lastThemeGeneration = gThemeGen.load();
+    loadBackground();
+    panel.reloadThemeImages();
+    resized();
+    repaint();
+    panel.repaint();
+}
+
 void MatrixDock::resized()
 {
     // The panel keeps the aspect of the design canvas; a lower dock clips its lower part.
@@ -73,16 +83,8 @@ void MatrixDock::timerCallback()
 
 void MatrixDock::paint (juce::Graphics& g)
 {
-    const int generation = gThemeGen.load();
-    if (generation != lastThemeGeneration)
-    {
-        lastThemeGeneration = generation;
-        loadBackground();
-        panel.reloadThemeImages();
-        resized();
-        repaint();
-        panel.repaint();
-    }
+    if (gThemeGen.load() != lastThemeGeneration)
+        reloadTheme();
 
     if (! backgroundImage.isValid())
     {

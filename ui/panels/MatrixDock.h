@@ -26,6 +26,9 @@ public:
     /** Starts the 16 ms steps towards targetHeight from now, unless already moving (then the
         move simply runs on to the new target). */
     void startMoving();
+    /** The background and the panel's pictures for the current theme, then a new layout and a
+        repaint; paint calls it when the theme generation moved on. */
+    void reloadTheme();
     juce::int64 preparedPictureBytes() const override { return preparedBackground.bytes(); }
 
     int closedHeight = 0;       // height when closed, device pixels

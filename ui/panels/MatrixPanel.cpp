@@ -134,6 +134,8 @@ MatrixPanel::MatrixPanel()
     chooseChannelNameFont();
     addLcds();
 
+    // The pictures the steps above leave out (all but the tap-tempo pad's, which also sizes the
+    // pad and its hit area before the first layout and paint, the switches' faces and the jog wheel).
     lastThemeGeneration = gThemeGen.load();
     reloadThemeImages();
     setActiveChannels (8);
@@ -164,8 +166,6 @@ void MatrixPanel::addTapTempoPad()
 void MatrixPanel::addRepeatKnob()
 {
     addAndMakeVisible (repeatKnob);
-    repeatKnobImage = ValdrisAssets::get ("RepeatKnob.png");
-    showCentred (repeatKnob, repeatKnobImage);
     repeatKnob.addMouseListener (this, false);
 
     addAndMakeVisible (repeatLabel);
@@ -178,8 +178,6 @@ void MatrixPanel::addRepeatKnob()
 void MatrixPanel::addConstTimeSwitch()
 {
     constTimeSwitchImage = ValdrisAssets::get ("SelectorButton.png");
-    constTimeLedOffImage = ValdrisAssets::get ("1_LED_Off_Gold.png");
-    constTimeLedOnImage = ValdrisAssets::get ("2_LED_On_Gold.png");
     addAndMakeVisible (constTimeSwitch);
     constTimeSwitch.setClickingTogglesState (false);
     showOnButton (constTimeSwitch, constTimeSwitchImage, true, 0.0f);
@@ -200,7 +198,6 @@ void MatrixPanel::addConstTimeSwitch()
     constTimeSwitch.addMouseListener (constTimeShiftListener.get(), false);
     addAndMakeVisible (constTimeLed);
     constTimeLed.setInterceptsMouseClicks (false, false);
-    showCentred (constTimeLed, constTimeLedOffImage);
     constTimeLed.toFront (false);
 }
 
@@ -209,13 +206,10 @@ void MatrixPanel::addReverseSwitch()
     addAndMakeVisible (reverseSwitch);
     addAndMakeVisible (reverseLed);
     reverseSwitchImage = ValdrisAssets::get ("SelectorButton.png");
-    reverseLedOffImage = ValdrisAssets::get ("1_LED_Off_Cyan.png");
-    reverseLedOnImage = ValdrisAssets::get ("2_LED_On_Cyan.png");
     reverseSwitch.setClickingTogglesState (true);
     showOnButton (reverseSwitch, reverseSwitchImage, true, 0.0f);
     reverseSwitch.addMouseListener (&kPressAnimMatrix, false);
     reverseLed.setInterceptsMouseClicks (false, false);
-    showCentred (reverseLed, reverseLedOffImage);
     reverseLed.toFront (false);
     reverseSwitch.onClick = [this]
     {
@@ -231,10 +225,7 @@ void MatrixPanel::addReverseSwitch()
 void MatrixPanel::addPowerButton()
 {
     addAndMakeVisible (powerButton);
-    powerOnImage = ValdrisAssets::get ("PowerCyan_On.png");
-    powerOffImage = ValdrisAssets::get ("PowerCyan_Off.png");
     powerButton.setClickingTogglesState (true);
-    showOnButton (powerButton, powerOnImage, true, 0.0f);
     powerButton.addMouseListener (&kPressAnimMatrix, false);
     powerButton.onStateChange = [this]
     {
@@ -243,15 +234,12 @@ void MatrixPanel::addPowerButton()
         if (powerButton.getNormalImage() != wanted)
             showOnButton (powerButton, wanted, false, 0.0f);
     };
-    powerButton.onStateChange();
 }
 
 void MatrixPanel::addPitchQualityFader()
 {
     addAndMakeVisible (pitchQualityFader);
-    pitchQualityFaderImage = ValdrisAssets::get ("Fader_Cyan.png");
     pitchQualityFader.setInterceptsMouseClicks (true, false);
-    showCentred (pitchQualityFader, pitchQualityFaderImage);
     pitchQualityFader.setTooltip ("Pitch Quality: LoQ / MidQ / HiQ");
     pitchQualityFader.addMouseListener (this, false);
 }
@@ -261,10 +249,6 @@ void MatrixPanel::addResetButtons()
     addAndMakeVisible (resetPitchKnobsButton);
     addAndMakeVisible (resetGainKnobsButton);
     addAndMakeVisible (clearPadsButton);
-    resetPitchKnobsImage = ValdrisAssets::get ("ResetButton_Cyan.png");
-    resetGainKnobsImage = ValdrisAssets::get ("ResetButton_Gold.png");
-    clearPadsImage = ValdrisAssets::get ("Reset_Button.png");
-    updateMatrixResetButtonImages();
     resetPitchKnobsButton.setTooltip ("Reset all matrix pitch knobs");
     resetGainKnobsButton.setTooltip ("Reset all matrix gain knobs");
     clearPadsButton.setTooltip ("Clear all matrix pads");
@@ -327,9 +311,6 @@ void MatrixPanel::addJogWheel()
 void MatrixPanel::addPads()
 {
     // Pads: all 384 share the five pictures.
-    for (size_t i = 0; i < padImages.size(); ++i)
-        if (! padImages[i].isValid())
-            padImages[i] = ValdrisAssets::get (kPadFiles[i]);
     for (size_t t = 0; t < 24; ++t)
         for (size_t ch = 0; ch < 16; ++ch)
         {
@@ -343,7 +324,6 @@ void MatrixPanel::addPads()
             pad->offsetImage = &padImages[2];
             pad->offsetOutOfRangeImage = &padImages[3];
             pad->reversedImage = &padImages[4];
-            pad->chooseImage();
             pad->addMouseListener (&kPressAnimMatrix, false);
             pad->addMouseListener (this, false);
             pads[t][ch] = std::move (pad); // clicks are the panel's (mouseUp)
@@ -354,27 +334,15 @@ void MatrixPanel::addKnobFaces()
 {
     // Knob faces: sticker and knob LED per knob, in the order tap gain, channel gain, channel
     // pitch, tap pitch.
-    const char* faceFiles[4][3] = { { "1_KnobSticker_Gold.png", "MatrixLEDCyan_Off.png", "MatrixLEDCyan_On.png" },
-                                    { "1_KnobSticker_Gold.png", "MatrixLEDCyan_Off.png", "MatrixLEDCyan_On.png" },
-                                    { "1_KnobSticker_Cyan.png", "MatrixLEDGold_Off.png", "MatrixLEDGold_On.png" },
-                                    { "1_KnobSticker_Cyan.png", "MatrixLEDGold_Off.png", "MatrixLEDGold_On.png" } };
-    auto all = strips();
-    for (size_t g = 0; g < all.size(); ++g)
-    {
-        auto& s = all[g];
-        if (! s.stickerImage->isValid()) *s.stickerImage = ValdrisAssets::get (faceFiles[g][0]);
-        if (! s.ledOffImage->isValid()) *s.ledOffImage = ValdrisAssets::get (faceFiles[g][1]);
-        if (! s.ledOnImage->isValid()) *s.ledOnImage = ValdrisAssets::get (faceFiles[g][2]);
+    for (auto& s : strips())
         for (int i = 0; i < s.size; ++i)
             for (auto* c : { &s.stickers[i], &s.leds[i] })
             {
                 addAndMakeVisible (*c);
                 c->setInterceptsMouseClicks (true, false);
-                showCentred (*c, c == &s.stickers[i] ? *s.stickerImage : *s.ledOffImage);
                 c->addMouseListener (&kPressAnimMatrix, false);
                 c->addMouseListener (this, false);
             }
-    }
 }
 
 void MatrixPanel::addKnobs()

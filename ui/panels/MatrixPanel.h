@@ -101,6 +101,9 @@ public:
     void setNumTaps (int taps);
     void setActiveChannels (int channels);
     void setChannelNames (const std::vector<juce::String>& names);
+    /** The const-time switch's hidden toggle, flag and LED brought to a state (the LED is lit
+        while const-time pitch is off); the pads re-synced when the flag changed. */
+    void setConstTimeSwitch (bool on);
     void resyncAllMatrixVisuals();
     void updateRepeatVisual();
     static juce::String formatRepeatText (int value);

@@ -87,6 +87,29 @@ void MatrixPanel::setChannelNames (const std::vector<juce::String>& names)
     }
 }
 
+void MatrixPanel::setConstTimeSwitch (bool on)
+{
+    const bool wasOff = constTimeOff;
+    constTimeToggle.setToggleState (on, juce::dontSendNotification);
+    constTimeOff = ! on;
+
+    // The editor calls this on every tick: the LED is replaced, and repainted, only when its
+    // picture changes.
+    const auto& image = on ? constTimeLedOffImage : constTimeLedOnImage;
+    if (! (constTimeLed.getImage() == image) || constTimeLed.getImagePlacement() != juce::RectanglePlacement (juce::RectanglePlacement::centred))
+    {
+        constTimeLed.setImage (image, juce::RectanglePlacement::centred);
+        constTimeLed.repaint();
+    }
+    constTimeLed.toFront (false);
+
+    if (constTimeOff != wasOff)
+    {
+        resyncAllMatrixVisuals();
+        repaint();
+    }
+}
+
 //==============================================================================
 void MatrixPanel::showPadPicture (ImagePad& pad, bool reverseAllowed, int state, int offsetState)
 {

@@ -7,13 +7,7 @@
 
 namespace
 {
-/** Runs a hook when it is set. */
-template <typename Fn, typename... Args>
-void call (const Fn& hook, Args&&... args)
-{
-    if (hook)
-        hook (std::forward<Args> (args)...);
-}
+using TopBarHook::call;
 
 bool isLocked (const TopBarHooks& hooks, int group) { return hooks.isLocked && hooks.isLocked (group); }
 

@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <functional>
+#include <utility>
 #include <vector>
 
 /** What the top bar needs of the plug-in: its two parameters, the undo history, the preset
@@ -67,3 +68,14 @@ struct TopBarHooks
     /** Appends the GUI-size submenu and the manual, web page and support entries. */
     std::function<void (juce::PopupMenu&)> addSettingsEntries;
 };
+
+namespace TopBarHook
+{
+/** Runs a hook when it is set. */
+template <typename Fn, typename... Args>
+void call (const Fn& hook, Args&&... args)
+{
+    if (hook)
+        hook (std::forward<Args> (args)...);
+}
+} // namespace TopBarHook

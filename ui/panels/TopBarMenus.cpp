@@ -1,16 +1,7 @@
 #include "ui/panels/TopBarMenus.h"
 #include "ui/ValdrisAssets.h"
 
-namespace
-{
-/** Runs a hook when it is set. */
-template <typename Fn, typename... Args>
-void call (const Fn& hook, Args&&... args)
-{
-    if (hook)
-        hook (std::forward<Args> (args)...);
-}
-} // namespace
+using TopBarHook::call;
 
 MenuEntry MenuEntry::item (const juce::String& text, std::function<void()> action, bool enabled, bool ticked)
 {
