@@ -107,6 +107,17 @@ int EditorServices::lfeOutputChannel() const { return proc.outputBusIndexOfChann
 
 std::vector<juce::String> EditorServices::channelLabelOverrides() const { return proc.getChannelLabelOverrides(); }
 
+EditorServices::ChannelLabels EditorServices::channelLabels() const { return { hostChannelLabels(), channelLabelOverrides() }; }
+
+std::vector<juce::String> EditorServices::ChannelLabels::shown() const
+{
+    auto names = host;
+    for (size_t i = 0; i < std::min (names.size(), overrides.size()); ++i)
+        if (overrides[i].isNotEmpty())
+            names[i] = overrides[i];
+    return names;
+}
+
 juce::String EditorServices::currentPresetName() const
 {
     const juce::ScopedLock sl (proc.stateTreeLock);

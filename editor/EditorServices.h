@@ -71,6 +71,15 @@ public:
     /** Bus position of the LFE channel of the output layout, -1 without one. */
     int lfeOutputChannel() const;
     std::vector<juce::String> channelLabelOverrides() const;
+    /** The host's channel labels and the user's overrides, read together (the tick reads them
+        once and hands them to the matrix names and the cloud lights). */
+    struct ChannelLabels
+    {
+        std::vector<juce::String> host, overrides;
+        /** The names shown: each override that is not empty in place of the host's label. */
+        std::vector<juce::String> shown() const;
+    };
+    ChannelLabels channelLabels() const;
     /** The state's "currentPresetName" when it holds a string, else empty. */
     juce::String currentPresetName() const;
     UndoHistoryManager* undoHistory() const;
