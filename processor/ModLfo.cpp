@@ -49,7 +49,7 @@ void ModLfo::beginBlock (const Settings& s) noexcept
 {
     const double sampleRate = s.sampleRate;
     fs = sampleRate;
-    phaseInc = twoPi * rateHz (s.rate) / sampleRate;
+    phaseInc = phaseIncMemo ([] (double rate, double rateOfSamples) { return twoPi * rateHz (rate) / rateOfSamples; }, s.rate, sampleRate);
     targetDepth = clamp01 (s.mixPc / 100.0) * clamp01 (s.depthPc / 100.0);
     spreadPhase = clamp01 (s.spreadPc / 100.0) * twoPi;
     centre = std::max (0.0, std::min (s.centreMs, 30.0) / 1000.0 * sampleRate);
@@ -58,7 +58,7 @@ void ModLfo::beginBlock (const Settings& s) noexcept
     if (! std::isfinite (depthSmoothed))
         depthSmoothed = targetDepth;
 
-    smoothing = 1.0 - std::exp (-1.0 / (0.01 * std::max (sampleRate, 1.0)));
+    smoothing = smoothingMemo ([] (double rateOfSamples) { return 1.0 - std::exp (-1.0 / (0.01 * std::max (rateOfSamples, 1.0))); }, sampleRate);
 }
 
 void ModLfo::step (double& smoothedDepth, double& ph) const noexcept

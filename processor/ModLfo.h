@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/LastResult.h"
 #include "processor/StageLifecycle.h"
 #include <cstddef>
 
@@ -82,6 +83,10 @@ private:
 
     double targetDepth = 0.0, spreadPhase = 0.0, centre = 0.0, smoothing = 1.0, fs = 44100.0;
     int wave = 0;
+
+    // The rate's powers and the smoothing's exponential, worked out again only when their inputs change.
+    LastResult<double, double, double> phaseIncMemo;
+    LastResult<double, double> smoothingMemo;
 };
 
 static_assert (StageLifecycle::isStageWithBlockSetUp<ModLfo>);

@@ -31,7 +31,11 @@ void publish (Source source, const BlockValues& block,
         switch (source)
         {
             case Source::output:
-                if (block.output != nullptr && block.numSamples > 0)
+                if (block.outputPeaks != nullptr)
+                {
+                    peak = block.numSamples > 0 ? block.outputPeaks[ch] : 0.0f;
+                }
+                else if (block.output != nullptr && block.numSamples > 0)
                 {
                     peak = peakMagnitude (block.output[ch], block.numSamples);
                 }

@@ -20,6 +20,7 @@ constexpr int kMaxChannels = 16;
 struct BlockValues
 {
     const float* const* output = nullptr;   // the final output channels
+    const float* outputPeaks = nullptr;     // their peaks when already known, else read from output
     int numChannels = 0;
     int numSamples = 0;
     const float* inputPeaks = nullptr;      // input peak per output channel, input gain applied

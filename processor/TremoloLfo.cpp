@@ -49,7 +49,7 @@ void TremoloLfo::beginBlock (const Settings& s) noexcept
     spreadPhase = clamp01 (s.spreadPc / 100.0) * twoPi;
     wave = s.wave;
 
-    const double rate = rateHz (s);
+    const double rate = (s.depthPc > 0.0 && ! s.musical) ? freeRateMemo (freeRateHz, s.rate) : rateHz (s);
     phaseInc = (rate > 0.0 && sampleRate > 0.0) ? twoPi * rate / sampleRate : 0.0;
 
     rotations.update (spreadPhase, numChannels);

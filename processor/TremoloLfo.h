@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/LastResult.h"
 #include "processor/LfoShape.h"
 #include "processor/StageLifecycle.h"
 
@@ -60,6 +61,9 @@ private:
     LfoShape::ChannelRotations rotations;
     LfoShape::SharedPhase shared;
     LfoShape::PhasesAhead ahead;
+
+    // The free rate's powers, worked out again only when the rate changes.
+    LastResult<double, double> freeRateMemo;
 };
 
 static_assert (StageLifecycle::isStageWithBlockSetUp<TremoloLfo>);

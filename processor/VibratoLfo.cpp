@@ -46,7 +46,8 @@ void VibratoLfo::beginBlock (const Settings& s) noexcept
     centre = std::max (0.0, std::min (s.centreMs, 30.0) / 1000.0 * sampleRate);
     depthSamples = 0.008 * sampleRate * amount;
     wave = s.wave;
-    phaseInc = twoPi * rateHz (s) / sampleRate;
+    const double hz = s.musical ? rateHz (s) : freeRateMemo (freeRateHz, s.rate);
+    phaseInc = twoPi * hz / sampleRate;
 }
 
 void VibratoLfo::advance() noexcept

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/LastResult.h"
 #include "processor/StageLifecycle.h"
 #include <cstddef>
 
@@ -76,6 +77,9 @@ private:
     double depthSamples = 0.0;
     double amount = 0.0, spreadPhase = 0.0, centre = 0.0, fs = 44100.0;
     int wave = 0;
+
+    // The free rate's power, worked out again only when the rate changes.
+    LastResult<double, double> freeRateMemo;
 };
 
 static_assert (StageLifecycle::isStageWithBlockSetUp<VibratoLfo>);

@@ -1,9 +1,9 @@
 // The faster forms of the render's fixed work against the forms they replace, bit for bit: the
 // register-held tap sum against the tap-by-tap span adds, oscillator phases stepped in jumps, the
 // oscillators' channel waves of the wide copy, tremolo and chorus sines taken a few samples
-// ahead, the branch-free non-finite guard, a switch read as an unsigned compare, the block peak
-// against JUCE's minimum and maximum, the crossfeed signal of a run of samples against that of
-// each sample.
+// ahead, the branch-free non-finite guard and its form that also takes the block peak, a switch
+// read as an unsigned compare, the block peak against JUCE's minimum and maximum, the crossfeed
+// signal of a run of samples against that of each sample.
 #include "processor/ChorusLfo.h"
 #include "processor/CrossfeedStage.h"
 #include "processor/DelayCore.h"
@@ -386,6 +386,44 @@ TEST (ExactRewrites, BlockPeakEqualsTheLargerMagnitudeOfMinimumAndMaximum)
             }
 
             EXPECT_TRUE (sameBits (peakMagnitude (x.data(), length), expected)) << "length " << length << ", shape " << shape;
+        }
+}
+
+TEST (ExactRewrites, GuardWithPeakEqualsTheGuardThenThePeak)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float big = std::numeric_limits<float>::max();
+    testing_support::LcgNoise noise (9u);
+
+    // Where a non-finite sample sits: nowhere, in the wide part, in the tail, both.
+    for (int length : { 0, 1, 7, 8, 9, 15, 16, 17, 512, 4099 })
+        for (int shape = 0; shape < 6; ++shape)
+        {
+            std::vector<float> x ((size_t) length);
+
+            for (int n = 0; n < length; ++n)
+                x[(size_t) n] = noise.nextCentred() * 2.0f;
+
+            if (length > 0)
+            {
+                auto& head = x[0];
+                auto& tail = x[(size_t) length - 1];
+                if (shape == 1) head = std::nanf ("");
+                if (shape == 2) tail = -inf;
+                if (shape == 3) { head = inf; tail = std::nanf (""); }
+                if (shape == 4) tail = -big;                                       // the largest finite is kept
+                if (shape == 5) std::fill (x.begin(), x.end(), -0.0f);
+            }
+
+            auto expected = x;
+            NonFiniteGuard::zeroSamples (expected.data(), length);
+            const float expectedPeak = peakMagnitude (expected.data(), length);
+
+            const float peak = NonFiniteGuard::zeroSamplesAndPeak (x.data(), length);
+
+            EXPECT_TRUE (sameBits (peak, expectedPeak)) << "length " << length << ", shape " << shape;
+            for (int n = 0; n < length; ++n)
+                ASSERT_TRUE (sameBits (x[(size_t) n], expected[(size_t) n])) << "sample " << n << ", length " << length << ", shape " << shape;
         }
 }
 

@@ -183,17 +183,26 @@ void RenderEngine::applyUmbrellaOutputAndMeters()
     outputStages.mainBypass.beginBlock ({ frame.render.mainBypassOn, fs });
     outputStages.mainBypass.process (out.data(), raw.data(), outCh, N);
 
-    // Whatever a stage did, no NaN or infinity leaves the plug-in or reaches the meters.
-    for (int ch = 0; ch < outCh; ++ch)
-        NonFiniteGuard::zeroSamples (out[(size_t) ch], N);
+    // Whatever a stage did, no NaN or infinity leaves the plug-in or reaches the meters. The
+    // output meter's peaks come from the same read of the block.
+    const auto meterSource = OutputMeters::sourceFromValue (frame.render.meterSource);
+    std::array<float, kMaxChannels> outputPeaks {};
+
+    if (meterSource == OutputMeters::Source::output)
+        for (int ch = 0; ch < outCh; ++ch)
+            outputPeaks[(size_t) ch] = NonFiniteGuard::zeroSamplesAndPeak (out[(size_t) ch], N);
+    else
+        for (int ch = 0; ch < outCh; ++ch)
+            NonFiniteGuard::zeroSamples (out[(size_t) ch], N);
 
     // 5. Meters.
     OutputMeters::BlockValues values;
     values.output = out.data();
+    values.outputPeaks = meterSource == OutputMeters::Source::output ? outputPeaks.data() : nullptr;
     values.numChannels = outCh;
     values.numSamples = N;
     values.inputPeaks = frame.render.inputPeaks.data();
     values.epoxyReductionDb = outputStages.epoxy.reductionDb().data();
     values.umbrellaReductionDb = outputStages.umbrella.reductionDb().data();
-    OutputMeters::publish (OutputMeters::sourceFromValue (frame.render.meterSource), values, processor.published.meterLevels, processor.published.meterClipFlags);
+    OutputMeters::publish (meterSource, values, processor.published.meterLevels, processor.published.meterClipFlags);
 }
