@@ -121,16 +121,7 @@ inline void prefetchNext (const float* ring, int ringLength, int index, int numS
 void DelayCore::addSpan (const Channel& c, const float* line, int w, int distance, float gain, float* dest,
                          int numSamples) const noexcept
 {
-    // Sample j of the span reads an age of `distance` with c.freshCount + j samples written
-    // since the last clear: it was written when distance <= freshCount + j.
-    int first = 0;
-
-    if (c.freshCount < lineLength)
-        first = juce::jlimit (0, numSamples, distance - c.freshCount);
-
-    int index = w + first - distance;
-    if (index < 0)
-        index += lineLength;
+    auto [first, index] = spanStart (c, w, distance, numSamples);
 
     // The next span, when it will read written memory.
     if (c.freshCount >= lineLength || distance - c.freshCount < 2 * numSamples)
@@ -154,17 +145,9 @@ void DelayCore::readBackSpan (int ch, int w, int distance, float* dest, int numS
 {
     const auto& c = lines[(size_t) ch];
 
-    // As in addSpan: sample j reads what was written when distance <= freshCount + j.
-    int first = 0;
-
-    if (c.freshCount < lineLength)
-        first = juce::jlimit (0, numSamples, distance - c.freshCount);
+    auto [first, index] = spanStart (c, w, distance, numSamples);
 
     std::fill (dest, dest + first, 0.0f);
-
-    int index = w + first - distance;
-    if (index < 0)
-        index += lineLength;
 
     for (int j = first; j < numSamples;)
     {

@@ -148,14 +148,7 @@ public:
         if (copied)
             readBackSpan (ch, w, distance, scratch, numSamples);
 
-        int first = 0;
-
-        if (c.freshCount < lineLength)
-            first = juce::jlimit (0, numSamples, distance - c.freshCount);
-
-        int from = w + first - distance;
-        if (from < 0)
-            from += lineLength;
+        auto [first, from] = spanStart (c, w, distance, numSamples);
 
         prefetchNextSpan (c, w, from, numSamples);
 
@@ -269,6 +262,24 @@ private:
         int writePos = 0;
         int freshCount = 0;   // samples written since the last clear, at most the line length
     };
+
+    /** Where a span `distance` samples behind write index w first reads written line (sample j
+        was written when distance <= freshCount + j; the ones before read silence since the last
+        clear), and the line index it reads from there. */
+    struct SpanStart { int first, index; };
+    SpanStart spanStart (const Channel& c, int w, int distance, int numSamples) const noexcept
+    {
+        int first = 0;
+
+        if (c.freshCount < lineLength)
+            first = juce::jlimit (0, numSamples, distance - c.freshCount);
+
+        int index = w + first - distance;
+        if (index < 0)
+            index += lineLength;
+
+        return { first, index };
+    }
 
     /** dest[j] += gain x line[index of w + j - distance] over a span; the part read before
         it was written since the last clear adds nothing. */
