@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include "processor/SafeValueTreeReader.h"
+#include "processor/TimerCallbackGate.h"
 #include "processor/engine/RenderEngine.h"
 #include <array>
 #include <atomic>
@@ -55,6 +56,8 @@ struct PadReversalPoster : private juce::Timer
     void cancel() noexcept;
     /** The constant-time switch moved; on the message thread a request is expected soon. */
     void switchMoved (bool constTimeOff);
+    /** Stops the poll for good and waits out a callback under way (see TimerCallbackGate). */
+    void shutDown();
     int getPollIntervalMs() const noexcept { return getTimerInterval(); }
 
 private:
@@ -62,6 +65,7 @@ private:
     KorvaneDelayAudioProcessor& owner;
     std::atomic<bool> requested { false };
     int fastPollsLeft = 0;
+    TimerCallbackGate callbackGate;
 };
 
 struct ParameterInfo

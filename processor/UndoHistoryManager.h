@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include "processor/TimerCallbackGate.h"
 #include <atomic>
 #include <functional>
 
@@ -38,6 +39,10 @@ public:
     void requestRedo();
 
     void timerCallback() override;
+
+    /** Stops the timer for good and waits out a callback under way on the message thread
+        when called from another one (the processor being deleted on a host's thread). */
+    void shutDown();
 
     /** Replaces the millisecond clock (tests drive time without sleeping). */
     void setClock (Clock newClock);
@@ -80,6 +85,7 @@ private:
     std::atomic<bool> pushGuard { false };
     juce::StringArray watchedParameterIds;
     Clock clock;
+    TimerCallbackGate callbackGate;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (UndoHistoryManager)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UndoHistoryManager)
