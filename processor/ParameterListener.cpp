@@ -64,8 +64,7 @@ void KorvaneDelayAudioProcessor::buildListenerRoutes()
         for (int t = 0; t < kMaxTaps; ++t)
         {
             const auto id = padParamID (t, ch);
-            auto* choice = dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter (id));
-            listening.listenerRoutes[id] = { ListenedFamily::pad, t, ch, choice };
+            listening.listenerRoutes[id] = { ListenedFamily::pad, t, ch };
             listening.padRawValues[(size_t) ch][(size_t) t] = apvts.getRawParameterValue (id);
         }
 }
@@ -139,8 +138,13 @@ void KorvaneDelayAudioProcessor::parameterChanged (const juce::String& parameter
             } underWay { listening.padListenersUnderWay };
 
             // Mode and cell change together for a reader of a consistent picture (a save).
+            // The mode follows the tree state's stored copy, which the restores and the saved
+            // state read too, not the parameter's own value: with two threads writing one pad
+            // (a restore and a host's automation) JUCE can store and announce a copy that
+            // differs from it, and a later change that brings them together is not announced.
             const decltype (routing.matrix)::WriteScope writing (routing.matrix);
-            const int mode = route.padChoice != nullptr ? juce::jlimit (0, 2, route.padChoice->getIndex()) : 0;
+            const auto* raw = listening.padRawValues[(size_t) route.channel][(size_t) i];
+            const int mode = raw != nullptr ? juce::jlimit (0, 2, (int) std::round (raw->load())) : 0;
             routing.padModes[route.channel][i].store ((uint8_t) mode, std::memory_order_relaxed);
             // A pad switched on plays at full level; setMatrixCell arms the undo point.
             setMatrixCell (i, route.channel, mode > 0, mode > 0 ? 1.0f : 0.0f);

@@ -27,7 +27,6 @@ struct ListenedRoute
     ListenedFamily family;
     int index = 0;    // channel or tap; for pads the tap
     int channel = 0;  // pads only
-    juce::AudioParameterChoice* padChoice = nullptr;
 };
 
 // The posted profile task holds this, not the processor: the destructor clears owner
