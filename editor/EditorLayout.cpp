@@ -94,7 +94,7 @@ void KorvaneDelayAudioProcessorEditor::paint (juce::Graphics& g)
     const int W = getWidth();
     if (! mainBackgroundImage.isValid() || W <= 0 || getHeight() <= 0)
         return;
-    g.drawImageAt (mainBackground(), 0, 0);
+    PreparedImageComponent::drawPreparedAt (g, *this, mainBackground(), 0, 0);
 }
 
 const juce::Image& KorvaneDelayAudioProcessorEditor::mainBackground()

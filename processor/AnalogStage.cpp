@@ -1,4 +1,5 @@
 #include "processor/AnalogStage.h"
+#include "processor/Decibels.h"
 #include <algorithm>
 #include <cmath>
 
@@ -17,10 +18,6 @@ constexpr uint64_t kLcgIncrement = 11ull;
 constexpr uint64_t kLcgMask = (1ull << 48) - 1ull;
 constexpr float kLargestUnitBelowOne = 0.99999988f;
 
-float dbToGain (float db) noexcept
-{
-    return db <= -100.0f ? 0.0f : std::pow (10.0f, db / 20.0f);
-}
 } // namespace
 
 AnalogStage::AnalogStage()
@@ -74,9 +71,9 @@ void AnalogStage::beginBlock (const Settings& s) noexcept
     const int profileIndex = (int) s.profile;
     const bool devMode = s.devMode > 0.5f;
 
-    drive = dbToGain (s.driveDb);
-    feedbackDrive = dbToGain (s.fbDriveDb);
-    hissLevel = dbToGain (s.noiseDb);
+    drive = dbToGainFloored (s.driveDb);
+    feedbackDrive = dbToGainFloored (s.fbDriveDb);
+    hissLevel = dbToGainFloored (s.noiseDb);
 
     active = profileIndex != 0 || devMode;
     hissOn = devMode && hissLevel > 0.0f;

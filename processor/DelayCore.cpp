@@ -99,6 +99,23 @@ inline void addScaled (float* __restrict dest, const float* __restrict src, floa
     for (int j = 0; j < n; ++j)
         dest[j] += gain * src[j];
 }
+
+// The next span of a ring, asked from memory now: the rings are far larger than the caches, and
+// each span would otherwise wait for every cache line it reads or writes.
+constexpr int kFloatsPerLine = 16;
+
+template <int ForWrite>
+inline void prefetchNext (const float* ring, int ringLength, int index, int numSamples) noexcept
+{
+    for (int k = 0; k < numSamples; k += kFloatsPerLine)
+    {
+        int i = index + k;
+        if (i >= ringLength)
+            i -= ringLength;
+        if (i >= 0 && i < ringLength)
+            __builtin_prefetch (ring + i, ForWrite, 1);
+    }
+}
 } // namespace
 
 void DelayCore::addSpan (const Channel& c, const float* line, int w, int distance, float gain, float* dest,
@@ -114,6 +131,15 @@ void DelayCore::addSpan (const Channel& c, const float* line, int w, int distanc
     int index = w + first - distance;
     if (index < 0)
         index += lineLength;
+
+    // The next span, when it will read written memory.
+    if (c.freshCount >= lineLength || distance - c.freshCount < 2 * numSamples)
+    {
+        int next = w + numSamples - distance;
+        if (next < 0)
+            next += lineLength;
+        prefetchNext<0> (line, lineLength, next, numSamples);
+    }
 
     for (int j = first; j < numSamples;)
     {
@@ -151,6 +177,8 @@ void DelayCore::readBackSpan (int ch, int w, int distance, float* dest, int numS
 
 void DelayCore::writeLineSpan (float* line, int w, const float* values, int numSamples) noexcept
 {
+    prefetchNext<1> (line, lineLength, w + numSamples >= lineLength ? w + numSamples - lineLength : w + numSamples, numSamples);
+
     for (int j = 0; j < numSamples;)
     {
         const int run = juce::jmin (numSamples - j, lineLength - w);
@@ -165,6 +193,14 @@ void DelayCore::writeLineSpan (float* line, int w, const float* values, int numS
         j += run;
         w = 0;
     }
+}
+
+void DelayCore::prefetchNextSpan (const Channel& c, int w, int from, int numSamples) const noexcept
+{
+    const auto next = [this, numSamples] (int index) { return index + numSamples >= lineLength ? index + numSamples - lineLength : index + numSamples; };
+    prefetchNext<1> (c.delay, lineLength, next (w), numSamples);
+    prefetchNext<1> (c.repeat, lineLength, next (w), numSamples);
+    prefetchNext<0> (c.delay, lineLength, next (from), numSamples);
 }
 
 void DelayCore::writeSpan (int ch, int w, const float* values, int numSamples) noexcept

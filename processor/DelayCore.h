@@ -129,6 +129,66 @@ public:
         c.freshCount = (int) std::min<long long> ((long long) c.freshCount + numSamples, lineLength);
     }
 
+    /** The feedback read and both line writes of a span in one go, for a caller that makes each
+        sample's values in a single pass: the span of numSamples samples from write index w is cut
+        where the writes or the read `distance` samples back (as readBackSpan gives it) reach the
+        line's end, and for each piece run (j, count, fedBack, toDelay, toRepeat) is called:
+        fedBack holds the read of samples j .. j + count - 1 (nullptr where it reaches memory
+        written before the last clear, which reads 0), toDelay and toRepeat are where those
+        samples go in the two lines. The caller writes every one of them (a non-finite value as
+        0, as write does), then calls advanceBy. fedBack never overlaps toDelay: a read the span's
+        own writes could reach (distance + numSamples beyond the line) is first copied to
+        `scratch` (numSamples floats). distance is at least numSamples and below the line length. */
+    template <typename Run>
+    void forEachSpanRun (int ch, int w, int distance, int numSamples, float* scratch, Run&& run) noexcept
+    {
+        auto& c = lines[(size_t) ch];
+        const bool copied = (long long) distance + numSamples > lineLength;
+
+        if (copied)
+            readBackSpan (ch, w, distance, scratch, numSamples);
+
+        int first = 0;
+
+        if (c.freshCount < lineLength)
+            first = juce::jlimit (0, numSamples, distance - c.freshCount);
+
+        int from = w + first - distance;
+        if (from < 0)
+            from += lineLength;
+
+        prefetchNextSpan (c, w, from, numSamples);
+
+        for (int j = 0, to = w; j < numSamples;)
+        {
+            int count = juce::jmin (numSamples - j, lineLength - to);
+            const float* fedBack = nullptr;
+
+            if (copied)
+            {
+                fedBack = scratch + j;
+            }
+            else if (j < first)
+            {
+                count = juce::jmin (count, first - j);
+            }
+            else
+            {
+                count = juce::jmin (count, lineLength - from);
+                fedBack = c.delay + from;
+                from += count;
+                if (from >= lineLength)
+                    from = 0;
+            }
+
+            run (j, count, fedBack, c.delay + to, c.repeat + to);
+            j += count;
+            to += count;
+            if (to >= lineLength)
+                to = 0;
+        }
+    }
+
     /** Span reads: for the numSamples consecutive samples whose write indices start at w,
         dest[j] += gain x the line `distance` samples behind write index w + j, exactly as
         numSamples integer reads would give them. Every index read must have been written
@@ -245,6 +305,10 @@ private:
         const float b = isFreshWith (fresh, w, i1) ? c.delay[i1] : 0.0f;
         return a + (b - a) * (float) frac;
     }
+
+    /** Asks memory for the next span's writes from index w and reads from index `from` (the
+        lines are far larger than the caches). */
+    void prefetchNextSpan (const Channel& c, int w, int from, int numSamples) const noexcept;
 
     void allocateChannel (Channel& c);
     void writeLineSpan (float* line, int w, const float* values, int numSamples) noexcept;

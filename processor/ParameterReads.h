@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 /** How the audio thread reads its parameters: each stage's reader (processor/engine/StageReaders.h)
@@ -16,6 +18,19 @@ namespace ParameterReads
 inline int indexOf (float raw, int last) noexcept
 {
     return std::isfinite (raw) ? juce::jlimit (0, last, (int) std::lround (raw)) : 0;
+}
+
+/** A switch's raw value as an unsigned offset that is below kSwitchOnOffsets exactly when the
+    switch is on (above 0.5, as Raw::on has it): the floats in (0.5, +inf] are the bit patterns
+    0x3f000001 .. 0x7f800000, and NaN and negative values fall outside. One integer compare, and
+    the offsets of several reads can be tested at once through their minimum. */
+constexpr std::uint32_t kSwitchOnOffsets = 0x7f800000u - 0x3f000000u;
+
+inline std::uint32_t switchOffset (float raw) noexcept
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &raw, sizeof (bits));
+    return bits - 0x3f000001u;
 }
 
 /** The parameter with this ID; throws std::logic_error when the table has none. */

@@ -114,32 +114,71 @@ void PreDelayStage::processSpan (int i, const float* x, float* out, int numSampl
     }
 
     auto& r = rings[(size_t) i];
-    const bool fading = fadeRemaining >= 1 && fadeLength >= 1 && fadeFrom >= 0 && fadeFrom != juce::jmax (applied, 0);
 
-    if (! fading && (bypassAmount || applied < 1))
+    if (passesUndelayed (bypassAmount))
     {
-        // Nothing delayed: the input passes and the ring is written in (at most) two runs.
         std::copy (x, x + numSamples, out);
-
-        if (r.writePos >= ringLength || r.writePos < 0)
-            r.writePos = 0;
-
-        for (int j = 0; j < numSamples;)
-        {
-            const int run = juce::jmin (numSamples - j, ringLength - r.writePos);
-            std::copy (x + j, x + j + run, r.data + r.writePos);
-            j += run;
-            r.writePos += run;
-            if (r.writePos >= ringLength)
-                r.writePos = 0;
-        }
-
-        r.freshCount = juce::jmin (ringLength, r.freshCount + numSamples);
+        writeUndelayed (r, x, numSamples);
         return;
     }
 
     for (int j = 0; j < numSamples; ++j)
         out[j] = processOne (r, x[j], bypassAmount, juce::jmax (fadeRemaining - j, 0));
+}
+
+bool PreDelayStage::processSpanGained (int i, const float* x, float* out, int numSamples, bool bypassAmount,
+                                       float gain) noexcept
+{
+    const bool noRing = ringLength < 2 || i < 0 || i >= (int) rings.size();
+
+    if (noRing || passesUndelayed (bypassAmount))
+    {
+        for (int j = 0; j < numSamples; ++j)
+            out[j] = x[j] * gain;
+
+        if (! noRing)
+            writeUndelayed (rings[(size_t) i], x, numSamples);
+
+        return true;
+    }
+
+    auto& r = rings[(size_t) i];
+
+    for (int j = 0; j < numSamples; ++j)
+        out[j] = processOne (r, x[j], bypassAmount, juce::jmax (fadeRemaining - j, 0)) * gain;
+
+    return false;
+}
+
+bool PreDelayStage::passesUndelayed (bool bypassAmount) const noexcept
+{
+    const bool fading = fadeRemaining >= 1 && fadeLength >= 1 && fadeFrom >= 0 && fadeFrom != juce::jmax (applied, 0);
+    return ! fading && (bypassAmount || applied < 1);
+}
+
+void PreDelayStage::writeUndelayed (Ring& r, const float* x, int numSamples) noexcept
+{
+    // Nothing delayed: the ring is written in (at most) two runs.
+    if (r.writePos >= ringLength || r.writePos < 0)
+        r.writePos = 0;
+
+    // The ring is far larger than the caches: the next span's part is asked from memory now, so
+    // its writes do not each wait for a cache line.
+    if (ringLength > 2 * numSamples + 16)
+        for (int k = 0, next = r.writePos + numSamples; k < numSamples; k += 16, next += 16)
+            __builtin_prefetch (r.data + (next < ringLength ? next : next - ringLength), 1, 1);
+
+    for (int j = 0; j < numSamples;)
+    {
+        const int run = juce::jmin (numSamples - j, ringLength - r.writePos);
+        std::copy (x + j, x + j + run, r.data + r.writePos);
+        j += run;
+        r.writePos += run;
+        if (r.writePos >= ringLength)
+            r.writePos = 0;
+    }
+
+    r.freshCount = juce::jmin (ringLength, r.freshCount + numSamples);
 }
 
 float PreDelayStage::processOne (Ring& r, float x, bool bypassAmount, int fadeLeft) noexcept

@@ -52,6 +52,11 @@ public:
         moved: call endSamples once every ring of the span is done). */
     void processSpan (int i, const float* x, float* out, int numSamples, bool bypassAmount) noexcept;
 
+    /** processSpan with a gain on the way out: out[j] = (what processSpan gives) x gain, the same
+        product as scaling afterwards. Returns true when the input passed undelayed (out[j] is then
+        x[j] x gain). */
+    bool processSpanGained (int i, const float* x, float* out, int numSamples, bool bypassAmount, float gain) noexcept;
+
     /** After all input channels of numSamples samples. */
     void endSamples (int numSamples) noexcept
     {
@@ -80,6 +85,8 @@ private:
 
     float readBack (const Ring& r, int w, int distance) const noexcept;
     float processOne (Ring& r, float x, bool bypassAmount, int fadeLeft) noexcept;
+    bool passesUndelayed (bool bypassAmount) const noexcept;
+    void writeUndelayed (Ring& r, const float* x, int numSamples) noexcept;
     void allocateRing (Ring& r);
 
     std::vector<Ring> rings;

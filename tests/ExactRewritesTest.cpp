@@ -1,8 +1,9 @@
 // The faster forms of the render's fixed work against the forms they replace, bit for bit: the
 // register-held tap sum against the tap-by-tap span adds, oscillator phases stepped in jumps, the
 // oscillators' channel waves of the wide copy, tremolo and chorus sines taken a few samples
-// ahead, the branch-free non-finite guard, the block peak against JUCE's minimum and maximum, the
-// crossfeed signal of a run of samples against that of each sample.
+// ahead, the branch-free non-finite guard, a switch read as an unsigned compare, the block peak
+// against JUCE's minimum and maximum, the crossfeed signal of a run of samples against that of
+// each sample.
 #include "processor/ChorusLfo.h"
 #include "processor/CrossfeedStage.h"
 #include "processor/DelayCore.h"
@@ -10,6 +11,7 @@
 #include "processor/FastMath.h"
 #include "processor/LfoShape.h"
 #include "processor/NonFiniteGuard.h"
+#include "processor/ParameterReads.h"
 #include "processor/PeakMagnitude.h"
 #include "processor/TapSpanSum.h"
 #include "processor/TremoloLfo.h"
@@ -340,6 +342,22 @@ TEST (ExactRewrites, NonFiniteGuardZeroesOnlyNonFiniteSamples)
 
     EXPECT_FALSE (NonFiniteGuard::zeroSamples (x.data(), (int) x.size()));   // all finite now
     EXPECT_FALSE (NonFiniteGuard::zeroSamples (x.data(), 0));
+}
+
+TEST (ExactRewrites, SwitchOffsetTellsOnAsTheFloatCompareDoes)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float big = std::numeric_limits<float>::max();
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    const float values[] = { 0.0f, -0.0f, 0.5f, std::nextafter (0.5f, 1.0f), std::nextafter (0.5f, 0.0f), 1.0f, -1.0f,
+                             -0.75f, 2.0f, big, -big, tiny, -tiny, inf, -inf, std::nanf (""), -std::nanf ("") };
+
+    for (const float v : values)
+        EXPECT_EQ (ParameterReads::switchOffset (v) < ParameterReads::kSwitchOnOffsets, v > 0.5f) << "value " << v;
+
+    // The minimum of several offsets is on when one of them is.
+    EXPECT_LT (std::min (ParameterReads::switchOffset (0.0f), ParameterReads::switchOffset (1.0f)), ParameterReads::kSwitchOnOffsets);
+    EXPECT_GE (std::min (ParameterReads::switchOffset (0.0f), ParameterReads::switchOffset (std::nanf (""))), ParameterReads::kSwitchOnOffsets);
 }
 
 TEST (ExactRewrites, BlockPeakEqualsTheLargerMagnitudeOfMinimumAndMaximum)

@@ -118,6 +118,34 @@ TEST (MatrixDock, MovesInTheSameTimeWhenItsStepsComeLate)
         }
 }
 
+TEST (MatrixDock, OpensAndClosesInTheSameStepsAtEveryGuiSize)
+{
+    // The move ends when less than 0.8 design pixels are left: a bigger GUI takes no more steps
+    // (at 250 % a last step late by four ticks would put it past 0.6 s), a smaller none fewer.
+    const struct { int width, height; } sizes[] = { { 825, 489 }, { 1651, 978 }, { 2750, 1629 }, { 4128, 2445 } };
+    for (auto size : sizes)
+        for (bool opening : { true, false })
+        {
+            MatrixDock dock;
+            double now = 0.0;
+            dock.hooks.clock = [&now] { return now; };
+            const float from = opening ? 0.0f : (float) size.height;
+            dock.setBounds (0, 0, size.width, (int) from);
+            dock.currentHeight = from;
+            dock.targetHeight = opening ? (float) size.height : 0.0f;
+            dock.startMoving();
+            dock.startTimer (60000); // the steps are driven by hand, each on time
+            int steps = 0;
+            for (; steps < 200 && dock.isTimerRunning(); ++steps)
+            {
+                now += 16.0;
+                dock.timerCallback();
+            }
+            EXPECT_EQ (steps, 32) << size.width << (opening ? " opening" : " closing");
+            EXPECT_EQ (dock.getHeight(), opening ? size.height : 0);
+        }
+}
+
 TEST (MatrixDock, TargetEqualToTheCurrentHeightSnapsAtOnceAndStillReports)
 {
     MatrixDock dock;

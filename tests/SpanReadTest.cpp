@@ -6,6 +6,7 @@
 #include "support/RenderTestSupport.h"
 #include "processor/ParameterIds.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -73,6 +74,81 @@ TEST (SpanReads, TapAndRepeatSpansEqualTheReadsOfEachSample)
             core.write (0, w, 1000.0f + (float) j);
             core.writeRepeat (0, w, -1000.0f);
             core.advance (0);
+        }
+    }
+}
+
+namespace
+{
+struct SpanRunCase
+{
+    const char* name;
+    int before, clearAfter, distance, length;
+};
+
+const SpanRunCase kSpanRunCases[] = {
+    { "settled line, no wrap",                      100, -1, 20, 16 },
+    { "writes meet the ring's end",                 120, -1, 20, 16 },
+    { "read meets the ring's end",                   70, -1, 20, 16 },
+    { "fresh line: the first reads are silence",     10, -1, 12, 12 },
+    { "cleared: the old part reads silence",         95, 80, 20, 16 },
+    { "longest distance, writes wrap",              126, -1, kLine - 1, 30 },
+    { "reads in the span's own reach, copied first", 100, -1, 60, 16 },
+};
+} // namespace
+
+TEST (SpanReads, OnePassFeedbackAndWritesEqualTheStepsOfEachSample)
+{
+    // The plain channel frame reads the feedback and writes both lines of a sub-block in one
+    // pass, piece by piece: each piece must see the reads and leave the lines as the read, the
+    // two writes and the advance of each sample one after another do.
+    auto delayValue = [] (float fedBack, int j) { return fedBack * 0.5f + (float) j; };
+    auto repeatValue = [] (int j) { return -2.0f - (float) j; };
+
+    for (const auto& c : kSpanRunCases)
+    {
+        SCOPED_TRACE (c.name);
+        DelayCore pass, steps;
+        writeRampIntoCore (pass, kLine, c.before, c.clearAfter);
+        writeRampIntoCore (steps, kLine, c.before, c.clearAfter);
+
+        std::vector<float> seen ((size_t) c.length, -99.0f), scratch ((size_t) c.length);
+        int covered = 0;
+        const int w0 = pass.getWritePos (0);
+
+        pass.forEachSpanRun (0, w0, c.distance, c.length, scratch.data(),
+                             [&] (int j, int count, const float* fedBack, float* toDelay, float* toRepeat)
+                             {
+                                 EXPECT_EQ (j, covered);
+                                 covered += count;
+
+                                 for (int k = 0; k < count; ++k)
+                                 {
+                                     seen[(size_t) (j + k)] = fedBack != nullptr ? fedBack[k] : 0.0f;
+                                     toDelay[k] = delayValue (seen[(size_t) (j + k)], j + k);
+                                     toRepeat[k] = repeatValue (j + k);
+                                 }
+                             });
+        pass.advanceBy (0, c.length);
+        EXPECT_EQ (covered, c.length);
+
+        for (int j = 0; j < c.length; ++j)
+        {
+            const int w = steps.getWritePos (0);
+            const float fedBack = steps.readBack (0, w, c.distance);
+            EXPECT_EQ (seen[(size_t) j], fedBack) << "sample " << j;
+            steps.write (0, w, delayValue (fedBack, j));
+            steps.writeRepeat (0, w, repeatValue (j));
+            steps.advance (0);
+        }
+
+        const int w = steps.getWritePos (0);
+        ASSERT_EQ (pass.getWritePos (0), w);
+
+        for (int index = 0; index < kLine; ++index)
+        {
+            EXPECT_EQ (pass.sampleAt (0, w, index), steps.sampleAt (0, w, index)) << "line index " << index;
+            EXPECT_EQ (pass.repeatAt (0, w, index), steps.repeatAt (0, w, index)) << "repeat index " << index;
         }
     }
 }
@@ -145,6 +221,74 @@ TEST (SpanReads, FeedbackRenderIsTheSameInAnyBlockCutting)
             for (int n = 0; n < 6000; ++n)
                 ASSERT_EQ (results[i][(size_t) ch][(size_t) n], results[0][(size_t) ch][(size_t) n])
                     << "cutting " << i << ", channel " << ch << ", sample " << n;
+}
+
+namespace
+{
+struct LineEndCase
+{
+    const char* name;
+    float preDelayMs, crossfeedPc, mixPc;
+};
+
+const LineEndCase kLineEndCases[] = {
+    { "crossfeed into the delay input, dry mixed in", 0.0f, 40.0f, 70.0f },
+    { "pre-delayed input, dry taken before it",        300.0f, 0.0f, 50.0f },
+    { "full wet",                                      0.0f, 0.0f, 100.0f },
+};
+} // namespace
+
+TEST (SpanReads, RenderAcrossTheLinesEndIsTheSameInAnyBlockCutting)
+{
+    // At 2 kHz the 30-second lines hold 60000 samples: 70000 samples take the writes past the
+    // lines' end and the feedback, tap and repeat reads (7800 samples and more back) after them;
+    // each block size cuts the sub-blocks into pieces at other places there.
+    constexpr double rate = 2000.0;
+    constexpr int total = 70000;
+    std::vector<std::vector<float>> input (2, std::vector<float> ((size_t) total, 0.0f));
+    unsigned noise = 7u;
+
+    for (int n = 0; n < total; ++n)
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            noise = noise * 1664525u + 1013904223u;
+            const bool burst = (n / 1500 + ch) % 7 == 0;
+            input[(size_t) ch][(size_t) n] = burst ? ((float) (noise >> 8) / 16777216.0f - 0.5f) : 0.0f;
+        }
+
+    for (const auto& c : kLineEndCases)
+    {
+        SCOPED_TRACE (c.name);
+        std::vector<std::vector<std::vector<float>>> results;
+
+        for (const int blockSize : { 512, 37, 1 })
+        {
+            auto p = makeRenderProcessor (2, rate, blockSize);
+            setParam (*p, ParameterIds::delayMs, 3900.0f);
+            setParam (*p, ParameterIds::numTaps, 2.0f);
+            setParam (*p, ParameterIds::repeater, 3.0f);
+            setParam (*p, ParameterIds::feedback, 0.7f);
+            setParam (*p, ParameterIds::predelayMs, c.preDelayMs);
+            setParam (*p, ParameterIds::crossfeed, c.crossfeedPc);
+            setParam (*p, ParameterIds::mix, c.mixPc);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int t = 0; t < 2; ++t)
+                    setPad (*p, t, ch, 2);
+
+            results.push_back (render (*p, input, blockSize));
+        }
+
+        for (size_t i = 1; i < results.size(); ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                for (int n = 0; n < total; ++n)
+                    ASSERT_EQ (results[i][(size_t) ch][(size_t) n], results[0][(size_t) ch][(size_t) n])
+                        << "cutting " << i << ", channel " << ch << ", sample " << n;
+
+        float loudest = 0.0f;
+        for (int n = 60000; n < total; ++n)
+            loudest = std::max (loudest, std::abs (results[0][0][(size_t) n]));
+        EXPECT_GT (loudest, 0.01f);   // the echoes still sound past the lines' end
+    }
 }
 
 namespace

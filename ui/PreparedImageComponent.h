@@ -21,23 +21,35 @@ public:
             return;
         // Drawn through a transform (a press effect, a scaled display), a prepared copy would be
         // resampled twice: the picture is drawn directly then.
-        if (! paintsOnWholePixels (g))
+        if (! paintsOnWholePixels (*this, g))
             return juce::ImageComponent::paint (g);
         const auto fit = getImagePlacement().getTransformToFit (picture.getBounds().toFloat(), getLocalBounds().toFloat());
         g.setOpacity (1.0f);
-        g.drawImageAt (prepared.get (picture, getWidth(), getHeight(), fit), 0, 0);
+        copyPictureOverClip (g, prepared.get (picture, getWidth(), getHeight(), fit), 0, 0);
+    }
+
+    /** True when `c` paints into `g` by whole-pixel moves only: no transformed component above it
+        and no scaled display. */
+    static bool paintsOnWholePixels (const juce::Component& c, juce::Graphics& g)
+    {
+        for (auto* p = &c; p != nullptr; p = p->getParentComponent())
+            if (p->isTransformed())
+                return false;
+        return g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f;
+    }
+
+    /** A picture prepared at the size `c` shows it, copied to (x, y) over the repainted area
+        only where `c` paints on whole pixels, drawn whole otherwise. */
+    static void drawPreparedAt (juce::Graphics& g, const juce::Component& c, const juce::Image& picture, int x, int y)
+    {
+        if (paintsOnWholePixels (c, g))
+            copyPictureOverClip (g, picture, x, y);
+        else
+            g.drawImageAt (picture, x, y);
     }
 
     juce::int64 preparedPictureBytes() const override { return prepared.bytes(); }
 
 private:
-    bool paintsOnWholePixels (juce::Graphics& g) const
-    {
-        for (auto* c = static_cast<const juce::Component*> (this); c != nullptr; c = c->getParentComponent())
-            if (c->isTransformed())
-                return false;
-        return g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f;
-    }
-
     PreparedPicture prepared;
 };

@@ -50,6 +50,19 @@ private:
     juce::AffineTransform madeWith;
 };
 
+/** Copies a picture to (x, y) over the area being repainted only. Drawing the whole picture makes
+    the renderer build an edge table of its full height and cut every repainted rectangle out of
+    it, which costs more than the copy when a few LEDs of a large picture are repainted. For a
+    context that only translates by whole pixels (elsewhere the picture's edge pixels would be
+    resampled differently). */
+inline void copyPictureOverClip (juce::Graphics& g, const juce::Image& picture, int x, int y)
+{
+    const juce::Point<int> origin (x, y);
+    const auto area = g.getClipBounds().getIntersection (picture.getBounds() + origin);
+    if (! area.isEmpty())
+        g.drawImageAt (picture.getClippedImage (area - origin), area.getX(), area.getY());
+}
+
 /** A component that holds prepared pictures, so that a tool can add up their memory. */
 struct PreparedPictureHolder
 {

@@ -3,15 +3,17 @@
 // those areas into an off-screen picture at 60 Hz, as a real window's repaint timer does. The
 // real message loop runs the editor's own tick and the dock's animation.
 //
-//   ValdrisEditorBench [--seconds S] [--smoke]
+//   ValdrisEditorBench [--seconds S] [--smoke] [--only idle|meters|tick|dock|construction]
 //
+// --only runs one kind of figure (the others print as 0), so that a profiler sees only it.
 // Per GUI size (50, 100, 250 %) and panel state (dock and strip closed, both open):
 //   idle CPU    message-thread CPU time per second with nothing changing
 //   idle px     pixels repainted per editor tick with nothing changing
 //   meters CPU / px   the same with 16 output meters moving
-// and per GUI size: the dock's open and close durations, the pixels repainted per tick while it
-// opens, and what the prepared pictures hold in memory. Last, the editor's construction (and
-// destruction, which empties the picture cache, so every construction decodes its pictures).
+// and per GUI size: the dock's open and close durations, the pixels repainted and the pictures
+// drawn scaled per tick while it moves, and what the prepared pictures hold in memory. Last, the
+// editor's construction (and destruction, which empties the picture cache, so every construction
+// decodes its pictures).
 
 #include "benchmarks/BenchOptions.h"
 #include "editor/PluginEditor.h"
@@ -81,19 +83,24 @@ Figures measure (Window& w, double seconds)
     return { (c1 - c0) / (t1 - t0), (double) (peer->painted - paintedBefore) / ticks };
 }
 
-/** Lever thrown; the seconds until the dock settles and the pixels per editor tick meanwhile. */
-std::pair<double, double> timeDock (Window& w, Editor& e)
+struct DockMove { double seconds = 0.0, pixelsPerTick = 0.0, scaledPerTick = 0.0; };
+
+/** Lever thrown; the seconds until the dock settles, the pixels per editor tick meanwhile and the
+    pictures drawn scaled (resampled while painting) per tick. */
+DockMove timeDock (Window& w, Editor& e)
 {
     auto* peer = w.peer();
     peer->flush();
     const auto before = peer->painted;
+    const auto scaledBefore = peer->scaledImageDraws;
     const double t0 = wallSeconds();
     e.matrix.throwLever();
     while (e.matrix.isDockAnimating() && wallSeconds() - t0 < 30.0)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
     const double t1 = wallSeconds();
     peer->flush();
-    return { t1 - t0, (double) (peer->painted - before) / juce::jmax (1.0, (t1 - t0) * 1000.0 / 33.0) };
+    const double ticks = juce::jmax (1.0, (t1 - t0) * 1000.0 / 33.0);
+    return { t1 - t0, (double) (peer->painted - before) / ticks, (double) (peer->scaledImageDraws - scaledBefore) / ticks };
 }
 
 juce::int64 preparedPictureBytes (juce::Component& c)
@@ -113,6 +120,8 @@ int main (int argc, char** argv)
 {
     const auto options = bench::parseOptions (argc, argv);
     const double seconds = options.smoke ? 0.2 : std::min (options.seconds, 3.0);
+    const juce::String only (options.only);
+    const auto wants = [&only] (const char* figure) { return only.isEmpty() || juce::String (figure).contains (only); };
     juce::ScopedJuceInitialiser_GUI gui;
 
     std::printf ("\n== Editor on the message thread (counting window peer, painted at 60 Hz, %.1f s per figure) ==\n", seconds);
@@ -148,9 +157,9 @@ int main (int argc, char** argv)
                 level.store (0.0f);
             editor->meters.clearMetersImmediate();
             juce::MessageManager::getInstance()->runDispatchLoopUntil (options.smoke ? 50 : 1500);
-            const auto idle = measure (window, seconds);
+            const auto idle = wants ("idle") ? measure (window, seconds) : Figures {};
             mover.startTimerHz (30);
-            const auto moving = measure (window, seconds);
+            const auto moving = wants ("meters") ? measure (window, seconds) : Figures {};
             mover.stopTimer();
             std::printf ("%-6.0f %-14s %9.2f%% %12.0f %11.2f%% %12.0f\n", percent, open ? "dock+strip" : "closed",
                          100.0 * idle.cpuPerSecond, idle.pixelsPerTick, 100.0 * moving.cpuPerSecond, moving.pixelsPerTick);
@@ -158,7 +167,7 @@ int main (int argc, char** argv)
 
         // The tick alone, called by hand with nothing changing (dock and strip open).
         {
-            const int n = std::getenv ("EDITOR_BENCH_TICKS_ONLY") != nullptr ? 20000 : (options.smoke ? 10 : 300);
+            const int n = ! wants ("tick") ? 1 : std::getenv ("EDITOR_BENCH_TICKS_ONLY") != nullptr ? 20000 : (options.smoke ? 10 : 300);
             const double c0 = threadCpuSeconds();
             for (int i = 0; i < n; ++i)
                 editor->timerCallback();
@@ -169,11 +178,12 @@ int main (int argc, char** argv)
         for (auto& level : processor->published.meterLevels)
             level.store (0.0f);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (options.smoke ? 50 : 1000);
-        const auto closing = timeDock (window, *editor);
-        const auto opening = timeDock (window, *editor);
-        char line[256];
-        std::snprintf (line, sizeof (line), "%-6.0f dock opens in %.2f s (%.0f px/tick), closes in %.2f s (%.0f px/tick); prepared pictures %.1f MB",
-                       percent, opening.first, opening.second, closing.first, closing.second,
+        const bool dock = wants ("dock");
+        const auto closing = dock ? timeDock (window, *editor) : DockMove {};
+        const auto opening = dock ? timeDock (window, *editor) : DockMove {};
+        char line[320];
+        std::snprintf (line, sizeof (line), "%-6.0f dock opens in %.2f s (%.0f px/tick, %.0f scaled draws/tick), closes in %.2f s (%.0f px/tick, %.0f scaled draws/tick); prepared pictures %.1f MB",
+                       percent, opening.seconds, opening.pixelsPerTick, opening.scaledPerTick, closing.seconds, closing.pixelsPerTick, closing.scaledPerTick,
                        (double) preparedPictureBytes (window) / (1024.0 * 1024.0));
         dockLines.push_back (line);
         painter.stopTimer();
@@ -186,6 +196,7 @@ int main (int argc, char** argv)
                  tickMicroseconds[0], tickMicroseconds[1], tickMicroseconds[2]);
 
     // Construction as a host opens the editor: not on the desktop yet, at the default size.
+    if (wants ("construction"))
     {
         const int n = options.smoke ? 2 : 20;
         std::vector<double> build, teardown;

@@ -3,31 +3,11 @@
 // the slot methods in the header).
 #include "processor/engine/RenderEngine.h"
 #include "processor/PluginProcessor.h"
+#include "processor/Decibels.h"
 #include "processor/NonFiniteGuard.h"
 #include "processor/OutputMeters.h"
 #include "processor/PeakMagnitude.h"
 #include <cmath>
-#include <cstring>
-
-namespace
-{
-float dbToGain (float db) noexcept
-{
-    return db <= -100.0f ? 0.0f : std::pow (10.0f, db / 20.0f);
-}
-} // namespace
-
-float RenderEngine::GainOfDb::gainOf (float newDb) noexcept
-{
-    // Compared by bits, so that a NaN is worked out (to NaN) each time like any other change.
-    if (std::memcmp (&newDb, &db, sizeof (float)) != 0)
-    {
-        db = newDb;
-        gain = dbToGain (newDb);
-    }
-
-    return gain;
-}
 
 double RenderEngine::divisionToSeconds (int divisionIndex, double bpm)
 {
@@ -275,7 +255,7 @@ bool RenderEngine::beginBuffers (juce::AudioBuffer<float>& buffer, int hostBlock
         NonFiniteGuard::zeroSamples (buffer.getWritePointer (i), N);
 
     // 8. Input gain and input peaks (input channel ch mod inCh feeds output channel ch).
-    frame.render.inGain = frame.inGainCache.gainOf (readers.frame.inGainDb.get());
+    frame.render.inGain = frame.inGainCache (dbToGainFloored, readers.frame.inGainDb.get());
     frame.render.inputPeaks.fill (0.0f);
     frame.render.meterSource = readers.dynamics.meterSource();
 
@@ -348,14 +328,14 @@ void RenderEngine::readBlockValues()
     beginAnalogBlock();
 
     // 18. Input and output gain; channel and tap gains.
-    frame.render.outGain = frame.outGainCache.gainOf (p.outGainDb.get());
+    frame.render.outGain = frame.outGainCache (dbToGainFloored, p.outGainDb.get());
     processor.ensureMatrixSizeWithoutWaiting (outCh);
     // A gain is worked out again only when its dB value changed (a power per gain and block
     // otherwise).
     for (int ch = 0; ch < kMaxChannels; ++ch)
-        frame.chGain[(size_t) ch] = frame.chGainCache[(size_t) ch].gainOf (processor.routing.chGainDb[ch].load (std::memory_order_relaxed));
+        frame.chGain[(size_t) ch] = frame.chGainCache[(size_t) ch] (dbToGainFloored, processor.routing.chGainDb[ch].load (std::memory_order_relaxed));
     for (int t = 0; t < kMaxTaps; ++t)
-        frame.tapGain[(size_t) t] = frame.tapGainCache[(size_t) t].gainOf (processor.routing.tapGainDb[t].load (std::memory_order_relaxed));
+        frame.tapGain[(size_t) t] = frame.tapGainCache[(size_t) t] (dbToGainFloored, processor.routing.tapGainDb[t].load (std::memory_order_relaxed));
 
     // 19. Pitch ratios and channel pitch smoothing.
     updateChannelPitchSmoothing (N);

@@ -342,14 +342,18 @@ private:
         // What the channels of each sample of the sub-block share (index j within it), filled
         // sample by sample before the channels run through the sub-block one after another.
         std::array<std::array<float, kMaxSpan>, kMaxChannels> spanGained {};     // per input: pre-delayed x input gain
-        std::array<std::array<float, kMaxSpan>, kMaxChannels> spanDry {};        // per channel: dry input
-        std::array<std::array<float, kMaxSpan>, kMaxChannels> spanDelayIn {};    // per channel: delay input
+        std::array<std::array<float, kMaxSpan>, kMaxChannels> spanDry {};        // per input: dry input
+        std::array<std::array<float, kMaxSpan>, kMaxChannels> spanDelayIn {};    // per channel: delay input (see delayInReady)
         std::array<std::array<float, kMaxSpan>, kMaxChannels> spanTrem {};       // tremolo gain
         std::array<std::array<float, kMaxSpan>, kMaxChannels> spanGateValue {};  // feedback gate value
         std::array<std::array<double, kMaxSpan>, kMaxChannels> spanChorusOsc {}; // chorus oscillator
         std::array<std::array<double, kMaxSpan>, kMaxChannels> spanModOffset {}; // read offset of per-sample taps
         std::array<float, kMaxSpan> spanCrossTerm {}, spanGateGain {}, spanWetLevel {}, spanFadeT {};
-        std::array<float, kMaxSpan> spanFeedback {}, spanLine {};                // the plain channel loop's rows
+        std::array<float, kMaxSpan> spanFeedback {};                             // the plain channel loop's feedback copy
+        const std::array<float, kMaxSpan> spanSilence {};                        // never written: a row of +0
+        const float* dryRow[kMaxChannels] {};   // per input: inGain x raw input (spanDry, or spanGained where that is the same)
+        const float* crossTermRow = nullptr;    // spanCrossTerm, or spanSilence while the crossfeed is off
+        bool delayInReady = false;              // spanDelayIn holds every channel's delay input (the strip ran)
         std::array<bool, kMaxSpan> spanWetActive {};
         std::array<bool, kMaxChannels> needsModOffset {};
         bool tremRuns = false, chorusRuns = false, wetSteady = true;
@@ -363,12 +367,8 @@ private:
         float dryIn[kMaxChannels] {}, delayIn[kMaxChannels] {};
     };
 
-    /** A linear gain and the dB value it was worked out from (0 dB at first: gain 1). */
-    struct GainOfDb
-    {
-        float db = 0.0f, gain = 1.0f;
-        float gainOf (float newDb) noexcept;
-    };
+    /** A linear gain, worked out again only when its dB value changed. */
+    using GainOfDb = LastResult<float, float>;
 
     // Block values, host position, interval and warp fade, per-block copies: audio thread and preparation.
     struct RenderFrame
@@ -437,6 +437,8 @@ private:
     void renderSharedSpans (int n0, int length);
     void renderChannelSpan (int ch, int n0, int length);
     void renderPlainChannelSpan (int ch, int n0, int length);
+    void makeDelayInRow (int ch, int length);   // spanDelayIn of one channel when the strip left it unmade
+    int inputOf (int ch) const noexcept { return juce::jmin (ch % frame.render.inCh, kMaxChannels - 1); }
     void endBlock();
     void ensureChannelStores (int outCh);
     int computeDelayInterval (float tempo);
@@ -451,6 +453,24 @@ private:
     float warpOutgoingFeedback (int ch, int w) const noexcept;
     float tapSumAtInterval (int ch, int w, int interval) const noexcept;
     float renderRepeats (int ch, int w, bool fading, float t) const noexcept;
+
+    /** The outgoing side of the interval crossfade from readAt (interval): the read at the
+        interval faded from, or while earlier intervals still sound, the reads of all of them
+        weighted and summed (the feedback, taps and repeats fade out alike). */
+    template <typename ReadAt>
+    float warpOutgoing (ReadAt&& readAt) const noexcept
+    {
+        float old = readAt (frame.warpFadeFromSamples);
+
+        if (frame.warpEarlierCount > 0)
+        {
+            old *= frame.warpFadeFromWeight;
+            for (int e = 0; e < frame.warpEarlierCount; ++e)
+                old += frame.warpEarlierWeights[(size_t) e] * readAt (frame.warpEarlierSamples[(size_t) e]);
+        }
+
+        return old;
+    }
 
     //------------------------------------------------------------------------------
     // Feedback gating (RenderFeedbackGate.cpp) and the constant-time switch (RenderPitch.cpp)

@@ -5,6 +5,7 @@
 #include "processor/PluginProcessor.h"
 #include "processor/CrossfeedStage.h"
 #include "processor/TapSpanSum.h"
+#include "processor/NonFiniteGuard.h"
 #include <cmath>
 
 //==============================================================================
@@ -100,11 +101,26 @@ int RenderEngine::renderSharedSamples (int length)
     const bool wetKill = frame.render.wetKill;
 
     // The delay-bypass switch is read for every sample, as a switch in the middle of a block
-    // takes effect at once: the first sample that finds it on starts the next sub-block.
-    for (int j = 1; j < length; ++j)
-        if (readers.frame.delayBypass.on())
+    // takes effect at once: the first sample that finds it on starts the next sub-block. The
+    // reads go eight at a time with one test for the group; a group in which one found it on is
+    // read again sample by sample.
+    const auto& bypass = readers.frame.delayBypass;
+    int read = 1;
+
+    for (; read + 8 <= length; read += 8)
+    {
+        std::uint32_t lowest = ParameterReads::switchOffset (bypass.get());
+        for (int k = 1; k < 8; ++k)
+            lowest = std::min (lowest, ParameterReads::switchOffset (bypass.get()));
+
+        if (lowest < ParameterReads::kSwitchOnOffsets)
+            break;
+    }
+
+    for (; read < length; ++read)
+        if (ParameterReads::switchOffset (bypass.get()) < ParameterReads::kSwitchOnOffsets)
         {
-            length = j;
+            length = read;
             break;
         }
 
@@ -208,21 +224,33 @@ void RenderEngine::renderSharedSpans (int n0, int length)
     const int inputs = loop.inputs;
     const float inGain = frame.render.inGain;
     const float cf = frame.render.crossfeed;
-    const bool dryKill = frame.render.dryKill;
 
-    // Pre-delay of the input channels (the dry signal is taken before it), then the input gain.
+    // Pre-delay of the input channels, then the input gain; the dry signal is taken before the
+    // pre-delay, and where that passed the input undelayed both are the same product: one row.
     for (int i = 0; i < inputs; ++i)
     {
+        const float* raw = loop.in[i] + n0;
         float* gained = loop.spanGained[(size_t) i].data();
-        delayStages.preDelay.processSpan (i, loop.in[i] + n0, gained, length, frame.render.constTimeOff);
 
-        for (int j = 0; j < length; ++j)
-            gained[j] = gained[j] * inGain;
+        if (delayStages.preDelay.processSpanGained (i, raw, gained, length, frame.render.constTimeOff, inGain))
+        {
+            loop.dryRow[i] = gained;
+        }
+        else
+        {
+            float* dry = loop.spanDry[(size_t) i].data();
+
+            for (int j = 0; j < length; ++j)
+                dry[j] = inGain * raw[j];
+
+            loop.dryRow[i] = dry;
+        }
     }
     delayStages.preDelay.endSamples (length);
 
-    // Crossfeed shared signal (not worked out at all while the crossfeed is off).
-    float* crossTerm = loop.spanCrossTerm.data();
+    // Crossfeed shared signal (not worked out at all while the crossfeed is off: the delay input
+    // then adds +0, as the per-sample frame does).
+    loop.crossTermRow = loop.spanSilence.data();
 
     if (cf > 0.0f)
     {
@@ -231,42 +259,26 @@ void RenderEngine::renderSharedSpans (int n0, int length)
         for (int i = 0; i < inputs; ++i)
             rows[i] = loop.spanGained[(size_t) i].data();
 
-        CrossfeedStage::sharedSignals (rows, inputs, length, cf, crossTerm);
-    }
-    else
-    {
-        std::fill (crossTerm, crossTerm + length, 0.0f);
-    }
-
-    for (int ch = 0; ch < outCh; ++ch)
-    {
-        const int i = juce::jmin (ch % frame.render.inCh, kMaxChannels - 1);
-        const float* raw = loop.in[i] + n0;
-        const float* gained = loop.spanGained[(size_t) i].data();
-        float* dry = loop.spanDry[(size_t) ch].data();
-        float* delayIn = loop.spanDelayIn[(size_t) ch].data();
-
-        for (int j = 0; j < length; ++j)
-            dry[j] = inGain * raw[j];
-
-        if (dryKill)
-            std::fill (delayIn, delayIn + length, 0.0f);
-        else
-            for (int j = 0; j < length; ++j)
-                delayIn[j] = (1.0f - cf) * gained[j] + crossTerm[j];
+        CrossfeedStage::sharedSignals (rows, inputs, length, cf, loop.spanCrossTerm.data());
+        loop.crossTermRow = loop.spanCrossTerm.data();
     }
 
     // Linked gate detector, then each channel's delay input through gate gain, EQ, de-esser
     // and the analog input saturation, sample by sample (the detector links the channels).
+    // Without the strip, each channel makes its delay input in its own pass.
     float* gateGain = loop.spanGateGain.data();
     const bool stripRuns = strip.channelStrip.gateRuns() || strip.channelStrip.eqRuns()
                            || strip.channelStrip.deEssRuns() || strip.analogStage.isActive();
+    loop.delayInReady = stripRuns;
 
     if (! stripRuns)
     {
         std::fill (gateGain, gateGain + length, 1.0f);
         return;
     }
+
+    for (int ch = 0; ch < outCh; ++ch)
+        makeDelayInRow (ch, length);
 
     float column[kMaxChannels];
 
@@ -283,13 +295,28 @@ void RenderEngine::renderSharedSpans (int n0, int length)
     }
 }
 
+void RenderEngine::makeDelayInRow (int ch, int length)
+{
+    auto& loop = frame.sampleLoop;
+    const float cf = frame.render.crossfeed;
+    const float* gained = loop.spanGained[(size_t) inputOf (ch)].data();
+    const float* crossTerm = loop.crossTermRow;
+    float* delayIn = loop.spanDelayIn[(size_t) ch].data();
+
+    if (frame.render.dryKill)
+        std::fill (delayIn, delayIn + length, 0.0f);
+    else
+        for (int j = 0; j < length; ++j)
+            delayIn[j] = (1.0f - cf) * gained[j] + crossTerm[j];
+}
+
 void RenderEngine::renderChannelSpan (int ch, int n0, int length)
 {
     auto& loop = frame.sampleLoop;
     const auto c = (size_t) ch;
     const float mix = frame.render.mix;
     const bool dryKill = frame.render.dryKill;
-    const float* dryIn = loop.spanDry[c].data();
+    const float* dryIn = loop.dryRow[inputOf (ch)];
     float* out = loop.out[ch] + n0;
 
     // A channel without pads gives only the dry and keeps its line silent.
@@ -316,6 +343,9 @@ void RenderEngine::renderChannelSpan (int ch, int n0, int length)
         renderPlainChannelSpan (ch, n0, length);
         return;
     }
+
+    if (! loop.delayInReady)
+        makeDelayInRow (ch, length);
 
     const int I = frame.render.interval;
     const float fbGain = frame.render.feedback;
@@ -381,52 +411,73 @@ void RenderEngine::renderChannelSpan (int ch, int n0, int length)
     }
 }
 
+namespace
+{
+/** One piece of the plain channel frame, every step of a sample in one pass: the delay input
+    (made here from the gained input and the crossfeed, or taken from a row), the feedback and
+    it into the line, the tap sum into the repeat line, and the output mix; the same float
+    operations in the same order as the separate passes they replace. Non-finite values go
+    into the lines as 0, as DelayCore::write stores them. */
+template <bool MakesDelayIn>
+inline void plainPiece (int n, const float* __restrict input, const float* __restrict crossTerm, float keep,
+                        const float* __restrict fedBack, float fbGain, const float* __restrict taps,
+                        const float* __restrict repeats, const float* __restrict dry, float level, float mix,
+                        float dryGain, float* __restrict toDelay, float* __restrict toRepeat,
+                        float* __restrict out) noexcept
+{
+    for (int k = 0; k < n; ++k)
+    {
+        const float x = MakesDelayIn ? keep * input[k] + crossTerm[k] : input[k];
+        toDelay[k] = NonFiniteGuard::orZero (fedBack[k] * fbGain + x);
+        toRepeat[k] = NonFiniteGuard::orZero (taps[k]);
+        out[k] = (taps[k] + repeats[k]) * level * mix + dryGain * dry[k];
+    }
+}
+} // namespace
+
 void RenderEngine::renderPlainChannelSpan (int ch, int n0, int length)
 {
-    // Every stage between the line and the mix is off: the channel's sub-block is a few plain
-    // loops over the line (two runs around its wrap) and the span rows.
+    // Every stage between the line and the mix is off: the channel's sub-block is one pass over
+    // its rows and the line, in pieces cut where the line wraps.
     auto& loop = frame.sampleLoop;
     const auto c = (size_t) ch;
+    const bool dryKill = frame.render.dryKill;
     const float mix = frame.render.mix;
     const float dryGain = 1.0f - mix;
     const float fbGain = frame.render.feedback;
     const float level = loop.spanWetLevel[0];
-    const float* x = loop.spanDelayIn[c].data();
+    const float* silence = loop.spanSilence.data();
     const float* taps = loop.spanTaps[c].data();
-    float* __restrict fb = loop.spanFeedback.data();
-    float* __restrict line = loop.spanLine.data();
+    const float* gained = loop.spanGained[(size_t) inputOf (ch)].data();
+    const float* crossTerm = loop.crossTermRow;
+    const float keep = 1.0f - frame.render.crossfeed;
+
+    // The general frame adds a repeat sum of 0 without span repeats, which turns a -0 tap sum
+    // into +0; the dry is 0 under the dry kill, and so is the delay input before the strip.
+    const float* repeats = loop.repeatsBySpan ? loop.spanRepeats[c].data() : silence;
+    const float* dry = dryKill ? silence : loop.dryRow[inputOf (ch)];
+    const bool makesDelayIn = ! loop.delayInReady && ! dryKill;
+    const float* delayIn = loop.delayInReady ? loop.spanDelayIn[c].data() : silence;
     float* out = loop.out[ch] + n0;
-    const int w = delayStages.delayCore.getWritePos (ch);
 
-    // Feedback and the delay input into the line (the interval is at least the sub-block).
-    delayStages.delayCore.readBackSpan (ch, w, frame.render.interval, fb, length);
+    auto& core = delayStages.delayCore;
+    const int w = core.getWritePos (ch);
 
-    for (int j = 0; j < length; ++j)
-        line[j] = fb[j] * fbGain + x[j];
+    // The interval is at least the sub-block, so no sample reads what the sub-block writes.
+    core.forEachSpanRun (ch, w, frame.render.interval, length, loop.spanFeedback.data(),
+                         [&] (int j, int count, const float* fedBack, float* toDelay, float* toRepeat)
+                         {
+                             const float* fb = fedBack != nullptr ? fedBack : silence;
 
-    delayStages.delayCore.writeSpan (ch, w, line, length);
-    delayStages.delayCore.writeRepeatSpan (ch, w, taps, length);
-    delayStages.delayCore.advanceBy (ch, length);
+                             if (makesDelayIn)
+                                 plainPiece<true> (count, gained + j, crossTerm + j, keep, fb, fbGain, taps + j, repeats + j,
+                                                   dry + j, level, mix, dryGain, toDelay, toRepeat, out + j);
+                             else
+                                 plainPiece<false> (count, delayIn + j, nullptr, keep, fb, fbGain, taps + j, repeats + j,
+                                                    dry + j, level, mix, dryGain, toDelay, toRepeat, out + j);
+                         });
 
-    // The dry is 0 under the dry kill, as the per-sample frame has it.
-    if (frame.render.dryKill)
-        std::fill (line, line + length, 0.0f);
-    else
-        std::copy (loop.spanDry[c].data(), loop.spanDry[c].data() + length, line);
-
-    if (loop.repeatsBySpan)
-    {
-        const float* repeats = loop.spanRepeats[c].data();
-        for (int j = 0; j < length; ++j)
-            out[j] = (taps[j] + repeats[j]) * level * mix + dryGain * line[j];
-    }
-    else
-    {
-        // The general frame adds a repeat sum of 0 here, which turns a -0 tap sum into +0:
-        // kept, so both paths give the same bits.
-        for (int j = 0; j < length; ++j)
-            out[j] = (taps[j] + 0.0f) * level * mix + dryGain * line[j];
-    }
+    core.advanceBy (ch, length);
 }
 
 void RenderEngine::readSpans (int length)
@@ -464,7 +515,10 @@ void RenderEngine::readSpans (int length)
 
         const int w = delayStages.delayCore.getWritePos (ch);
         float* taps = loop.spanTaps[(size_t) ch].data();
-        std::fill (taps, taps + length, 0.0f);
+
+        // The whole-run sum below writes every sample of the row itself; the other reads add.
+        if (! loop.tapsBySpan || loop.modulatedSpans)
+            std::fill (taps, taps + length, 0.0f);
 
         if (loop.tapsBySpan && loop.modulatedSpans)
         {
@@ -503,11 +557,17 @@ void RenderEngine::readSpans (int length)
                 }
 
             if (whole)
+            {
                 TapSpanSum::sum (starts, gains, count, taps, length);
+            }
             else
+            {
+                std::fill (taps, taps + length, 0.0f);
+
                 for (int i = 0, n = frame.tapReadCount[(size_t) ch]; i < n; ++i)
                     if (const auto& r = frame.tapReads[(size_t) ch][(size_t) i]; r.bySpan)
                         delayStages.delayCore.addTapSpan (ch, w, r.delay, r.gain, taps, length);
+            }
         }
 
         if (loop.repeatsBySpan)
@@ -727,14 +787,7 @@ float RenderEngine::renderTapsCrossfade (int ch, int w, float t)
 {
     // While the interval changes, every tap is read at the old and at the new interval and the
     // two sums are crossfaded (no interpolation, modulation or pitch on this short path).
-    float oldSum = tapSumAtInterval (ch, w, frame.warpFadeFromSamples);
-
-    if (frame.warpEarlierCount > 0)
-    {
-        oldSum *= frame.warpFadeFromWeight;
-        for (int e = 0; e < frame.warpEarlierCount; ++e)
-            oldSum += frame.warpEarlierWeights[(size_t) e] * tapSumAtInterval (ch, w, frame.warpEarlierSamples[(size_t) e]);
-    }
+    const float oldSum = warpOutgoing ([&] (int interval) { return tapSumAtInterval (ch, w, interval); });
 
     float newSum = 0.0f;
 

@@ -93,18 +93,9 @@ void RenderEngine::startWarpFade (int interval)
 
 float RenderEngine::warpOutgoingFeedback (int ch, int w) const noexcept
 {
-    const int L = delayStages.delayCore.getLineLength();
-    float old = delayStages.delayCore.readBack (ch, w, juce::jmin (L - 1, frame.warpFadeFromSamples));
-
-    if (frame.warpEarlierCount > 0)
-    {
-        old *= frame.warpFadeFromWeight;
-        for (int e = 0; e < frame.warpEarlierCount; ++e)
-            old += frame.warpEarlierWeights[(size_t) e]
-                   * delayStages.delayCore.readBack (ch, w, juce::jmin (L - 1, frame.warpEarlierSamples[(size_t) e]));
-    }
-
-    return old;
+    const auto& core = delayStages.delayCore;
+    const int L = core.getLineLength();
+    return warpOutgoing ([&] (int interval) { return core.readBack (ch, w, juce::jmin (L - 1, interval)); });
 }
 
 float RenderEngine::tapSumAtInterval (int ch, int w, int interval) const noexcept
@@ -153,14 +144,6 @@ float RenderEngine::renderRepeats (int ch, int w, bool fading, float t) const no
     if (frame.warpEarlierCount == 0 && fromSpan == frame.sampleLoop.span)
         return now;
 
-    float old = core.repeats (ch, w, R, fromSpan, g);
-
-    if (frame.warpEarlierCount > 0)
-    {
-        old *= frame.warpFadeFromWeight;
-        for (int e = 0; e < frame.warpEarlierCount; ++e)
-            old += frame.warpEarlierWeights[(size_t) e] * core.repeats (ch, w, R, spanAt (frame.warpEarlierSamples[(size_t) e]), g);
-    }
-
+    const float old = warpOutgoing ([&] (int interval) { return core.repeats (ch, w, R, spanAt (interval), g); });
     return t * now + (1.0f - t) * old;
 }

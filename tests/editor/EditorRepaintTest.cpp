@@ -85,7 +85,8 @@ TEST_F (EditorOnDesktop, AKnobTurnedByTheHostRepaintsOnlyItsOwnBounds)
         EXPECT_TRUE (knob.contains (r)) << r.toString() << " outside the knob's " << knob.toString();
 }
 // A moving meter repaints the LEDs that changed and nothing else, and paints them by copying
-// pictures prepared at their size: nothing is scaled while the meters move.
+// pictures prepared at their size: nothing is scaled while the meters move, and the pictures
+// under and over the LEDs (background, glass) are copied over the repainted LEDs only, not whole.
 TEST_F (EditorOnDesktop, MovingMetersRepaintOnlyTheirChangedLedsWithoutScaling)
 {
     for (double percent : { 100.0, 250.0 })
@@ -98,6 +99,7 @@ TEST_F (EditorOnDesktop, MovingMetersRepaintOnlyTheirChangedLedsWithoutScaling)
                 columns = columns.getUnion (led.getBoundsInParent());
 
         const auto scaledBefore = peer().scaledImageDraws;
+        const auto pastClipBefore = peer().pastClipImageDraws;
         juce::int64 painted = 0;
         for (int tick = 0; tick < 12; ++tick)
         {
@@ -110,6 +112,43 @@ TEST_F (EditorOnDesktop, MovingMetersRepaintOnlyTheirChangedLedsWithoutScaling)
         }
         EXPECT_GT (painted, 0) << percent << " %: the meters move";
         EXPECT_EQ (peer().scaledImageDraws - scaledBefore, 0) << percent << " %: pictures scaled while painting the meters";
+        EXPECT_EQ (peer().pastClipImageDraws - pastClipBefore, 0) << percent << " %: whole pictures copied to repaint a few LEDs";
+        TearDown();
+    }
+}
+
+// Painting only what changed leaves on the main surface the very pixels a whole repaint gives:
+// the pictures copied over the repainted areas only line up with those drawn whole.
+TEST_F (EditorOnDesktop, RepaintingChangedLedsLeavesThePixelsOfAWholeRepaint)
+{
+    for (double percent : { 50.0, 100.0, 250.0 })
+    {
+        show (percent);
+        window->repaint();
+        peer().flush();
+        for (int tick = 0; tick < 8; ++tick)
+        {
+            for (size_t ch = 0; ch < 8; ++ch)
+                processor->published.meterLevels[ch].store (0.5f + 0.45f * std::sin (0.37f * (float) tick + 0.4f * (float) ch));
+            editor->timerCallback();
+            peer().flush();
+        }
+        const auto partly = peer().picture().createCopy();
+        window->repaint();
+        peer().flush();
+        const auto& whole = peer().picture();
+        ASSERT_EQ (partly.getBounds(), whole.getBounds());
+        const auto surface = whole.getBounds().withBottom (editor->matrix.matrixDock.getY());
+        int differing = 0;
+        juce::Rectangle<int> where;
+        for (int y = surface.getY(); y < surface.getBottom(); ++y)
+            for (int x = surface.getX(); x < surface.getRight(); ++x)
+                if (partly.getPixelAt (x, y) != whole.getPixelAt (x, y))
+                {
+                    ++differing;
+                    where = where.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : where.getUnion ({ x, y, 1, 1 });
+                }
+        EXPECT_EQ (differing, 0) << percent << " %: within " << where.toString();
         TearDown();
     }
 }

@@ -22,10 +22,14 @@ struct CountingRenderer : juce::LowLevelGraphicsSoftwareRenderer
         if (! (t.isOnlyTranslation() && t.getTranslationX() == std::floor (t.getTranslationX())
                && t.getTranslationY() == std::floor (t.getTranslationY())))
             ++scaledImageDraws;
+        else if (! getClipBounds().contains (image.getBounds() + juce::Point<int> ((int) t.getTranslationX(), (int) t.getTranslationY())))
+            ++pastClipImageDraws;
         juce::LowLevelGraphicsSoftwareRenderer::drawImage (image, t);
     }
 
     juce::int64 scaledImageDraws = 0;
+    /** Pictures copied whole where only a part of them is being repainted. */
+    juce::int64 pastClipImageDraws = 0;
 };
 
 /** A window peer with no window: it records the areas asked to repaint and paints them into an
@@ -94,15 +98,21 @@ public:
             CountingRenderer context (canvas, {}, pending);
             handlePaint (context);
             scaledImageDraws += context.scaledImageDraws;
+            pastClipImageDraws += context.pastClipImageDraws;
         }
         pending.clear();
         painted += area;
         return area;
     }
 
+    /** What the peer has painted so far. */
+    const juce::Image& picture() const { return canvas; }
+
     juce::int64 painted = 0;
     /** Pictures drawn through more than a whole-pixel move since the peer was made. */
     juce::int64 scaledImageDraws = 0;
+    /** Pictures copied whole (by whole-pixel moves) over more than the area being repainted. */
+    juce::int64 pastClipImageDraws = 0;
 
 private:
     juce::Rectangle<int> bounds;

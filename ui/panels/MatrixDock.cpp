@@ -1,4 +1,5 @@
 #include "MatrixDock.h"
+#include "ui/PreparedImageComponent.h"
 #include "ui/ValdrisAssets.h"
 #include "ui/ValdrisDesign.h"
 #include <cmath>
@@ -68,7 +69,10 @@ void MatrixDock::timerCallback()
     }
     const float fraction = steps == 1.0 ? 0.2f : 1.0f - (float) std::pow (0.8, steps);
     currentHeight += (targetHeight - currentHeight) * fraction;
-    if (std::abs (targetHeight - currentHeight) < 0.8f)
+    // The last 0.8 design pixels are skipped, in device pixels at this size: the move takes the
+    // same 32 steps (about half a second) at every GUI size instead of more at a bigger one.
+    const float designScale = getWidth() > 0 ? (float) getWidth() / kCanvasWidth : 1.0f;
+    if (std::abs (targetHeight - currentHeight) < 0.8f * designScale)
     {
         currentHeight = targetHeight;
         stopTimer();
@@ -94,7 +98,7 @@ void MatrixDock::paint (juce::Graphics& g)
     if (g.getClipBounds().isEmpty())
         return;
 
-    g.drawImageAt (background(), 0, 0);
+    PreparedImageComponent::drawPreparedAt (g, *this, background(), 0, 0);
 }
 
 const juce::Image& MatrixDock::background()
