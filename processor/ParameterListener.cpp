@@ -127,15 +127,14 @@ void KorvaneDelayAudioProcessor::parameterChanged (const juce::String& parameter
 
         case ListenedFamily::pad:
         {
-            // Counted before the value is read, so that a restore ending meanwhile waits until
-            // this call has written what it read.
-            listening.padListenersBegun.fetch_add (1, std::memory_order_acq_rel);
-            listening.padListenersUnderWay.fetch_add (1, std::memory_order_acq_rel);
-            struct UnderWay
+            // Moved on before the value is read and after it is written, so that a restore
+            // ending meanwhile sees this call and does not write over it (settlePadsAfterRestore).
+            struct Writing
             {
-                std::atomic<int>& count;
-                ~UnderWay() { count.fetch_sub (1, std::memory_order_acq_rel); }
-            } underWay { listening.padListenersUnderWay };
+                std::atomic<uint32_t>& count;
+                explicit Writing (std::atomic<uint32_t>& c) : count (c) { count.fetch_add (1, std::memory_order_seq_cst); }
+                ~Writing() { count.fetch_add (1, std::memory_order_seq_cst); }
+            } writingPad { listening.padWrites[(size_t) route.channel][(size_t) i] };
 
             // Mode and cell change together for a reader of a consistent picture (a save).
             // The mode follows the tree state's stored copy, which the restores and the saved

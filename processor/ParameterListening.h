@@ -90,11 +90,11 @@ struct ParameterListening
     std::atomic<int> stateRestoreDepth { 0 };
     // Raw values of the pad parameters [channel][tap], for the restores that follow them.
     std::array<std::array<std::atomic<float>*, kListenedTaps>, kListenedChannels> padRawValues {};
-    // Pad listener calls under way and begun: the end of a restore waits out the ones under
-    // way, which may have read a pad's value before the restore wrote it, and looks again
-    // when one began while it settled the pads.
-    std::atomic<int> padListenersUnderWay { 0 };
-    std::atomic<uint32_t> padListenersBegun { 0 };
+    // Per pad, moved on by each pad listener call as it begins and again when it has written
+    // mode and cell (odd while one writes). The end of a restore writes a pad only when no
+    // call began between its read of the value and its write, so it never puts an older value
+    // over a call's newer one; JUCE already keeps one pad's calls from overlapping.
+    std::array<std::array<std::atomic<uint32_t>, kListenedTaps>, kListenedChannels> padWrites {};
     std::atomic<uint32_t> analogProfileEpoch { 0 };
     // Set while a profile writes its row on the message thread, so that its own writes there
     // do not count as someone else's.
