@@ -3,7 +3,10 @@
 #include "processor/PgfdCloudLabels.h"
 #include "processor/PluginProcessor.h"
 
-EditorServices::EditorServices (KorvaneDelayAudioProcessor& p) : proc (p) {}
+EditorServices::EditorServices (KorvaneDelayAudioProcessor& p) : proc (p)
+{
+    knownRawValues.reserve (64);
+}
 
 juce::RangedAudioParameter* EditorServices::parameter (const juce::String& id) const { return proc.apvts.getParameter (id); }
 juce::AudioParameterFloat* EditorServices::floatParameter (const juce::String& id) const { return dynamic_cast<juce::AudioParameterFloat*> (parameter (id)); }
@@ -20,6 +23,38 @@ float EditorServices::rawValue (const juce::String& id, float fallback) const
 }
 
 bool EditorServices::isOn (const juce::String& id, bool fallback) const
+{
+    const auto* v = rawValuePointer (id);
+    return v != nullptr ? v->load() >= 0.5f : fallback;
+}
+
+std::atomic<float>* EditorServices::rawValuePointer (const char* id) const
+{
+    if (id == nullptr)
+        return nullptr;
+
+    for (auto& known : knownRawValues)
+        if (known.address == id)
+        {
+            if (known.text == id)
+                return known.value;
+
+            known.text = id;
+            known.value = rawValuePointer (juce::String (id));
+            return known.value;
+        }
+
+    knownRawValues.push_back ({ id, id, rawValuePointer (juce::String (id)) });
+    return knownRawValues.back().value;
+}
+
+float EditorServices::rawValue (const char* id, float fallback) const
+{
+    const auto* v = rawValuePointer (id);
+    return v != nullptr ? v->load() : fallback;
+}
+
+bool EditorServices::isOn (const char* id, bool fallback) const
 {
     const auto* v = rawValuePointer (id);
     return v != nullptr ? v->load() >= 0.5f : fallback;
@@ -106,6 +141,17 @@ int EditorServices::resolveCloudChannel (std::initializer_list<const char*> alia
 int EditorServices::lfeOutputChannel() const { return proc.outputBusIndexOfChannelType (juce::AudioChannelSet::LFE); }
 
 std::vector<juce::String> EditorServices::channelLabelOverrides() const { return proc.getChannelLabelOverrides(); }
+
+EditorServices::ChannelLabels EditorServices::channelLabels() const { return { hostChannelLabels(), channelLabelOverrides() }; }
+
+std::vector<juce::String> EditorServices::ChannelLabels::shown() const
+{
+    auto names = host;
+    for (size_t i = 0; i < std::min (names.size(), overrides.size()); ++i)
+        if (overrides[i].isNotEmpty())
+            names[i] = overrides[i];
+    return names;
+}
 
 juce::String EditorServices::currentPresetName() const
 {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 class KorvaneDelayAudioProcessor;
@@ -14,6 +15,14 @@ class UndoHistoryManager;
     write values as host gestures and read what the audio thread publishes only through this. */
 class EditorServices
 {
+    struct KnownRawValue
+    {
+        const char* address = nullptr;
+        std::string text;
+        std::atomic<float>* value = nullptr;
+    };
+    mutable std::vector<KnownRawValue> knownRawValues;
+
 public:
     explicit EditorServices (KorvaneDelayAudioProcessor&);
 
@@ -31,6 +40,14 @@ public:
     float rawValue (const juce::String& id, float fallback = 0.0f) const;
     /** A bool or two-state parameter is on from a raw value of 0.5. */
     bool isOn (const juce::String& id, bool fallback = false) const;
+
+    /** The same for an ID given as text, as the declared IDs are: the tick reads dozens of them
+        30 times a second, so each is looked up once and then found by its address (its text is
+        compared again, so a reused buffer holding another ID is looked up anew). */
+    std::atomic<float>* rawValuePointer (const char* id) const;
+    bool hasParameter (const char* id) const { return rawValuePointer (id) != nullptr; }
+    float rawValue (const char* id, float fallback = 0.0f) const;
+    bool isOn (const char* id, bool fallback = false) const;
     /** The choice index of a choice parameter, or the fallback. */
     int choiceIndex (const juce::String& id, int fallback) const;
 
@@ -71,6 +88,15 @@ public:
     /** Bus position of the LFE channel of the output layout, -1 without one. */
     int lfeOutputChannel() const;
     std::vector<juce::String> channelLabelOverrides() const;
+    /** The host's channel labels and the user's overrides, read together (the tick reads them
+        once and hands them to the matrix names and the cloud lights). */
+    struct ChannelLabels
+    {
+        std::vector<juce::String> host, overrides;
+        /** The names shown: each override that is not empty in place of the host's label. */
+        std::vector<juce::String> shown() const;
+    };
+    ChannelLabels channelLabels() const;
     /** The state's "currentPresetName" when it holds a string, else empty. */
     juce::String currentPresetName() const;
     UndoHistoryManager* undoHistory() const;

@@ -5,21 +5,27 @@
 #include "editor/PluginEditor.h"
 #include "ui/ValdrisAssets.h"
 #include "processor/ParameterIds.h"
+#include "processor/PluginProcessor.h"
 
 void KorvaneDelayAudioProcessorEditor::timerCallback()
 {
+    delayProcessor.serviceIdlePolls();                                   // 0 the audio thread's requests
     applyPendingGuiSizeIfOnScreen();                                     // 1 pending GUI size
     updateFilterSlopeUiVisuals();                                        // 2 slope selectors
     reloadIfThemeChanged();                                              // 3 theme
     pgfd.tickRetraceLed();                                               // 4 retrace LED
     matrix.tickActiveChannels();                                         // 5 active channels
-    pgfd.refreshPgfdCloudAssignmentLeds();                               // 6 cloud LEDs
     meters.tickTransportStop();                                          // 7 transport stop
     meters.tickMeters();                                                 // 8 meters
     chStrip.chStripPanel.syncFromProcessor();                            // 9 channel strip
     for (auto* key : ChStripSection::kReadoutKeys) refreshReadout (key); // 10 strip read-outs
-    matrix.tickChannelNames();                                           // 11 channel names,
-    pgfd.refreshPgfdCloudAssignmentLeds();                               //    then the cloud again
+    {
+        // Read once, for the matrix names and the cloud LEDs; the LEDs are worked out here only,
+        // after the names (nothing before reads them).
+        const auto labels = services.channelLabels();
+        matrix.tickChannelNames (labels);                                // 11 channel names,
+        pgfd.refreshPgfdCloudAssignmentLeds (labels);                    //  6 and then the cloud LEDs
+    }
     matrix.tickTapCount();                                               // 12 tap count
     matrix.tickRepeat();                                                 // 13 repeat
     matrix.tickPitchQuality();                                           // 14 pitch quality
@@ -54,10 +60,36 @@ void KorvaneDelayAudioProcessorEditor::timerCallback()
     dynamics.positionKnobs();
 }
 
+void KorvaneDelayAudioProcessorEditor::tickOnWindowRefresh()
+{
+    // The window's refresh wakes the message thread anyway (100 times a second under X11 without
+    // a known rate): the tick rides on it and its own timer stops, one wake-up stream fewer.
+    const auto now = juce::Time::getMillisecondCounter();
+    lastRefreshMs = now;
+    if (isTimerRunning())
+    {
+        stopTimer();
+        refreshWatch.onLost = [this] { restartTickTimerIfRefreshStopped(); };
+        refreshWatch.startTimer (kRefreshWatchMs);
+    }
+    if (now - lastRefreshTickMs < kRefreshTickMinMs)
+        return;
+    lastRefreshTickMs = now;
+    timerCallback();
+}
+
+void KorvaneDelayAudioProcessorEditor::restartTickTimerIfRefreshStopped()
+{
+    // The window went away or stopped refreshing: the timer ticks again until a refresh arrives.
+    if (juce::Time::getMillisecondCounter() - lastRefreshMs < kRefreshLostMs)
+        return;
+    refreshWatch.stopTimer();
+    startTimer (33);
+}
+
 void KorvaneDelayAudioProcessorEditor::refreshReadout (const char* key)
 {
-    // Compared as text first: no string is made for the many keys not on show.
-    if (hoverOverlayManager != nullptr && hoverOverlayManager->currentKey == key)
+    if (hoverOverlayManager != nullptr)
         hoverOverlayManager->refreshIfActive (key);
 }
 

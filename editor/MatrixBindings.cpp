@@ -64,15 +64,30 @@ void MatrixBindings::resyncPanel() const
 //==============================================================================
 // Pads and offsets
 
+const std::atomic<float>* MatrixBindings::padRawValue (int tap, int channel) const
+{
+    static_assert (kTaps == 24 && kChannels == 16);
+    if (! isPad (tap, channel))
+        return nullptr;
+    if (! padRawValuesFound)
+    {
+        for (int t = 0; t < kTaps; ++t)
+            for (int ch = 0; ch < kChannels; ++ch)
+                padRawValues[(size_t) t][(size_t) ch] = services.rawValuePointer (padId (t, ch));
+        padRawValuesFound = true;
+    }
+    return padRawValues[(size_t) tap][(size_t) channel];
+}
+
 bool MatrixBindings::isPadOn (int tap, int channel) const
 {
-    const auto* raw = services.rawValuePointer (padId (tap, channel));
+    const auto* raw = padRawValue (tap, channel);
     return raw != nullptr && raw->load() > 0.01f;
 }
 
 int MatrixBindings::padState (int tap, int channel) const
 {
-    const auto* raw = services.rawValuePointer (padId (tap, channel));
+    const auto* raw = padRawValue (tap, channel);
     if (raw == nullptr)
         return 0;
     const float v = raw->load();
@@ -244,12 +259,7 @@ void MatrixBindings::hoverExit()
 
 std::vector<juce::String> MatrixBindings::channelNames() const
 {
-    auto labels = services.hostChannelLabels();
-    const auto overrides = services.channelLabelOverrides();
-    for (size_t i = 0; i < juce::jmin (labels.size(), overrides.size()); ++i)
-        if (overrides[i].isNotEmpty())
-            labels[i] = overrides[i];
-    return labels;
+    return services.channelLabels().shown();
 }
 
 void MatrixBindings::renameChannel (int channel, const juce::String& name)

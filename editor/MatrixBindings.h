@@ -9,6 +9,8 @@
 #include "editor/EditorServices.h"
 #include "editor/TapTempo.h"
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <array>
+#include <atomic>
 #include <vector>
 
 class HoverOverlayManager;
@@ -105,6 +107,11 @@ private:
     kvdui::MatrixPanel* panel = nullptr;
     HoverOverlayManager* overlays = nullptr;
     std::vector<std::array<float, 24>> snapshotScratch;
+    /** A pad's raw value, null off the matrix. The pointers are looked up once (the tick reads
+        every shown pad, each a built ID and a map search otherwise); the processor outlives this. */
+    const std::atomic<float>* padRawValue (int tap, int channel) const;
+    mutable std::array<std::array<const std::atomic<float>*, 16>, 24> padRawValues {};
+    mutable bool padRawValuesFound = false;
 
     JUCE_DECLARE_NON_COPYABLE (MatrixBindings)
 };

@@ -86,6 +86,8 @@ KorvaneDelayAudioProcessorEditor::~KorvaneDelayAudioProcessorEditor()
     endDrags (*this);
     editorAliveToken->store (false);
     stopTimer();
+    refreshWatch.stopTimer();
+    delayProcessor.editorTakesIdlePolls (false);
     for (auto& b : automationControlBindings)
         if (b != nullptr && b->halo != nullptr)
             b->halo->setVisible (false);
@@ -154,11 +156,12 @@ void KorvaneDelayAudioProcessorEditor::finishConstruction()
     }
     lastThemeGeneration = gThemeGen.load();
     startTimer (33);
+    delayProcessor.editorTakesIdlePolls (true);   // the tick below polls for the audio thread's requests
+    windowRefresh = juce::VBlankAttachment (this, [this] { tickOnWindowRefresh(); });
 
-    // The matrix panel: first snapshot, its power switch on "DELAY_BP", its callbacks, then the
-    // active-channel and tap counts.
+    // The matrix panel: its power switch on "DELAY_BP", its callbacks, then its first state (the
+    // snapshot, once, with the callbacks in place to read the pads; the active-channel and tap counts).
     auto& matrixPanel = matrix.matrixDock.panel;
-    matrix.pushMatrixSnapshot();
     if (services.hasParameter (ParameterIds::delayBp))
         delayBypassAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
             services.valueTreeState(), ParameterIds::delayBp, matrixPanel.powerButton);

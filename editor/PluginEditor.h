@@ -114,6 +114,10 @@ public:
 
     /** One editor tick (EditorTick.cpp); public so tests can run it without waiting. */
     void timerCallback() override;
+    /** Whether the tick runs on its own timer: it does until the window's refresh (vertical
+        blank) reaches the editor, which then calls the tick instead, and again once the refresh
+        has stopped coming (the window gone). */
+    bool tickRunsOnItsTimer() const noexcept { return isTimerRunning(); }
 
     //==============================================================================
     EditorServices services;
@@ -171,6 +175,24 @@ private:
     void refreshReadout (const char* key);
     void tickPresetName();
     void reloadIfThemeChanged();
+    void tickOnWindowRefresh();
+
+    void restartTickTimerIfRefreshStopped();
+
+    // The tick on the window's refresh: at most one per kRefreshTickMinMs (every third refresh at
+    // 100 Hz, every second at 60 Hz). Meanwhile a slow watch gives the tick back to its timer when
+    // the refresh stops; started from the refresh, it fires with it (250 ms is a whole number of
+    // refreshes at 100 Hz). Declared last, so they are gone before anything they reach.
+    static constexpr juce::uint32 kRefreshTickMinMs = 25, kRefreshLostMs = 100;
+    static constexpr int kRefreshWatchMs = 250;
+    juce::uint32 lastRefreshTickMs = 0, lastRefreshMs = 0;
+    struct RefreshWatch : juce::Timer
+    {
+        std::function<void()> onLost;
+        void timerCallback() override { onLost(); }
+    };
+    RefreshWatch refreshWatch;
+    juce::VBlankAttachment windowRefresh;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvaneDelayAudioProcessorEditor)
 };

@@ -48,6 +48,28 @@ void PadReversalPoster::switchMoved (bool constTimeOff)
         startTimer (KorvaneDelayAudioProcessor::kPadReversalFastPollMs);
 }
 
+void PadReversalPoster::setSlowPollTakenOver (bool takenOver)
+{
+    slowPollTakenOver = takenOver;
+    // A fast poll under way finishes first and rests afterwards.
+    if (! isTimerRunning() || getTimerInterval() == KorvaneDelayAudioProcessor::kPadReversalIdlePollMs)
+        rest();
+}
+
+void PadReversalPoster::rest()
+{
+    if (slowPollTakenOver)
+        stopTimer();
+    else if (getTimerInterval() != KorvaneDelayAudioProcessor::kPadReversalIdlePollMs)
+        startTimer (KorvaneDelayAudioProcessor::kPadReversalIdlePollMs);
+}
+
+void PadReversalPoster::service()
+{
+    if (requested.exchange (false, std::memory_order_acq_rel))
+        carryOut();
+}
+
 void PadReversalPoster::timerCallback()
 {
     const TimerCallbackGate::Pass pass (callbackGate);
@@ -59,11 +81,14 @@ void PadReversalPoster::timerCallback()
 
     // Back to the slow poll once the request is carried out, or when none came (no audio running).
     if (getTimerInterval() != KorvaneDelayAudioProcessor::kPadReversalIdlePollMs && (due || --fastPollsLeft <= 0))
-        startTimer (KorvaneDelayAudioProcessor::kPadReversalIdlePollMs);
+        rest();
 
-    if (! due)
-        return;
+    if (due)
+        carryOut();
+}
 
+void PadReversalPoster::carryOut()
+{
     // Switched back on before this ran: nothing to convert.
     if (owner.apvts.getRawParameterValue (ParameterIds::pitchConstTime)->load() <= 0.5f)
         owner.setAllActivePadsReversed();

@@ -45,7 +45,8 @@ struct AnalogProfilePostGuard
     At rest the poll is slow, so an idle instance hardly wakes the message thread. When the
     switch is turned off on the message thread (the editor, a host writing there) the poll
     runs fast until the audio thread's request has been carried out; a switch from another
-    thread is picked up by the slow poll, the taps playing Reversed meanwhile. */
+    thread is picked up by the slow poll, the taps playing Reversed meanwhile. While an editor
+    is open its tick looks at the flag instead and the slow poll stops: one wake-up less. */
 struct PadReversalPoster : private juce::Timer
 {
     explicit PadReversalPoster (KorvaneDelayAudioProcessor& p);
@@ -58,13 +59,20 @@ struct PadReversalPoster : private juce::Timer
     /** Stops the poll for good and waits out a callback under way (see TimerCallbackGate). */
     void shutDown();
     int getPollIntervalMs() const noexcept { return getTimerInterval(); }
+    /** Message thread: an editor's tick takes over the slow poll (it calls service()) or gives it back. */
+    void setSlowPollTakenOver (bool takenOver);
+    /** Message thread: carries a raised request out now. */
+    void service();
 
 private:
     void timerCallback() override;
+    void rest();
+    void carryOut();
     KorvaneDelayAudioProcessor& owner;
     std::atomic<bool> requested { false };
     int fastPollsLeft = 0;
     TimerCallbackGate callbackGate;
+    bool slowPollTakenOver = false;
 };
 
 struct ParameterInfo

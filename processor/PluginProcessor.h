@@ -167,6 +167,11 @@ public:
         (or, with no audio running, for a limited number of polls). */
     static constexpr int kPadReversalIdlePollMs = 30, kPadReversalFastPollMs = 10, kPadReversalFastPolls = 50;
     int getPadReversalPollIntervalMs() const noexcept;
+    /** Message thread: an open editor polls, on its own tick (serviceIdlePolls), for the work the
+        audio thread hands over by flag (the pad reversal, an armed undo capture); the processor's
+        slow polls stop while one is open, so the window at rest wakes the message thread less. */
+    void editorTakesIdlePolls (bool editorOpen);
+    void serviceIdlePolls();
 
     //------------------------------------------------------------------------------
     // State restore, default preset and analog profiles (StateBlob.cpp, DefaultPresetApply.cpp,
@@ -233,6 +238,8 @@ private:
     using ParameterInfo = ::ParameterInfo;
 
     ParameterListening listening { *this };
+    // Editors open, counted on the message thread (see editorTakesIdlePolls).
+    int editorsPolling = 0;
 
     template <typename Fn> void forEachListenedParameter (Fn&&);
     void buildListenerRoutes();

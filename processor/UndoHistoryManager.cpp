@@ -171,10 +171,32 @@ void UndoHistoryManager::timerCallback()
         if (getTimerInterval() != kBusyIntervalMs)
             startTimer (kBusyIntervalMs);
     }
-    else if (getTimerInterval() != kIdlePollMs)
+    else
     {
-        startTimer (kIdlePollMs);
+        rest();
     }
+}
+
+void UndoHistoryManager::rest()
+{
+    if (idlePollTakenOver)
+        stopTimer();
+    else if (getTimerInterval() != kIdlePollMs)
+        startTimer (kIdlePollMs);
+}
+
+void UndoHistoryManager::setIdlePollTakenOver (bool takenOver)
+{
+    idlePollTakenOver = takenOver;
+    // A busy timer keeps running until the work is done, then rests.
+    if (! isBusy())
+        rest();
+}
+
+void UndoHistoryManager::serviceIdlePoll()
+{
+    if (isBusy() && getTimerInterval() != kBusyIntervalMs)
+        startTimer (kBusyIntervalMs);
 }
 
 void UndoHistoryManager::applyPendingSteps()

@@ -13,7 +13,8 @@ class KorvaneDelayAudioProcessor;
     clicks are counted and applied together 180 ms after the last click. Arming a capture is
     safe from any thread (the audio thread included): off the message thread it only stores
     atomics, and the manager's own message-thread timer, which keeps polling slowly while
-    idle, notices the armed capture. */
+    idle, notices the armed capture; while an editor is open its tick looks instead
+    (serviceIdlePoll) and the slow poll stops. */
 class UndoHistoryManager : public juce::Timer,
                            public juce::AudioProcessorValueTreeState::Listener
 {
@@ -43,6 +44,10 @@ public:
     /** Stops the timer for good and waits out a callback under way on the message thread
         when called from another one (the processor being deleted on a host's thread). */
     void shutDown();
+    /** Message thread: an editor's tick takes over the slow poll (it calls serviceIdlePoll) or gives it back. */
+    void setIdlePollTakenOver (bool takenOver);
+    /** Message thread: hands a capture armed elsewhere to the busy timer, as the slow poll would. */
+    void serviceIdlePoll();
 
     /** Replaces the millisecond clock (tests drive time without sleeping). */
     void setClock (Clock newClock);
@@ -65,6 +70,7 @@ private:
     static constexpr int kIdlePollMs = 100;
 
     juce::uint32 now() const;
+    void rest();
     static bool isDue (juce::uint32 nowMs, juce::uint32 dueMs) noexcept;
     void takeCapture();
     void pushInternal (const Snapshot&);
@@ -83,6 +89,7 @@ private:
     const int stepDelayMs = 180;
     bool stepping = false;
     std::atomic<bool> pushGuard { false };
+    bool idlePollTakenOver = false;
     juce::StringArray watchedParameterIds;
     Clock clock;
     TimerCallbackGate callbackGate;

@@ -241,6 +241,12 @@ void HoverOverlayManager::reshow (const Control& c)
     overlay.showAt (currentBounds, currentMinWidth > 0 ? currentMinWidth : std::max (96, c.minWidth));
 }
 
+void HoverOverlayManager::refreshIfActive (const char* key)
+{
+    if (! editing && currentKey == key)
+        refreshIfActive (juce::String (key));
+}
+
 void HoverOverlayManager::refreshIfActive (const juce::String& key)
 {
     // Most ticks show no overlay: compare before looking the control up.

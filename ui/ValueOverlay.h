@@ -75,6 +75,9 @@ public:
 
     void onHoverAt (const juce::String& key, juce::Rectangle<int> screenArea);
     void refreshIfActive (const juce::String& key);
+    /** The same for a key the caller holds as text: nothing is made or looked up unless that
+        key's bubble is the one on show (the editor asks for many keys on every tick). */
+    void refreshIfActive (const char* key);
     void onDoubleClick (const juce::String& key, std::function<void()> onBegin, std::function<void()> onEnd);
     void onDoubleClickAt (const juce::String& key, juce::Rectangle<int> screenArea, std::function<void()> onBegin, std::function<void()> onEnd);
     void hide();

@@ -73,14 +73,9 @@ void MatrixSection::tickActiveChannels()
     }
 }
 
-void MatrixSection::tickChannelNames()
+void MatrixSection::tickChannelNames (const EditorServices::ChannelLabels& labels)
 {
-    auto labels = services.hostChannelLabels();
-    const auto overrides = services.channelLabelOverrides();
-    for (size_t i = 0; i < std::min (labels.size(), overrides.size()); ++i)
-        if (overrides[i].isNotEmpty())
-            labels[i] = overrides[i];
-    matrixDock.panel.setChannelNames (labels);
+    matrixDock.panel.setChannelNames (labels.shown());
 }
 
 void MatrixSection::tickTapCount()
@@ -129,7 +124,6 @@ void MatrixSection::tickMatrixCells()
     if (withinMatrixEditGuard())
         return;
     pushMatrixSnapshot();
-    matrixDock.panel.resyncAllMatrixVisuals();
 }
 
 void MatrixSection::tickConstTimePitch()

@@ -49,7 +49,7 @@ public:
 
     // The tick's matrix steps, in tick order.
     void tickActiveChannels();
-    void tickChannelNames();
+    void tickChannelNames (const EditorServices::ChannelLabels&);
     void tickTapCount();
     void tickRepeat();
     void tickPitchQuality();

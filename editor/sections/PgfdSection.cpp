@@ -107,7 +107,7 @@ juce::String PgfdSection::getPgfdCloudHoverTextForChannel (int ch) const
            + (inactive ? " (inactive)" : "");
 }
 
-bool PgfdSection::cloudInputsChanged()
+bool PgfdSection::cloudInputsChanged (const EditorServices::ChannelLabels& labels)
 {
     if (! groupValuesFound)
     {
@@ -116,8 +116,6 @@ bool PgfdSection::cloudInputsChanged()
         groupValuesFound = true;
     }
     CloudInputs now;
-    now.labels = services.hostChannelLabels();
-    now.overrides = services.channelLabelOverrides();
     now.channels = services.outputChannelCount();
     now.lfe = services.lfeOutputChannel();
     now.activeGroups = activeGroupCount();
@@ -126,16 +124,23 @@ bool PgfdSection::cloudInputsChanged()
             editorkit::at (now.groups, ch) = v->load (std::memory_order_relaxed);
     for (size_t k = 0; k < pgfdGroupLedImages.size(); ++k)
         now.pictures[k] = pgfdGroupLedImages[k].getPixelData();
-    if (cloudInputsShown.has_value() && *cloudInputsShown == now)
+    if (cloudInputsShown.has_value() && *cloudInputsShown == now && cloudLabelsShown.host == labels.host
+        && cloudLabelsShown.overrides == labels.overrides)
         return false;
-    cloudInputsShown = std::move (now);
+    cloudInputsShown = now;
+    cloudLabelsShown = labels;
     return true;
 }
 
 void PgfdSection::refreshPgfdCloudAssignmentLeds()
 {
+    refreshPgfdCloudAssignmentLeds (services.channelLabels());
+}
+
+void PgfdSection::refreshPgfdCloudAssignmentLeds (const EditorServices::ChannelLabels& labels)
+{
     // Working the LEDs out costs most of an idle tick; their inputs rarely change.
-    if (! cloudInputsChanged())
+    if (! cloudInputsChanged (labels))
     {
         for (auto& led : pgfdCloudButtons)
             refreshPgfdCloudHoverOverlay (led);
@@ -165,10 +170,9 @@ void PgfdSection::refreshPgfdCloudHoverOverlay (juce::ImageButton& led)
 {
     auto* manager = overlays();
     const int i = cloudButtonIndex (&led);
-    // Compared as text first: no key string is made while this LED's bubble is not on show.
-    if (manager == nullptr || i < 0 || manager->currentKey != editorkit::at (kCloudKeys, i))
+    if (manager == nullptr || i < 0)
         return;
-    const juce::String key (editorkit::at (kCloudKeys, i));
+    const char* key = editorkit::at (kCloudKeys, i);
     if (pgfdCloudPressActive || pgfdCloudPaletteShown)
     {
         if (! manager->editing && manager->currentKey == key)

@@ -56,6 +56,8 @@ public:
     juce::String getPgfdCloudHoverTextForChannel (int channel) const;
     juce::String getPgfdCloudHoverOverlayIdForButton (const juce::Component*) const;
     void refreshPgfdCloudAssignmentLeds();
+    /** The same with the channel labels the caller has already read (the tick). */
+    void refreshPgfdCloudAssignmentLeds (const EditorServices::ChannelLabels&);
     void refreshPgfdCloudHoverOverlay (juce::ImageButton&);
     void registerPgfdCloudHoverOverlays (HoverOverlayManager&);
     void assignPgfdPresetMode (int mode);
@@ -139,21 +141,21 @@ private:
     /** Everything the cloud LEDs and their tooltips are worked out from. */
     struct CloudInputs
     {
-        std::vector<juce::String> labels, overrides;
         int channels = 0, lfe = -1, activeGroups = 0;
         std::array<float, 16> groups {};
         std::array<const juce::ImagePixelData*, 21> pictures {};
         bool operator== (const CloudInputs& o) const
         {
-            return labels == o.labels && overrides == o.overrides && channels == o.channels && lfe == o.lfe
-                   && activeGroups == o.activeGroups && groups == o.groups && pictures == o.pictures;
+            return channels == o.channels && lfe == o.lfe && activeGroups == o.activeGroups && groups == o.groups
+                   && pictures == o.pictures;
         }
     };
     /** True when an input changed since the LEDs were last worked out (and remembers it). */
-    bool cloudInputsChanged();
+    bool cloudInputsChanged (const EditorServices::ChannelLabels&);
 
     std::vector<juce::Component*> listenedTo;
     std::optional<CloudInputs> cloudInputsShown;
+    EditorServices::ChannelLabels cloudLabelsShown;
     std::array<std::atomic<float>*, 16> groupValues {};
     bool groupValuesFound = false;
 

@@ -457,6 +457,56 @@ TEST_F (EditorFixture, TickLedsFollowHostChanges)
     EXPECT_TRUE (e.meters.meterSourceLeds[2].getImage() == ValdrisAssets::get ("2_LED_Red_On.png"));
     EXPECT_EQ (e.pgfd.pgfdPresetButton.getTooltip(), "PGFD Preset: DU");
     EXPECT_TRUE (e.tempo.syncToHostLed.getImage() == ValdrisAssets::get ("2_LED_On_Gold.png"));
+
+    // The channel strip, on and off again: a section's LED, and a published reduction on its
+    // meter (40 of 80 dB lights the lower three of six segments; 6 dB of de-essing the upper three).
+    auto& strip = e.chStrip.chStripPanel;
+    const auto on = ValdrisAssets::get ("2_LED_On_Green.png"), off = ValdrisAssets::get ("1_LED_Off_Green.png");
+    const auto deEssOn = ValdrisAssets::get ("2_LED_On_Cyan.png"), deEssOff = ValdrisAssets::get ("1_LED_Off_Cyan.png");
+    for (bool sectionOn : { true, false, true })
+    {
+        setParam (*processor, ParameterIds::chstripBypass, 0.0f);
+        setParam (*processor, ParameterIds::gateBypass, sectionOn ? 0.0f : 1.0f);
+        processor->published.gateGainReductionDb.store (sectionOn ? 40.0f : 0.0f);
+        processor->published.deEssGainReductionDb.store (sectionOn ? 6.0f : 0.0f);
+        e.timerCallback();
+        EXPECT_TRUE (strip.gatePowerLed.getImage() == (sectionOn ? on : off)) << sectionOn;
+        for (int j = 0; j < ChStripPanel::kMeterSegments; ++j)
+        {
+            EXPECT_TRUE (strip.gateMeter[(size_t) j].getImage() == (sectionOn && j >= 3 ? on : off)) << sectionOn << " gate " << j;
+            EXPECT_TRUE (strip.deEssMeter[(size_t) j].getImage() == (sectionOn && j < 3 ? deEssOn : deEssOff)) << sectionOn << " de-ess " << j;
+        }
+    }
+}
+
+// On screen the tick rides on the window's refresh and its own timer rests; taken off the screen
+// the timer ticks again. Either way a host change shows without a tick made by hand.
+TEST_F (EditorFixture, TickRidesOnTheWindowsRefreshAndOnItsTimerOffScreen)
+{
+    auto& e = open();
+    // Asked each time: going on screen fetches the pictures again.
+    auto syncLedShows = [&] (const char* name) { return e.tempo.syncToHostLed.getImage() == ValdrisAssets::get (name); };
+    const char* lit = "2_LED_On_Gold.png";
+    const char* unlit = "1_LED_Off_Gold.png";
+    EXPECT_TRUE (e.tickRunsOnItsTimer());
+
+    testing_support::allowUndecoratedWindowsOnBareXServer();
+    e.addToDesktop (0);
+    e.setVisible (true);
+    testing_support::pumpUntil ([&] { return ! e.tickRunsOnItsTimer(); });
+    EXPECT_FALSE (e.tickRunsOnItsTimer());
+    setParam (*processor, ParameterIds::syncToHost, 1.0f);
+    testing_support::pumpUntil ([&] { return syncLedShows (lit); });
+    EXPECT_TRUE (syncLedShows (lit));
+    EXPECT_FALSE (e.tickRunsOnItsTimer());
+
+    e.removeFromDesktop();
+    testing_support::pumpUntil ([&] { return e.tickRunsOnItsTimer(); });
+    EXPECT_TRUE (e.tickRunsOnItsTimer());
+    setParam (*processor, ParameterIds::syncToHost, 0.0f);
+    testing_support::pumpUntil ([&] { return syncLedShows (unlit); });
+    EXPECT_TRUE (syncLedShows (unlit));
+    EXPECT_TRUE (e.tickRunsOnItsTimer());
 }
 
 TEST_F (EditorFixture, ReadoutTexts)

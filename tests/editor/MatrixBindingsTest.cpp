@@ -8,11 +8,13 @@
 #include "processor/ChannelLayouts.h"
 #include "support/GestureRecorder.h"
 #include "support/MatrixTestSupport.h"
+#include "support/RenderTestSupport.h"
 #include "support/TestHelpers.h"
 #include "ui/ValueOverlay.h"
 #include "ui/panels/MatrixPanel.h"
 #include "processor/ParameterIds.h"
 #include <gtest/gtest.h>
+#include <thread>
 
 using testing_support::makeProcessor;
 using testing_support::pumpMessages;
@@ -499,6 +501,52 @@ TEST (MatrixEditorTick, HonoursTheEditGuardAndShowsALoadedStateAfterIt)
     e->timerCallback();
     EXPECT_TRUE (panel.pads[5][0]->getToggleState());
     EXPECT_EQ (panel.repeatValue, 4);
+}
+
+// While the editor is open its tick polls for what the audio thread hands over by flag, and the
+// processor's own slow polls rest: a host-thread switch of constant-time pitch and a host-thread
+// change that arms an undo capture are both picked up by the tick alone. Closing the editor
+// gives the slow polls back.
+TEST (MatrixEditorTick, PicksUpTheAudioThreadsRequestsWhileTheSlowPollsRest)
+{
+    using P = KorvaneDelayAudioProcessor;
+    auto processor = testing_support::makeRenderProcessor (2, 48000.0, 64);
+    testing_support::setPad (*processor, 0, 0, 2);
+    auto render = [&]
+    {
+        juce::AudioBuffer<float> buffer (2, 64);
+        juce::MidiBuffer midi;
+        buffer.clear();
+        processor->processBlock (buffer, midi);
+    };
+    render();
+    auto padIndex = [&] { return (int) processor->apvts.getRawParameterValue (P::padParamID (0, 0))->load(); };
+    auto& undo = *processor->stateKeeping.undoHistory;
+
+    auto e = std::unique_ptr<KorvaneDelayAudioProcessorEditor> (
+        dynamic_cast<KorvaneDelayAudioProcessorEditor*> (processor->createEditor()));
+    ASSERT_NE (e, nullptr);
+    testing_support::pumpUntil ([&] { return ! undo.isBusy() && ! undo.isTimerRunning(); });   // the pads' own capture
+    EXPECT_EQ (processor->getPadReversalPollIntervalMs(), 0) << "the pad-reversal poll rests";
+    EXPECT_FALSE (undo.isTimerRunning()) << "the undo poll rests";
+
+    std::thread host ([&] { setParam (*processor, ParameterIds::pitchConstTime, 0.0f); render(); });
+    host.join();
+    ASSERT_TRUE (processor->routing.padReversalPending.load());
+    ASSERT_TRUE (undo.isArmed());
+    e->timerCallback();
+    EXPECT_EQ (padIndex(), 1) << "the tick carried the reversal out";
+    EXPECT_FALSE (processor->routing.padReversalPending.load());
+    EXPECT_TRUE (undo.isTimerRunning()) << "the tick handed the armed capture to the undo timer";
+    const int snapshots = undo.getNumSnapshots();
+    testing_support::pumpUntil ([&] { return undo.getNumSnapshots() > snapshots; });
+    EXPECT_EQ (undo.getNumSnapshots(), snapshots + 1);
+    testing_support::pumpUntil ([&] { return ! undo.isTimerRunning(); });
+    EXPECT_FALSE (undo.isTimerRunning()) << "the undo timer rests again once the capture is taken";
+
+    e.reset();
+    EXPECT_EQ (processor->getPadReversalPollIntervalMs(), P::kPadReversalIdlePollMs);
+    EXPECT_TRUE (undo.isTimerRunning());
 }
 
 //==============================================================================

@@ -363,6 +363,14 @@ TEST_F (TypeInFixture, TickRefreshesTheCloudLedBubbleAfterAHostGroupChange)
     setParam (*processor, ParameterIds::pgfdGateCount, 1.0f);   // two groups: group 1 is live
     editor->timerCallback();
     EXPECT_EQ (bubble().label.getText(), "Ch.1: L; Grp 1");
+
+    // A channel renamed in the state (as a loaded state brings it): the matrix label, the LED's
+    // tip and its bubble follow on the next tick.
+    editor->services.setChannelLabelOverride (0, "KIK");
+    editor->timerCallback();
+    EXPECT_EQ (editor->matrix.matrixDock.panel.channelNames[0], "KIK");
+    EXPECT_EQ (leds[0].getTooltip(), "Ch.1: KIK; Grp 1");
+    EXPECT_EQ (bubble().label.getText(), "Ch.1: KIK; Grp 1");
 }
 
 //==============================================================================

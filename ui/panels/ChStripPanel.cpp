@@ -345,6 +345,9 @@ void ChStripPanel::reloadThemeImages()
         setLed (led, kGateMeterOff);
     for (auto& led : deEssMeter)
         setLed (led, kDeEssMeterOff);
+    toggleLedShown.fill (nullptr);
+    gateMeterShown.fill (kGateMeterOff.pick());
+    deEssMeterShown.fill (kDeEssMeterOff.pick());
 
     setLayerImage (gateRangeKnob, kGateSticker);
     setLayerImage (gateThresholdKnob, kGateSticker);
@@ -384,11 +387,9 @@ juce::RangedAudioParameter* ChStripPanel::lookUp (const char* paramID) const
     return hooks.findParameter (juce::String (paramID));
 }
 
-bool ChStripPanel::rawAtLeastHalf (const char* paramID, bool& found) const
+bool ChStripPanel::rawAtLeastHalf (const juce::RangedAudioParameter* p)
 {
-    auto* p = lookUp (paramID);
-    found = p != nullptr;
-    return found && p->convertFrom0to1 (p->getValue()) >= 0.5f;
+    return p != nullptr && p->convertFrom0to1 (p->getValue()) >= 0.5f;
 }
 
 void ChStripPanel::writeGesture (const char* paramID, float normalised)
@@ -404,10 +405,21 @@ void ChStripPanel::writeGesture (const char* paramID, float normalised)
 void ChStripPanel::setAngleFromParameter (RotatingImageLayer& layer, const char* paramID)
 {
     if (auto* p = lookUp (paramID))
-    {
-        const double v = clamp01 (p->getValue());
-        layer.setAngle (juce::jlimit (layer.minAngle, layer.maxAngle, layer.minAngle + v * (layer.maxAngle - layer.minAngle)));
-    }
+        turnToParameter (layer, *p);
+}
+
+void ChStripPanel::turnToParameter (RotatingImageLayer& layer, const juce::RangedAudioParameter& p)
+{
+    const double v = clamp01 (p.getValue());
+    layer.setAngle (juce::jlimit (layer.minAngle, layer.maxAngle, layer.minAngle + v * (layer.maxAngle - layer.minAngle)));
+}
+
+void ChStripPanel::showLed (juce::ImageComponent& led, const char*& shown, const char* name)
+{
+    if (name == shown)
+        return;
+    shown = name;
+    led.setImage (ValdrisAssets::get (name), juce::RectanglePlacement::centred);
 }
 
 int ChStripPanel::knobIndex (const RotatingImageLayer& layer)
@@ -486,15 +498,27 @@ void ChStripPanel::syncFromProcessor()
     if (! hooks.findParameter)
         return;
 
-    for (auto& k : knobBindings())
-        if (! isKnobHeld (*k.knob))
-            setAngleFromParameter (*k.knob, k.paramID);
-
-    for (auto& row : kSwitches)
+    static_assert (std::size (kSwitches) == kSwitchCount && std::size (kLeds) == std::tuple_size_v<decltype (toggleLedShown)>);
+    const auto knobs = knobBindings();
+    if (! parametersFound)
     {
-        bool found = false;
-        const bool atLeastHalf = rawAtLeastHalf (row.paramID, found);
-        this->*(row.flag) = found && (row.kind == SwitchKind::mode ? atLeastHalf : ! atLeastHalf);
+        for (size_t i = 0; i < knobs.size(); ++i)
+            knobParameters[i] = lookUp (knobs[i].paramID);
+        for (size_t i = 0; i < switchParameters.size(); ++i)
+            switchParameters[i] = lookUp (kSwitches[i].paramID);
+        parametersFound = true;
+    }
+
+    for (size_t i = 0; i < knobs.size(); ++i)
+        if (knobParameters[i] != nullptr && ! knobHeld[i] && ! knobs[i].knob->isMouseButtonDown())
+            turnToParameter (*knobs[i].knob, *knobParameters[i]);
+
+    for (size_t i = 0; i < switchParameters.size(); ++i)
+    {
+        const auto& row = kSwitches[i];
+        const auto* p = switchParameters[i];
+        const bool atLeastHalf = rawAtLeastHalf (p);
+        this->*(row.flag) = p != nullptr && (row.kind == SwitchKind::mode ? atLeastHalf : ! atLeastHalf);
     }
 
     showMasterPowerImage();
@@ -505,10 +529,11 @@ void ChStripPanel::syncFromProcessor()
 
 void ChStripPanel::refreshToggleLeds()
 {
-    for (auto& row : kLeds)
+    for (size_t i = 0; i < std::size (kLeds); ++i)
     {
+        const auto& row = kLeds[i];
         const bool lit = masterOn && this->*(row.section) && (row.mode == nullptr || this->*(row.mode));
-        setLed (this->*(row.led), lit ? row.lit : row.unlit);
+        showLed (this->*(row.led), toggleLedShown[i], (lit ? row.lit : row.unlit).pick());
     }
 }
 
@@ -521,7 +546,7 @@ void ChStripPanel::setGateMeterReductionDb (float dB)
 
     // Fills from the bottom up: element 0 is the top.
     for (int j = 0; j < kMeterSegments; ++j)
-        setLed (gateMeter[(size_t) j], j >= kMeterSegments - n ? kGateMeterOn : kGateMeterOff);
+        showLed (gateMeter[(size_t) j], gateMeterShown[(size_t) j], (j >= kMeterSegments - n ? kGateMeterOn : kGateMeterOff).pick());
 }
 
 void ChStripPanel::setDeEssMeterReductionDb (float dB)
@@ -534,5 +559,5 @@ void ChStripPanel::setDeEssMeterReductionDb (float dB)
 
     // Hangs from the top down.
     for (int j = 0; j < kMeterSegments; ++j)
-        setLed (deEssMeter[(size_t) j], j < n ? kDeEssMeterOn : kDeEssMeterOff);
+        showLed (deEssMeter[(size_t) j], deEssMeterShown[(size_t) j], (j < n ? kDeEssMeterOn : kDeEssMeterOff).pick());
 }

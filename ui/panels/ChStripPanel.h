@@ -125,15 +125,29 @@ private:
     const juce::Image& background();
     PreparedPicture preparedBackground;
     juce::RangedAudioParameter* lookUp (const char* paramID) const;
-    bool rawAtLeastHalf (const char* paramID, bool& found) const;
+    static bool rawAtLeastHalf (const juce::RangedAudioParameter*);
     void writeGesture (const char* paramID, float normalised);
     void setAngleFromParameter (RotatingImageLayer&, const char* paramID);
+    static void turnToParameter (RotatingImageLayer&, const juce::RangedAudioParameter&);
+    /** Shows the picture unless the LED already shows it (`shown` holds the name it last got). */
+    static void showLed (juce::ImageComponent&, const char*& shown, const char* name);
     void showMasterPowerImage();
     void onSwitchClicked (int switchIndex);
     void setMeterBounds (std::array<juce::ImageComponent, kMeterSegments>& meter, int designX, float scale);
     int knobIndex (const RotatingImageLayer&);
 
     std::array<bool, kKnobCount> knobHeld {};
+
+    // The tick's parameters, asked of the hook once (a string and a map search each, 27 a tick
+    // otherwise); they outlive the panel.
+    static constexpr int kSwitchCount = 9;
+    bool parametersFound = false;
+    std::array<juce::RangedAudioParameter*, kKnobCount> knobParameters {};
+    std::array<juce::RangedAudioParameter*, kSwitchCount> switchParameters {};
+    // The picture name each LED and meter segment last got from the tick (null: not known, as
+    // after a theme reload): the tick sets a picture only when it changes.
+    std::array<const char*, 8> toggleLedShown {};
+    std::array<const char*, kMeterSegments> gateMeterShown {}, deEssMeterShown {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChStripPanel)
 };

@@ -1,0 +1,35 @@
+// The editor's seam: raw values read by an ID given as text follow the host, and a buffer that held
+// one ID and then another reads the second parameter, not the first one's remembered value.
+
+#include "editor/EditorServices.h"
+#include "processor/ParameterIds.h"
+#include "support/TestHelpers.h"
+#include <gtest/gtest.h>
+#include <cstring>
+
+using testing_support::makeProcessor;
+using testing_support::setParam;
+
+TEST (EditorServices, RawValuesByTextFollowTheHostAndAReusedBufferIsLookedUpAnew)
+{
+    auto p = makeProcessor();
+    EditorServices services (*p);
+
+    setParam (*p, ParameterIds::numTaps, 5.0f);
+    EXPECT_EQ (services.rawValue (ParameterIds::numTaps), 5.0f);
+    setParam (*p, ParameterIds::numTaps, 9.0f);
+    EXPECT_EQ (services.rawValue (ParameterIds::numTaps), 9.0f) << "a remembered pointer still reads the value now";
+
+    setParam (*p, ParameterIds::repeater, 3.0f);
+    char buffer[32] {};
+    std::strcpy (buffer, ParameterIds::numTaps);
+    EXPECT_EQ (services.rawValue (buffer), 9.0f);
+    std::strcpy (buffer, ParameterIds::repeater);
+    EXPECT_EQ (services.rawValue (buffer), 3.0f);
+
+    std::strcpy (buffer, "NO_SUCH_PARAMETER");
+    EXPECT_FALSE (services.hasParameter (buffer));
+    EXPECT_EQ (services.rawValue (buffer, -7.0f), -7.0f);
+    EXPECT_TRUE (services.hasParameter (ParameterIds::repeater));
+    EXPECT_FALSE (services.isOn (static_cast<const char*> (nullptr), false));
+}
