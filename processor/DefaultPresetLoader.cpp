@@ -14,7 +14,13 @@ DefaultPresetLoader::DefaultPresetLoader (ApplyFunction applyOnMessageThread)
 
 DefaultPresetLoader::~DefaultPresetLoader()
 {
+    shutDown();
+}
+
+void DefaultPresetLoader::shutDown()
+{
     stopTimer();
+    callbackGate.close();
 }
 
 juce::File DefaultPresetLoader::getProductFolder()

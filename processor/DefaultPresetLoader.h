@@ -2,6 +2,7 @@
 
 #include <juce_events/juce_events.h>
 #include <juce_data_structures/juce_data_structures.h>
+#include "processor/TimerCallbackGate.h"
 #include <atomic>
 #include <functional>
 
@@ -42,12 +43,22 @@ public:
     /** Message thread: runs a pending tick at once (read, then apply when due). */
     void service();
 
+    /** Stops the timer for good and waits out a tick under way (see TimerCallbackGate). */
+    void shutDown();
+
     /** How many default presets every loader in this process has applied; lets a test see
         that nothing was applied after its processor was gone. */
     static int getApplicationCount() noexcept { return applications.load (std::memory_order_relaxed); }
 
 private:
-    void timerCallback() override { service(); }
+    void timerCallback() override
+    {
+        const TimerCallbackGate::Pass pass (callbackGate);
+
+        if (pass.isOpen())
+            service();
+    }
+
     void finish();
 
     ApplyFunction apply;
@@ -56,6 +67,7 @@ private:
     std::atomic<bool> applyRequested { false };
     std::atomic<bool> cancelled { false };
     std::atomic<bool> waiting { false };
+    TimerCallbackGate callbackGate;
 
     static inline std::atomic<int> applications { 0 };
 };

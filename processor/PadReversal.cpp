@@ -13,7 +13,13 @@ PadReversalPoster::PadReversalPoster (KorvaneDelayAudioProcessor& p)
 
 PadReversalPoster::~PadReversalPoster()
 {
+    shutDown();
+}
+
+void PadReversalPoster::shutDown()
+{
     stopTimer();
+    callbackGate.close();
 }
 
 int KorvaneDelayAudioProcessor::getPadReversalPollIntervalMs() const noexcept
@@ -66,6 +72,11 @@ void PadReversalPoster::service()
 
 void PadReversalPoster::timerCallback()
 {
+    const TimerCallbackGate::Pass pass (callbackGate);
+
+    if (! pass.isOpen())
+        return;
+
     const bool due = requested.exchange (false, std::memory_order_acq_rel);
 
     // Back to the slow poll once the request is carried out, or when none came (no audio running).

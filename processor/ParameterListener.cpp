@@ -64,8 +64,7 @@ void KorvaneDelayAudioProcessor::buildListenerRoutes()
         for (int t = 0; t < kMaxTaps; ++t)
         {
             const auto id = padParamID (t, ch);
-            auto* choice = dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter (id));
-            listening.listenerRoutes[id] = { ListenedFamily::pad, t, ch, choice };
+            listening.listenerRoutes[id] = { ListenedFamily::pad, t, ch };
             listening.padRawValues[(size_t) ch][(size_t) t] = apvts.getRawParameterValue (id);
         }
 }
@@ -128,19 +127,23 @@ void KorvaneDelayAudioProcessor::parameterChanged (const juce::String& parameter
 
         case ListenedFamily::pad:
         {
-            // Counted before the value is read, so that a restore ending meanwhile waits until
-            // this call has written what it read.
-            listening.padListenersBegun.fetch_add (1, std::memory_order_acq_rel);
-            listening.padListenersUnderWay.fetch_add (1, std::memory_order_acq_rel);
-            struct UnderWay
+            // Moved on before the value is read and after it is written, so that a restore
+            // ending meanwhile sees this call and does not write over it (settlePadsAfterRestore).
+            struct Writing
             {
-                std::atomic<int>& count;
-                ~UnderWay() { count.fetch_sub (1, std::memory_order_acq_rel); }
-            } underWay { listening.padListenersUnderWay };
+                std::atomic<uint32_t>& count;
+                explicit Writing (std::atomic<uint32_t>& c) : count (c) { count.fetch_add (1, std::memory_order_seq_cst); }
+                ~Writing() { count.fetch_add (1, std::memory_order_seq_cst); }
+            } writingPad { listening.padWrites[(size_t) route.channel][(size_t) i] };
 
             // Mode and cell change together for a reader of a consistent picture (a save).
+            // The mode follows the tree state's stored copy, which the restores and the saved
+            // state read too, not the parameter's own value: with two threads writing one pad
+            // (a restore and a host's automation) JUCE can store and announce a copy that
+            // differs from it, and a later change that brings them together is not announced.
             const decltype (routing.matrix)::WriteScope writing (routing.matrix);
-            const int mode = route.padChoice != nullptr ? juce::jlimit (0, 2, route.padChoice->getIndex()) : 0;
+            const auto* raw = listening.padRawValues[(size_t) route.channel][(size_t) i];
+            const int mode = raw != nullptr ? juce::jlimit (0, 2, (int) std::round (raw->load())) : 0;
             routing.padModes[route.channel][i].store ((uint8_t) mode, std::memory_order_relaxed);
             // A pad switched on plays at full level; setMatrixCell arms the undo point.
             setMatrixCell (i, route.channel, mode > 0, mode > 0 ? 1.0f : 0.0f);

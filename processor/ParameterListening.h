@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include "processor/SafeValueTreeReader.h"
+#include "processor/TimerCallbackGate.h"
 #include "processor/engine/RenderEngine.h"
 #include <array>
 #include <atomic>
@@ -26,7 +27,6 @@ struct ListenedRoute
     ListenedFamily family;
     int index = 0;    // channel or tap; for pads the tap
     int channel = 0;  // pads only
-    juce::AudioParameterChoice* padChoice = nullptr;
 };
 
 // The posted profile task holds this, not the processor: the destructor clears owner
@@ -56,6 +56,8 @@ struct PadReversalPoster : private juce::Timer
     void cancel() noexcept;
     /** The constant-time switch moved; on the message thread a request is expected soon. */
     void switchMoved (bool constTimeOff);
+    /** Stops the poll for good and waits out a callback under way (see TimerCallbackGate). */
+    void shutDown();
     int getPollIntervalMs() const noexcept { return getTimerInterval(); }
     /** Message thread: an editor's tick takes over the slow poll (it calls service()) or gives it back. */
     void setSlowPollTakenOver (bool takenOver);
@@ -69,6 +71,7 @@ private:
     KorvaneDelayAudioProcessor& owner;
     std::atomic<bool> requested { false };
     int fastPollsLeft = 0;
+    TimerCallbackGate callbackGate;
     bool slowPollTakenOver = false;
 };
 
@@ -95,11 +98,11 @@ struct ParameterListening
     std::atomic<int> stateRestoreDepth { 0 };
     // Raw values of the pad parameters [channel][tap], for the restores that follow them.
     std::array<std::array<std::atomic<float>*, kListenedTaps>, kListenedChannels> padRawValues {};
-    // Pad listener calls under way and begun: the end of a restore waits out the ones under
-    // way, which may have read a pad's value before the restore wrote it, and looks again
-    // when one began while it settled the pads.
-    std::atomic<int> padListenersUnderWay { 0 };
-    std::atomic<uint32_t> padListenersBegun { 0 };
+    // Per pad, moved on by each pad listener call as it begins and again when it has written
+    // mode and cell (odd while one writes). The end of a restore writes a pad only when no
+    // call began between its read of the value and its write, so it never puts an older value
+    // over a call's newer one; JUCE already keeps one pad's calls from overlapping.
+    std::array<std::array<std::atomic<uint32_t>, kListenedTaps>, kListenedChannels> padWrites {};
     std::atomic<uint32_t> analogProfileEpoch { 0 };
     // Set while a profile writes its row on the message thread, so that its own writes there
     // do not count as someone else's.

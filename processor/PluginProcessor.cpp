@@ -52,6 +52,13 @@ KorvaneDelayAudioProcessor::KorvaneDelayAudioProcessor()
 
 KorvaneDelayAudioProcessor::~KorvaneDelayAudioProcessor()
 {
+    // A wrapper's message thread may be in one of our timers while a host deletes us on its
+    // own thread: nothing of ours runs there once the members start going.
+    listening.padReversalPoster.shutDown();
+    stateKeeping.defaultPresetLoader.shutDown();
+    if (stateKeeping.undoHistory != nullptr)
+        stateKeeping.undoHistory->shutDown();
+
     // A profile application still queued for the message thread must find no processor.
     if (listening.analogPostGuard != nullptr)
     {

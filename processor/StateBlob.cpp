@@ -570,51 +570,57 @@ void KorvaneDelayAudioProcessor::settlePadsAfterRestore (const RestoredPads& res
     const juce::ScopedLock sl (routing.matrixLock);
     const int rows = (int) routing.matrix.size();
 
-    auto waitForListenersUnderWay = [this]
+    // One pad at a time: a host automating other pads meanwhile does not make the whole
+    // matrix start over (with steady automation it never settled and left pads as they were).
+    auto settle = [&] (int ch, int t)
     {
-        // A listener call never waits, so this ends at once but for a call that was preempted;
-        // the bound keeps a restore from hanging whatever happens.
-        for (int spin = 0; spin < 100000 && listening.padListenersUnderWay.load (std::memory_order_acquire) != 0; ++spin)
-            std::this_thread::yield();
+        auto* raw = listening.padRawValues[(size_t) ch][(size_t) t];
+        const int mode = juce::jlimit (0, 2, (int) std::round (raw->load (std::memory_order_seq_cst)));
+        const decltype (routing.matrix)::WriteScope writing (routing.matrix);
+        routing.padModes[ch][t].store ((uint8_t) mode, std::memory_order_relaxed);
+
+        if (ch >= rows)
+            return;
+
+        auto& cell = routing.matrix[(size_t) ch][(size_t) t];
+
+        if (mode == restored.choices[(size_t) ch][(size_t) t])
+        {
+            if (restored.hasCell[(size_t) ch][(size_t) t])
+                cell.store (restored.cells[(size_t) ch][(size_t) t], std::memory_order_relaxed);
+        }
+        else if ((mode == 0) != (cell.load (std::memory_order_relaxed) == 0.0f))
+        {
+            cell.store (mode > 0 ? 1.0f : 0.0f, std::memory_order_relaxed);
+        }
     };
 
-    for (int attempt = 0; attempt < 64; ++attempt)
-    {
-        waitForListenersUnderWay();
-        const auto begun = listening.padListenersBegun.load (std::memory_order_acquire);
+    for (int ch = 0; ch < kMaxChannels; ++ch)
+        for (int t = 0; t < kMaxTaps; ++t)
+        {
+            if (listening.padRawValues[(size_t) ch][(size_t) t] == nullptr)
+                continue;
 
-        for (int ch = 0; ch < kMaxChannels; ++ch)
-            for (int t = 0; t < kMaxTaps; ++t)
+            auto& writes = listening.padWrites[(size_t) ch][(size_t) t];
+
+            // A listener call never waits, so a pad is free again at once but for a call that
+            // was preempted; the bound keeps a restore from hanging whatever happens.
+            for (int spin = 0; spin < 100000; ++spin)
             {
-                auto* raw = listening.padRawValues[(size_t) ch][(size_t) t];
+                const auto before = writes.load (std::memory_order_seq_cst);
 
-                if (raw == nullptr)
-                    continue;
-
-                const int mode = juce::jlimit (0, 2, (int) std::round (raw->load()));
-                const decltype (routing.matrix)::WriteScope writing (routing.matrix);
-                routing.padModes[ch][t].store ((uint8_t) mode, std::memory_order_relaxed);
-
-                if (ch >= rows)
-                    continue;
-
-                auto& cell = routing.matrix[(size_t) ch][(size_t) t];
-
-                if (mode == restored.choices[(size_t) ch][(size_t) t])
+                if ((before & 1u) != 0)
                 {
-                    if (restored.hasCell[(size_t) ch][(size_t) t])
-                        cell.store (restored.cells[(size_t) ch][(size_t) t], std::memory_order_relaxed);
+                    std::this_thread::yield();
+                    continue;
                 }
-                else if ((mode == 0) != (cell.load (std::memory_order_relaxed) == 0.0f))
-                {
-                    cell.store (mode > 0 ? 1.0f : 0.0f, std::memory_order_relaxed);
-                }
+
+                settle (ch, t);
+
+                // No call began since the value was read: nothing newer was written before
+                // this, and a call beginning now reads the value after it and writes last.
+                if (writes.load (std::memory_order_seq_cst) == before)
+                    break;
             }
-
-        // A read-modify-write, so that a listener call counted after it also sees the cells
-        // written above before it writes its own.
-        if (listening.padListenersBegun.fetch_add (0, std::memory_order_acq_rel) == begun
-            && listening.padListenersUnderWay.load (std::memory_order_acquire) == 0)
-            break;
-    }
+        }
 }

@@ -61,7 +61,7 @@ UndoHistoryManager::UndoHistoryManager (KorvaneDelayAudioProcessor& p)
 
 UndoHistoryManager::~UndoHistoryManager()
 {
-    stopTimer();
+    shutDown();
 
     for (auto& id : watchedParameterIds)
         processor.apvts.removeParameterListener (id, this);
@@ -138,8 +138,19 @@ void UndoHistoryManager::requestRedo()
     startTimer (kBusyIntervalMs);
 }
 
+void UndoHistoryManager::shutDown()
+{
+    stopTimer();
+    callbackGate.close();
+}
+
 void UndoHistoryManager::timerCallback()
 {
+    const TimerCallbackGate::Pass pass (callbackGate);
+
+    if (! pass.isOpen())
+        return;
+
     const auto nowMs = now();
 
     if (pushPending.load (std::memory_order_acquire) && isDue (nowMs, pushDueMs.load (std::memory_order_relaxed)))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include "processor/TimerCallbackGate.h"
 #include <atomic>
 #include <functional>
 
@@ -40,6 +41,9 @@ public:
 
     void timerCallback() override;
 
+    /** Stops the timer for good and waits out a callback under way on the message thread
+        when called from another one (the processor being deleted on a host's thread). */
+    void shutDown();
     /** Message thread: an editor's tick takes over the slow poll (it calls serviceIdlePoll) or gives it back. */
     void setIdlePollTakenOver (bool takenOver);
     /** Message thread: hands a capture armed elsewhere to the busy timer, as the slow poll would. */
@@ -88,6 +92,7 @@ private:
     bool idlePollTakenOver = false;
     juce::StringArray watchedParameterIds;
     Clock clock;
+    TimerCallbackGate callbackGate;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (UndoHistoryManager)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UndoHistoryManager)

@@ -17,12 +17,15 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 
 enum class Target { none, chGain, tapGain, chPitch, tapPitch };
 
-// Sets a pad parameter's value without notifying anyone, so that a direct listener call
-// sees it as the value tree state would.
+// Sets a pad parameter's value and the value tree state's copy of it without notifying
+// anyone, so that a direct listener call sees them as the value tree state leaves them
+// before it calls its listeners.
 void setPadQuietly (KorvaneDelayAudioProcessor& p, int tap, int channel, int mode)
 {
-    auto* param = p.apvts.getParameter (KorvaneDelayAudioProcessor::padParamID (tap, channel));
+    const auto id = KorvaneDelayAudioProcessor::padParamID (tap, channel);
+    auto* param = p.apvts.getParameter (id);
     param->setValue (param->convertTo0to1 ((float) mode));
+    p.apvts.getRawParameterValue (id)->store ((float) mode);
 }
 } // namespace
 

@@ -75,7 +75,7 @@ std::string disagreementsInSavedState (const juce::MemoryBlock& blob)
     return out;
 }
 
-/** The pads of the live instance whose parameter, mode and cell disagree, as text. */
+/** The pads of the live instance whose stored value, mode and cell disagree, as text. */
 std::string disagreementsInInstance (P& p)
 {
     std::string out;
@@ -83,13 +83,18 @@ std::string disagreementsInInstance (P& p)
     for (int ch = 0; ch < (int) p.routing.matrix.size(); ++ch)
         for (int t = 0; t < P::kMaxTaps; ++t)
         {
-            const int param = juce::roundToInt (rawValue (p, P::padParamID (t, ch)));
+            // The copy the state tree, the restores and the render read decides; the value the
+            // host reads back is shown with it (two threads writing one parameter can leave
+            // JUCE's copy behind the parameter's own value).
+            const auto* choice = dynamic_cast<juce::AudioParameterChoice*> (p.apvts.getParameter (P::padParamID (t, ch)));
+            const int param = choice != nullptr ? choice->getIndex() : -1;
+            const int raw = juce::roundToInt (rawValue (p, P::padParamID (t, ch)));
             const int mode = p.routing.padModes[ch][t].load();
             const float cell = p.routing.matrix[(size_t) ch][(size_t) t];
 
-            if (param != mode || (mode == 0) != (cell == 0.0f))
+            if (raw != mode || (mode == 0) != (cell == 0.0f))
                 out += "T" + std::to_string (t + 1) + "/Ch" + std::to_string (ch + 1) + " parameter " + std::to_string (param)
-                       + " mode " + std::to_string (mode) + " cell " + std::to_string (cell) + "; ";
+                       + " raw " + std::to_string (raw) + " mode " + std::to_string (mode) + " cell " + std::to_string (cell) + "; ";
         }
 
     return out;
@@ -167,4 +172,32 @@ TEST (StateUnderAutomation, ARestoreRacingPadAutomationLeavesCellsModesAndParame
     }
 
     EXPECT_EQ (inconsistent, 0) << "of 150 restores; the first: " << first;
+}
+
+// The window behind the rare failure above: JUCE's tree state reads a parameter's value, stores
+// it as its own copy and then calls its listeners. When a restore writes the same pad between
+// that read and the store (and its own notification is dropped because the copy already held
+// its value), the copy that is stored and then announced differs from the parameter's value.
+// Mode and cell must follow the copy, which the restores, the saved state and the render read;
+// a later host change that only brings the two together again announces nothing.
+TEST (StateUnderAutomation, APadAnnouncedWithAStoredCopyBehindItsParameterFollowsTheCopy)
+{
+    auto p = makeSixteenRows();
+    const auto id = P::padParamID (3, 5);
+    auto* pad = p->apvts.getParameter (id);
+    setPad (*p, 3, 5, 2);
+
+    // The automation thread's copy, read before the restore put the pad back on "Normal", is
+    // stored after it and announced.
+    p->apvts.getRawParameterValue (id)->store (0.0f);
+    p->parameterChanged (id, 0.0f);
+    EXPECT_EQ (disagreementsInInstance (*p), "");
+
+    // The host switches the pad off; the copy already says Off, so nothing is announced.
+    pad->beginChangeGesture();
+    pad->setValueNotifyingHost (0.0f);
+    pad->endChangeGesture();
+    EXPECT_EQ (disagreementsInInstance (*p), "");
+    EXPECT_EQ (p->routing.padModes[5][3].load(), 0);
+    EXPECT_EQ (p->routing.matrix[5][3], 0.0f);
 }

@@ -1,0 +1,108 @@
+// A plug-in wrapper on Linux runs its own message thread, while the host deletes the plug-in on
+// the host's thread: a timer callback of ours may be under way on the message thread at that
+// moment. The deletion must wait for it, and nothing of ours may run there afterwards.
+#include "support/RenderTestSupport.h"
+#include "processor/MessageThread.h"
+#include "processor/ParameterIds.h"
+#include "processor/UndoHistoryManager.h"
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+using namespace testing_support;
+
+namespace
+{
+/** Holds a timer callback on the message thread while the processor is deleted on another
+    thread. Process-wide, so that the callback reads nothing of what the deletion frees. */
+struct CallbackTrap
+{
+    std::atomic<bool> armed { false }, entered { false }, deleted { false };
+
+    void holdHere()
+    {
+        if (! kvd_isMessageThread() || ! armed.exchange (false))
+            return;
+
+        entered.store (true);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds (300);
+
+        while (! deleted.load() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+        if (deleted.load())
+        {
+            // The rest of this callback would run on freed memory: stop the program here.
+            std::fprintf (stderr, "FAILED: the processor was deleted while its timer callback ran\n");
+            std::fflush (stderr);
+            std::_Exit (1);
+        }
+    }
+};
+
+CallbackTrap trap;
+
+void renderOne (KorvaneDelayAudioProcessor& p)
+{
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    buffer.clear();
+    p.processBlock (buffer, midi);
+}
+
+/** Arms the trap, lets the message thread run until the callback is held in it, deletes the
+    processor on another thread meanwhile, and pumps until the deletion has finished. */
+void deleteOnHostThreadDuringCallback (std::unique_ptr<KorvaneDelayAudioProcessor> p)
+{
+    trap.entered.store (false);
+    trap.deleted.store (false);
+    trap.armed.store (true);
+
+    std::thread host ([&p]
+    {
+        for (int i = 0; i < 5000 && ! trap.entered.load(); ++i)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+        p.reset();
+        trap.deleted.store (true);
+    });
+
+    pumpUntil ([] { return trap.deleted.load(); }, 10000);
+    host.join();
+    trap.armed.store (false);
+    EXPECT_TRUE (trap.entered.load()) << "the timer callback ran";
+}
+
+struct HoldingListener : juce::AudioProcessorParameter::Listener
+{
+    void parameterValueChanged (int, float) override { trap.holdHere(); }
+    void parameterGestureChanged (int, bool) override {}
+};
+} // namespace
+
+TEST (TeardownOffMessageThread, DeletionWaitsForAnUndoCaptureUnderWay)
+{
+    auto p = makeProcessor();
+    auto& undo = *p->stateKeeping.undoHistory;
+    undo.setClock ([] { trap.holdHere(); return juce::Time::getMillisecondCounter(); });
+
+    // A host's edit arms a capture; the manager's timer takes it on the message thread.
+    setParam (*p, ParameterIds::mix, 40.0f);
+    deleteOnHostThreadDuringCallback (std::move (p));
+}
+
+TEST (TeardownOffMessageThread, DeletionWaitsForAPadReversalUnderWay)
+{
+    static HoldingListener holding;
+    auto p = makeRenderProcessor (2, 48000.0, 64);
+    setPad (*p, 0, 0, 2);
+    setPad (*p, 2, 0, 2);
+    renderOne (*p);
+
+    // Const-time switched off: the next block asks the message thread to reverse the pads.
+    setParam (*p, ParameterIds::pitchConstTime, 0.0f);
+    renderOne (*p);
+    findParam (*p, KorvaneDelayAudioProcessor::padParamID (0, 0))->addListener (&holding);
+    deleteOnHostThreadDuringCallback (std::move (p));
+}
