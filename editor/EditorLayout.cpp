@@ -32,8 +32,14 @@ void KorvaneDelayAudioProcessorEditor::setGuiSizePercent (double percent)
 
 void KorvaneDelayAudioProcessorEditor::resizeEditorToCurrentPanels (int dockHeight)
 {
-    setBounds (getX(), getY(), getWidth(), editorHeightForWidth (getWidth(), dockHeight));
-    resized();
+    // A new size lays the editor out through resized(); an unchanged one needs the call here.
+    // Once per dock step, not twice: at 250 % a layout is a share of the step.
+    const int height = editorHeightForWidth (getWidth(), dockHeight);
+
+    if (height == getHeight())
+        resized();
+    else
+        setBounds (getX(), getY(), getWidth(), height);
 }
 
 void KorvaneDelayAudioProcessorEditor::applyPendingGuiSizeIfOnScreen()
