@@ -29,6 +29,13 @@
 #include <cstdio>
 #include <ctime>
 
+namespace juce
+{
+// JUCE's Linux message loop step (external linkage in its messaging code): dispatches one event,
+// waiting in poll when none is pending.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace
 {
 using Editor = KorvaneDelayAudioProcessorEditor;
@@ -68,6 +75,18 @@ struct MeterMover : juce::Timer
 
 struct Figures { double cpuPerSecond = 0.0, pixelsPerTick = 0.0; };
 
+/** Runs the message loop for about `seconds` the way an application's loop runs: blocked in poll
+    until an event comes. runDispatchLoopUntil polls with a 1 ms sleep on Linux, ~1000 wake-ups a
+    second that an application does not pay and that would show as the editor's. It returns after
+    the first event past the end (the 60 Hz painter posts one at least every 17 ms): callers measure
+    the elapsed time themselves. */
+void runLikeTheApplication (double seconds)
+{
+    const double end = wallSeconds() + seconds;
+    while (wallSeconds() < end)
+        juce::dispatchNextMessageOnSystemQueue (false);
+}
+
 /** Runs the message loop for `seconds`, returning CPU per second and pixels per editor tick. */
 Figures measure (Window& w, double seconds)
 {
@@ -76,7 +95,7 @@ Figures measure (Window& w, double seconds)
     const auto paintedBefore = peer->painted;
     if (peer->trace) std::printf ("-- measure %d x %d\n", w.getWidth(), w.getHeight());
     const double c0 = threadCpuSeconds(), t0 = wallSeconds();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil ((int) (seconds * 1000.0));
+    runLikeTheApplication (seconds);
     peer->flush();
     const double c1 = threadCpuSeconds(), t1 = wallSeconds();
     const double ticks = (t1 - t0) * 1000.0 / 33.0; // the editor ticks every 33 ms
