@@ -103,15 +103,19 @@ void KorvaneDelayAudioProcessorEditor::paint (juce::Graphics& g)
     PreparedImageComponent::drawPreparedAt (g, *this, mainBackground(), 0, 0);
 }
 
-const juce::Image& KorvaneDelayAudioProcessorEditor::mainBackground()
+PreparedPicture& KorvaneDelayAudioProcessorEditor::mainBackground()
 {
     // Scaled to the window's width and cut at the main panel's height.
     const int W = getWidth();
     if (! mainBackgroundImage.isValid() || W <= 0)
-        return preparedMainBackground.get ({}, 0, 0, {});
-    const int mainH = (int) std::lroundf ((float) W / (float) ValdrisDesign::kCanvasWidth * (float) ValdrisDesign::kMainPanelHeight);
-    const float scale = (float) W / (float) mainBackgroundImage.getWidth();
-    return preparedMainBackground.get (mainBackgroundImage, W, mainH, juce::AffineTransform::scale (scale));
+        preparedMainBackground.clear();
+    else
+    {
+        const int mainH = (int) std::lroundf ((float) W / (float) ValdrisDesign::kCanvasWidth * (float) ValdrisDesign::kMainPanelHeight);
+        const float scale = (float) W / (float) mainBackgroundImage.getWidth();
+        preparedMainBackground.prepare (mainBackgroundImage, W, mainH, juce::AffineTransform::scale (scale));
+    }
+    return preparedMainBackground;
 }
 
 void KorvaneDelayAudioProcessorEditor::resized()
