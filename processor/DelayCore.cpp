@@ -1,4 +1,5 @@
 #include "processor/DelayCore.h"
+#include "processor/TapSpanSum.h"
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -205,13 +206,62 @@ void DelayCore::addTapSpan (int ch, int w, int distance, float gain, float* dest
 void DelayCore::repeatSpan (int ch, int w, int numRepeats, int span, float repeatGain, float* dest,
                             int numSamples) const noexcept
 {
-    std::fill (dest, dest + numSamples, 0.0f);
-
     if (numRepeats < 2 || span < 1)
+    {
+        std::fill (dest, dest + numSamples, 0.0f);
         return;
+    }
 
     const auto& c = lines[(size_t) ch];
+
+    // Where every repeat span is one whole written run of the ring, they are summed in one pass
+    // with the sum in registers (the same additions in the same order as adding them one after
+    // another into a cleared row); a span that reaches only memory from before the last clear
+    // adds nothing and is left out. The spans are read front to back, one stream each, which the
+    // processor's own prefetcher follows: asking for the next spans here as well made the whole
+    // job slower (the requests queue behind each other and stall the loop).
+    constexpr int kMaxWhole = 32;
+    const float* starts[kMaxWhole];
+    float gains[kMaxWhole];
+    int count = 0;
+    bool whole = numRepeats <= kMaxWhole;
     float g = 1.0f;
+
+    for (int r = 1; r < numRepeats && whole; ++r)
+    {
+        const long long back = (long long) r * span;
+        if (back >= lineLength - 1)
+            break;
+
+        g *= repeatGain;
+        const int distance = (int) back;
+
+        if (c.freshCount < lineLength && distance - c.freshCount >= numSamples)
+            continue;
+
+        int index = w - distance;
+        if (index < 0)
+            index += lineLength;
+
+        if (index + numSamples > lineLength || (c.freshCount < lineLength && distance > c.freshCount))
+        {
+            whole = false;
+            break;
+        }
+
+        starts[count] = c.repeat + index;
+        gains[count] = g;
+        ++count;
+    }
+
+    if (whole)
+    {
+        TapSpanSum::sum (starts, gains, count, dest, numSamples);
+        return;
+    }
+
+    std::fill (dest, dest + numSamples, 0.0f);
+    g = 1.0f;
 
     for (int r = 1; r < numRepeats; ++r)
     {
