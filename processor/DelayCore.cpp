@@ -342,18 +342,50 @@ void DelayCore::addModulatedTapSpans (int ch, int w, const int* distances, const
     const bool shared = n > 0 && width <= SpanModulation::kMaxSamples + SpanModulation::kMaxWidth + 1;
     bool anyShared = false;
 
-    if (shared)
+    // The oldest sample of the span's reads is distance - lowest behind write index w, and
+    // sample j may read fresh + j back: when the oldest read of sample 0 was written since the
+    // last clear, every read of the span was.
+    auto sharedRead = [&] (int distance) { return shared && (c.freshCount >= L || distance - m.lowest <= c.freshCount); };
+
+    // Where every shared read is one whole run of the line, the shared sum is made in one pass
+    // over all of them with the sum in registers (the same additions in the same order as adding
+    // them tap by tap into the cleared sum): the line is cold, and reading all the runs side by
+    // side keeps many of its cache lines on their way at once.
+    constexpr int kMaxWhole = 32;
+    const float* starts[kMaxWhole];
+    float sharedGains[kMaxWhole];
+    int numWhole = 0;
+    bool whole = shared && numTaps <= kMaxWhole;
+
+    for (int t = 0; t < numTaps && whole; ++t)
+        if (sharedRead (distances[t]))
+        {
+            int index = w - distances[t] + m.lowest;
+            index = (index % L + L) % L;
+            whole = index + width <= L;
+            starts[numWhole] = c.delay + index;
+            sharedGains[numWhole++] = gains[t];
+        }
+
+    if (whole)
+    {
+        TapSpanSum::sum (starts, sharedGains, numWhole, m.sum, width);
+        anyShared = numWhole > 0;
+    }
+    else if (shared)
+    {
         std::fill (m.sum, m.sum + width, 0.0f);
+    }
 
     for (int t = 0; t < numTaps; ++t)
     {
         const int distance = distances[t];
 
-        // The oldest sample of the span's reads is distance - lowest behind write index w, and
-        // sample j may read fresh + j back: when the oldest read of sample 0 was written since
-        // the last clear, every read of the span was.
-        if (shared && (c.freshCount >= L || distance - m.lowest <= c.freshCount))
+        if (sharedRead (distance))
         {
+            if (whole)
+                continue;
+
             int index = w - distance + m.lowest;
             index = (index % L + L) % L;
 
