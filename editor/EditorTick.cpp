@@ -32,6 +32,7 @@ void KorvaneDelayAudioProcessorEditor::timerCallback()
     matrix.tickReverseSwitch();                                          // 15 reverse switch
     matrix.tickMatrixCells();                                            // 16 matrix cells
     matrix.tickConstTimePitch();                                         // 17 constant-time pitch
+    syncHelpTargetsToMatrixGrid();                                       //    HELP! targets of the grid
     tempo.tickTimeModeLed();                                             // 18 time-mode LED
     tickPresetName();                                                    // 19 preset name
     tempo.tickTempoReadout();                                            // 20 tempo read-out and knob

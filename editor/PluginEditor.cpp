@@ -206,14 +206,21 @@ void KorvaneDelayAudioProcessorEditor::syncHelpOverlayBounds()
     layout.stripShown = chStrip.chStripPanel.isVisible() && chStrip.chStripPanel.getHeight() > 0;
     layout.stripTop = chStrip.chStripPanel.getY();
     layout.pedalShown = pedal.chorusPedalVisible;
-    layout.channels = matrixPanel.numActiveChannels;
-    layout.taps = matrixPanel.numTaps;
+    layout.channels = helpTargetChannels = matrixPanel.numActiveChannels;
+    layout.taps = helpTargetTaps = matrixPanel.numTaps;
 
     helpOverlay.clearTargets();
     for (auto& t : buildHelpTargets (layout))
         helpOverlay.addTarget (std::move (t.key), std::move (t.label), t.bounds, t.zone);
     if (buttons.helpModeActive)
         helpOverlay.toFront (false);
+}
+
+void KorvaneDelayAudioProcessorEditor::syncHelpTargetsToMatrixGrid()
+{
+    const auto& matrixPanel = matrix.matrixDock.panel;
+    if (matrixPanel.numActiveChannels != helpTargetChannels || matrixPanel.numTaps != helpTargetTaps)
+        syncHelpOverlayBounds();
 }
 
 //==============================================================================

@@ -97,6 +97,9 @@ public:
     void setChorusPedalVisible (bool visible);
     /** Sizes the HELP! overlay to the editor; its targets come with HELP! Mode. */
     void syncHelpOverlayBounds();
+    /** The HELP! targets again when the matrix grid shows other channel or tap counts than they
+        were made for: a host can change them while HELP! Mode is on, with no new layout. */
+    void syncHelpTargetsToMatrixGrid();
 
     // Theme images (EditorTheme.cpp).
     void reloadThemeImages();
@@ -148,6 +151,7 @@ public:
     ButtonsSection buttons { services };
     AnalogDevCallOut analogDev { services };
     HelpModeOverlay helpOverlay;
+    int helpTargetChannels = -1, helpTargetTaps = -1;   // the grid the HELP! targets were made for
     ChStripSection chStrip { services };
     PgfdSection pgfd { services };
     MetersSection meters { services };

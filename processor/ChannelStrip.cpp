@@ -1,4 +1,5 @@
 #include "processor/ChannelStrip.h"
+#include "processor/CpuFeatures.h"
 #include "processor/FastMath.h"
 #include <algorithm>
 #include <cmath>
@@ -11,15 +12,6 @@
 
 namespace
 {
-#if VALDRIS_STRIP_AVX2
-// Asked once when the library loads, never on the audio thread.
-const bool cpuHasAvx2 = []
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2") != 0;
-}();
-#endif
-
 // Lower and upper frequency limits of the four EQ bands, Hz. The upper limit is further held
 // below 0.45 of the sample rate, which keeps every band's design stable at low sample rates.
 constexpr float kBandLimits[ChannelStrip::kNumBands][2] = {
@@ -339,7 +331,7 @@ void ChannelStrip::processChannels (float* samples, int numChannels, float gateG
     const int count = juce::jmin (numChannels, kMaxChannels);
 
 #if VALDRIS_STRIP_AVX2
-    if (cpuHasAvx2)
+    if (CpuFeatures::avx2)
     {
         filterChannelsAvx2 (samples, 0, count);
         return;

@@ -4,21 +4,19 @@
 #include <cmath>
 #include <limits>
 
-void DelayCore::allocateChannel (Channel& c)
+void DelayCore::allocateLines()
 {
-    c.delayBuffer.setSize (1, lineLength, false, true, false);
-    c.repeatBuffer.setSize (1, lineLength, false, true, false);
-    c.delayBuffer.clear();
-    c.repeatBuffer.clear();
-    c.delay = c.delayBuffer.getWritePointer (0);
-    c.repeat = c.repeatBuffer.getWritePointer (0);
+    memory = {};   // the old lines go first: both at once could be gigabytes
+    memory = RingMemory (2 * (int) lines.size(), lineLength);
 
-    // The allocator hands out untouched pages; writing them here keeps the first pass of the
-    // write index from taking a page fault every few milliseconds on the audio thread.
-    std::fill (c.delay, c.delay + lineLength, 0.0f);
-    std::fill (c.repeat, c.repeat + lineLength, 0.0f);
-    c.writePos = 0;
-    c.freshCount = 0;
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        auto& c = lines[i];
+        c.delay = memory.ring (2 * (int) i);
+        c.repeat = memory.ring (2 * (int) i + 1);
+        c.writePos = 0;
+        c.freshCount = 0;
+    }
 }
 
 void DelayCore::prepare (int numChannels, int newLineLength)
@@ -26,17 +24,13 @@ void DelayCore::prepare (int numChannels, int newLineLength)
     lineLength = juce::jmax (1, newLineLength);
     lines.clear();
     lines.resize ((size_t) juce::jmax (0, numChannels));
-
-    for (auto& c : lines)
-        allocateChannel (c);
+    allocateLines();
 }
 
 void DelayCore::setNumChannels (int numChannels)
 {
     lines.resize ((size_t) juce::jmax (0, numChannels));
-
-    for (auto& c : lines)
-        allocateChannel (c);
+    allocateLines();
 }
 
 void DelayCore::reset() noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/NonFiniteGuard.h"
+#include "processor/RingMemory.h"
 #include "processor/StageLifecycle.h"
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <cmath>
@@ -256,7 +257,6 @@ public:
 private:
     struct Channel
     {
-        juce::AudioBuffer<float> delayBuffer, repeatBuffer;
         float* delay = nullptr;
         float* repeat = nullptr;
         int writePos = 0;
@@ -321,10 +321,11 @@ private:
         lines are far larger than the caches). */
     void prefetchNextSpan (const Channel& c, int w, int from, int numSamples) const noexcept;
 
-    void allocateChannel (Channel& c);
+    void allocateLines();
     void writeLineSpan (float* line, int w, const float* values, int numSamples) noexcept;
 
     std::vector<Channel> lines;
+    RingMemory memory;   // every channel's delay line, then its repeat line
     int lineLength = 1;
 };
 

@@ -1,4 +1,5 @@
 #include "processor/LfoShape.h"
+#include "processor/CpuFeatures.h"
 
 namespace
 {
@@ -24,12 +25,6 @@ __attribute__ ((target ("avx2"))) void sinesAndCosinesAvx2 (const double* phase,
     }
 }
 
-// Asked once when the library loads, never on the audio thread.
-const bool cpuHasAvx2 = []
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2") != 0;
-}();
 #endif
 } // namespace
 
@@ -37,7 +32,7 @@ void LfoShape::addChannelWaves (const double* phase, const double* amplitude, in
                                 double spreadPhase, int numChannels, double constant, double* dest, size_t stride) noexcept
 {
 #ifdef VALDRIS_LFO_AVX2
-    if (cpuHasAvx2)
+    if (CpuFeatures::avx2)
     {
         addChannelWavesAvx2 (phase, amplitude, numSamples, wave, spreadPhase, numChannels, constant, dest, stride);
         return;
@@ -50,7 +45,7 @@ void LfoShape::addChannelWaves (const double* phase, const double* amplitude, in
 void LfoShape::sinesAndCosines (const double* phase, double* s, double* c, int n) noexcept
 {
 #ifdef VALDRIS_LFO_AVX2
-    if (cpuHasAvx2)
+    if (CpuFeatures::avx2)
     {
         sinesAndCosinesAvx2 (phase, s, c, n);
         return;

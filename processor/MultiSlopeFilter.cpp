@@ -1,4 +1,5 @@
 #include "processor/MultiSlopeFilter.h"
+#include "processor/CpuFeatures.h"
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -249,9 +250,7 @@ __attribute__ ((always_inline)) inline void processBlockBody (MultiSlopeFilter* 
 // The sections' lanes are independent multiplies and adds: on x86-64 processors with AVX a copy
 // of the body runs four lanes per instruction instead of two, with AVX-512 eight. AVX has no fused
 // multiply-add, and the AVX-512 copy keeps every product apart (roundedHere): each rounds every
-// step exactly as the plain one does, the same bits. The copy is chosen by flags set while the
-// program's statics are initialised, not by an ifunc: an ifunc resolver runs while the loader
-// relocates the program, before a sanitizer's runtime is up, and an instrumented one crashes there.
+// step exactly as the plain one does, the same bits.
 #if defined (__x86_64__) && defined (__GNUC__) && ! defined (__clang__) && defined (__linux__)
  #define VALDRIS_MULTISLOPE_AVX 1
 
@@ -270,17 +269,6 @@ __attribute__ ((target ("avx512f"))) void sixteenLanesAvx512 (MultiSlopeFilter* 
     runSixteenLanes<8> (filters, sections, chunk, length);
 }
 
-const bool cpuHasAvx = []
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx") != 0;
-}();
-
-const bool cpuHasAvx512 = []
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx512f") != 0;
-}();
 #endif
 } // namespace
 
@@ -288,9 +276,9 @@ void MultiSlopeFilter::processBlock (MultiSlopeFilter* filters, float* const* ch
                                      int numSamples) noexcept
 {
 #ifdef VALDRIS_MULTISLOPE_AVX
-    if (cpuHasAvx)
+    if (CpuFeatures::avx)
     {
-        processBlockAvx (filters, channels, numChannels, numSamples, cpuHasAvx512 ? sixteenLanesAvx512 : nullptr);
+        processBlockAvx (filters, channels, numChannels, numSamples, CpuFeatures::avx512f ? sixteenLanesAvx512 : nullptr);
         return;
     }
 #endif

@@ -2,14 +2,17 @@
 #include <algorithm>
 #include <cmath>
 
-void PreDelayStage::allocateRing (Ring& r)
+void PreDelayStage::allocateRings()
 {
-    r.buffer.setSize (1, ringLength, false, true, false);
-    r.buffer.clear();
-    r.data = r.buffer.getWritePointer (0);
-    std::fill (r.data, r.data + ringLength, 0.0f);   // touched now, not page by page while rendering
-    r.writePos = 0;
-    r.freshCount = 0;
+    memory = {};   // the old rings go first
+    memory = RingMemory ((int) rings.size(), ringLength);
+
+    for (size_t i = 0; i < rings.size(); ++i)
+    {
+        rings[i].data = memory.ring ((int) i);
+        rings[i].writePos = 0;
+        rings[i].freshCount = 0;
+    }
 }
 
 void PreDelayStage::prepare (int numRings, int newRingLength)
@@ -17,19 +20,14 @@ void PreDelayStage::prepare (int numRings, int newRingLength)
     ringLength = juce::jmax (1, newRingLength);
     rings.clear();
     rings.resize ((size_t) juce::jmax (0, numRings));
-
-    for (auto& r : rings)
-        allocateRing (r);
-
+    allocateRings();
     reset();
 }
 
 void PreDelayStage::setNumRings (int numRings)
 {
     rings.resize ((size_t) juce::jmax (0, numRings));
-
-    for (auto& r : rings)
-        allocateRing (r);
+    allocateRings();
 }
 
 void PreDelayStage::reset() noexcept

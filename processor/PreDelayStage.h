@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/StageLifecycle.h"
+#include "processor/RingMemory.h"
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <vector>
 
@@ -77,7 +78,6 @@ public:
 private:
     struct Ring
     {
-        juce::AudioBuffer<float> buffer;
         float* data = nullptr;
         int writePos = 0;
         int freshCount = 0;
@@ -87,9 +87,10 @@ private:
     float processOne (Ring& r, float x, bool bypassAmount, int fadeLeft) noexcept;
     bool passesUndelayed (bool bypassAmount) const noexcept;
     void writeUndelayed (Ring& r, const float* x, int numSamples) noexcept;
-    void allocateRing (Ring& r);
+    void allocateRings();
 
     std::vector<Ring> rings;
+    RingMemory memory;   // every ring, in one block
     int ringLength = 1;
 
     int applied = -1;        // amount in force, -1 before the first block

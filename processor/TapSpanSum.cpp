@@ -1,4 +1,5 @@
 #include "processor/TapSpanSum.h"
+#include "processor/CpuFeatures.h"
 
 namespace
 {
@@ -71,15 +72,6 @@ void sumEightWide (const float* const* taps, const float* gains, int numTaps, fl
 {
     sumLanes<8> (taps, gains, numTaps, dest, numSamples);
 }
-
-bool detectAvx2() noexcept
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2");
-}
-
-// Asked once when the library loads, never on the audio thread.
-const bool hasAvx2 = detectAvx2();
  #endif
 #endif
 } // namespace
@@ -88,7 +80,7 @@ void TapSpanSum::sum (const float* const* taps, const float* gains, int numTaps,
 {
 #if defined (__GNUC__)
  #if defined (__x86_64__)
-    if (hasAvx2)
+    if (CpuFeatures::avx2)
     {
         sumEightWide (taps, gains, numTaps, dest, numSamples);
         return;

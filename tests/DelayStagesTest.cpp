@@ -164,6 +164,35 @@ TEST (DelayCore, ChangingTheChannelCountKeepsTheLengthAndSilence)
     }
 }
 
+// All lines share one block of memory: each must keep its own samples over its whole length,
+// for lengths that do and do not fill whole cache lines, and for lines of megabytes.
+TEST (DelayCore, EveryLineKeepsItsOwnSamplesOverItsWholeLength)
+{
+    for (int length : { 1, 47, 48, 49, 600001 })
+    {
+        SCOPED_TRACE ("line length " + std::to_string (length));
+        DelayCore core;
+        core.prepare (3, length);
+
+        for (int n = 0; n < length; ++n)
+            for (int ch = 0; ch < 3; ++ch)
+            {
+                const int w = core.getWritePos (ch);
+                core.write (ch, w, (float) (ch + 1) * 1000.0f + (float) (n % 997));
+                core.writeRepeat (ch, w, -(float) (ch + 1) * 1000.0f - (float) (n % 997));
+                core.advance (ch);
+            }
+
+        for (int ch = 0; ch < 3; ++ch)
+            for (int i = 0; i < length; ++i)
+            {
+                const float x = (float) (ch + 1) * 1000.0f + (float) (i % 997);
+                ASSERT_EQ (core.sampleAt (ch, 0, i), x) << "channel " << ch << " index " << i;
+                ASSERT_EQ (core.repeatAt (ch, 0, i), -x) << "channel " << ch << " index " << i;
+            }
+    }
+}
+
 //==============================================================================
 namespace
 {

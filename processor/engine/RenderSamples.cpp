@@ -4,6 +4,7 @@
 #include "processor/engine/RenderEngine.h"
 #include "processor/PluginProcessor.h"
 #include "processor/CrossfeedStage.h"
+#include "processor/CpuFeatures.h"
 #include "processor/TapSpanSum.h"
 #include "processor/NonFiniteGuard.h"
 #include <cmath>
@@ -419,11 +420,12 @@ namespace
     operations in the same order as the separate passes they replace. Non-finite values go
     into the lines as 0, as DelayCore::write stores them. */
 template <bool MakesDelayIn>
-inline void plainPiece (int n, const float* __restrict input, const float* __restrict crossTerm, float keep,
-                        const float* __restrict fedBack, float fbGain, const float* __restrict taps,
-                        const float* __restrict repeats, const float* __restrict dry, float level, float mix,
-                        float dryGain, float* __restrict toDelay, float* __restrict toRepeat,
-                        float* __restrict out) noexcept
+__attribute__ ((always_inline)) inline void plainPieceBody (int n, const float* __restrict input, const float* __restrict crossTerm,
+                                                            float keep, const float* __restrict fedBack, float fbGain,
+                                                            const float* __restrict taps, const float* __restrict repeats,
+                                                            const float* __restrict dry, float level, float mix, float dryGain,
+                                                            float* __restrict toDelay, float* __restrict toRepeat,
+                                                            float* __restrict out) noexcept
 {
     for (int k = 0; k < n; ++k)
     {
@@ -432,6 +434,42 @@ inline void plainPiece (int n, const float* __restrict input, const float* __res
         toRepeat[k] = NonFiniteGuard::orZero (taps[k]);
         out[k] = (taps[k] + repeats[k]) * level * mix + dryGain * dry[k];
     }
+}
+
+using PlainPiece = void (*) (int, const float*, const float*, float, const float*, float, const float*, const float*,
+                             const float*, float, float, float, float*, float*, float*) noexcept;
+
+template <bool MakesDelayIn>
+void plainPiece (int n, const float* input, const float* crossTerm, float keep, const float* fedBack, float fbGain,
+                 const float* taps, const float* repeats, const float* dry, float level, float mix, float dryGain,
+                 float* toDelay, float* toRepeat, float* out) noexcept
+{
+    plainPieceBody<MakesDelayIn> (n, input, crossTerm, keep, fedBack, fbGain, taps, repeats, dry, level, mix, dryGain,
+                                  toDelay, toRepeat, out);
+}
+
+ #if defined (__x86_64__) && defined (__GNUC__)
+// Eight samples per instruction where the processor has AVX2 (no fused multiply-add with it:
+// the same bits as the plain copy).
+template <bool MakesDelayIn>
+__attribute__ ((target ("avx2"))) void plainPieceAvx2 (int n, const float* input, const float* crossTerm, float keep,
+                                                       const float* fedBack, float fbGain, const float* taps,
+                                                       const float* repeats, const float* dry, float level, float mix,
+                                                       float dryGain, float* toDelay, float* toRepeat, float* out) noexcept
+{
+    plainPieceBody<MakesDelayIn> (n, input, crossTerm, keep, fedBack, fbGain, taps, repeats, dry, level, mix, dryGain,
+                                  toDelay, toRepeat, out);
+}
+ #endif
+
+template <bool MakesDelayIn>
+PlainPiece plainPieceForThisCpu() noexcept
+{
+ #if defined (__x86_64__) && defined (__GNUC__)
+    if (CpuFeatures::avx2)
+        return plainPieceAvx2<MakesDelayIn>;
+ #endif
+    return plainPiece<MakesDelayIn>;
 }
 } // namespace
 
@@ -462,6 +500,8 @@ void RenderEngine::renderPlainChannelSpan (int ch, int n0, int length)
 
     auto& core = delayStages.delayCore;
     const int w = core.getWritePos (ch);
+    const PlainPiece piecesMakingDelayIn = plainPieceForThisCpu<true>();
+    const PlainPiece piecesTakingDelayIn = plainPieceForThisCpu<false>();
 
     // The interval is at least the sub-block, so no sample reads what the sub-block writes.
     core.forEachSpanRun (ch, w, frame.render.interval, length, loop.spanFeedback.data(),
@@ -470,11 +510,11 @@ void RenderEngine::renderPlainChannelSpan (int ch, int n0, int length)
                              const float* fb = fedBack != nullptr ? fedBack : silence;
 
                              if (makesDelayIn)
-                                 plainPiece<true> (count, gained + j, crossTerm + j, keep, fb, fbGain, taps + j, repeats + j,
-                                                   dry + j, level, mix, dryGain, toDelay, toRepeat, out + j);
+                                 piecesMakingDelayIn (count, gained + j, crossTerm + j, keep, fb, fbGain, taps + j, repeats + j,
+                                                      dry + j, level, mix, dryGain, toDelay, toRepeat, out + j);
                              else
-                                 plainPiece<false> (count, delayIn + j, nullptr, keep, fb, fbGain, taps + j, repeats + j,
-                                                    dry + j, level, mix, dryGain, toDelay, toRepeat, out + j);
+                                 piecesTakingDelayIn (count, delayIn + j, nullptr, keep, fb, fbGain, taps + j, repeats + j,
+                                                      dry + j, level, mix, dryGain, toDelay, toRepeat, out + j);
                          });
 
     core.advanceBy (ch, length);

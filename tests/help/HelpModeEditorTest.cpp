@@ -91,6 +91,49 @@ TEST (HelpModeEditor, HelpButtonOpensExplainsAndRestores)
     processor.reset();
 }
 
+TEST (HelpModeEditor, MatrixTargetsFollowAHostsTapCountOnTheNextTick)
+{
+    // HELP! Mode stays on while the host automates the tap count: the pads it explains must be
+    // the ones the dock shows, with no new layout in between.
+    ValdrisAssets::chooseTheme (0);
+    auto processor = makeProcessor();
+    processor->prepareToPlay (48000.0, 512);
+    std::unique_ptr<Editor> e (dynamic_cast<Editor*> (processor->createEditor()));
+    ASSERT_NE (e, nullptr);
+    e->setVisible (true);
+
+    e->buttons.helpButton.triggerClick();
+    pumpMessages (10);
+    testing_support::settleDock (*e);
+    ASSERT_TRUE (e->helpOverlay.isActive());
+    auto& panel = e->matrix.matrixDock.panel;
+
+    const auto hasTarget = [&e] (const juce::String& label)
+    {
+        for (auto& t : e->helpOverlay.getTargets())
+            if (t.label == label)
+                return true;
+        return false;
+    };
+
+    for (int taps : { 12, 3, 24 })
+    {
+        SCOPED_TRACE ("taps " + std::to_string (taps));
+        auto* param = testing_support::findParam (*processor, ParameterIds::numTaps);
+        ASSERT_NE (param, nullptr);
+        param->beginChangeGesture();
+        param->setValueNotifyingHost (param->convertTo0to1 ((float) taps));
+        param->endChangeGesture();
+        e->timerCallback();
+
+        ASSERT_EQ (panel.numTaps, taps);
+        const auto last = juce::String ("Tap ") + juce::String (taps).paddedLeft ('0', 2) + " / Channel 1 Pad";
+        const auto beyond = juce::String ("Tap ") + juce::String (taps + 1).paddedLeft ('0', 2) + " / Channel 1 Pad";
+        EXPECT_TRUE (hasTarget (last)) << last;
+        EXPECT_FALSE (hasTarget (beyond)) << beyond;
+    }
+}
+
 TEST (HelpModeEditor, MatrixTargetsFollowTheChannelsTheDockShowsBeforePreparation)
 {
     // Not prepared, as in a host that opens the editor before it plays: the matrix store has no
