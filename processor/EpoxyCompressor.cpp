@@ -1,4 +1,5 @@
 #include "processor/EpoxyCompressor.h"
+#include "processor/CpuFeatures.h"
 #include "processor/FastMath.h"
 #include <algorithm>
 #include <cmath>
@@ -12,17 +13,6 @@ float decibelsToGain (float dB) noexcept
 {
     return dB <= -100.0f ? 0.0f : std::pow (10.0f, dB / 20.0f);
 }
-
-#if defined (__GNUC__) && defined (__x86_64__)
-// Asked once when the library loads, never on the audio thread.
-bool detectAvx2() noexcept
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2");
-}
-
-const bool hasAvx2 = detectAvx2();
-#endif
 } // namespace
 
 // The chunk steps are always inlined, so each takes the instruction set of the function it is
@@ -140,7 +130,7 @@ void EpoxyCompressor::process (float* const* output, int numChannels, int numSam
     }
 
 #if defined (__GNUC__) && defined (__x86_64__)
-    if (hasAvx2)
+    if (CpuFeatures::avx2)
         processChunksAvx2 (output, channels, numSamples, detector, links, gains, lowest);
     else
 #endif
