@@ -470,7 +470,9 @@ void RenderEngine::buildTapReads()
                     if (! std::isfinite (offsetMs))
                         offsetMs = 0.0;
                     offsetMs = juce::jlimit (-60000.0, 60000.0, offsetMs);
-                    r.offset = (int) std::llround (offsetMs * frame.render.sampleRate * 0.001);
+                    // Most pads have no offset: the rounding call is left for those that do.
+                    if (offsetMs != 0.0)
+                        r.offset = (int) std::llround (offsetMs * frame.render.sampleRate * 0.001);
                 }
 
                 const long long d = std::max<long long> ((long long) k * I + r.offset, 1);

@@ -26,6 +26,28 @@ const HelpModeOverlay::Target* find (const HelpModeOverlay& o, const char* key)
     return nullptr;
 }
 
+const HelpModeOverlay::Target* findLabel (const HelpModeOverlay& o, const juce::String& label)
+{
+    for (auto& t : o.getTargets())
+        if (t.label == label)
+            return &t;
+    return nullptr;
+}
+
+/** An editor of `processor` on screen in HELP! Mode, its dock opened by the mode and settled. */
+std::unique_ptr<Editor> openInHelpMode (KorvaneDelayAudioProcessor& processor)
+{
+    std::unique_ptr<Editor> e (dynamic_cast<Editor*> (processor.createEditor()));
+    if (e == nullptr)
+        return e;
+
+    e->setVisible (true);
+    e->buttons.helpButton.triggerClick();
+    pumpMessages (10);
+    testing_support::settleDock (*e);
+    return e;
+}
+
 void savePicture (juce::Component& c, const char* name)
 {
     EXPECT_TRUE (testing_support::writeSnapshotPng (c.createComponentSnapshot (c.getLocalBounds()), juce::String ("help/") + name));
@@ -98,23 +120,10 @@ TEST (HelpModeEditor, MatrixTargetsFollowAHostsTapCountOnTheNextTick)
     ValdrisAssets::chooseTheme (0);
     auto processor = makeProcessor();
     processor->prepareToPlay (48000.0, 512);
-    std::unique_ptr<Editor> e (dynamic_cast<Editor*> (processor->createEditor()));
+    auto e = openInHelpMode (*processor);
     ASSERT_NE (e, nullptr);
-    e->setVisible (true);
-
-    e->buttons.helpButton.triggerClick();
-    pumpMessages (10);
-    testing_support::settleDock (*e);
     ASSERT_TRUE (e->helpOverlay.isActive());
     auto& panel = e->matrix.matrixDock.panel;
-
-    const auto hasTarget = [&e] (const juce::String& label)
-    {
-        for (auto& t : e->helpOverlay.getTargets())
-            if (t.label == label)
-                return true;
-        return false;
-    };
 
     for (int taps : { 12, 3, 24 })
     {
@@ -129,8 +138,8 @@ TEST (HelpModeEditor, MatrixTargetsFollowAHostsTapCountOnTheNextTick)
         ASSERT_EQ (panel.numTaps, taps);
         const auto last = juce::String ("Tap ") + juce::String (taps).paddedLeft ('0', 2) + " / Channel 1 Pad";
         const auto beyond = juce::String ("Tap ") + juce::String (taps + 1).paddedLeft ('0', 2) + " / Channel 1 Pad";
-        EXPECT_TRUE (hasTarget (last)) << last;
-        EXPECT_FALSE (hasTarget (beyond)) << beyond;
+        EXPECT_NE (findLabel (e->helpOverlay, last), nullptr) << last;
+        EXPECT_EQ (findLabel (e->helpOverlay, beyond), nullptr) << beyond;
     }
 }
 
@@ -140,13 +149,8 @@ TEST (HelpModeEditor, MatrixTargetsFollowTheChannelsTheDockShowsBeforePreparatio
     // rows yet, but the dock shows both channels of the stereo layout, and so must HELP! Mode.
     ValdrisAssets::chooseTheme (0);
     auto processor = makeProcessor();
-    std::unique_ptr<Editor> e (dynamic_cast<Editor*> (processor->createEditor()));
+    auto e = openInHelpMode (*processor);
     ASSERT_NE (e, nullptr);
-    e->setVisible (true);
-
-    e->buttons.helpButton.triggerClick();
-    pumpMessages (10);
-    testing_support::settleDock (*e);
     ASSERT_TRUE (e->helpOverlay.isActive());
 
     auto& panel = e->matrix.matrixDock.panel;
@@ -166,10 +170,7 @@ TEST (HelpModeEditor, MatrixTargetsFollowTheChannelsTheDockShowsBeforePreparatio
         SCOPED_TRACE (c.label);
         ASSERT_NE (c.shown, nullptr);
         EXPECT_TRUE (c.shown->isVisible());
-        const HelpModeOverlay::Target* target = nullptr;
-        for (auto& t : e->helpOverlay.getTargets())
-            if (t.label == c.label)
-                target = &t;
+        const auto* target = findLabel (e->helpOverlay, c.label);
         if (target == nullptr)
         {
             ADD_FAILURE() << "no HELP! target";
