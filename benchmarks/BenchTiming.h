@@ -57,6 +57,19 @@ struct BlockStats
     /** The 99th-percentile block over the mean block: a worst block far above it is a single
         event (often the machine's, such as a cold cache after preemption), not the render's
         shape. */
+    /** The median block's time in seconds: steadier than the mean on a busy machine, which a
+        few blocks preempted or slowed by a neighbour move. */
+    double medianBlockSeconds() const
+    {
+        if (times.empty())
+            return 0.0;
+
+        auto sorted = times;
+        const auto middle = sorted.size() / 2;
+        std::nth_element (sorted.begin(), sorted.begin() + (long) middle, sorted.end());
+        return sorted[middle];
+    }
+
     double p99OverMean() const
     {
         const double mean = meanBlockSeconds();

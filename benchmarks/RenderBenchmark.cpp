@@ -208,7 +208,9 @@ void runAndPrint (const Scenario& s, const RunSettings& run)
         notes = perPad;
     }
 
-    bench::printRow (s.name, result, notes + allocationNote (allocations));
+    char median[48];
+    std::snprintf (median, sizeof (median), "median block %.2f us, ", 1.0e6 * result.best.medianBlockSeconds());
+    bench::printRow (s.name, result, notes + median + allocationNote (allocations));
 }
 
 std::vector<Scenario> mainScenarios()
