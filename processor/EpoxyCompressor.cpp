@@ -178,7 +178,8 @@ EpoxyCompressor::LinkPlan EpoxyCompressor::planLinks (int channels) const noexce
     return links;
 }
 
-EPOXY_CHUNK_STEP void EpoxyCompressor::takeDetectorLevels (const float* const* output, int n0, int length, int channels,
+EPOXY_CHUNK_STEP
+void EpoxyCompressor::takeDetectorLevels (const float* const* output, int n0, int length, int channels,
                                           const Detector& detector, float (&levels)[kMaxChannels][kDetectorChunk]) const noexcept
 {
     for (int ch = 0; ch < channels; ++ch)
@@ -216,7 +217,8 @@ EPOXY_CHUNK_STEP void EpoxyCompressor::takeDetectorLevels (const float* const* o
     }
 }
 
-EPOXY_CHUNK_STEP void EpoxyCompressor::followLevels (const float (&levels)[kMaxChannels][kDetectorChunk], int length, int channels,
+EPOXY_CHUNK_STEP
+void EpoxyCompressor::followLevels (const float (&levels)[kMaxChannels][kDetectorChunk], int length, int channels,
                                     const LinkPlan& links, float (&targets)[kDetectorChunk][kMaxChannels]) noexcept
 {
     const float thr = thresholdLinear;
@@ -346,7 +348,8 @@ EPOXY_CHUNK_STEP void EpoxyCompressor::followLevels (const float (&levels)[kMaxC
         }
 }
 
-EPOXY_CHUNK_STEP void EpoxyCompressor::applyGains (float* const* output, int n0, int length, int channels,
+EPOXY_CHUNK_STEP
+void EpoxyCompressor::applyGains (float* const* output, int n0, int length, int channels,
                                   const float (&targets)[kDetectorChunk][kMaxChannels],
                                   float (&gains)[kMaxChannels], float (&lowest)[kMaxChannels]) const noexcept
 {
