@@ -119,6 +119,7 @@ struct Scenario
     int channels;
     std::function<void (Processor&)> setUp;
     int padReads = 0; // sounding pads, for the cost per pad and sample (0: not shown)
+    double warmUpSeconds = 0.0; // untimed audio before the runs (0: the shared warm-up)
 };
 
 struct RunSettings
@@ -151,6 +152,9 @@ bench::BestOfRuns runScenario (const Scenario& s, const RunSettings& run, std::s
     juce::AudioBuffer<float> buffer (s.channels, run.blockSize);
     juce::MidiBuffer midi;
     std::vector<bench::BlockStats> runs ((size_t) run.runs);
+    const int warmUpBlocks = s.warmUpSeconds > 0.0
+                                 ? (int) std::ceil (s.warmUpSeconds * run.rate / run.blockSize)
+                                 : run.warmUpBlocks;
 
     for (auto& stats : runs)
     {
@@ -162,7 +166,7 @@ bench::BestOfRuns runScenario (const Scenario& s, const RunSettings& run, std::s
     allocations = 0;   // inside processBlock, after preparation
     unsigned noise = 12345u;
 
-    for (int b = 0; b < run.warmUpBlocks + run.runs * run.timedBlocks; ++b)
+    for (int b = 0; b < warmUpBlocks + run.runs * run.timedBlocks; ++b)
     {
         for (int ch = 0; ch < s.channels; ++ch)
             for (int n = 0; n < run.blockSize; ++n)
@@ -178,8 +182,8 @@ bench::BestOfRuns runScenario (const Scenario& s, const RunSettings& run, std::s
             allocations += counter.count();
         }
 
-        if (b >= run.warmUpBlocks)
-            runs[(size_t) ((b - run.warmUpBlocks) / run.timedBlocks)].add (seconds);
+        if (b >= warmUpBlocks)
+            runs[(size_t) ((b - warmUpBlocks) / run.timedBlocks)].add (seconds);
     }
 
     return bench::bestOf (runs);
@@ -235,6 +239,26 @@ std::vector<Scenario> scalingScenarios()
         list.push_back ({ std::to_string (channels) + " ch x 24 taps", channels,
                           [channels] (Processor& p) { matrixOfTaps (p, channels, 24); }, channels * 24 });
 
+    return list;
+}
+
+/** The scaling jobs once every line has been written through (35 s of warm-up audio, more than
+    the 30 s lines): the repeats and taps then read memory written seconds ago, where in the
+    first seconds they skip what predates the last clear, so the short runs above cost less. */
+std::vector<Scenario> steadyScenarios()
+{
+    constexpr double warmUp = 35.0;
+    std::vector<Scenario> list;
+
+    for (int taps : { 1, 24 })
+        list.push_back ({ "16 ch x " + std::to_string (taps) + " taps, steady", 16,
+                          [taps] (Processor& p) { matrixOfTaps (p, 16, taps); }, 16 * taps, warmUp });
+
+    list.push_back ({ "16 ch x 24 taps, full chain, steady", 16, [] (Processor& p)
+                      {
+                          matrixOfTaps (p, 16, 24);
+                          fullChain (p, 16);
+                      }, 16 * 24, warmUp });
     return list;
 }
 
@@ -376,6 +400,10 @@ int main (int argc, char** argv)
     // The smoke run leaves the scaling out: its set-up is the first scenario's with other counts.
     if (! smoke)
         runSection ("Scaling (all pads Normal, 16 repeats, feedback 0.5)", scalingScenarios());
+
+    // Not in the smoke run either: each row first renders 35 s of 16 channels.
+    if (! smoke)
+        runSection ("Steady state (35 s of warm-up audio, the 30 s lines written through)", steadyScenarios());
 
     runSection ("Other scenarios", otherScenarios());
 

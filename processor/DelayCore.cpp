@@ -1,4 +1,5 @@
 #include "processor/DelayCore.h"
+#include "processor/TapSpanSum.h"
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -199,13 +200,62 @@ void DelayCore::addTapSpan (int ch, int w, int distance, float gain, float* dest
 void DelayCore::repeatSpan (int ch, int w, int numRepeats, int span, float repeatGain, float* dest,
                             int numSamples) const noexcept
 {
-    std::fill (dest, dest + numSamples, 0.0f);
-
     if (numRepeats < 2 || span < 1)
+    {
+        std::fill (dest, dest + numSamples, 0.0f);
         return;
+    }
 
     const auto& c = lines[(size_t) ch];
+
+    // Where every repeat span is one whole written run of the ring, they are summed in one pass
+    // with the sum in registers (the same additions in the same order as adding them one after
+    // another into a cleared row); a span that reaches only memory from before the last clear
+    // adds nothing and is left out. The spans are read front to back, one stream each, which the
+    // processor's own prefetcher follows: asking for the next spans here as well made the whole
+    // job slower (the requests queue behind each other and stall the loop).
+    constexpr int kMaxWhole = 32;
+    const float* starts[kMaxWhole];
+    float gains[kMaxWhole];
+    int count = 0;
+    bool whole = numRepeats <= kMaxWhole;
     float g = 1.0f;
+
+    for (int r = 1; r < numRepeats && whole; ++r)
+    {
+        const long long back = (long long) r * span;
+        if (back >= lineLength - 1)
+            break;
+
+        g *= repeatGain;
+        const int distance = (int) back;
+
+        if (c.freshCount < lineLength && distance - c.freshCount >= numSamples)
+            continue;
+
+        int index = w - distance;
+        if (index < 0)
+            index += lineLength;
+
+        if (index + numSamples > lineLength || (c.freshCount < lineLength && distance > c.freshCount))
+        {
+            whole = false;
+            break;
+        }
+
+        starts[count] = c.repeat + index;
+        gains[count] = g;
+        ++count;
+    }
+
+    if (whole)
+    {
+        TapSpanSum::sum (starts, gains, count, dest, numSamples);
+        return;
+    }
+
+    std::fill (dest, dest + numSamples, 0.0f);
+    g = 1.0f;
 
     for (int r = 1; r < numRepeats; ++r)
     {
@@ -286,18 +336,50 @@ void DelayCore::addModulatedTapSpans (int ch, int w, const int* distances, const
     const bool shared = n > 0 && width <= SpanModulation::kMaxSamples + SpanModulation::kMaxWidth + 1;
     bool anyShared = false;
 
-    if (shared)
+    // The oldest sample of the span's reads is distance - lowest behind write index w, and
+    // sample j may read fresh + j back: when the oldest read of sample 0 was written since the
+    // last clear, every read of the span was.
+    auto sharedRead = [&] (int distance) { return shared && (c.freshCount >= L || distance - m.lowest <= c.freshCount); };
+
+    // Where every shared read is one whole run of the line, the shared sum is made in one pass
+    // over all of them with the sum in registers (the same additions in the same order as adding
+    // them tap by tap into the cleared sum): the line is cold, and reading all the runs side by
+    // side keeps many of its cache lines on their way at once.
+    constexpr int kMaxWhole = 32;
+    const float* starts[kMaxWhole];
+    float sharedGains[kMaxWhole];
+    int numWhole = 0;
+    bool whole = shared && numTaps <= kMaxWhole;
+
+    for (int t = 0; t < numTaps && whole; ++t)
+        if (sharedRead (distances[t]))
+        {
+            int index = w - distances[t] + m.lowest;
+            index = (index % L + L) % L;
+            whole = index + width <= L;
+            starts[numWhole] = c.delay + index;
+            sharedGains[numWhole++] = gains[t];
+        }
+
+    if (whole)
+    {
+        TapSpanSum::sum (starts, sharedGains, numWhole, m.sum, width);
+        anyShared = numWhole > 0;
+    }
+    else if (shared)
+    {
         std::fill (m.sum, m.sum + width, 0.0f);
+    }
 
     for (int t = 0; t < numTaps; ++t)
     {
         const int distance = distances[t];
 
-        // The oldest sample of the span's reads is distance - lowest behind write index w, and
-        // sample j may read fresh + j back: when the oldest read of sample 0 was written since
-        // the last clear, every read of the span was.
-        if (shared && (c.freshCount >= L || distance - m.lowest <= c.freshCount))
+        if (sharedRead (distance))
         {
+            if (whole)
+                continue;
+
             int index = w - distance + m.lowest;
             index = (index % L + L) % L;
 

@@ -1,4 +1,5 @@
 #include "processor/EpoxyCompressor.h"
+#include "processor/CpuFeatures.h"
 #include "processor/FastMath.h"
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,16 @@ float decibelsToGain (float dB) noexcept
     return dB <= -100.0f ? 0.0f : std::pow (10.0f, dB / 20.0f);
 }
 } // namespace
+
+// The chunk steps are always inlined, so each takes the instruction set of the function it is
+// written into (processChunksAvx2 runs eight channels or samples per instruction where the
+// processor has AVX2). AVX2 brings no fused multiply-add (that is the FMA extension, not asked for
+// here), so every product and sum rounds as in the plain build: the same bits.
+#if defined (__GNUC__)
+ #define EPOXY_CHUNK_STEP __attribute__ ((always_inline)) inline
+#else
+ #define EPOXY_CHUNK_STEP inline
+#endif
 
 float EpoxyCompressor::ratioForIndex (int index) noexcept
 {
@@ -118,19 +129,12 @@ void EpoxyCompressor::process (float* const* output, int numChannels, int numSam
         lowest[ch] = 1.0f;
     }
 
-    // The detector hears each sample before its gain is applied, and a gain never reaches a later
-    // sample's input, so the detector samples of a whole chunk are taken (and, with the internal
-    // detector, filtered for all channels at once) before the chunk's gains.
-    float levels[kMaxChannels][kDetectorChunk];
-    float targets[kDetectorChunk][kMaxChannels];
-
-    for (int n0 = 0; n0 < numSamples; n0 += kDetectorChunk)
-    {
-        const int length = juce::jmin (kDetectorChunk, numSamples - n0);
-        takeDetectorLevels (output, n0, length, channels, detector, levels);
-        followLevels (levels, length, channels, links, targets);
-        applyGains (output, n0, length, channels, targets, gains, lowest);
-    }
+#if defined (__GNUC__) && defined (__x86_64__)
+    if (CpuFeatures::avx2)
+        processChunksAvx2 (output, channels, numSamples, detector, links, gains, lowest);
+    else
+#endif
+        processChunksPlain (output, channels, numSamples, detector, links, gains, lowest);
 
     for (int ch = 0; ch < channels; ++ch)
         gain[(size_t) ch] = gains[ch];
@@ -174,6 +178,7 @@ EpoxyCompressor::LinkPlan EpoxyCompressor::planLinks (int channels) const noexce
     return links;
 }
 
+EPOXY_CHUNK_STEP
 void EpoxyCompressor::takeDetectorLevels (const float* const* output, int n0, int length, int channels,
                                           const Detector& detector, float (&levels)[kMaxChannels][kDetectorChunk]) const noexcept
 {
@@ -212,6 +217,7 @@ void EpoxyCompressor::takeDetectorLevels (const float* const* output, int n0, in
     }
 }
 
+EPOXY_CHUNK_STEP
 void EpoxyCompressor::followLevels (const float (&levels)[kMaxChannels][kDetectorChunk], int length, int channels,
                                     const LinkPlan& links, float (&targets)[kDetectorChunk][kMaxChannels]) noexcept
 {
@@ -281,7 +287,12 @@ void EpoxyCompressor::followLevels (const float (&levels)[kMaxChannels][kDetecto
     float linkedEnv[kNumLinked];
     std::copy (envelope.begin(), envelope.end(), env);
     std::copy (groupEnvelope.begin(), groupEnvelope.end(), linkedEnv);
-    float linkedTarget[kNumLinked] {};
+
+    // The envelopes step sample by sample (each waits on its previous sample) and what they give
+    // is kept; the target gains wait on nothing, so they are taken afterwards for the whole chunk,
+    // several samples per instruction.
+    float envAt[kDetectorChunk][kMaxChannels];
+    float linkedAt[kNumLinked][kDetectorChunk];
 
     for (int i = 0; i < length; ++i)
     {
@@ -291,28 +302,53 @@ void EpoxyCompressor::followLevels (const float (&levels)[kMaxChannels][kDetecto
         for (int k = 0; k < kNumLinked; ++k)
             linkedEnv[k] = follow (linkedEnv[k], linkedLevels[i][k]);
 
-        for (int u = 0; u < numUsedLinked; ++u)
-            linkedTarget[usedLinked[u]] = targetFor (linkedEnv[usedLinked[u]]);
-
         if (anyOwn)
-        {
             for (int ch = 0; ch < channels; ++ch)
-            {
-                const int linked = links.level[(size_t) ch];
-                targets[i][ch] = linked >= 0 ? linkedTarget[linked] : targetFor (env[ch]);
-            }
-        }
-        else
-        {
-            for (int ch = 0; ch < channels; ++ch)
-                targets[i][ch] = linkedTarget[links.level[(size_t) ch]];
-        }
+                envAt[i][ch] = env[ch];
+
+        for (int u = 0; u < numUsedLinked; ++u)
+            linkedAt[u][i] = linkedEnv[usedLinked[u]];
     }
 
     std::copy (env, env + kMaxChannels, envelope.begin());
     std::copy (linkedEnv, linkedEnv + kNumLinked, groupEnvelope.begin());
+
+    for (int u = 0; u < numUsedLinked; ++u)
+        for (int i = 0; i < length; ++i)
+            linkedAt[u][i] = targetFor (linkedAt[u][i]);
+
+    // A channel of its own takes its own envelope's target, a linked one that of its envelope.
+    if (anyOwn)
+        for (int i = 0; i < length; ++i)
+            for (int ch = 0; ch < channels; ++ch)
+                targets[i][ch] = targetFor (envAt[i][ch]);
+
+    if (! anyOwn && numUsedLinked == 1)
+    {
+        // Every channel listens to the same envelope.
+        for (int i = 0; i < length; ++i)
+            for (int ch = 0; ch < channels; ++ch)
+                targets[i][ch] = linkedAt[0][i];
+
+        return;
+    }
+
+    int slotOf[kNumLinked] {};
+
+    for (int u = 0; u < numUsedLinked; ++u)
+        slotOf[usedLinked[u]] = u;
+
+    for (int ch = 0; ch < channels; ++ch)
+        if (const int linked = links.level[(size_t) ch]; linked >= 0)
+        {
+            const float* row = linkedAt[slotOf[linked]];
+
+            for (int i = 0; i < length; ++i)
+                targets[i][ch] = row[i];
+        }
 }
 
+EPOXY_CHUNK_STEP
 void EpoxyCompressor::applyGains (float* const* output, int n0, int length, int channels,
                                   const float (&targets)[kDetectorChunk][kMaxChannels],
                                   float (&gains)[kMaxChannels], float (&lowest)[kMaxChannels]) const noexcept
@@ -338,6 +374,42 @@ void EpoxyCompressor::applyGains (float* const* output, int n0, int length, int 
             output[ch][n0 + i] *= applied[ch];
     }
 }
+
+EPOXY_CHUNK_STEP void EpoxyCompressor::processChunks (float* const* output, int channels, int numSamples,
+                                                      const Detector& detector, const LinkPlan& links,
+                                                      float (&gains)[kMaxChannels], float (&lowest)[kMaxChannels]) noexcept
+{
+    // The detector hears each sample before its gain is applied, and a gain never reaches a later
+    // sample's input, so the detector samples of a whole chunk are taken (and, with the internal
+    // detector, filtered for all channels at once) before the chunk's gains.
+    float levels[kMaxChannels][kDetectorChunk];
+    float targets[kDetectorChunk][kMaxChannels];
+
+    for (int n0 = 0; n0 < numSamples; n0 += kDetectorChunk)
+    {
+        const int length = juce::jmin (kDetectorChunk, numSamples - n0);
+        takeDetectorLevels (output, n0, length, channels, detector, levels);
+        followLevels (levels, length, channels, links, targets);
+        applyGains (output, n0, length, channels, targets, gains, lowest);
+    }
+}
+
+void EpoxyCompressor::processChunksPlain (float* const* output, int channels, int numSamples, const Detector& detector,
+                                          const LinkPlan& links, float (&gains)[kMaxChannels],
+                                          float (&lowest)[kMaxChannels]) noexcept
+{
+    processChunks (output, channels, numSamples, detector, links, gains, lowest);
+}
+
+#if defined (__GNUC__) && defined (__x86_64__)
+__attribute__ ((target ("avx2")))
+void EpoxyCompressor::processChunksAvx2 (float* const* output, int channels, int numSamples, const Detector& detector,
+                                         const LinkPlan& links, float (&gains)[kMaxChannels],
+                                         float (&lowest)[kMaxChannels]) noexcept
+{
+    processChunks (output, channels, numSamples, detector, links, gains, lowest);
+}
+#endif
 
 void EpoxyCompressor::crossfadeWithDry (float* const* output, int channels, int numSamples,
                                         const juce::AudioBuffer<float>& dryCopy) const noexcept

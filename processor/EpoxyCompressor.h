@@ -124,6 +124,14 @@ private:
     void applyGains (float* const* output, int n0, int length, int channels,
                      const float (&targets)[kDetectorChunk][kMaxChannels],
                      float (&gains)[kMaxChannels], float (&lowest)[kMaxChannels]) const noexcept;
+    /** The chunks of a block, each through the three steps above; built twice, for the plain
+        instruction set and for AVX2 (the same arithmetic, so the same bits). */
+    void processChunks (float* const* output, int channels, int numSamples, const Detector& detector,
+                        const LinkPlan& links, float (&gains)[kMaxChannels], float (&lowest)[kMaxChannels]) noexcept;
+    void processChunksPlain (float* const* output, int channels, int numSamples, const Detector& detector,
+                             const LinkPlan& links, float (&gains)[kMaxChannels], float (&lowest)[kMaxChannels]) noexcept;
+    void processChunksAvx2 (float* const* output, int channels, int numSamples, const Detector& detector,
+                            const LinkPlan& links, float (&gains)[kMaxChannels], float (&lowest)[kMaxChannels]) noexcept;
     /** Mixes the dry copy back in by the power fade. */
     void crossfadeWithDry (float* const* output, int channels, int numSamples,
                            const juce::AudioBuffer<float>& dryCopy) const noexcept;

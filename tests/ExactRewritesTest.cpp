@@ -1,5 +1,5 @@
 // The faster forms of the render's fixed work against the forms they replace, bit for bit: the
-// register-held tap sum against the tap-by-tap span adds, oscillator phases stepped in jumps, the
+// register-held tap sum against the tap-by-tap span adds (also for taps that share a modulation), oscillator phases stepped in jumps, the
 // oscillators' channel waves of the wide copy, tremolo and chorus sines taken a few samples
 // ahead, the branch-free non-finite guard and its form that also takes the block peak, a switch
 // read as an unsigned compare, the block peak against JUCE's minimum and maximum, the crossfeed
@@ -84,6 +84,56 @@ TEST (ExactRewrites, EqualsTheTapByTapSpanAddsBitForBit)
             for (int j = 0; j < length; ++j)
                 EXPECT_TRUE (sameBits (sum[(size_t) j], expected[(size_t) j]))
                     << "sample " << j << ": " << sum[(size_t) j] << " vs " << expected[(size_t) j];
+        }
+}
+
+TEST (ExactRewrites, ModulatedTapsSharedSumEqualsTheTapByTapSumBitForBit)
+{
+    // Taps that follow one modulation are summed at whole samples, then interpolated once; the
+    // shared sum of taps whose reads are whole runs of the line is made in one pass. It must
+    // equal the sum made tap by tap (each tap's run added into a cleared row), then interpolated.
+    constexpr int kLine = 4096;
+    DelayCore core;
+    fillLine (core, kLine);
+    const int w = core.getWritePos (0);   // 0: every read below lies before it in one run
+
+    for (int length : { 1, 16, 63, 256 })
+        for (int numTaps : { 1, 6, 24 })
+        {
+            SCOPED_TRACE ("length " + std::to_string (length) + ", taps " + std::to_string (numTaps));
+            std::vector<double> offsets ((size_t) length);
+            for (int j = 0; j < length; ++j)
+                offsets[(size_t) j] = 3.7 * std::sin (0.3 * j + 1.1) - 0.6;
+
+            DelayCore::SpanModulation split;
+            split.split (offsets.data(), length);
+            const int width = split.highest - split.lowest + 2;
+
+            std::vector<int> distances;
+            std::vector<float> gains;
+            std::vector<float> row ((size_t) width, 0.0f);
+
+            for (int t = 0; t < numTaps; ++t)
+            {
+                distances.push_back (600 + 131 * t);
+                gains.push_back ((t % 3 == 0 ? -1.0f : 1.0f) * (0.9f - 0.03f * (float) t));
+                core.addTapSpan (0, w, distances.back() - split.lowest, gains.back(), row.data(), width);
+            }
+
+            std::vector<float> expected ((size_t) length, 0.125f), shared ((size_t) length, 0.125f);
+
+            for (int j = 0; j < length; ++j)
+            {
+                const float a = row[(size_t) (split.step[j] - split.lowest)];
+                const float b = row[(size_t) (split.step[j] - split.lowest + 1)];
+                expected[(size_t) j] += a + (b - a) * split.frac[j];
+            }
+
+            core.addModulatedTapSpans (0, w, distances.data(), gains.data(), numTaps, split, shared.data());
+
+            for (int j = 0; j < length; ++j)
+                EXPECT_TRUE (sameBits (shared[(size_t) j], expected[(size_t) j]))
+                    << "sample " << j << ": " << shared[(size_t) j] << " vs " << expected[(size_t) j];
         }
 }
 

@@ -80,6 +80,68 @@ TEST (SpanReads, TapAndRepeatSpansEqualTheReadsOfEachSample)
 
 namespace
 {
+struct RepeatSpanCase
+{
+    const char* name;
+    int before, clearAfter, w, span, length;
+};
+
+// A 400-sample line; 16 repeats of a 22-sample span reach 330 samples back. w is where the
+// write index stands when the span is read (a clear puts it back to 0).
+constexpr int kRepeatLine = 400;
+
+const RepeatSpanCase kRepeatSpanCases[] = {
+    { "settled line, every span one whole run",  2 * kRepeatLine + 380, -1, 380, 22, 22 },
+    { "one span meets the ring's end",           2 * kRepeatLine + 100, -1, 100, 22, 22 },
+    { "the newest span meets the ring's end",    2 * kRepeatLine + 18,  -1, 18,  22, 8 },
+    { "cleared: the older spans read silence",   2 * kRepeatLine + 140, 2 * kRepeatLine, 140, 22, 8 },
+    { "cleared: one span starts in silence",     2 * kRepeatLine + 140, 2 * kRepeatLine, 140, 22, 22 },
+    { "fresh line still filling",                150, -1, 150, 22, 20 },
+    { "repeats stop short of the line's length", 2 * kRepeatLine + 399, -1, 399, 30, 30 },
+};
+} // namespace
+
+TEST (SpanReads, RepeatSpansInOnePassEqualTheRepeatsOfEachSample)
+{
+    // The repeats of a span are summed stream by stream in one pass where the streams are whole
+    // runs of written memory: every sum must keep the order of the per-sample repeats, so the
+    // stored values and the gain are ones whose sums round differently in another order.
+    for (const auto& c : kRepeatSpanCases)
+    {
+        SCOPED_TRACE (c.name);
+        DelayCore core;
+        core.prepare (1, kRepeatLine);
+        unsigned noise = 99u;
+
+        for (int n = 0; n < c.before; ++n)
+        {
+            if (n == c.clearAfter)
+                core.reset();
+
+            noise = noise * 1664525u + 1013904223u;
+            const int w = core.getWritePos (0);
+            core.write (0, w, 0.0f);
+            core.writeRepeat (0, w, (float) (noise >> 8) / 16777216.0f * 3.0f - 1.3f);
+            core.advance (0);
+        }
+
+        const int w0 = core.getWritePos (0);
+        ASSERT_EQ (w0, c.w);
+        std::vector<float> repeats ((size_t) c.length, -1.0f);
+        core.repeatSpan (0, w0, 16, c.span, 0.83f, repeats.data(), c.length);
+
+        for (int j = 0; j < c.length; ++j)
+        {
+            const int w = core.getWritePos (0);
+            EXPECT_EQ (repeats[(size_t) j], core.repeats (0, w, 16, c.span, 0.83f)) << "sample " << j;
+            core.writeRepeat (0, w, 1000.0f);
+            core.advance (0);
+        }
+    }
+}
+
+namespace
+{
 struct SpanRunCase
 {
     const char* name;

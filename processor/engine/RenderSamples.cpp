@@ -110,9 +110,18 @@ int RenderEngine::renderSharedSamples (int length)
 
     for (; read + 8 <= length; read += 8)
     {
-        std::uint32_t lowest = ParameterReads::switchOffset (bypass.get());
-        for (int k = 1; k < 8; ++k)
-            lowest = std::min (lowest, ParameterReads::switchOffset (bypass.get()));
+        // Written out, with the minimum as a tree: a loop of seven dependent compares waits on
+        // each in turn.
+        const auto o0 = ParameterReads::switchOffset (bypass.get());
+        const auto o1 = ParameterReads::switchOffset (bypass.get());
+        const auto o2 = ParameterReads::switchOffset (bypass.get());
+        const auto o3 = ParameterReads::switchOffset (bypass.get());
+        const auto o4 = ParameterReads::switchOffset (bypass.get());
+        const auto o5 = ParameterReads::switchOffset (bypass.get());
+        const auto o6 = ParameterReads::switchOffset (bypass.get());
+        const auto o7 = ParameterReads::switchOffset (bypass.get());
+        const auto lowest = std::min (std::min (std::min (o0, o1), std::min (o2, o3)),
+                                      std::min (std::min (o4, o5), std::min (o6, o7)));
 
         if (lowest < ParameterReads::kSwitchOnOffsets)
             break;
