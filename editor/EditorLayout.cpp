@@ -96,11 +96,22 @@ void KorvaneDelayAudioProcessorEditor::forceEditorSurfaceRefresh (bool)
 //==============================================================================
 void KorvaneDelayAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colours::black);
     const int W = getWidth();
     if (! mainBackgroundImage.isValid() || W <= 0 || getHeight() <= 0)
+    {
+        g.fillAll (juce::Colours::black);
         return;
-    PreparedImageComponent::drawPreparedAt (g, *this, mainBackground(), 0, 0);
+    }
+    auto& background = mainBackground();
+    {
+        // Black shows only where the picture is not opaque; its opaque body, copied on whole
+        // pixels, covers what lies under it.
+        const juce::Graphics::ScopedSaveState state (g);
+        if (PreparedImageComponent::paintsOnWholePixels (*this, g))
+            g.excludeClipRegion (background.opaqueArea());
+        g.fillAll (juce::Colours::black);
+    }
+    PreparedImageComponent::drawPreparedAt (g, *this, background, 0, 0);
 }
 
 PreparedPicture& KorvaneDelayAudioProcessorEditor::mainBackground()

@@ -55,6 +55,8 @@ public:
 
     /** True when the picture is kept in pieces (an opaque body without alpha). */
     bool isInPieces() const { return body.isValid(); }
+    /** The opaque body's area (from the picture's top left), empty unless kept in pieces. */
+    juce::Rectangle<int> opaqueArea() const { return body.isValid() ? body.getBounds() : juce::Rectangle<int>(); }
 
 private:
     void make (const juce::Image& source, int width, int height, const juce::AffineTransform& transform, bool inPieces)
