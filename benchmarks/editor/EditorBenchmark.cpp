@@ -10,10 +10,10 @@
 //   idle CPU    message-thread CPU time per second with nothing changing
 //   idle px     pixels repainted per editor tick with nothing changing
 //   meters CPU / px   the same with 16 output meters moving
-// and per GUI size: the dock's open and close durations, the pixels repainted and the pictures
-// drawn scaled per tick while it moves, and what the prepared pictures hold in memory. Last, the
-// editor's construction (and destruction, which empties the picture cache, so every construction
-// decodes its pictures).
+// and per GUI size: the dock's open and close durations and message-thread CPU, the pixels
+// repainted and the pictures drawn scaled per tick while it moves, and what the prepared pictures
+// hold in memory. Last, the editor's construction (and destruction, which empties the picture
+// cache, so every construction decodes its pictures).
 
 #include "benchmarks/BenchOptions.h"
 #include "editor/PluginEditor.h"
@@ -102,7 +102,7 @@ Figures measure (Window& w, double seconds)
     return { (c1 - c0) / (t1 - t0), (double) (peer->painted - paintedBefore) / ticks };
 }
 
-struct DockMove { double seconds = 0.0, pixelsPerTick = 0.0, scaledPerTick = 0.0; };
+struct DockMove { double seconds = 0.0, pixelsPerTick = 0.0, scaledPerTick = 0.0, cpuSeconds = 0.0; };
 
 /** Lever thrown; the seconds until the dock settles, the pixels per editor tick meanwhile and the
     pictures drawn scaled (resampled while painting) per tick. */
@@ -112,14 +112,15 @@ DockMove timeDock (Window& w, Editor& e)
     peer->flush();
     const auto before = peer->painted;
     const auto scaledBefore = peer->scaledImageDraws;
-    const double t0 = wallSeconds();
+    const double c0 = threadCpuSeconds(), t0 = wallSeconds();
     e.matrix.throwLever();
     while (e.matrix.isDockAnimating() && wallSeconds() - t0 < 30.0)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
     const double t1 = wallSeconds();
     peer->flush();
     const double ticks = juce::jmax (1.0, (t1 - t0) * 1000.0 / 33.0);
-    return { t1 - t0, (double) (peer->painted - before) / ticks, (double) (peer->scaledImageDraws - scaledBefore) / ticks };
+    return { t1 - t0, (double) (peer->painted - before) / ticks, (double) (peer->scaledImageDraws - scaledBefore) / ticks,
+             threadCpuSeconds() - c0 };
 }
 
 juce::int64 preparedPictureBytes (juce::Component& c)
@@ -200,9 +201,10 @@ int main (int argc, char** argv)
         const bool dock = wants ("dock");
         const auto closing = dock ? timeDock (window, *editor) : DockMove {};
         const auto opening = dock ? timeDock (window, *editor) : DockMove {};
-        char line[320];
-        std::snprintf (line, sizeof (line), "%-6.0f dock opens in %.2f s (%.0f px/tick, %.0f scaled draws/tick), closes in %.2f s (%.0f px/tick, %.0f scaled draws/tick); prepared pictures %.1f MB",
-                       percent, opening.seconds, opening.pixelsPerTick, opening.scaledPerTick, closing.seconds, closing.pixelsPerTick, closing.scaledPerTick,
+        char line[400];
+        std::snprintf (line, sizeof (line), "%-6.0f dock opens in %.2f s (%.0f ms CPU, %.0f px/tick, %.0f scaled draws/tick), closes in %.2f s (%.0f ms CPU, %.0f px/tick, %.0f scaled draws/tick); prepared pictures %.1f MB",
+                       percent, opening.seconds, 1.0e3 * opening.cpuSeconds, opening.pixelsPerTick, opening.scaledPerTick,
+                       closing.seconds, 1.0e3 * closing.cpuSeconds, closing.pixelsPerTick, closing.scaledPerTick,
                        (double) preparedPictureBytes (window) / (1024.0 * 1024.0));
         dockLines.push_back (line);
         painter.stopTimer();
