@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/CpuFeatures.h"
 #include <algorithm>
 #include <cmath>
 
@@ -34,106 +35,32 @@ struct CrossfeedStage
 
     /** out[j] = sharedSignal (the column j of the count rows) x scale, j = 0 .. numSamples - 1:
         the same float and double steps for each sample, run over a run of samples side by side
-        so the compiler can put samples in the lanes of vector instructions. */
+        so that samples sit in the lanes of vector instructions. */
     static void sharedSignals (const float* const* rows, int count, int numSamples, float scale, float* out) noexcept
     {
-        constexpr int kChunk = 64;
-        constexpr float kLargest = 3.40282347e+38f;
-
-        const CountTerms tables (count);
-
-        for (int j0 = 0; j0 < numSamples; j0 += kChunk)
+#if defined (__x86_64__) && defined (__GNUC__)
+        if (CpuFeatures::avx2)
         {
-            const int n = numSamples - j0 < kChunk ? numSamples - j0 : kChunk;
-            double s[kChunk], e[kChunk];
-            int m[kChunk];
-
-            for (int j = 0; j < n; ++j)
-            {
-                s[j] = 0.0;
-                e[j] = 0.0;
-                m[j] = 0;
-            }
-
-            // A left-out channel adds 0: the sums start at +0 and add only non-zero values, so
-            // they are never -0, and adding +0 leaves them as they are.
-            for (int i = 0; i < count; ++i)
-            {
-                const float* x = rows[i] + j0;
-                int j = 0;
-
-#if defined (__GNUC__)
-                // Four samples per step in vector lanes, each lane the same steps as the loop
-                // below (a left-out channel's lane adds +0 through the mask).
-                typedef float F4 __attribute__ ((vector_size (16)));
-                typedef int I4 __attribute__ ((vector_size (16)));
-                typedef double D4 __attribute__ ((vector_size (32)));
-                typedef long long L4 __attribute__ ((vector_size (32)));
-
-                for (; j + 4 <= n; j += 4)
-                {
-                    F4 v;
-                    __builtin_memcpy (&v, x + j, sizeof (v));
-                    I4 bits;
-                    __builtin_memcpy (&bits, &v, sizeof (bits));
-                    bits &= 0x7fffffff;
-                    F4 a;
-                    __builtin_memcpy (&a, &bits, sizeof (a));
-                    const I4 counted = (a > 1.0e-5f) & (a <= kLargest);
-                    const L4 mask = __builtin_convertvector (counted, L4);
-                    const D4 whole = __builtin_convertvector (v, D4);
-                    L4 dBits;
-                    __builtin_memcpy (&dBits, &whole, sizeof (dBits));
-                    dBits &= mask;
-                    D4 d;
-                    __builtin_memcpy (&d, &dBits, sizeof (d));
-
-                    D4 sum, energy;
-                    I4 found;
-                    __builtin_memcpy (&sum, s + j, sizeof (sum));
-                    __builtin_memcpy (&energy, e + j, sizeof (energy));
-                    __builtin_memcpy (&found, m + j, sizeof (found));
-                    sum += d;
-                    energy += d * d;
-                    found -= counted;
-                    __builtin_memcpy (s + j, &sum, sizeof (sum));
-                    __builtin_memcpy (e + j, &energy, sizeof (energy));
-                    __builtin_memcpy (m + j, &found, sizeof (found));
-                }
-#endif
-
-                for (; j < n; ++j)
-                {
-                    const float v = x[j];
-                    const float a = std::abs (v);
-                    const bool counted = a > 1.0e-5f && a <= kLargest;   // finite and above the floor
-                    const double d = counted ? (double) v : 0.0;
-                    s[j] += d;
-                    e[j] += d * d;
-                    m[j] += counted ? 1 : 0;
-                }
-            }
-
-            if (count <= kMostTabled)
-                for (int j = 0; j < n; ++j)
-                    out[j0 + j] = finishWith (s[j], e[j], m[j], tables) * scale;
-            else
-                for (int j = 0; j < n; ++j)
-                    out[j0 + j] = finish (s[j], e[j], m[j]) * scale;
+            sharedSignalsAvx2 (rows, count, numSamples, scale, out);
+            return;
         }
+#endif
+        sharedSignalsBody (rows, count, numSamples, scale, out);
     }
 
 private:
-    /** finish's terms that depend on the count alone, worked out once per count. */
+    /** finish's terms that depend on the count alone, worked out once for every count. */
     static constexpr int kMostTabled = 16;
 
     struct CountTerms
     {
-        double invM[kMostTabled + 1], invSqrtM[kMostTabled + 1], spread[kMostTabled + 1];
+        // Index 0 (no channel counted) is never used for a result; it holds zeros so that a lane
+        // of no channel reads defined values.
+        double invM[kMostTabled + 1] {}, invSqrtM[kMostTabled + 1] {}, spread[kMostTabled + 1] {};
 
-        explicit CountTerms (int count) noexcept
+        CountTerms() noexcept
         {
-            for (int m = 1; m <= count && m <= kMostTabled; ++m)
+            for (int m = 1; m <= kMostTabled; ++m)
             {
                 invM[m] = 1.0 / m;
                 invSqrtM[m] = 1.0 / std::sqrt ((double) m);
@@ -141,6 +68,109 @@ private:
             }
         }
     };
+
+    static inline const CountTerms countTerms {};
+
+    /** sharedSignals' work. Up to kMostTabled channels, eight samples go side by side, every
+        channel of them added before the next eight (the sums stay in registers), then finished
+        together; each lane does the steps of one sample's own loop, in its order. */
+    __attribute__ ((always_inline)) static inline void sharedSignalsBody (const float* const* rows, int count, int numSamples,
+                                                                        float scale, float* out) noexcept
+    {
+        constexpr float kLargest = 3.40282347e+38f;
+        const CountTerms& t = countTerms;
+        int j = 0;
+
+#if defined (__GNUC__)
+        typedef float F8 __attribute__ ((vector_size (32)));
+        typedef int I8 __attribute__ ((vector_size (32)));
+        typedef double D8 __attribute__ ((vector_size (64)));
+        typedef long long L8 __attribute__ ((vector_size (64)));
+
+        if (count <= kMostTabled)
+        {
+            for (; j + 8 <= numSamples; j += 8)
+            {
+                // A left-out channel adds +0 through the mask: the sums start at +0 and add only
+                // non-zero values, so they are never -0, and adding +0 leaves them as they are.
+                D8 s = {}, e = {};
+                I8 m = {};
+
+                for (int i = 0; i < count; ++i)
+                {
+                    F8 v;
+                    __builtin_memcpy (&v, rows[i] + j, sizeof (v));
+                    I8 bits;
+                    __builtin_memcpy (&bits, &v, sizeof (bits));
+                    bits &= 0x7fffffff;
+                    F8 a;
+                    __builtin_memcpy (&a, &bits, sizeof (a));
+                    const I8 counted = (a > 1.0e-5f) & (a <= kLargest);   // finite and above the floor
+                    const L8 mask = __builtin_convertvector (counted, L8);
+                    const D8 whole = __builtin_convertvector (v, D8);
+                    L8 dBits;
+                    __builtin_memcpy (&dBits, &whole, sizeof (dBits));
+                    dBits &= mask;
+                    D8 d;
+                    __builtin_memcpy (&d, &dBits, sizeof (d));
+                    s += d;
+                    e += d * d;
+                    m -= counted;
+                }
+
+                // finishWith, lane by lane: no channel gives 0, the rest the same steps.
+                D8 invM, invSqrtM, spread;
+
+                for (int k = 0; k < 8; ++k)
+                {
+                    invM[k] = t.invM[m[k]];
+                    invSqrtM[k] = t.invSqrtM[m[k]];
+                    spread[k] = t.spread[m[k]];
+                }
+
+                const D8 md = __builtin_convertvector (m, D8);
+                D8 r = (s * s / (md * e + 1.0e-20) - invM) / spread;
+                const D8 zero = {}, one = zero + 1.0;
+                r = r < 0.0 ? zero : (r > 1.0 ? one : r);
+                const F8 f = __builtin_convertvector (s * (invSqrtM + r * (invM - invSqrtM)), F8);
+                const F8 none = {};
+                const F8 result = (m == 0 ? none : f) * scale;
+                __builtin_memcpy (out + j, &result, sizeof (result));
+            }
+        }
+#endif
+
+        for (; j < numSamples; ++j)
+        {
+            double s = 0.0, e = 0.0;
+            int m = 0;
+
+            for (int i = 0; i < count; ++i)
+            {
+                const float v = rows[i][j];
+                const float a = std::abs (v);
+
+                if (a > 1.0e-5f && a <= kLargest)
+                {
+                    ++m;
+                    s += v;
+                    e += (double) v * v;
+                }
+            }
+
+            out[j] = (count <= kMostTabled ? finishWith (s, e, m, t) : finish (s, e, m)) * scale;
+        }
+    }
+
+#if defined (__x86_64__) && defined (__GNUC__)
+    // Eight samples per instruction pair where the processor has AVX2 (no fused multiply-add
+    // with it: the same bits as the plain copy).
+    __attribute__ ((target ("avx2"))) static void sharedSignalsAvx2 (const float* const* rows, int count, int numSamples,
+                                                                     float scale, float* out) noexcept
+    {
+        sharedSignalsBody (rows, count, numSamples, scale, out);
+    }
+#endif
 
     /** finish with the count's terms from the table: the same steps on the same values. */
     static float finishWith (double s, double e, int m, const CountTerms& t) noexcept
