@@ -124,6 +124,12 @@ void PreDelayStage::processSpan (int i, const float* x, float* out, int numSampl
         return;
     }
 
+    if (delaysWholeSpan (bypassAmount, numSamples))
+    {
+        delaySpan<false> (r, x, out, numSamples, 1.0f);
+        return;
+    }
+
     for (int j = 0; j < numSamples; ++j)
         out[j] = processOne (r, x[j], bypassAmount, juce::jmax (fadeRemaining - j, 0));
 }
@@ -145,6 +151,12 @@ bool PreDelayStage::processSpanGained (int i, const float* x, float* out, int nu
     }
 
     auto& r = rings[(size_t) i];
+
+    if (delaysWholeSpan (bypassAmount, numSamples))
+    {
+        delaySpan<true> (r, x, out, numSamples, gain);
+        return false;
+    }
 
     for (int j = 0; j < numSamples; ++j)
         out[j] = processOne (r, x[j], bypassAmount, juce::jmax (fadeRemaining - j, 0)) * gain;
@@ -190,6 +202,60 @@ void copyIntoRing (float* dest, const float* x, int numSamples) noexcept
         dest[k] = x[k];
 }
 } // namespace
+
+bool PreDelayStage::delaysWholeSpan (bool bypassAmount, int numSamples) const noexcept
+{
+    const bool fading = fadeRemaining >= 1 && fadeLength >= 1 && fadeFrom >= 0 && fadeFrom != juce::jmax (applied, 0);
+    return ! fading && ! bypassAmount && applied >= 1 && juce::jmin (ringLength - 1, applied) >= numSamples;
+}
+
+template <bool Gained>
+void PreDelayStage::delaySpan (Ring& r, const float* x, float* out, int numSamples, float gain) noexcept
+{
+    // The amount is at least the span, so no sample reads what an earlier one of the span
+    // writes: every read can go first, in runs, then every write.
+    if (r.writePos >= ringLength || r.writePos < 0)
+        r.writePos = 0;
+
+    const int distance = juce::jmin (ringLength - 1, applied);
+
+    // Reads beyond what was written since the last clear give silence: the first samples of the
+    // span while the ring fills.
+    const int silent = r.freshCount < ringLength ? juce::jlimit (0, numSamples, distance - r.freshCount) : 0;
+
+    for (int j = 0; j < silent; ++j)
+        out[j] = Gained ? 0.0f * gain : 0.0f;
+
+    int from = r.writePos + silent - distance;
+    if (from < 0)
+        from += ringLength;
+
+    for (int j = silent; j < numSamples;)
+    {
+        const int run = juce::jmin (numSamples - j, ringLength - from);
+
+        for (int k = 0; k < run; ++k)
+            out[j + k] = Gained ? r.data[from + k] * gain : r.data[from + k];
+
+        j += run;
+        from += run;
+        if (from >= ringLength)
+            from = 0;
+    }
+
+    // The writes stay in the caches: the amount (often a few ms) may read them soon.
+    for (int j = 0; j < numSamples;)
+    {
+        const int run = juce::jmin (numSamples - j, ringLength - r.writePos);
+        std::copy (x + j, x + j + run, r.data + r.writePos);
+        j += run;
+        r.writePos += run;
+        if (r.writePos >= ringLength)
+            r.writePos = 0;
+    }
+
+    r.freshCount = juce::jmin (ringLength, r.freshCount + numSamples);
+}
 
 void PreDelayStage::writeUndelayed (Ring& r, const float* x, int numSamples) noexcept
 {
