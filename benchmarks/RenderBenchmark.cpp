@@ -262,11 +262,20 @@ std::vector<Scenario> steadyScenarios()
     return list;
 }
 
+/** matrixOfTaps with an input pre-delay of 20 ms (times in milliseconds). */
+void taps16WithPreDelay (Processor& p)
+{
+    matrixOfTaps (p, 16, 1);
+    setParam (p, ParameterIds::timeMode, 0.0f);
+    setParam (p, ParameterIds::predelayMs, 20.0f);
+}
+
 // Other stages add their own rows here.
 std::vector<Scenario> otherScenarios()
 {
     return {
         { "stereo defaults", 2, [] (Processor&) {} },
+        { "16 channels, 1 tap, pre-delay 20 ms", 16, taps16WithPreDelay, 16 },
         { "1 pitched tap, LoQ", 2, [] (Processor& p) { pitchedTaps (p, 1, 0); } },
         { "1 pitched tap, MidQ", 2, [] (Processor& p) { pitchedTaps (p, 1, 1); } },
         { "1 pitched tap, HiQ", 2, [] (Processor& p) { pitchedTaps (p, 1, 2); } },

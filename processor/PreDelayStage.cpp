@@ -1,6 +1,10 @@
 #include "processor/PreDelayStage.h"
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#if defined (__SSE2__)
+ #include <immintrin.h>
+#endif
 
 void PreDelayStage::allocateRings()
 {
@@ -120,6 +124,12 @@ void PreDelayStage::processSpan (int i, const float* x, float* out, int numSampl
         return;
     }
 
+    if (delaysWholeSpan (bypassAmount, numSamples))
+    {
+        delaySpan<false> (r, x, out, numSamples, 1.0f);
+        return;
+    }
+
     for (int j = 0; j < numSamples; ++j)
         out[j] = processOne (r, x[j], bypassAmount, juce::jmax (fadeRemaining - j, 0));
 }
@@ -142,6 +152,12 @@ bool PreDelayStage::processSpanGained (int i, const float* x, float* out, int nu
 
     auto& r = rings[(size_t) i];
 
+    if (delaysWholeSpan (bypassAmount, numSamples))
+    {
+        delaySpan<true> (r, x, out, numSamples, gain);
+        return false;
+    }
+
     for (int j = 0; j < numSamples; ++j)
         out[j] = processOne (r, x[j], bypassAmount, juce::jmax (fadeRemaining - j, 0)) * gain;
 
@@ -154,22 +170,103 @@ bool PreDelayStage::passesUndelayed (bool bypassAmount) const noexcept
     return ! fading && (bypassAmount || applied < 1);
 }
 
+namespace
+{
+/** dest[k] = x[k] for numSamples samples. The whole cache lines of dest go past the caches:
+    nothing reads a ring soon after it is written (a pre-delay reads it the amount later, by then
+    long out of the caches anyway), so the lines are neither fetched first nor kept in place of
+    memory that is read. The stores are this thread's own, seen by its later reads in order. */
+void copyIntoRing (float* dest, const float* x, int numSamples) noexcept
+{
+    int k = 0;
+
+#if defined (__SSE2__)
+    constexpr int kLine = 16;   // floats per 64-byte cache line (rings start on one)
+
+    while (k < numSamples && (reinterpret_cast<std::uintptr_t> (dest + k) & 63u) != 0)
+    {
+        dest[k] = x[k];
+        ++k;
+    }
+
+    for (; k + kLine <= numSamples; k += kLine)
+    {
+        _mm_stream_ps (dest + k, _mm_loadu_ps (x + k));
+        _mm_stream_ps (dest + k + 4, _mm_loadu_ps (x + k + 4));
+        _mm_stream_ps (dest + k + 8, _mm_loadu_ps (x + k + 8));
+        _mm_stream_ps (dest + k + 12, _mm_loadu_ps (x + k + 12));
+    }
+#endif
+
+    for (; k < numSamples; ++k)
+        dest[k] = x[k];
+}
+} // namespace
+
+bool PreDelayStage::delaysWholeSpan (bool bypassAmount, int numSamples) const noexcept
+{
+    const bool fading = fadeRemaining >= 1 && fadeLength >= 1 && fadeFrom >= 0 && fadeFrom != juce::jmax (applied, 0);
+    return ! fading && ! bypassAmount && applied >= 1 && juce::jmin (ringLength - 1, applied) >= numSamples;
+}
+
+template <bool Gained>
+void PreDelayStage::delaySpan (Ring& r, const float* x, float* out, int numSamples, float gain) noexcept
+{
+    // The amount is at least the span, so no sample reads what an earlier one of the span
+    // writes: every read can go first, in runs, then every write.
+    if (r.writePos >= ringLength || r.writePos < 0)
+        r.writePos = 0;
+
+    const int distance = juce::jmin (ringLength - 1, applied);
+
+    // Reads beyond what was written since the last clear give silence: the first samples of the
+    // span while the ring fills.
+    const int silent = r.freshCount < ringLength ? juce::jlimit (0, numSamples, distance - r.freshCount) : 0;
+
+    for (int j = 0; j < silent; ++j)
+        out[j] = Gained ? 0.0f * gain : 0.0f;
+
+    int from = r.writePos + silent - distance;
+    if (from < 0)
+        from += ringLength;
+
+    for (int j = silent; j < numSamples;)
+    {
+        const int run = juce::jmin (numSamples - j, ringLength - from);
+
+        for (int k = 0; k < run; ++k)
+            out[j + k] = Gained ? r.data[from + k] * gain : r.data[from + k];
+
+        j += run;
+        from += run;
+        if (from >= ringLength)
+            from = 0;
+    }
+
+    // The writes stay in the caches: the amount (often a few ms) may read them soon.
+    for (int j = 0; j < numSamples;)
+    {
+        const int run = juce::jmin (numSamples - j, ringLength - r.writePos);
+        std::copy (x + j, x + j + run, r.data + r.writePos);
+        j += run;
+        r.writePos += run;
+        if (r.writePos >= ringLength)
+            r.writePos = 0;
+    }
+
+    r.freshCount = juce::jmin (ringLength, r.freshCount + numSamples);
+}
+
 void PreDelayStage::writeUndelayed (Ring& r, const float* x, int numSamples) noexcept
 {
     // Nothing delayed: the ring is written in (at most) two runs.
     if (r.writePos >= ringLength || r.writePos < 0)
         r.writePos = 0;
 
-    // The ring is far larger than the caches: the next span's part is asked from memory now, so
-    // its writes do not each wait for a cache line.
-    if (ringLength > 2 * numSamples + 16)
-        for (int k = 0, next = r.writePos + numSamples; k < numSamples; k += 16, next += 16)
-            __builtin_prefetch (r.data + (next < ringLength ? next : next - ringLength), 1, 1);
-
     for (int j = 0; j < numSamples;)
     {
         const int run = juce::jmin (numSamples - j, ringLength - r.writePos);
-        std::copy (x + j, x + j + run, r.data + r.writePos);
+        copyIntoRing (r.data + r.writePos, x + j, run);
         j += run;
         r.writePos += run;
         if (r.writePos >= ringLength)

@@ -86,6 +86,9 @@ private:
     float readBack (const Ring& r, int w, int distance) const noexcept;
     float processOne (Ring& r, float x, bool bypassAmount, int fadeLeft) noexcept;
     bool passesUndelayed (bool bypassAmount) const noexcept;
+    bool delaysWholeSpan (bool bypassAmount, int numSamples) const noexcept;
+    template <bool Gained>
+    void delaySpan (Ring& r, const float* x, float* out, int numSamples, float gain) noexcept;
     void writeUndelayed (Ring& r, const float* x, int numSamples) noexcept;
     void allocateRings();
 

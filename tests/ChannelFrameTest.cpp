@@ -138,6 +138,14 @@ const PreDelaySpanCase kPreDelayCases[] = {
     { "bypass during a crossfade",        30, 12, 300, -1, 40, true },
     { "after a clear",                    25, 25, 300, 290, 40, false },
     { "ring wraps in the span",           10, 10, 500, -1, 90, false },
+    { "pre-delay as long as the span",    40, 40, 300, -1, 40, false },
+    { "reads wrap, pre-delay longer",    100, 100, 300, -1, 60, false },
+    { "writes wrap, pre-delay longer",    60, 60, 100, -1, 50, false },
+    { "the ring's whole length",         127, 127, 300, -1, 40, false },
+    { "beyond the ring's length",        200, 200, 300, -1, 40, false },
+    { "part of the span before a clear",  45, 45, 300, 290, 40, false },
+    { "all of the span before a clear",   60, 60, 300, 290, 40, false },
+    { "nothing written yet",              50, 50, 0, -1, 40, false },
 };
 } // namespace
 
@@ -149,9 +157,9 @@ TEST (ChannelFrameSpans, PreDelaySpanEqualsTheSamplesOneByOne)
     for (const auto& c : kPreDelayCases)
     {
         SCOPED_TRACE (c.name);
-        PreDelayStage bySpan, bySample;
+        PreDelayStage bySpan, bySample, gainedSpan;
 
-        for (auto* stage : { &bySpan, &bySample })
+        for (auto* stage : { &bySpan, &bySample, &gainedSpan })
         {
             stage->prepare (kRings, kRing);
             stage->beginBlock ({ c.firstAmount, kRate });
@@ -176,15 +184,26 @@ TEST (ChannelFrameSpans, PreDelaySpanEqualsTheSamplesOneByOne)
             for (int j = 0; j < c.length; ++j)
                 in[(size_t) i][(size_t) j] = 1000.0f + (float) (j * 3 + i);
 
+        // The gained span as the input gain takes it: what process gives, times the gain.
+        constexpr float kGain = 0.7f;
+        auto gainedOut = spanOut;
+
         for (int i = 0; i < kRings; ++i)
+        {
             bySpan.processSpan (i, in[(size_t) i].data(), spanOut[(size_t) i].data(), c.length, c.bypassAmount);
+            gainedSpan.processSpanGained (i, in[(size_t) i].data(), gainedOut[(size_t) i].data(), c.length, c.bypassAmount, kGain);
+        }
         bySpan.endSamples (c.length);
+        gainedSpan.endSamples (c.length);
 
         for (int j = 0; j < c.length; ++j)
         {
             for (int i = 0; i < kRings; ++i)
-                EXPECT_EQ (spanOut[(size_t) i][(size_t) j], bySample.process (i, in[(size_t) i][(size_t) j], c.bypassAmount))
-                    << "ring " << i << ", sample " << j;
+            {
+                const float expected = bySample.process (i, in[(size_t) i][(size_t) j], c.bypassAmount);
+                EXPECT_EQ (spanOut[(size_t) i][(size_t) j], expected) << "ring " << i << ", sample " << j;
+                EXPECT_EQ (gainedOut[(size_t) i][(size_t) j], expected * kGain) << "gained, ring " << i << ", sample " << j;
+            }
             bySample.endSample();
         }
 
@@ -193,10 +212,14 @@ TEST (ChannelFrameSpans, PreDelaySpanEqualsTheSamplesOneByOne)
         for (int j = 0; j < 2 * kRing; ++j)
         {
             for (int i = 0; i < kRings; ++i)
-                ASSERT_EQ (bySpan.process (i, (float) -j, false), bySample.process (i, (float) -j, false))
-                    << "ring " << i << ", later sample " << j;
+            {
+                const float expected = bySample.process (i, (float) -j, false);
+                ASSERT_EQ (bySpan.process (i, (float) -j, false), expected) << "ring " << i << ", later sample " << j;
+                ASSERT_EQ (gainedSpan.process (i, (float) -j, false), expected) << "gained, ring " << i << ", later sample " << j;
+            }
             bySpan.endSample();
             bySample.endSample();
+            gainedSpan.endSample();
         }
     }
 }
