@@ -96,22 +96,37 @@ void KorvaneDelayAudioProcessorEditor::forceEditorSurfaceRefresh (bool)
 //==============================================================================
 void KorvaneDelayAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colours::black);
     const int W = getWidth();
     if (! mainBackgroundImage.isValid() || W <= 0 || getHeight() <= 0)
+    {
+        g.fillAll (juce::Colours::black);
         return;
-    PreparedImageComponent::drawPreparedAt (g, *this, mainBackground(), 0, 0);
+    }
+    auto& background = mainBackground();
+    {
+        // Black shows only where the picture is not opaque; its opaque body, copied on whole
+        // pixels, covers what lies under it.
+        const juce::Graphics::ScopedSaveState state (g);
+        if (PreparedImageComponent::paintsOnWholePixels (*this, g))
+            g.excludeClipRegion (background.opaqueArea());
+        g.fillAll (juce::Colours::black);
+    }
+    PreparedImageComponent::drawPreparedAt (g, *this, background, 0, 0);
 }
 
-const juce::Image& KorvaneDelayAudioProcessorEditor::mainBackground()
+PreparedPicture& KorvaneDelayAudioProcessorEditor::mainBackground()
 {
     // Scaled to the window's width and cut at the main panel's height.
     const int W = getWidth();
     if (! mainBackgroundImage.isValid() || W <= 0)
-        return preparedMainBackground.get ({}, 0, 0, {});
-    const int mainH = (int) std::lroundf ((float) W / (float) ValdrisDesign::kCanvasWidth * (float) ValdrisDesign::kMainPanelHeight);
-    const float scale = (float) W / (float) mainBackgroundImage.getWidth();
-    return preparedMainBackground.get (mainBackgroundImage, W, mainH, juce::AffineTransform::scale (scale));
+        preparedMainBackground.clear();
+    else
+    {
+        const int mainH = (int) std::lroundf ((float) W / (float) ValdrisDesign::kCanvasWidth * (float) ValdrisDesign::kMainPanelHeight);
+        const float scale = (float) W / (float) mainBackgroundImage.getWidth();
+        preparedMainBackground.prepare (mainBackgroundImage, W, mainH, juce::AffineTransform::scale (scale));
+    }
+    return preparedMainBackground;
 }
 
 void KorvaneDelayAudioProcessorEditor::resized()

@@ -28,24 +28,31 @@ bool EditorServices::isOn (const juce::String& id, bool fallback) const
     return v != nullptr ? v->load() >= 0.5f : fallback;
 }
 
-std::atomic<float>* EditorServices::rawValuePointer (const char* id) const
+const EditorServices::KnownRawValue* EditorServices::known (const char* id) const
 {
     if (id == nullptr)
         return nullptr;
 
-    for (auto& known : knownRawValues)
-        if (known.address == id)
+    for (auto& entry : knownRawValues)
+        if (entry.address == id)
         {
-            if (known.text == id)
-                return known.value;
+            if (entry.text == id)
+                return &entry;
 
-            known.text = id;
-            known.value = rawValuePointer (juce::String (id));
-            return known.value;
+            entry.text = id;
+            entry.value = rawValuePointer (juce::String (id));
+            entry.parameter = parameter (juce::String (id));
+            return &entry;
         }
 
-    knownRawValues.push_back ({ id, id, rawValuePointer (juce::String (id)) });
-    return knownRawValues.back().value;
+    knownRawValues.push_back ({ id, id, rawValuePointer (juce::String (id)), parameter (juce::String (id)) });
+    return &knownRawValues.back();
+}
+
+std::atomic<float>* EditorServices::rawValuePointer (const char* id) const
+{
+    const auto* entry = known (id);
+    return entry != nullptr ? entry->value : nullptr;
 }
 
 float EditorServices::rawValue (const char* id, float fallback) const
@@ -61,6 +68,23 @@ bool EditorServices::isOn (const char* id, bool fallback) const
 }
 
 int EditorServices::choiceIndex (const juce::String& id, int fallback) const
+{
+    const auto* c = choiceParameter (id);
+    return c != nullptr ? c->getIndex() : fallback;
+}
+
+juce::RangedAudioParameter* EditorServices::parameter (const char* id) const
+{
+    const auto* entry = known (id);
+    return entry != nullptr ? entry->parameter : nullptr;
+}
+
+juce::AudioParameterFloat* EditorServices::floatParameter (const char* id) const { return dynamic_cast<juce::AudioParameterFloat*> (parameter (id)); }
+juce::AudioParameterChoice* EditorServices::choiceParameter (const char* id) const { return dynamic_cast<juce::AudioParameterChoice*> (parameter (id)); }
+juce::AudioParameterBool* EditorServices::boolParameter (const char* id) const { return dynamic_cast<juce::AudioParameterBool*> (parameter (id)); }
+juce::AudioParameterInt* EditorServices::intParameter (const char* id) const { return dynamic_cast<juce::AudioParameterInt*> (parameter (id)); }
+
+int EditorServices::choiceIndex (const char* id, int fallback) const
 {
     const auto* c = choiceParameter (id);
     return c != nullptr ? c->getIndex() : fallback;

@@ -20,7 +20,10 @@ class EditorServices
         const char* address = nullptr;
         std::string text;
         std::atomic<float>* value = nullptr;
+        juce::RangedAudioParameter* parameter = nullptr;
     };
+    /** The cache entry of an ID given as text, looked up when new or when its buffer holds other text. */
+    const KnownRawValue* known (const char* id) const;
     mutable std::vector<KnownRawValue> knownRawValues;
 
 public:
@@ -50,6 +53,14 @@ public:
     bool isOn (const char* id, bool fallback = false) const;
     /** The choice index of a choice parameter, or the fallback. */
     int choiceIndex (const juce::String& id, int fallback) const;
+    /** The same and the parameters by an ID given as text, found through the remembered lookups
+        above: the tick shows slopes, modes and knobs from them 30 times a second. */
+    int choiceIndex (const char* id, int fallback) const;
+    juce::RangedAudioParameter* parameter (const char* id) const;
+    juce::AudioParameterFloat* floatParameter (const char* id) const;
+    juce::AudioParameterChoice* choiceParameter (const char* id) const;
+    juce::AudioParameterBool* boolParameter (const char* id) const;
+    juce::AudioParameterInt* intParameter (const char* id) const;
 
     juce::AudioProcessorValueTreeState& valueTreeState() const;
 

@@ -131,7 +131,7 @@ public:
     std::shared_ptr<std::atomic<bool>> editorAliveToken = std::make_shared<std::atomic<bool>> (true);
     juce::Image mainBackgroundImage;
     PreparedPicture preparedMainBackground; // the main background at the window's width
-    const juce::Image& mainBackground();
+    PreparedPicture& mainBackground();
     int lastThemeGeneration = 0;
 
     // Built directly after the bases; its destructor writes the A/B slots into the state.

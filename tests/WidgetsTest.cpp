@@ -7,6 +7,7 @@
 #include "ui/ImageKnobSlider.h"
 #include "ui/ImagePad.h"
 #include "ui/LedDot.h"
+#include "ui/PreparedPicture.h"
 #include "ui/PressEffects.h"
 #include "ui/QuenloToggle.h"
 #include "ui/RotatingImageLayer.h"
@@ -730,4 +731,63 @@ TEST (LedDot, PaintsItsStateColour)
     dot.on = false;
     img = dot.createComponentSnapshot (dot.getLocalBounds(), true, 1.0f);
     EXPECT_LT (img.getPixelAt (5, 5).getGreen(), 150);
+}
+
+// A large picture prepared in pieces (an opaque body without alpha, the partly transparent edges the
+// resampler leaves) paints the pixels of the whole prepared picture: over the whole area and over
+// parts across its edges, onto opaque and transparent canvases that are not black.
+TEST (PreparedPicture, PiecesPaintThePixelsOfTheWholePicture)
+{
+    juce::Image source (juce::Image::ARGB, 640, 330, false);
+    for (int y = 0; y < source.getHeight(); ++y)
+        for (int x = 0; x < source.getWidth(); ++x)
+            source.setPixelAt (x, y, juce::Colour ((juce::uint8) (x * 7 + y), (juce::uint8) (y * 3), (juce::uint8) ((x ^ y) & 0xff)));
+    const int w = 457, h = 236;
+    const auto t = juce::AffineTransform::scale ((float) w / 640.0f, 235.6f / 330.0f);
+
+    PreparedPicture wholeOne, inPieces;
+    const auto reference = wholeOne.get (source, w, h, t);
+    inPieces.prepare (source, w, h, t);
+    ASSERT_TRUE (inPieces.isInPieces());
+    ASSERT_FALSE (wholeOne.isInPieces());
+    EXPECT_LT (inPieces.bytes(), wholeOne.bytes());
+    int partlyTransparent = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            partlyTransparent += reference.getPixelAt (x, y).getAlpha() < 255 ? 1 : 0;
+    ASSERT_GT (partlyTransparent, 0) << "the picture has no partly transparent edge to keep";
+
+    const juce::Rectangle<int> clips[] = { { 0, 0, 480, 260 }, { 400, 200, 80, 60 }, { 10, 230, 200, 30 }, { 459, 5, 3, 200 }, { 50, 40, 30, 20 } };
+    for (auto format : { juce::Image::RGB, juce::Image::ARGB })
+        for (auto clip : clips)
+        {
+            juce::Image expected (format, 480, 260, false), actual (format, 480, 260, false);
+            for (auto* canvas : { &expected, &actual })
+                for (int y = 0; y < 260; ++y)
+                    for (int x = 0; x < 480; ++x)
+                        canvas->setPixelAt (x, y, juce::Colour ((juce::uint8) (200 - x / 3), (juce::uint8) (y / 2), 90, (juce::uint8) (format == juce::Image::RGB ? 255 : 160)));
+            {
+                juce::Graphics g (expected);
+                g.reduceClipRegion (clip);
+                copyPictureOverClip (g, reference, 3, 5);
+            }
+            {
+                juce::Graphics g (actual);
+                g.reduceClipRegion (clip);
+                inPieces.copyOverClip (g, 3, 5);
+            }
+            int differing = 0;
+            for (int y = 0; y < 260; ++y)
+                for (int x = 0; x < 480; ++x)
+                    differing += expected.getPixelAt (x, y) != actual.getPixelAt (x, y) ? 1 : 0;
+            EXPECT_EQ (differing, 0) << clip.toString() << (format == juce::Image::RGB ? " RGB" : " ARGB");
+        }
+
+    // Put together again for a scaled display, the pieces are the whole picture.
+    const auto& again = inPieces.whole();
+    int differing = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            differing += again.getPixelAt (x, y) != reference.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_EQ (differing, 0);
 }

@@ -48,6 +48,16 @@ public:
             g.drawImageAt (picture, x, y);
     }
 
+    /** The same for a picture prepared in pieces: copied piece by piece over the repainted area
+        where `c` paints on whole pixels, drawn whole otherwise. */
+    static void drawPreparedAt (juce::Graphics& g, const juce::Component& c, PreparedPicture& picture, int x, int y)
+    {
+        if (paintsOnWholePixels (c, g))
+            picture.copyOverClip (g, x, y);
+        else
+            g.drawImageAt (picture.whole(), x, y);
+    }
+
     juce::int64 preparedPictureBytes() const override { return prepared.bytes(); }
 
 private:

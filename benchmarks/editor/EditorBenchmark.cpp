@@ -10,10 +10,10 @@
 //   idle CPU    message-thread CPU time per second with nothing changing
 //   idle px     pixels repainted per editor tick with nothing changing
 //   meters CPU / px   the same with 16 output meters moving
-// and per GUI size: the dock's open and close durations, the pixels repainted and the pictures
-// drawn scaled per tick while it moves, and what the prepared pictures hold in memory. Last, the
-// editor's construction (and destruction, which empties the picture cache, so every construction
-// decodes its pictures).
+// and per GUI size: the dock's open and close durations and message-thread CPU, the pixels
+// repainted and the pictures drawn scaled per tick while it moves, and what the prepared pictures
+// hold in memory. Last, the editor's construction (and destruction, which empties the picture
+// cache, so every construction decodes its pictures).
 
 #include "benchmarks/BenchOptions.h"
 #include "editor/PluginEditor.h"
@@ -28,6 +28,13 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+
+namespace juce
+{
+// JUCE's Linux message loop step (external linkage in its messaging code): dispatches one event,
+// waiting in poll when none is pending.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
 
 namespace
 {
@@ -68,6 +75,18 @@ struct MeterMover : juce::Timer
 
 struct Figures { double cpuPerSecond = 0.0, pixelsPerTick = 0.0; };
 
+/** Runs the message loop for about `seconds` the way an application's loop runs: blocked in poll
+    until an event comes. runDispatchLoopUntil polls with a 1 ms sleep on Linux, ~1000 wake-ups a
+    second that an application does not pay and that would show as the editor's. It returns after
+    the first event past the end (the 60 Hz painter posts one at least every 17 ms): callers measure
+    the elapsed time themselves. */
+void runLikeTheApplication (double seconds)
+{
+    const double end = wallSeconds() + seconds;
+    while (wallSeconds() < end)
+        juce::dispatchNextMessageOnSystemQueue (false);
+}
+
 /** Runs the message loop for `seconds`, returning CPU per second and pixels per editor tick. */
 Figures measure (Window& w, double seconds)
 {
@@ -76,14 +95,14 @@ Figures measure (Window& w, double seconds)
     const auto paintedBefore = peer->painted;
     if (peer->trace) std::printf ("-- measure %d x %d\n", w.getWidth(), w.getHeight());
     const double c0 = threadCpuSeconds(), t0 = wallSeconds();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil ((int) (seconds * 1000.0));
+    runLikeTheApplication (seconds);
     peer->flush();
     const double c1 = threadCpuSeconds(), t1 = wallSeconds();
     const double ticks = (t1 - t0) * 1000.0 / 33.0; // the editor ticks every 33 ms
     return { (c1 - c0) / (t1 - t0), (double) (peer->painted - paintedBefore) / ticks };
 }
 
-struct DockMove { double seconds = 0.0, pixelsPerTick = 0.0, scaledPerTick = 0.0; };
+struct DockMove { double seconds = 0.0, pixelsPerTick = 0.0, scaledPerTick = 0.0, cpuSeconds = 0.0; };
 
 /** Lever thrown; the seconds until the dock settles, the pixels per editor tick meanwhile and the
     pictures drawn scaled (resampled while painting) per tick. */
@@ -93,14 +112,15 @@ DockMove timeDock (Window& w, Editor& e)
     peer->flush();
     const auto before = peer->painted;
     const auto scaledBefore = peer->scaledImageDraws;
-    const double t0 = wallSeconds();
+    const double c0 = threadCpuSeconds(), t0 = wallSeconds();
     e.matrix.throwLever();
     while (e.matrix.isDockAnimating() && wallSeconds() - t0 < 30.0)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
     const double t1 = wallSeconds();
     peer->flush();
     const double ticks = juce::jmax (1.0, (t1 - t0) * 1000.0 / 33.0);
-    return { t1 - t0, (double) (peer->painted - before) / ticks, (double) (peer->scaledImageDraws - scaledBefore) / ticks };
+    return { t1 - t0, (double) (peer->painted - before) / ticks, (double) (peer->scaledImageDraws - scaledBefore) / ticks,
+             threadCpuSeconds() - c0 };
 }
 
 juce::int64 preparedPictureBytes (juce::Component& c)
@@ -181,9 +201,10 @@ int main (int argc, char** argv)
         const bool dock = wants ("dock");
         const auto closing = dock ? timeDock (window, *editor) : DockMove {};
         const auto opening = dock ? timeDock (window, *editor) : DockMove {};
-        char line[320];
-        std::snprintf (line, sizeof (line), "%-6.0f dock opens in %.2f s (%.0f px/tick, %.0f scaled draws/tick), closes in %.2f s (%.0f px/tick, %.0f scaled draws/tick); prepared pictures %.1f MB",
-                       percent, opening.seconds, opening.pixelsPerTick, opening.scaledPerTick, closing.seconds, closing.pixelsPerTick, closing.scaledPerTick,
+        char line[400];
+        std::snprintf (line, sizeof (line), "%-6.0f dock opens in %.2f s (%.0f ms CPU, %.0f px/tick, %.0f scaled draws/tick), closes in %.2f s (%.0f ms CPU, %.0f px/tick, %.0f scaled draws/tick); prepared pictures %.1f MB",
+                       percent, opening.seconds, 1.0e3 * opening.cpuSeconds, opening.pixelsPerTick, opening.scaledPerTick,
+                       closing.seconds, 1.0e3 * closing.cpuSeconds, closing.pixelsPerTick, closing.scaledPerTick,
                        (double) preparedPictureBytes (window) / (1024.0 * 1024.0));
         dockLines.push_back (line);
         painter.stopTimer();

@@ -32,4 +32,20 @@ TEST (EditorServices, RawValuesByTextFollowTheHostAndAReusedBufferIsLookedUpAnew
     EXPECT_EQ (services.rawValue (buffer, -7.0f), -7.0f);
     EXPECT_TRUE (services.hasParameter (ParameterIds::repeater));
     EXPECT_FALSE (services.isOn (static_cast<const char*> (nullptr), false));
+
+    // Choices and typed parameters by text: the same remembered lookups, the type still checked.
+    setParam (*p, ParameterIds::lpfSlope, 3.0f);
+    setParam (*p, ParameterIds::hpfSlope, 1.0f);
+    std::strcpy (buffer, ParameterIds::lpfSlope);
+    EXPECT_EQ (services.choiceIndex (buffer, -1), 3);
+    setParam (*p, ParameterIds::lpfSlope, 4.0f);
+    EXPECT_EQ (services.choiceIndex (buffer, -1), 4);
+    std::strcpy (buffer, ParameterIds::hpfSlope);
+    EXPECT_EQ (services.choiceIndex (buffer, -1), 1);
+    EXPECT_NE (services.choiceParameter (buffer), nullptr);
+    EXPECT_EQ (services.floatParameter (buffer), nullptr) << "a choice parameter is not a float parameter";
+    EXPECT_EQ (services.choiceIndex (ParameterIds::numTaps, -1), -1) << "not a choice parameter";
+    std::strcpy (buffer, "NO_SUCH_PARAMETER");
+    EXPECT_EQ (services.choiceIndex (buffer, -2), -2);
+    EXPECT_EQ (services.parameter (buffer), nullptr);
 }

@@ -458,6 +458,33 @@ TEST_F (EditorFixture, TickLedsFollowHostChanges)
     EXPECT_EQ (e.pgfd.pgfdPresetButton.getTooltip(), "PGFD Preset: DU");
     EXPECT_TRUE (e.tempo.syncToHostLed.getImage() == ValdrisAssets::get ("2_LED_On_Gold.png"));
 
+    // Choices the tick reads by their IDs (the filter slopes, the side-chain mode's LED and knob,
+    // the PGFD preset): each host gesture shows on the next tick, also after the tick has read them.
+    const struct { const char* id; float value; } choices[] = {
+        { ParameterIds::lpfSlope, 4.0f }, { ParameterIds::hpfSlope, 2.0f }, { ParameterIds::epoxyScMode, 2.0f },
+        { ParameterIds::lpfSlope, 0.0f }, { ParameterIds::epoxyScMode, 1.0f }, { ParameterIds::hpfSlope, 4.0f },
+        { ParameterIds::fbGateMode, 1.0f }, { ParameterIds::epoxyScMode, 2.0f },
+    };
+    for (auto c : choices)
+    {
+        auto* p = testing_support::findParam (*processor, c.id);
+        ASSERT_NE (p, nullptr) << c.id;
+        p->beginChangeGesture();
+        p->setValueNotifyingHost (p->convertTo0to1 (c.value));
+        p->endChangeGesture();
+        e.timerCallback();
+        const auto index = [this] (const char* id) { return (int) std::lround (processor->apvts.getRawParameterValue (id)->load()); };
+        for (int i = 0; i < FiltersSection::kSlopeCount; ++i)
+        {
+            EXPECT_EQ (e.filters.lpfSlopeButtons[(size_t) i].selected, i == index (ParameterIds::lpfSlope)) << c.id << " " << c.value << " LPF " << i;
+            EXPECT_EQ (e.filters.hpfSlopeButtons[(size_t) i].selected, i == index (ParameterIds::hpfSlope)) << c.id << " " << c.value << " HPF " << i;
+        }
+        const int scMode = index (ParameterIds::epoxyScMode);
+        EXPECT_TRUE (e.dynamics.epoxyScFilterLed.getImage() == e.dynamics.epoxyScFilterLedImages[scMode == 2 ? 1 : 0]) << c.id << " " << c.value;
+        EXPECT_EQ (e.dynamics.epoxyScModeIndexShown, scMode) << c.id << " " << c.value;
+        EXPECT_EQ (e.pgfd.pgfdPresetButton.getTooltip(), juce::String ("PGFD Preset: ") + (index (ParameterIds::fbGateMode) == 1 ? "LR" : "DU")) << c.id << " " << c.value;
+    }
+
     // The channel strip, on and off again: a section's LED, and a published reduction on its
     // meter (40 of 80 dB lights the lower three of six segments; 6 dB of de-essing the upper three).
     auto& strip = e.chStrip.chStripPanel;

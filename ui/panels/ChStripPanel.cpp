@@ -1,4 +1,5 @@
 #include "ChStripPanel.h"
+#include "ui/PreparedImageComponent.h"
 #include "ui/PressEffects.h"
 #include "ui/ValdrisAssets.h"
 #include "ui/ValdrisDesign.h"
@@ -308,16 +309,18 @@ void ChStripPanel::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colours::black);
     if (backgroundImage.isValid())
-        g.drawImageAt (background(), 0, 0);
+        PreparedImageComponent::drawPreparedAt (g, *this, background(), 0, 0);
 }
 
-const juce::Image& ChStripPanel::background()
+PreparedPicture& ChStripPanel::background()
 {
     if (! backgroundImage.isValid())
-        return preparedBackground.get ({}, 0, 0, {});
-    return preparedBackground.get (backgroundImage, getWidth(), getHeight(),
-                                   juce::AffineTransform::scale ((float) getWidth() / (float) backgroundImage.getWidth(),
-                                                                 (float) getHeight() / (float) backgroundImage.getHeight()));
+        preparedBackground.clear();
+    else
+        preparedBackground.prepare (backgroundImage, getWidth(), getHeight(),
+                                    juce::AffineTransform::scale ((float) getWidth() / (float) backgroundImage.getWidth(),
+                                                                  (float) getHeight() / (float) backgroundImage.getHeight()));
+    return preparedBackground;
 }
 
 // ---- Theme ------------------------------------------------------------------------------------

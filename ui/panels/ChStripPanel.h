@@ -122,7 +122,7 @@ public:
 
 private:
     /** The background at the panel's size, prepared once per size and theme. */
-    const juce::Image& background();
+    PreparedPicture& background();
     PreparedPicture preparedBackground;
     juce::RangedAudioParameter* lookUp (const char* paramID) const;
     static bool rawAtLeastHalf (const juce::RangedAudioParameter*);

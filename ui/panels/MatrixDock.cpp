@@ -101,11 +101,12 @@ void MatrixDock::paint (juce::Graphics& g)
     PreparedImageComponent::drawPreparedAt (g, *this, background(), 0, 0);
 }
 
-const juce::Image& MatrixDock::background()
+PreparedPicture& MatrixDock::background()
 {
     // The picture spans the panel's full design height whatever the dock's own height.
     const float iw = (float) backgroundImage.getWidth(), ih = (float) backgroundImage.getHeight();
     const float w = (float) getWidth(), h = w / kCanvasWidth * kCanvasHeight;
     const auto t = (iw > 0.0f && ih > 0.0f) ? juce::AffineTransform::scale (w / iw, h / ih) : juce::AffineTransform();
-    return preparedBackground.get (backgroundImage, getWidth(), (int) std::ceil (h), t);
+    preparedBackground.prepare (backgroundImage, getWidth(), (int) std::ceil (h), t);
+    return preparedBackground;
 }

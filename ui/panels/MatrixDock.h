@@ -49,7 +49,7 @@ public:
 
 private:
     void loadBackground();
-    const juce::Image& background();
+    PreparedPicture& background();
 
     PreparedPicture preparedBackground;
     double lastStepMs = -1.0; // clock time of the last step; negative when at rest
