@@ -150,7 +150,7 @@ private:
                 }
 
                 // finishWith, lane by lane: no channel gives 0, the rest the same steps.
-                D8 invM, invSqrtM, spread;
+                D8 invM = {}, invSqrtM = {}, spread = {};   // every lane is set below
 
                 for (int k = 0; k < 8; ++k)
                 {
