@@ -53,7 +53,10 @@ KorvaneDelayAudioProcessor::KorvaneDelayAudioProcessor()
 KorvaneDelayAudioProcessor::~KorvaneDelayAudioProcessor()
 {
     // A wrapper's message thread may be in one of our timers while a host deletes us on its
-    // own thread: nothing of ours runs there once the members start going.
+    // own thread: nothing of ours runs there once the members start going. JUCE's parameter
+    // state has a timer of its own that it stops only in its destructor, after our members
+    // have started going: it is stopped first (a private base of the state, hence the cast).
+    ((juce::Timer*) &apvts)->stopTimer();
     listening.padReversalPoster.shutDown();
     stateKeeping.defaultPresetLoader.shutDown();
     if (stateKeeping.undoHistory != nullptr)
