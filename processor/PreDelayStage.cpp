@@ -120,7 +120,7 @@ void PreDelayStage::processSpan (int i, const float* x, float* out, int numSampl
     if (passesUndelayed (bypassAmount))
     {
         std::copy (x, x + numSamples, out);
-        writeUndelayed (r, x, numSamples);
+        writeRing (r, x, numSamples, true);   // nothing reads it soon
         return;
     }
 
@@ -145,7 +145,7 @@ bool PreDelayStage::processSpanGained (int i, const float* x, float* out, int nu
             out[j] = x[j] * gain;
 
         if (! noRing)
-            writeUndelayed (rings[(size_t) i], x, numSamples);
+            writeRing (rings[(size_t) i], x, numSamples, true);
 
         return true;
     }
@@ -164,10 +164,14 @@ bool PreDelayStage::processSpanGained (int i, const float* x, float* out, int nu
     return false;
 }
 
+bool PreDelayStage::fading() const noexcept
+{
+    return fadeRemaining >= 1 && fadeLength >= 1 && fadeFrom >= 0 && fadeFrom != juce::jmax (applied, 0);
+}
+
 bool PreDelayStage::passesUndelayed (bool bypassAmount) const noexcept
 {
-    const bool fading = fadeRemaining >= 1 && fadeLength >= 1 && fadeFrom >= 0 && fadeFrom != juce::jmax (applied, 0);
-    return ! fading && (bypassAmount || applied < 1);
+    return ! fading() && (bypassAmount || applied < 1);
 }
 
 namespace
@@ -205,8 +209,7 @@ void copyIntoRing (float* dest, const float* x, int numSamples) noexcept
 
 bool PreDelayStage::delaysWholeSpan (bool bypassAmount, int numSamples) const noexcept
 {
-    const bool fading = fadeRemaining >= 1 && fadeLength >= 1 && fadeFrom >= 0 && fadeFrom != juce::jmax (applied, 0);
-    return ! fading && ! bypassAmount && applied >= 1 && juce::jmin (ringLength - 1, applied) >= numSamples;
+    return ! fading() && ! bypassAmount && applied >= 1 && juce::jmin (ringLength - 1, applied) >= numSamples;
 }
 
 template <bool Gained>
@@ -244,29 +247,22 @@ void PreDelayStage::delaySpan (Ring& r, const float* x, float* out, int numSampl
     }
 
     // The writes stay in the caches: the amount (often a few ms) may read them soon.
-    for (int j = 0; j < numSamples;)
-    {
-        const int run = juce::jmin (numSamples - j, ringLength - r.writePos);
-        std::copy (x + j, x + j + run, r.data + r.writePos);
-        j += run;
-        r.writePos += run;
-        if (r.writePos >= ringLength)
-            r.writePos = 0;
-    }
-
-    r.freshCount = juce::jmin (ringLength, r.freshCount + numSamples);
+    writeRing (r, x, numSamples, false);
 }
 
-void PreDelayStage::writeUndelayed (Ring& r, const float* x, int numSamples) noexcept
+void PreDelayStage::writeRing (Ring& r, const float* x, int numSamples, bool pastCaches) noexcept
 {
-    // Nothing delayed: the ring is written in (at most) two runs.
+    // The span is written in (at most) two runs.
     if (r.writePos >= ringLength || r.writePos < 0)
         r.writePos = 0;
 
     for (int j = 0; j < numSamples;)
     {
         const int run = juce::jmin (numSamples - j, ringLength - r.writePos);
-        copyIntoRing (r.data + r.writePos, x + j, run);
+        if (pastCaches)
+            copyIntoRing (r.data + r.writePos, x + j, run);
+        else
+            std::copy (x + j, x + j + run, r.data + r.writePos);
         j += run;
         r.writePos += run;
         if (r.writePos >= ringLength)

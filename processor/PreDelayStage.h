@@ -85,11 +85,14 @@ private:
 
     float readBack (const Ring& r, int w, int distance) const noexcept;
     float processOne (Ring& r, float x, bool bypassAmount, int fadeLeft) noexcept;
+    bool fading() const noexcept;   // a crossfade from another amount is under way
     bool passesUndelayed (bool bypassAmount) const noexcept;
     bool delaysWholeSpan (bool bypassAmount, int numSamples) const noexcept;
     template <bool Gained>
     void delaySpan (Ring& r, const float* x, float* out, int numSamples, float gain) noexcept;
-    void writeUndelayed (Ring& r, const float* x, int numSamples) noexcept;
+    /** x into the ring at its write index, advancing it; pastCaches writes whole cache lines
+        around the caches (for samples nothing reads soon). */
+    void writeRing (Ring& r, const float* x, int numSamples, bool pastCaches) noexcept;
     void allocateRings();
 
     std::vector<Ring> rings;
