@@ -230,20 +230,16 @@ void DelayCore::repeatSpan (int ch, int w, int numRepeats, int span, float repea
         g *= repeatGain;
         const int distance = (int) back;
 
-        if (c.freshCount < lineLength && distance - c.freshCount >= numSamples)
+        if (spanPredatesClear (ch, distance, numSamples))
             continue;
 
-        int index = w - distance;
-        if (index < 0)
-            index += lineLength;
-
-        if (index + numSamples > lineLength || (c.freshCount < lineLength && distance > c.freshCount))
+        starts[count] = wholeSpan (c, c.repeat, w, distance, numSamples);
+        if (starts[count] == nullptr)
         {
             whole = false;
             break;
         }
 
-        starts[count] = c.repeat + index;
         gains[count] = g;
         ++count;
     }

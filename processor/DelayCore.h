@@ -195,15 +195,7 @@ public:
     const float* wholeTapSpan (int ch, int w, int distance, int numSamples) const noexcept
     {
         const auto& c = lines[(size_t) ch];
-
-        if (c.freshCount < lineLength && distance > c.freshCount)
-            return nullptr;
-
-        int index = w - distance;
-        if (index < 0)
-            index += lineLength;
-
-        return index >= 0 && index + numSamples <= lineLength ? c.delay + index : nullptr;
+        return wholeSpan (c, c.delay, w, distance, numSamples);
     }
 
     /** Every read of a span `distance` behind the write index (numSamples samples) reaches
@@ -266,6 +258,19 @@ private:
     /** Where a span `distance` samples behind write index w first reads written line (sample j
         was written when distance <= freshCount + j; the ones before read silence since the last
         clear), and the line index it reads from there. */
+    /** wholeTapSpan for either line of a channel. */
+    const float* wholeSpan (const Channel& c, const float* line, int w, int distance, int numSamples) const noexcept
+    {
+        if (c.freshCount < lineLength && distance > c.freshCount)
+            return nullptr;
+
+        int index = w - distance;
+        if (index < 0)
+            index += lineLength;
+
+        return index >= 0 && index + numSamples <= lineLength ? line + index : nullptr;
+    }
+
     struct SpanStart { int first, index; };
     SpanStart spanStart (const Channel& c, int w, int distance, int numSamples) const noexcept
     {
