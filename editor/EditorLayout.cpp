@@ -131,6 +131,7 @@ PreparedPicture& KorvaneDelayAudioProcessorEditor::mainBackground()
 
 void KorvaneDelayAudioProcessorEditor::resized()
 {
+    ++windowEvents.count;   // the tick shows everything again at the new size
     const int W = getWidth(), H = getHeight();
     const auto sc = EditorScale::forWidth (W);
 

@@ -2,10 +2,12 @@
 #include "processor/ChannelLayouts.h"
 #include "processor/PgfdCloudLabels.h"
 #include "processor/PluginProcessor.h"
+#include <cstring>
+#include <utility>
 
 EditorServices::EditorServices (KorvaneDelayAudioProcessor& p) : proc (p)
 {
-    knownRawValues.reserve (64);
+    knownRawValues.reserve (256);
 }
 
 juce::RangedAudioParameter* EditorServices::parameter (const juce::String& id) const { return proc.apvts.getParameter (id); }
@@ -28,24 +30,52 @@ bool EditorServices::isOn (const juce::String& id, bool fallback) const
     return v != nullptr ? v->load() >= 0.5f : fallback;
 }
 
+EditorServices::KnownRawValue EditorServices::lookUpKnown (const char* id) const
+{
+    const juce::String text (id);
+    auto* p = parameter (text);
+    return { id, rawValuePointer (text), p, dynamic_cast<juce::AudioParameterFloat*> (p), dynamic_cast<juce::AudioParameterChoice*> (p),
+             dynamic_cast<juce::AudioParameterBool*> (p), dynamic_cast<juce::AudioParameterInt*> (p) };
+}
+
+size_t EditorServices::knownSlot (const char* id) const
+{
+    // Open addressing on the text's address: one or two cache lines per lookup.
+    const size_t mask = knownSlots.size() - 1;
+    size_t i = (size_t) (((std::uint64_t) reinterpret_cast<std::uintptr_t> (id) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+    while (knownSlots[i].address != nullptr && knownSlots[i].address != id)
+        i = (i + 1) & mask;
+    return i;
+}
+
 const EditorServices::KnownRawValue* EditorServices::known (const char* id) const
 {
     if (id == nullptr)
         return nullptr;
 
-    for (auto& entry : knownRawValues)
-        if (entry.address == id)
-        {
-            if (entry.text == id)
-                return &entry;
+    if (knownSlots.empty())
+        knownSlots.resize (256);
 
-            entry.text = id;
-            entry.value = rawValuePointer (juce::String (id));
-            entry.parameter = parameter (juce::String (id));
-            return &entry;
-        }
+    auto& slot = knownSlots[knownSlot (id)];
+    if (slot.address == id)
+    {
+        auto& entry = knownRawValues[slot.entry];
+        if (std::strcmp (entry.text.c_str(), id) != 0)
+            entry = lookUpKnown (id);
+        return &entry;
+    }
 
-    knownRawValues.push_back ({ id, id, rawValuePointer (juce::String (id)), parameter (juce::String (id)) });
+    slot = { id, (juce::uint32) knownRawValues.size() };
+    knownRawValues.push_back (lookUpKnown (id));
+
+    if (knownRawValues.size() * 2 > knownSlots.size())
+    {
+        // Kept at most half full: the slots are made again at twice the size.
+        const auto old = std::exchange (knownSlots, std::vector<KnownSlot> (knownSlots.size() * 2));
+        for (const auto& o : old)
+            if (o.address != nullptr)
+                knownSlots[knownSlot (o.address)] = o;
+    }
     return &knownRawValues.back();
 }
 
@@ -79,10 +109,10 @@ juce::RangedAudioParameter* EditorServices::parameter (const char* id) const
     return entry != nullptr ? entry->parameter : nullptr;
 }
 
-juce::AudioParameterFloat* EditorServices::floatParameter (const char* id) const { return dynamic_cast<juce::AudioParameterFloat*> (parameter (id)); }
-juce::AudioParameterChoice* EditorServices::choiceParameter (const char* id) const { return dynamic_cast<juce::AudioParameterChoice*> (parameter (id)); }
-juce::AudioParameterBool* EditorServices::boolParameter (const char* id) const { return dynamic_cast<juce::AudioParameterBool*> (parameter (id)); }
-juce::AudioParameterInt* EditorServices::intParameter (const char* id) const { return dynamic_cast<juce::AudioParameterInt*> (parameter (id)); }
+juce::AudioParameterFloat* EditorServices::floatParameter (const char* id) const { const auto* e = known (id); return e != nullptr ? e->asFloat : nullptr; }
+juce::AudioParameterChoice* EditorServices::choiceParameter (const char* id) const { const auto* e = known (id); return e != nullptr ? e->asChoice : nullptr; }
+juce::AudioParameterBool* EditorServices::boolParameter (const char* id) const { const auto* e = known (id); return e != nullptr ? e->asBool : nullptr; }
+juce::AudioParameterInt* EditorServices::intParameter (const char* id) const { const auto* e = known (id); return e != nullptr ? e->asInt : nullptr; }
 
 int EditorServices::choiceIndex (const char* id, int fallback) const
 {
@@ -166,7 +196,44 @@ int EditorServices::lfeOutputChannel() const { return proc.outputBusIndexOfChann
 
 std::vector<juce::String> EditorServices::channelLabelOverrides() const { return proc.getChannelLabelOverrides(); }
 
-EditorServices::ChannelLabels EditorServices::channelLabels() const { return { hostChannelLabels(), channelLabelOverrides() }; }
+const EditorServices::ChannelLabels& EditorServices::channelLabels() const
+{
+    // A layout from the tables names its labels and its overrides' key; only the stored overrides
+    // are read again while it stays. Any other layout is read in full each time (hosts rarely use one).
+    const auto* definition = proc.getResolvedChannelLayoutDefinition();
+    const int standard = proc.getEffectiveChannelMappingStandard();
+    const bool sameLayout = definition != nullptr && labelsRead.definition == definition && labelsRead.standard == standard;
+
+    if (sameLayout)
+    {
+        juce::var stored;
+        {
+            const juce::ScopedLock sl (proc.stateTreeLock);
+            stored = proc.apvts.state.getProperty (labelsRead.overridesKey);
+        }
+        if (stored.toString() == labelsRead.storedOverrides)
+            return labels;
+        labelsRead.storedOverrides = stored.toString();
+    }
+    else
+    {
+        labelsRead.definition = definition;
+        labelsRead.standard = standard;
+        labelsRead.overridesKey = juce::Identifier (ValdrisChannelMapper::kLabelOverridesPropertyPrefix + proc.currentLayoutKey());
+        const juce::ScopedLock sl (proc.stateTreeLock);
+        labelsRead.storedOverrides = proc.apvts.state.getProperty (labelsRead.overridesKey).toString();
+    }
+
+    auto host = hostChannelLabels();
+    auto overrides = channelLabelOverrides();
+    if (host != labels.host || overrides != labels.overrides)
+    {
+        labels.host = std::move (host);
+        labels.overrides = std::move (overrides);
+        ++labels.generation;
+    }
+    return labels;
+}
 
 std::vector<juce::String> EditorServices::ChannelLabels::shown() const
 {
@@ -180,7 +247,8 @@ std::vector<juce::String> EditorServices::ChannelLabels::shown() const
 juce::String EditorServices::currentPresetName() const
 {
     const juce::ScopedLock sl (proc.stateTreeLock);
-    const auto v = proc.apvts.state.getProperty ("currentPresetName");
+    static const juce::Identifier currentPresetName ("currentPresetName");
+    const auto v = proc.apvts.state.getProperty (currentPresetName);
     return v.isString() ? v.toString() : juce::String();
 }
 
@@ -235,6 +303,8 @@ void EditorServices::setChannelLabelOverride (int channel, const juce::String& l
 int EditorServices::channelMappingStandard() const { return proc.channelMapping.channelMappingStandard.load(); }
 int EditorServices::channelLayoutOverride() const { return proc.channelMapping.channelLayoutOverride.load(); }
 int EditorServices::effectiveChannelMappingStandard() const { return proc.getEffectiveChannelMappingStandard(); }
+
+juce::uint32 EditorServices::viewChanges() const { return proc.viewChanges.current(); }
 
 void EditorServices::chooseChannelStandard (int standard) const
 {

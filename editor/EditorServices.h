@@ -17,14 +17,26 @@ class EditorServices
 {
     struct KnownRawValue
     {
-        const char* address = nullptr;
         std::string text;
         std::atomic<float>* value = nullptr;
         juce::RangedAudioParameter* parameter = nullptr;
+        // The parameter as each type, cast once.
+        juce::AudioParameterFloat* asFloat = nullptr;
+        juce::AudioParameterChoice* asChoice = nullptr;
+        juce::AudioParameterBool* asBool = nullptr;
+        juce::AudioParameterInt* asInt = nullptr;
     };
     /** The cache entry of an ID given as text, looked up when new or when its buffer holds other text. */
     const KnownRawValue* known (const char* id) const;
+    KnownRawValue lookUpKnown (const char* id) const;
+    struct KnownSlot
+    {
+        const char* address = nullptr;
+        juce::uint32 entry = 0;
+    };
+    size_t knownSlot (const char* id) const;
     mutable std::vector<KnownRawValue> knownRawValues;
+    mutable std::vector<KnownSlot> knownSlots;
 
 public:
     explicit EditorServices (KorvaneDelayAudioProcessor&);
@@ -104,10 +116,13 @@ public:
     struct ChannelLabels
     {
         std::vector<juce::String> host, overrides;
+        /** Counts the changes of the two lists: the same number, the same labels. */
+        juce::uint32 generation = 0;
         /** The names shown: each override that is not empty in place of the host's label. */
         std::vector<juce::String> shown() const;
     };
-    ChannelLabels channelLabels() const;
+    /** Read again only when the layout or the stored overrides changed (the tick asks 30 times a second). */
+    const ChannelLabels& channelLabels() const;
     /** The state's "currentPresetName" when it holds a string, else empty. */
     juce::String currentPresetName() const;
     UndoHistoryManager* undoHistory() const;
@@ -150,6 +165,8 @@ public:
     int channelMappingStandard() const;
     int channelLayoutOverride() const;
     int effectiveChannelMappingStandard() const;
+    /** Counts the changes of parameters, state tree and routing: unchanged, none of them moved. */
+    juce::uint32 viewChanges() const;
     /** Stores the standard and puts the layout back to Auto. */
     void chooseChannelStandard (int standard) const;
     /** Stores a layout override (-1 Auto), clamped to the effective standard's table. */
@@ -164,4 +181,15 @@ public:
 
 private:
     KorvaneDelayAudioProcessor& proc;
+
+    // What channelLabels last read, and the labels it gave.
+    struct LabelsRead
+    {
+        const void* definition = nullptr;
+        int standard = -1;
+        juce::Identifier overridesKey;
+        juce::String storedOverrides;
+    };
+    mutable LabelsRead labelsRead;
+    mutable ChannelLabels labels;
 };

@@ -67,6 +67,7 @@ KorvaneDelayAudioProcessorEditor::KorvaneDelayAudioProcessorEditor (KorvaneDelay
 
 KorvaneDelayAudioProcessorEditor::~KorvaneDelayAudioProcessorEditor()
 {
+    removeMouseListener (&windowEvents);
     // A type-in left open holds a gesture on its parameter: close it while everything its end
     // closure reaches is still alive, or a host in touch automation keeps the parameter held.
     if (hoverOverlayManager != nullptr)
@@ -158,6 +159,7 @@ void KorvaneDelayAudioProcessorEditor::finishConstruction()
     startTimer (33);
     delayProcessor.editorTakesIdlePolls (true);   // the tick below polls for the audio thread's requests
     windowRefresh = juce::VBlankAttachment (this, [this] { tickOnWindowRefresh(); });
+    addMouseListener (&windowEvents, true);
 
     // The matrix panel: its power switch on "DELAY_BP", its callbacks, then its first state (the
     // snapshot, once, with the callbacks in place to read the pads; the active-channel and tap counts).

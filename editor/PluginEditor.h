@@ -183,6 +183,42 @@ private:
 
     void restartTickTimerIfRefreshStopped();
 
+    // The tick's mirror steps show parameters, the state, the routing, the bus layout and what the
+    // audio thread publishes for them. They run when one of these may have changed (the processor
+    // counts the changes of the first four), when a mouse event reached the window (its drags and
+    // hovers hold some of them back) or the pedal shows another effect, and at least once a second.
+    struct MirrorInputs
+    {
+        juce::uint32 viewChanges = 0, windowEvents = 0;
+        int themeGeneration = 0, outputChannels = 0, pedalEffect = 0;
+        int tapSpacing = 0, taps = 0;
+        double sampleRate = 0.0;
+        float hostTempo = 0.0f, gateReduction = 0.0f, deEssReduction = 0.0f;
+        bool hostTempoValid = false, matrixEditGuard = false;
+        bool operator== (const MirrorInputs&) const;
+    };
+    MirrorInputs readMirrorInputs() const;
+    /** True when the mirror steps run on this tick. */
+    bool mirrorInputsChanged();
+    MirrorInputs mirrorInputsShown;
+    bool mirrorInputsKnown = false;
+    int ticksSinceMirror = 0;
+    static constexpr int kMirrorAtLeastEveryTicks = 30;
+    struct WindowEvents : juce::MouseListener
+    {
+        juce::uint32 count = 0;
+        void mouseMove (const juce::MouseEvent&) override { ++count; }
+        void mouseEnter (const juce::MouseEvent&) override { ++count; }
+        void mouseExit (const juce::MouseEvent&) override { ++count; }
+        void mouseDown (const juce::MouseEvent&) override { ++count; }
+        void mouseDrag (const juce::MouseEvent&) override { ++count; }
+        void mouseUp (const juce::MouseEvent&) override { ++count; }
+        void mouseDoubleClick (const juce::MouseEvent&) override { ++count; }
+        void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override { ++count; }
+        void mouseMagnify (const juce::MouseEvent&, float) override { ++count; }
+    };
+    WindowEvents windowEvents;
+
     // The tick on the window's refresh: at most one per kRefreshTickMinMs (every third refresh at
     // 100 Hz, every second at 60 Hz). Meanwhile a slow watch gives the tick back to its timer when
     // the refresh stops; started from the refresh, it fires with it (250 ms is a whole number of

@@ -30,7 +30,7 @@ float KorvaneDelayAudioProcessor::getMusicalStepMs() const noexcept
 
 bool KorvaneDelayAudioProcessor::isMusicalTimeMode() const noexcept
 {
-    return apvts.getRawParameterValue (ParameterIds::timeMode)->load (std::memory_order_relaxed) > 0.5f;
+    return getterReads.timeMode.get() > 0.5f;
 }
 
 void KorvaneDelayAudioProcessor::setMatrixCell (int tap, int channel, bool on, float gain)
@@ -42,6 +42,7 @@ void KorvaneDelayAudioProcessor::setMatrixCell (int tap, int channel, bool on, f
 
     // One cell needs no lock: any thread, the audio thread under host automation included.
     routing.matrix.setCell ((size_t) channel, (size_t) tap, value);
+    viewChanges.note();
     armUndoPoint();
 }
 
@@ -52,14 +53,14 @@ namespace
 // a pad that is on plays once its channel exists (the defaults included). The caller holds
 // matrixLock.
 template <typename Routing>
-void growMatrix (Routing& routing, int rows) noexcept
+bool growMatrix (Routing& routing, int rows) noexcept
 {
     constexpr int maxRows = KorvaneDelayAudioProcessor::kMaxChannels;
     const int current = (int) routing.matrix.size();
     const int target = juce::jmin (maxRows, juce::jmax (rows, current, 1));
 
     if (target <= current)
-        return;
+        return false;
 
     const typename decltype (routing.matrix)::WriteScope writing (routing.matrix);
 
@@ -69,13 +70,15 @@ void growMatrix (Routing& routing, int rows) noexcept
                                                   std::memory_order_relaxed);
 
     routing.matrix.resize ((size_t) target);
+    return true;
 }
 } // namespace
 
 void KorvaneDelayAudioProcessor::ensureMatrixSize (int rows, int)
 {
     const juce::ScopedLock sl (routing.matrixLock);
-    growMatrix (routing, rows);
+    if (growMatrix (routing, rows))
+        viewChanges.note();
 }
 
 void KorvaneDelayAudioProcessor::ensureMatrixSizeWithoutWaiting (int rows) noexcept
@@ -86,8 +89,8 @@ void KorvaneDelayAudioProcessor::ensureMatrixSizeWithoutWaiting (int rows) noexc
     // A restore or a save holds the lock for a moment: the rows are added by a later block.
     const juce::ScopedTryLock sl (routing.matrixLock);
 
-    if (sl.isLocked())
-        growMatrix (routing, rows);
+    if (sl.isLocked() && growMatrix (routing, rows))
+        viewChanges.note();
 }
 
 void KorvaneDelayAudioProcessor::loadPadModesFromParameters()
@@ -101,7 +104,7 @@ void KorvaneDelayAudioProcessor::loadPadModesFromParameters()
 void KorvaneDelayAudioProcessor::getMatrixSnapshot (std::vector<std::array<float, kMaxTaps>>& out,
                                                     int& channels, int& taps) const
 {
-    const float tapValue = apvts.getRawParameterValue (ParameterIds::numTaps)->load (std::memory_order_relaxed);
+    const float tapValue = getterReads.numTaps.get();
     taps = std::isfinite (tapValue) ? juce::jlimit (1, kMaxTaps, (int) juce::jlimit (-1.0f, 100.0f, tapValue)) : 1;
 
     decltype (routing.matrix)::Copy copy;
@@ -140,6 +143,7 @@ void KorvaneDelayAudioProcessor::setPadOffsetMusicalSteps (int tap, int channel,
     routing.padOffsetIsMusical[channel][tap].store (1, std::memory_order_relaxed);
     routing.padOffsetMs[channel][tap].store (isMusicalTimeMode() ? (float) steps * getMusicalStepMs() : 0.0f,
                                      std::memory_order_relaxed);
+    viewChanges.note();
     armUndoPoint();
 }
 
@@ -151,6 +155,7 @@ void KorvaneDelayAudioProcessor::setPadOffsetMs (int tap, int channel, float ms)
     routing.padOffsetMs[channel][tap].store (std::isfinite (ms) ? ms : 0.0f, std::memory_order_relaxed);
     routing.padOffsetIsMusical[channel][tap].store (0, std::memory_order_relaxed);
     routing.padOffsetMusicalSteps[channel][tap].store (0, std::memory_order_relaxed);
+    viewChanges.note();
     armUndoPoint();
 }
 
@@ -164,5 +169,6 @@ void KorvaneDelayAudioProcessor::clearAllPadOffsets()
             routing.padOffsetMusicalSteps[ch][t].store (0, std::memory_order_relaxed);
         }
 
+    viewChanges.note();
     armUndoPoint();
 }

@@ -48,6 +48,7 @@ KorvaneDelayAudioProcessor::KorvaneDelayAudioProcessor()
         apvts.addParameterListener (id, this);
     forEachListenedParameter ([this] (const juce::String& id) { apvts.addParameterListener (id, this); });
     apvts.addParameterListener (ParameterIds::pitchConstTime, this);
+    viewChanges.watch (*this, apvts.state);
 }
 
 KorvaneDelayAudioProcessor::~KorvaneDelayAudioProcessor()
@@ -69,6 +70,7 @@ KorvaneDelayAudioProcessor::~KorvaneDelayAudioProcessor()
         listening.analogPostGuard->owner = nullptr;
     }
 
+    viewChanges.unwatch (*this, apvts.state);
     apvts.removeParameterListener (ParameterIds::anaProfile, this);
     for (auto* id : analogProfileParamIDs)
         apvts.removeParameterListener (id, this);
@@ -154,17 +156,17 @@ void KorvaneDelayAudioProcessor::runDeferredDefaultPreset() noexcept
 //==============================================================================
 bool KorvaneDelayAudioProcessor::isUmbrellaEnabled() const
 {
-    return apvts.getRawParameterValue (ParameterIds::umbrellaEnable)->load() > 0.5f;
+    return getterReads.umbrellaEnable.on();
 }
 
 bool KorvaneDelayAudioProcessor::isEpoxyAutoReleaseEnabled() const
 {
-    return apvts.getRawParameterValue (ParameterIds::epoxyAutoRel)->load() > 0.5f;
+    return getterReads.epoxyAutoRelease.on();
 }
 
 int KorvaneDelayAudioProcessor::getMeterSource() const
 {
-    return ParameterReads::indexOf (apvts.getRawParameterValue (ParameterIds::meterSrc)->load(), 3);
+    return getterReads.meterSource.index (3);
 }
 
 int KorvaneDelayAudioProcessor::getActiveChannelCount() const

@@ -5,10 +5,13 @@
 #include "processor/ChannelLayouts.h"
 #include "processor/ChannelMapping.h"
 #include "processor/MatrixCells.h"
+#include "processor/ParameterIds.h"
+#include "processor/ParameterReads.h"
 #include "processor/SafeValueTreeReader.h"
 #include "processor/ParameterListening.h"
 #include "processor/ProcessorStores.h"
 #include "processor/StateKeeping.h"
+#include "processor/ViewChanges.h"
 #include "processor/engine/RenderEngine.h"
 #include <array>
 #include <atomic>
@@ -63,6 +66,8 @@ public:
         holds (a copy). A tree that is not a "PARAMS" tree changes nothing. */
     void applyStateTree (juce::ValueTree tree);
     bool isBusesLayoutSupported (const BusesLayout&) const override;
+    /** A new bus layout gives an open editor other channels and labels to show. */
+    void processorLayoutsChanged() override { viewChanges.note(); }
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
@@ -99,6 +104,20 @@ public:
 
     /** Recursive lock over the live state tree; see the comment at apvts. */
     juce::CriticalSection stateTreeLock;
+
+    /** Raw values the getters above read, found once: an open editor asks for them 30 times a second. */
+    struct GetterReads
+    {
+        explicit GetterReads (juce::AudioProcessorValueTreeState& state)
+            : numTaps (state, ParameterIds::numTaps), umbrellaEnable (state, ParameterIds::umbrellaEnable),
+              epoxyAutoRelease (state, ParameterIds::epoxyAutoRel), meterSource (state, ParameterIds::meterSrc),
+              timeMode (state, ParameterIds::timeMode) {}
+        ParameterReads::Raw numTaps, umbrellaEnable, epoxyAutoRelease, meterSource, timeMode;
+    };
+    const GetterReads getterReads { apvts };
+
+    /** What an open editor mirrors, counted (parameters, the state tree, the routing below). */
+    ViewChanges viewChanges;
 
     //------------------------------------------------------------------------------
     // Bus layouts, channel-mapping standards and channel labels (BusLayouts.cpp,

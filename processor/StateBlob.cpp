@@ -410,6 +410,8 @@ void KorvaneDelayAudioProcessor::applyStateTree (juce::ValueTree tree)
     if (! tree.isValid() || ! tree.hasType ("PARAMS"))
         return;
 
+    // Destroyed last: an open editor hears of the restore once all of it is written.
+    const ViewChanges::NoteOnExit restored { viewChanges };
     // The analog values stored with the state win over the fixed row of its profile.
     const ScopedStateRestore restoring (*this);
     const juce::ScopedLock treeLock (stateTreeLock);

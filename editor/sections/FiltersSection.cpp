@@ -31,6 +31,7 @@ void FiltersSection::assembleKnobs()
 void FiltersSection::wireKnobs (OverlayAccess overlays)
 {
     overlayAccess = overlays;
+    doubleClickHandlersInstalled = false;
 
     // High-pass first, then low-pass, each turned to its parameter right after its handlers.
     auto wireOne = [this, overlays] (RotatingImageLayer& knob, const char* paramID, const char* key, float& shown)
@@ -63,20 +64,26 @@ void FiltersSection::wireKnobs (OverlayAccess overlays)
 
 void FiltersSection::installDoubleClickHandlers()
 {
+    // The tick calls this 30 times a second; the handlers stay as they are until the overlays
+    // are wired again.
+    if (doubleClickHandlersInstalled)
+        return;
     auto install = [this] (RotatingImageLayer& knob, const char* paramID, const char* key)
     {
         auto* p = services.parameter (paramID);
         if (p == nullptr || overlayAccess == nullptr)
-            return;
+            return false;
         auto overlays = overlayAccess;
         const juce::String k (key);
         knob.onDoubleClick = [overlays, p, k]
         {
             openTypeIn (overlays(), k, [p] { p->beginChangeGesture(); }, [p] { p->endChangeGesture(); });
         };
+        return true;
     };
-    install (hpfKnob, ParameterIds::hpfHz, "HPF");
-    install (lpfKnob, ParameterIds::lpfHz, "LPF");
+    const bool hpf = install (hpfKnob, ParameterIds::hpfHz, "HPF");
+    const bool lpf = install (lpfKnob, ParameterIds::lpfHz, "LPF");
+    doubleClickHandlersInstalled = hpf && lpf;
 }
 
 void FiltersSection::registerReadouts (HoverOverlayManager& manager)

@@ -57,6 +57,7 @@ public:
 
 private:
     KnobBindings::OverlayAccess overlayAccess;
+    bool doubleClickHandlersInstalled = false;
 
     JUCE_DECLARE_NON_COPYABLE (FiltersSection)
 };

@@ -75,7 +75,12 @@ void MatrixSection::tickActiveChannels()
 
 void MatrixSection::tickChannelNames (const EditorServices::ChannelLabels& labels)
 {
-    matrixDock.panel.setChannelNames (labels.shown());
+    if (labels.generation != namesGenerationShown)
+    {
+        namesShown = labels.shown();
+        namesGenerationShown = labels.generation;
+    }
+    matrixDock.panel.setChannelNames (namesShown);
 }
 
 void MatrixSection::tickTapCount()

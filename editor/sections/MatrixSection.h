@@ -66,6 +66,9 @@ public:
     MatrixDock matrixDock;
     juce::uint32 lastMatrixEditMs = 0;
     int activeChannelsShown = -1;
+    // The names shown, worked out again when the labels' generation moves.
+    std::vector<juce::String> namesShown;
+    juce::uint32 namesGenerationShown = ~0u;
     std::vector<std::array<float, 24>> snapshotCells;   // the last snapshot read, kept for its storage
     juce::String matrixHoverOverlayKey;
 

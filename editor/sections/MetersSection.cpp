@@ -126,6 +126,7 @@ void MetersSection::tickMeters()
 
     for (int ch = 0; ch < m; ++ch)
     {
+        at (meterColumnDark, ch) = false;
         if (! at (meterChannelReady, ch))
         {
             resetChannel (ch);
@@ -137,11 +138,15 @@ void MetersSection::tickMeters()
             tickLevelChannel (ch);
     }
 
-    // Inactive columns stay dark and start from a cleared state when they come back.
+    // Inactive columns stay dark and start from a cleared state when they come back. Only the tick
+    // above lights a column, so one that was cleared here stays as it is until it is active again.
     for (int ch = juce::jmax (1, count); ch < kChannels; ++ch)
     {
+        if (at (meterColumnDark, ch))
+            continue;
         resetChannel (ch);
         at (meterChannelReady, ch) = false;
+        at (meterColumnDark, ch) = true;
     }
 }
 

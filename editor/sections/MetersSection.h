@@ -85,6 +85,8 @@ public:
     std::array<int, kChannels> meterLastPeakIndex;
     std::array<bool, kChannels> meterLastClip {};
     std::array<bool, kChannels> meterChannelReady {};
+    // An inactive column the tick has cleared (dark until the tick lights it again).
+    std::array<bool, kChannels> meterColumnDark {};
     std::array<int, kChannels> meterLastGrStartIndex;
     std::array<float, kChannels> meterSmoothedValue {};
     bool meterGainReductionMode = false;

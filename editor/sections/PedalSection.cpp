@@ -284,8 +284,18 @@ void PedalSection::reloadTheme()
 void PedalSection::showEffect()
 {
     const int shown = currentPedalEffect >= 1 && currentPedalEffect <= 3 ? currentPedalEffect : chorus;
-    if (auto bg = ValdrisAssets::get (backgroundFile (shown)); bg.isValid())
-        editorkit::setStretched (pedalBackground, bg);
+    // The tick shows the effect 30 times a second: its picture is looked up again only for another
+    // effect or theme.
+    const int themeGeneration = gThemeGen.load();
+    if (shown != backgroundShown.effect || themeGeneration != backgroundShown.themeGeneration)
+    {
+        backgroundShown.image = ValdrisAssets::get (backgroundFile (shown));
+        const bool found = backgroundShown.image.isValid();
+        backgroundShown.effect = found ? shown : -1;
+        backgroundShown.themeGeneration = themeGeneration;
+    }
+    if (backgroundShown.image.isValid())
+        editorkit::setStretched (pedalBackground, backgroundShown.image);
     for (int k = 0; k < 4; ++k)
         pedalEffectSelectors[(size_t) k].setSelected (k == shown);
     const bool triangle = services.choiceIndex (waveParameter (shown), 0) == 1;

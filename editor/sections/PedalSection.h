@@ -66,6 +66,8 @@ public:
     std::array<juce::Image, 4> pedalImages;         // background, knob, stomp button, open button
     std::array<juce::Image, 2> pedalWaveImages;     // sine, triangle
     int currentPedalEffect = chorus;
+    // The background picture last looked up, for which effect and theme generation (-1: none yet).
+    struct { int effect = -1, themeGeneration = -1; juce::Image image; } backgroundShown;
     bool chorusPedalVisible = false;
 
 private:

@@ -124,11 +124,10 @@ bool PgfdSection::cloudInputsChanged (const EditorServices::ChannelLabels& label
             editorkit::at (now.groups, ch) = v->load (std::memory_order_relaxed);
     for (size_t k = 0; k < pgfdGroupLedImages.size(); ++k)
         now.pictures[k] = pgfdGroupLedImages[k].getPixelData();
-    if (cloudInputsShown.has_value() && *cloudInputsShown == now && cloudLabelsShown.host == labels.host
-        && cloudLabelsShown.overrides == labels.overrides)
+    if (cloudInputsShown.has_value() && *cloudInputsShown == now && cloudLabelsShown == labels.generation)
         return false;
     cloudInputsShown = now;
-    cloudLabelsShown = labels;
+    cloudLabelsShown = labels.generation;
     return true;
 }
 

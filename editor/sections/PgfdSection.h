@@ -155,7 +155,7 @@ private:
 
     std::vector<juce::Component*> listenedTo;
     std::optional<CloudInputs> cloudInputsShown;
-    EditorServices::ChannelLabels cloudLabelsShown;
+    juce::uint32 cloudLabelsShown = 0;   // the labels' generation
     std::array<std::atomic<float>*, 16> groupValues {};
     bool groupValuesFound = false;
 

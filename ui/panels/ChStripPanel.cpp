@@ -506,15 +506,33 @@ void ChStripPanel::syncFromProcessor()
     if (! parametersFound)
     {
         for (size_t i = 0; i < knobs.size(); ++i)
+        {
             knobParameters[i] = lookUp (knobs[i].paramID);
+            knobFloatParameters[i] = dynamic_cast<juce::AudioParameterFloat*> (knobParameters[i]);
+        }
         for (size_t i = 0; i < switchParameters.size(); ++i)
             switchParameters[i] = lookUp (kSwitches[i].paramID);
         parametersFound = true;
     }
 
     for (size_t i = 0; i < knobs.size(); ++i)
-        if (knobParameters[i] != nullptr && ! knobHeld[i] && ! knobs[i].knob->isMouseButtonDown())
-            turnToParameter (*knobs[i].knob, *knobParameters[i]);
+    {
+        auto* p = knobParameters[i];
+        if (p == nullptr)
+            continue;
+        // A knob still at the angle this gave it for an unchanged value is left alone (reading a
+        // skewed parameter normalised costs a power, 30 times a second per knob).
+        auto& layer = *knobs[i].knob;
+        auto& shown = knobsShown[i];
+        const auto* floatParameter = knobFloatParameters[i];
+        const float raw = floatParameter != nullptr ? floatParameter->get() : std::numeric_limits<float>::quiet_NaN();
+        if (raw == shown.raw && layer.angle == shown.angle && layer.minAngle == shown.minAngle && layer.maxAngle == shown.maxAngle)
+            continue;
+        if (knobHeld[i] || layer.isMouseButtonDown())
+            continue;
+        turnToParameter (layer, *p);
+        shown = { raw, layer.angle, layer.minAngle, layer.maxAngle };
+    }
 
     for (size_t i = 0; i < switchParameters.size(); ++i)
     {

@@ -4,6 +4,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <array>
+#include <limits>
 #include <functional>
 
 /** The channel strip below the main panel: master power, noise gate / expander, four-band EQ and
@@ -143,6 +144,14 @@ private:
     static constexpr int kSwitchCount = 9;
     bool parametersFound = false;
     std::array<juce::RangedAudioParameter*, kKnobCount> knobParameters {};
+    std::array<juce::AudioParameterFloat*, kKnobCount> knobFloatParameters {};
+    // The value and angle syncFromProcessor last left a knob at (NaN: none, or not a float).
+    struct KnobShown
+    {
+        float raw = std::numeric_limits<float>::quiet_NaN();
+        double angle = 0.0, minAngle = 0.0, maxAngle = 0.0;
+    };
+    std::array<KnobShown, kKnobCount> knobsShown {};
     std::array<juce::RangedAudioParameter*, kSwitchCount> switchParameters {};
     // The picture name each LED and meter segment last got from the tick (null: not known, as
     // after a theme reload): the tick sets a picture only when it changes.

@@ -509,6 +509,7 @@ juce::String MatrixPanel::normaliseChannelName (const juce::String& typed)
 
 void MatrixPanel::renameEditorShown (int ch)
 {
+    channelNameLabelsStale = true;
     if (ch < 0 || ch >= channelNameLabels.size())
         return;
     if (auto* ed = channelNameLabels[ch]->getCurrentTextEditor())
@@ -525,6 +526,7 @@ void MatrixPanel::renameEditorShown (int ch)
 void MatrixPanel::renameEditorHidden (int ch)
 {
     // Commit and cancel alike: the label already holds the committed text, or the old one.
+    channelNameLabelsStale = true;
     if (ch < 0 || ch >= channelNameLabels.size())
         return;
     auto* label = channelNameLabels[ch];

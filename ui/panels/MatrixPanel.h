@@ -6,6 +6,7 @@
 #include "ui/SmallKnob.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <array>
+#include <limits>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -127,6 +128,9 @@ public:
     juce::OwnedArray<juce::Label> channelNameLabels;
     juce::Font channelNameFont { 16.0f };
     std::array<juce::String, 16> channelNames;
+    // What setChannelNames last showed: the channel count, and whether a label may differ since.
+    int channelNamesActiveShown = -1;
+    bool channelNameLabelsStale = true;
     int lastThemeGeneration = 0;
 
     juce::ImageComponent jogWheel;
@@ -257,6 +261,15 @@ private:
     };
     // In the order tap gain, channel gain, channel pitch, tap pitch.
     std::array<Strip, 4> strips() noexcept;
+    // What resyncAllMatrixVisuals last left on each strip's knob, sticker and LED.
+    struct KnobShown
+    {
+        double value = std::numeric_limits<double>::quiet_NaN(), knobValue = 0.0;
+        juce::Rectangle<int> stickerBounds;
+        juce::AffineTransform stickerTransform;
+        const juce::ImagePixelData* led = nullptr;
+    };
+    std::array<std::array<KnobShown, 24>, 4> knobsShown;
     int shownCount (const Strip& s) const noexcept { return s.isTap ? numTaps : numActiveChannels; }
     static juce::String knobId (const Strip& s, int index) { return s.idPrefix + juce::String (index); }
     static juce::String padOffsetId (int tap, int channel);

@@ -74,6 +74,7 @@ void MatrixPanel::setFontIfDifferent (juce::Label& label, juce::Typeface::Ptr fa
 
 void MatrixPanel::resized()
 {
+    channelNameLabelsStale = true;
     const float s = scale();
     const auto timerFace = ValdrisFonts::timerTypeface();
 

@@ -75,6 +75,19 @@ void MatrixPanel::setSnapshot (const std::vector<std::array<float, 24>>& perChan
 void MatrixPanel::setChannelNames (const std::vector<juce::String>& names)
 {
     const size_t k = std::min (names.size(), channelNames.size());
+    // The tick hands the same names 30 times a second: the labels are compared with them only when
+    // the names, the channel count or a label (renamed, laid out) may have changed.
+    if (! channelNameLabelsStale && numActiveChannels == channelNamesActiveShown)
+    {
+        bool same = true;
+        for (size_t i = 0; i < channelNames.size() && same; ++i)
+            same = channelNames[i] == (i < k ? names[i] : juce::String());
+        if (same)
+            return;
+    }
+    channelNameLabelsStale = false;
+    channelNamesActiveShown = numActiveChannels;
+
     for (size_t i = 0; i < channelNames.size(); ++i)
         channelNames[i] = i < k ? names[i] : juce::String();
 
@@ -136,8 +149,10 @@ void MatrixPanel::resyncAllMatrixVisuals()
             showPadPicture (*pad, reverseAllowed, state, offsetState);
         }
 
-    for (auto& s : strips())
+    const auto allStrips = strips();
+    for (size_t k = 0; k < allStrips.size(); ++k)
     {
+        const auto& s = allStrips[k];
         const auto& getter = s.isTap ? (s.isGain ? hooks.getTapGainDb : hooks.getTapPitchSemis)
                                      : (s.isGain ? hooks.getChannelGainDb : hooks.getChannelPitchSemis);
         for (int i = 0; i < shownCount (s); ++i)
@@ -146,11 +161,21 @@ void MatrixPanel::resyncAllMatrixVisuals()
             if (knob == nullptr)
                 continue;
             const double v = getter ? getter (i) : knob->getValue();
-            knob->setValue (v, juce::dontSendNotification);
+            const auto& ledImage = std::abs (v) > 1e-6 ? *s.ledOnImage : *s.ledOffImage;
             auto& sticker = s.stickers[i];
+            auto& led = s.leds[i];
+            // The tick resyncs 30 times a second: a knob whose value, sticker and LED are still as
+            // this left them is not worked out again (the angle costs a power and a rotation).
+            auto& shown = knobsShown[k][(size_t) i];
+            if (v == shown.value && knob->getValue() == shown.knobValue && sticker.getBounds() == shown.stickerBounds
+                && sticker.getTransform() == shown.stickerTransform && ledImage.getPixelData() == shown.led
+                && led.getImage().getPixelData() == shown.led && led.getImagePlacement() == juce::RectanglePlacement (juce::RectanglePlacement::centred))
+                continue;
+            knob->setValue (v, juce::dontSendNotification);
             if (sticker.getWidth() > 0 && sticker.getHeight() > 0)
                 turnSticker (sticker, s.isGain ? gainAngle (v) : pitchAngle (v));
-            s.leds[i].setImage (std::abs (v) > 1e-6 ? *s.ledOnImage : *s.ledOffImage, juce::RectanglePlacement::centred);
+            led.setImage (ledImage, juce::RectanglePlacement::centred);
+            shown = { v, knob->getValue(), sticker.getBounds(), sticker.getTransform(), ledImage.getPixelData() };
         }
     }
 }
