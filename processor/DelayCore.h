@@ -255,9 +255,6 @@ private:
         int freshCount = 0;   // samples written since the last clear, at most the line length
     };
 
-    /** Where a span `distance` samples behind write index w first reads written line (sample j
-        was written when distance <= freshCount + j; the ones before read silence since the last
-        clear), and the line index it reads from there. */
     /** wholeTapSpan for either line of a channel. */
     const float* wholeSpan (const Channel& c, const float* line, int w, int distance, int numSamples) const noexcept
     {
@@ -271,6 +268,9 @@ private:
         return index >= 0 && index + numSamples <= lineLength ? line + index : nullptr;
     }
 
+    /** Where a span `distance` samples behind write index w first reads written line (sample j
+        was written when distance <= freshCount + j; the ones before read silence since the last
+        clear), and the line index it reads from there. */
     struct SpanStart { int first, index; };
     SpanStart spanStart (const Channel& c, int w, int distance, int numSamples) const noexcept
     {
