@@ -198,34 +198,30 @@ std::vector<juce::String> EditorServices::channelLabelOverrides() const { return
 
 const EditorServices::ChannelLabels& EditorServices::channelLabels() const
 {
-    // A layout from the tables names its labels and its overrides' key; only the stored overrides
-    // are read again while it stays. Any other layout is read in full each time (hosts rarely use one).
+    // A layout from the tables names its labels and its overrides' key; while it stays, only the
+    // stored overrides are read again. Any other layout is read in full each time (hosts rarely use one).
     const auto* definition = proc.getResolvedChannelLayoutDefinition();
     const int standard = proc.getEffectiveChannelMappingStandard();
     const bool sameLayout = definition != nullptr && labelsRead.definition == definition && labelsRead.standard == standard;
 
-    if (sameLayout)
-    {
-        juce::var stored;
-        {
-            const juce::ScopedLock sl (proc.stateTreeLock);
-            stored = proc.apvts.state.getProperty (labelsRead.overridesKey);
-        }
-        if (stored.toString() == labelsRead.storedOverrides)
-            return labels;
-        labelsRead.storedOverrides = stored.toString();
-    }
-    else
+    if (! sameLayout)
     {
         labelsRead.definition = definition;
         labelsRead.standard = standard;
         labelsRead.overridesKey = juce::Identifier (ValdrisChannelMapper::kLabelOverridesPropertyPrefix + proc.currentLayoutKey());
-        const juce::ScopedLock sl (proc.stateTreeLock);
-        labelsRead.storedOverrides = proc.apvts.state.getProperty (labelsRead.overridesKey).toString();
     }
 
-    auto host = hostChannelLabels();
-    auto overrides = channelLabelOverrides();
+    juce::String stored;
+    {
+        const juce::ScopedLock sl (proc.stateTreeLock);
+        stored = proc.apvts.state.getProperty (labelsRead.overridesKey).toString();
+    }
+    if (sameLayout && stored == labelsRead.storedOverrides)
+        return labels;
+    labelsRead.storedOverrides = stored;
+
+    auto host = sameLayout ? labels.host : hostChannelLabels();
+    auto overrides = KorvaneDelayAudioProcessor::splitChannelLabelOverrides (stored);
     if (host != labels.host || overrides != labels.overrides)
     {
         labels.host = std::move (host);

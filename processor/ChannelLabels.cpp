@@ -54,6 +54,11 @@ std::vector<juce::String> KorvaneDelayAudioProcessor::getChannelLabelOverrides()
         stored = apvts.state.getProperty (juce::Identifier (key)).toString();
     }
 
+    return splitChannelLabelOverrides (stored);
+}
+
+std::vector<juce::String> KorvaneDelayAudioProcessor::splitChannelLabelOverrides (const juce::String& stored)
+{
     std::vector<juce::String> overrides;
 
     if (stored.isEmpty())

@@ -137,6 +137,8 @@ public:
     using ChannelLayoutSignature = ::ChannelLayoutSignature;
     ChannelLayoutSignature currentLayoutSignature() const noexcept;
     std::vector<juce::String> getChannelLabelOverrides() const;
+    /** The overrides as stored in the state (joined by commas), one entry a channel. */
+    static std::vector<juce::String> splitChannelLabelOverrides (const juce::String& stored);
     int outputBusIndexOfChannelType (juce::AudioChannelSet::ChannelType) const;
 
     /** The host that Auto follows: detected once per instance, on the thread that creates it,
