@@ -56,8 +56,9 @@ void KorvaneDelayAudioProcessorEditor::timerCallback()
     if (mirror) mainKnobs.positionFeedbackPredelayAndTime();             // 27 feedback, pre-delay, delay time
     refreshReadout ("LPF"); refreshReadout ("HPF");                      // 28 filters
     if (mirror) filters.positionKnobs();
-    refreshReadout (services.isOn (ParameterIds::fxsel1) ? "CHORUS_RATE" : "MOD_RATE");                                             // 29 modulation pair
-    refreshReadout (services.isOn (ParameterIds::fxsel1) ? "CHORUS_DEPTH" : "MOD_DEPTH");
+    const bool chorusPair = services.isOn (ParameterIds::fxsel1);                                                                  // 29 modulation pair
+    refreshReadout (chorusPair ? "CHORUS_RATE" : "MOD_RATE");
+    refreshReadout (chorusPair ? "CHORUS_DEPTH" : "MOD_DEPTH");
     if (mirror) effects.positionModPair();
     for (auto* key : { "PEDAL_SPREAD", "PEDAL_DELAY", "PEDAL_DEPTH" }) refreshReadout (key);                          // 30 pedal
     if (mirror) { pedal.positionKnobs(); updatePedalVisuals(); }
