@@ -102,16 +102,7 @@ void KorvaneDelayAudioProcessorEditor::paint (juce::Graphics& g)
         g.fillAll (juce::Colours::black);
         return;
     }
-    auto& background = mainBackground();
-    {
-        // Black shows only where the picture is not opaque; its opaque body, copied on whole
-        // pixels, covers what lies under it.
-        const juce::Graphics::ScopedSaveState state (g);
-        if (PreparedImageComponent::paintsOnWholePixels (*this, g))
-            g.excludeClipRegion (background.opaqueArea());
-        g.fillAll (juce::Colours::black);
-    }
-    PreparedImageComponent::drawPreparedAt (g, *this, background, 0, 0);
+    PreparedImageComponent::drawPreparedOver (g, *this, juce::Colours::black, mainBackground(), 0, 0);
 }
 
 PreparedPicture& KorvaneDelayAudioProcessorEditor::mainBackground()

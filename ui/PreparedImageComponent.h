@@ -58,6 +58,19 @@ public:
             g.drawImageAt (picture.whole(), x, y);
     }
 
+    /** Fills `c` with `colour` where the picture at (x, y) leaves it showing (outside the opaque
+        body, which covers what lies under it, where `c` paints on whole pixels), then draws it. */
+    static void drawPreparedOver (juce::Graphics& g, const juce::Component& c, juce::Colour colour, PreparedPicture& picture, int x, int y)
+    {
+        {
+            const juce::Graphics::ScopedSaveState state (g);
+            if (paintsOnWholePixels (c, g))
+                g.excludeClipRegion (picture.opaqueArea() + juce::Point<int> (x, y));
+            g.fillAll (colour);
+        }
+        drawPreparedAt (g, c, picture, x, y);
+    }
+
     juce::int64 preparedPictureBytes() const override { return prepared.bytes(); }
 
 private:

@@ -307,9 +307,10 @@ void ChStripPanel::setMeterBounds (std::array<juce::ImageComponent, kMeterSegmen
 
 void ChStripPanel::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colours::black);
     if (backgroundImage.isValid())
-        PreparedImageComponent::drawPreparedAt (g, *this, background(), 0, 0);
+        PreparedImageComponent::drawPreparedOver (g, *this, juce::Colours::black, background(), 0, 0);
+    else
+        g.fillAll (juce::Colours::black);
 }
 
 PreparedPicture& ChStripPanel::background()
