@@ -191,7 +191,9 @@ int main (int argc, char** argv)
             const double c0 = threadCpuSeconds();
             for (int i = 0; i < n; ++i)
                 editor->timerCallback();
-            tickMicroseconds.push_back (1.0e6 * (threadCpuSeconds() - c0) / n);
+            // Not asked for: one tick still runs (the dock figures start from a ticked editor), and
+            // prints as 0 like the other figures left out.
+            tickMicroseconds.push_back (wants ("tick") ? 1.0e6 * (threadCpuSeconds() - c0) / n : 0.0);
             window.peer()->flush();
         }
 
