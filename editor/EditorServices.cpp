@@ -208,14 +208,10 @@ const EditorServices::ChannelLabels& EditorServices::channelLabels() const
     {
         labelsRead.definition = definition;
         labelsRead.standard = standard;
-        labelsRead.overridesKey = juce::Identifier (ValdrisChannelMapper::kLabelOverridesPropertyPrefix + proc.currentLayoutKey());
+        labelsRead.overridesKey = proc.channelLabelOverridesKey();
     }
 
-    juce::String stored;
-    {
-        const juce::ScopedLock sl (proc.stateTreeLock);
-        stored = proc.apvts.state.getProperty (labelsRead.overridesKey).toString();
-    }
+    const auto stored = proc.storedChannelLabelOverrides (labelsRead.overridesKey);
     if (sameLayout && stored == labelsRead.storedOverrides)
         return labels;
     labelsRead.storedOverrides = stored;
@@ -281,7 +277,7 @@ EditorServices::TapGrid EditorServices::publishedTapGrid() const
 
 void EditorServices::setChannelLabelOverride (int channel, const juce::String& label) const
 {
-    const juce::Identifier key (ValdrisChannelMapper::kLabelOverridesPropertyPrefix + proc.currentLayoutKey());
+    const auto key = proc.channelLabelOverridesKey();
     auto list = channelLabelOverrides();
     const int n = juce::jmax (0, proc.getTotalNumOutputChannels());
     list.resize ((size_t) n);

@@ -44,17 +44,21 @@ std::vector<juce::String> KorvaneDelayAudioProcessor::getHostChannelLabels() con
     return labels;
 }
 
+juce::Identifier KorvaneDelayAudioProcessor::channelLabelOverridesKey() const
+{
+    return juce::Identifier (ValdrisChannelMapper::kLabelOverridesPropertyPrefix + currentLayoutKey());
+}
+
+juce::String KorvaneDelayAudioProcessor::storedChannelLabelOverrides (const juce::Identifier& key) const
+{
+    // The live tree's thread policy: see the comment at apvts.
+    const juce::ScopedLock sl (stateTreeLock);
+    return apvts.state.getProperty (key).toString();
+}
+
 std::vector<juce::String> KorvaneDelayAudioProcessor::getChannelLabelOverrides() const
 {
-    const auto key = ValdrisChannelMapper::kLabelOverridesPropertyPrefix + currentLayoutKey();
-    juce::String stored;
-    {
-        // The live tree's thread policy: see the comment at apvts.
-        const juce::ScopedLock sl (stateTreeLock);
-        stored = apvts.state.getProperty (juce::Identifier (key)).toString();
-    }
-
-    return splitChannelLabelOverrides (stored);
+    return splitChannelLabelOverrides (storedChannelLabelOverrides (channelLabelOverridesKey()));
 }
 
 std::vector<juce::String> KorvaneDelayAudioProcessor::splitChannelLabelOverrides (const juce::String& stored)

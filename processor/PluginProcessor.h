@@ -137,6 +137,10 @@ public:
     using ChannelLayoutSignature = ::ChannelLayoutSignature;
     ChannelLayoutSignature currentLayoutSignature() const noexcept;
     std::vector<juce::String> getChannelLabelOverrides() const;
+    /** The state property that holds the current layout's label overrides. */
+    juce::Identifier channelLabelOverridesKey() const;
+    /** The overrides stored under `key`, as stored (joined by commas). */
+    juce::String storedChannelLabelOverrides (const juce::Identifier& key) const;
     /** The overrides as stored in the state (joined by commas), one entry a channel. */
     static std::vector<juce::String> splitChannelLabelOverrides (const juce::String& stored);
     int outputBusIndexOfChannelType (juce::AudioChannelSet::ChannelType) const;
