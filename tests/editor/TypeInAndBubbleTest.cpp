@@ -69,26 +69,31 @@ struct TypeInFixture : testing_support::OpenEditorFixture
     {
         auto* peer = editor->getPeer();
         ASSERT_NE (peer, nullptr);
-        std::optional<juce::Point<int>> spot;
-        for (int y = 0; y < c.getHeight() && ! spot; y += 2)
-            for (int x = 0; x < c.getWidth() && ! spot; x += 2)
+        // Two points of `c` that no child covers: a repeated move goes to the other one, since a
+        // warp to where the pointer already is reports no motion.
+        std::vector<juce::Point<int>> spots;
+        for (int y = 0; y < c.getHeight() && spots.size() < 2; y += 2)
+            for (int x = 0; x < c.getWidth() && spots.size() < 2; x += 2)
             {
                 const auto p = editor->getLocalPoint (&c, juce::Point<int> (x, y));
                 if (editor->getComponentAt (p) == &c)
-                    spot = p;
+                    spots.push_back (editor->localPointToGlobal (p));
             }
-        ASSERT_TRUE (spot.has_value()) << "no visible point of " << c.getName();
-        juce::Desktop::setMousePosition (editor->localPointToGlobal (*spot));
+        ASSERT_FALSE (spots.empty()) << "no visible point of " << c.getName();
+        juce::Desktop::setMousePosition (spots[0]);
         // The pointer warp and the server's answer wait in Xlib's queues until something flushes
-        // them; a paint does, and an idle editor paints nothing of its own accord.
-        for (int i = 0; i < 50 && ! c.isMouseOver (true); ++i)
+        // them; a paint does, and an idle editor paints nothing of its own accord. A busy X server
+        // can be late with the motion event: the pointer moves again every 200 ms, for up to 2 s.
+        for (int i = 0; i < 200 && ! c.isMouseOver (true); ++i)
         {
+            if (i > 0 && i % 20 == 0)
+                juce::Desktop::setMousePosition (spots[(size_t) (i / 20) % spots.size()]);
             c.repaint();
             pumpMessages (10);
         }
         auto src = juce::Desktop::getInstance().getMainMouseSource();
         ASSERT_TRUE (c.isMouseOver (true)) << "under mouse: " << (src.getComponentUnderMouse() ? typeid (*src.getComponentUnderMouse()).name() : "none")
-                                           << " at " << src.getScreenPosition().toString() << " want " << editor->localPointToGlobal (*spot).toString();
+                                           << " at " << src.getScreenPosition().toString() << " want " << spots[0].toString();
     }
 
     /** True when the bubble's label has room for its whole text (no "..." in place of letters). */
