@@ -16,9 +16,15 @@ Then the statements that Debian's lv2_validate rejects, without changing what a 
 - The plug-in is a doap:Project, the domain of the maintainer and release it names. It is typed
   lv2:DelayPlugin too: a host that takes the first known class among a plug-in's types (Ardour)
   would otherwise file it under "Project" instead of with the delays.
-- "Program", the property of the preset JUCE lists in manifest.ttl, is declared with a label.
 - ui.ttl: ui:noUserResize is a feature (it stays an optional feature), not extension data, and
   the options interface is extension data (it stays there), not a feature.
+
+The maintainer's address is written as a mailto: IRI: JUCE writes the bare address, which a
+reader resolves against the file (lv2info showed the path of dsp.ttl).
+
+manifest.ttl: the preset JUCE lists for the processor's one program is taken out. Selecting it
+calls setCurrentProgram, which does nothing (the program is a name only), so a host listed a
+preset that left sound and state unchanged.
 
 The helper rewrites the files on every link; marker lines keep a second run from scaling twice.
 usage: lv2_ttl_post.py BUNDLE_DIR
@@ -75,15 +81,6 @@ def parameter_as_port(block):
                          % (subject.group(1), label.group(1)), 1)
 
 
-PROGRAM_PROPERTY = """
-plug:Program
-\ta rdf:Property ;
-\trdfs:label "Program" ;
-\trdfs:comment "The program a preset selects." ;
-\trdfs:range xsd:int .
-"""
-
-
 def corrected_dsp(text, scale_points):
     # One pass over the blocks: scale points in plain values (unless an earlier run did that),
     # then the parameters with port properties typed as ports.
@@ -92,7 +89,19 @@ def corrected_dsp(text, scale_points):
 
     text = "\n\n".join(corrected(b) for b in text.split("\n\n"))
     text = text.replace("\ta lv2:Plugin ;\n", "\ta lv2:Plugin , lv2:DelayPlugin , doap:Project ;\n", 1)
-    return text.rstrip("\n") + "\n" + PROGRAM_PROPERTY
+    return text.rstrip("\n") + "\n"
+
+
+def mailto_maintainer(text):
+    # JUCE writes "foaf:mbox <address>"; with no address, "<>", the file itself.
+    text = re.sub(r"\t*foaf:mbox <> ;\n", "", text)
+    return re.sub(r"(foaf:mbox <)(?!mailto:)([^>]+>)", r"\1mailto:\2", text)
+
+
+def without_presets(text):
+    # Statements are separated by blank lines; a preset's is the one typed pset:Preset.
+    blocks = text.split("\n\n")
+    return "\n\n".join(b for b in blocks if "\ta pset:Preset ;\n" not in b).rstrip("\n") + "\n"
 
 
 def valid_ui(text):
@@ -110,7 +119,10 @@ def main():
         text = MARKER + VALID_MARKER + corrected_dsp(text, scale_points=True)
     elif VALID_MARKER not in text:
         text = MARKER + VALID_MARKER + corrected_dsp(text[len(MARKER):], scale_points=False)
-    ttl.write_text(text, encoding="utf-8")
+    ttl.write_text(mailto_maintainer(text), encoding="utf-8")
+
+    manifest = bundle / "manifest.ttl"
+    manifest.write_text(without_presets(manifest.read_text(encoding="utf-8")), encoding="utf-8")
 
     ui = bundle / "ui.ttl"
     if ui.exists():

@@ -32,6 +32,13 @@ KorvaneDelayAudioProcessor::KorvaneDelayAudioProcessor()
     : AudioProcessor (makeBusesProperties()),
       apvts (*this, nullptr, "PARAMS", createParameterLayout())
 {
+    // JUCE's value-tree state calls its listeners on a parameter's first announcement even when
+    // the value has not changed. In the LV2 build values are announced again for the host (see
+    // announceParameterValuesToLv2Host); announced once here, before any listener exists, those
+    // later announcements reach the host alone and never the listeners that act on a change
+    // (a pad's cell, the analog profile's row, the undo history).
+    announceParameterValuesToLv2Host();
+
     // The undo history seeds itself with a snapshot of this still incomplete processor, so it
     // comes before the processor's own listener registration.
     stateKeeping.undoHistory = std::make_unique<UndoHistoryManager> (*this);
@@ -121,6 +128,9 @@ void KorvaneDelayAudioProcessor::prepareToPlay (double sampleRate, int samplesPe
     ensureMatrixSize (n, kMaxTaps);
     engine.prepare (fs, n, samplesPerBlock);
     stateKeeping.matrixInitApplied = true;
+
+    // The LV2 wrapper prepares once, right after instantiating us.
+    announceParameterValuesToLv2Host();
 }
 
 void KorvaneDelayAudioProcessor::releaseResources() {}
@@ -137,6 +147,15 @@ void KorvaneDelayAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer,
     runDeferredDefaultPreset();
     engine.readHostPosition();
     engine.process (buffer);
+}
+
+void KorvaneDelayAudioProcessor::announceParameterValuesToLv2Host()
+{
+    if (wrapperType != wrapperType_LV2)
+        return;
+
+    for (auto* p : getParameters())
+        p->sendValueChangedMessageToListeners (p->getValue());
 }
 
 void KorvaneDelayAudioProcessor::runDeferredDefaultPreset() noexcept

@@ -253,6 +253,12 @@ private:
     /** The default preset's countdown in host blocks, then its hand-off to the message thread. */
     void runDeferredDefaultPreset() noexcept;
 
+    /** LV2 only, never on the audio thread: every parameter announces its current value once,
+        which JUCE's LV2 wrapper passes on to the host as patch:Set messages on its next run. That
+        wrapper answers no patch:Get, so a host would otherwise know no value it has not seen
+        change. Other wrappers turn the announcement into edits a host records: nothing there. */
+    void announceParameterValuesToLv2Host();
+
     //==============================================================================
     // Parameter listening and restore bookkeeping (PluginProcessor.cpp, ParameterListener.cpp,
     // StateBlob.cpp, AnalogProfiles.cpp, PadReversal.cpp)

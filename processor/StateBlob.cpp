@@ -403,6 +403,10 @@ void KorvaneDelayAudioProcessor::setStateInformation (const void* data, int size
 
     // A blob that is not a well-formed "PARAMS" tree changes nothing.
     applyStateTree (readValueTreeSafely (data, (size_t) sizeInBytes, listening.parameterIdTexts.get()));
+
+    // An LV2 host that restored a session or loaded a preset learns every value it now holds,
+    // also those the restore left as they were.
+    announceParameterValuesToLv2Host();
 }
 
 void KorvaneDelayAudioProcessor::applyStateTree (juce::ValueTree tree)

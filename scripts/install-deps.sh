@@ -13,8 +13,10 @@ packages=(
 # lsp-plugins-lv2: the benchmark's peer, a stereo slap-back delay hosted beside ours.
 # lv2-dev and sordi: lv2_validate (with sord_validate), which checks the LV2 bundles' metadata.
 # clang and libclang-rt-dev (libFuzzer and the sanitizer runtimes): the state fuzzer of .ci/run.
+# jalv and jackd2: a real LV2 host on a dummy JACK server, for the test of what a host sees.
 if [ "${1:-}" = "--tests" ]; then
-    packages+=(libgtest-dev xvfb xauth x11-utils lilv-utils libfftw3-dev lsp-plugins-lv2 clang libclang-rt-dev lv2-dev sordi)
+    packages+=(libgtest-dev xvfb xauth x11-utils lilv-utils libfftw3-dev lsp-plugins-lv2 clang libclang-rt-dev lv2-dev sordi
+               jalv jackd2)
 fi
 
 missing=()

@@ -6,7 +6,8 @@
 #
 #   scripts/standalone-idle.sh [PERCENT] [SECS] [STANDALONE]
 #       PERCENT  50 to 250 (default 100); SECS default 30;
-#       STANDALONE default build/ValdrisDelay_artefacts/Release/Standalone/Valdris Delay
+#       STANDALONE default: the newer of the Standalones built in build/ (scripts/test.sh) and
+#       build-release/ (scripts/build.sh), ValdrisDelay_artefacts/Release/Standalone/Valdris Delay
 #
 # Needs xvfb and xdotool (apt-get install -y xvfb xdotool). The process name holds a space, so the
 # fields of /proc/<pid>/stat are counted after the name's closing bracket, not by splitting the line.
@@ -15,8 +16,20 @@ cd "$(dirname "$0")/.."
 
 percent="${1:-100}"
 secs="${2:-30}"
-sa="${3:-build/ValdrisDelay_artefacts/Release/Standalone/Valdris Delay}"
-[ -x "$sa" ] || { echo "no Standalone at $sa (build it with scripts/build.sh)"; exit 2; }
+built="ValdrisDelay_artefacts/Release/Standalone/Valdris Delay"
+if [ -n "${3:-}" ]; then
+    sa="$3"
+    [ -x "$sa" ] || { echo "no Standalone at $sa"; exit 2; }
+else
+    sa=""
+    for candidate in "build/$built" "build-release/$built"; do
+        if [ -x "$candidate" ] && { [ -z "$sa" ] || [ "$candidate" -nt "$sa" ]; }; then
+            sa="$candidate"
+        fi
+    done
+    [ -n "$sa" ] || { echo "no Standalone at build/$built or build-release/$built (build it with scripts/build.sh)"; exit 2; }
+fi
+echo "Standalone: $sa"
 for tool in Xvfb xdotool; do
     command -v "$tool" > /dev/null || { echo "needs $tool: apt-get install -y xvfb xdotool"; exit 2; }
 done

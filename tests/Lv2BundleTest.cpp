@@ -88,6 +88,37 @@ TEST (Lv2Bundle, LilvAcceptsTheBundle)
     EXPECT_TRUE (info.contains ("Valdris Delay")) << info.substring (0, 400);
 }
 
+// lv2info showed the maintainer's e-mail as the path of dsp.ttl: JUCE wrote the address as a
+// relative IRI (and, with none set, an empty one, which is the file itself).
+TEST (Lv2Bundle, MaintainerAddressIsAMailLink)
+{
+    if (! juce::File ("/usr/bin/lv2info").existsAsFile())
+        GTEST_SKIP() << "lilv-utils not installed";
+
+    const auto parent = bundleDir().getParentDirectory().getFullPathName();
+
+    for (const auto* uri : { "http://www.korvanestudios.com/plugins/valdris-delay",
+                             "http://www.korvanestudios.com/plugins/valdris-delay-16ch" })
+    {
+        SCOPED_TRACE (uri);
+        const auto info = runTool ({ "/usr/bin/env", "LV2_PATH=" + parent, "/usr/bin/lv2info", uri });
+        const auto email = info.fromFirstOccurrenceOf ("Author Email:", false, false).upToFirstOccurrenceOf ("\n", false, false).trim();
+        EXPECT_EQ (email, juce::String ("mailto:support@korvanestudios.com")) << info.substring (0, 600);
+    }
+}
+
+// The only program is a name: selecting it changes nothing, so no LV2 host may list it as a
+// preset (selecting "Default" left sound and state as they were).
+TEST (Lv2Bundle, ListsNoPresetThatChangesNothing)
+{
+    for (const auto& dir : { bundleDir(), sixteenBundleDir() })
+    {
+        SCOPED_TRACE (dir.getFileName());
+        for (const auto& ttl : dir.findChildFiles (juce::File::findFiles, false, "*.ttl"))
+            EXPECT_FALSE (ttl.loadFileAsString().contains ("pset:Preset")) << ttl.getFileName();
+    }
+}
+
 // Hosts that read port properties (Ardour) must not take the sidechain for main inputs, and a
 // sidechain that is on from the start is not optional.
 TEST (Lv2Bundle, SidechainPortsAreMarkedAndNoAudioPortIsOptional)
