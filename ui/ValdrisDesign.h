@@ -5,9 +5,9 @@
 // caption, scale and read-out window around the same rectangles, so a control and its printing
 // cannot drift apart. Plain data only: the generator includes this without the plug-in.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 namespace ValdrisDesign
 {
@@ -218,6 +218,14 @@ constexpr int kChStripMeterCount = 6;
 constexpr int kGateMeterX = 364;
 constexpr int kDeEssMeterX = 1527;
 constexpr int chStripMeterY (int i) noexcept { return 25 + 24 * i; }
+constexpr int kChStripMeterElementSize = 32;
+
+/** The whole column of one strip meter (kGateMeterX or kDeEssMeterX), top element to bottom. */
+constexpr Rect chStripMeterColumn (int x) noexcept
+{
+    return { "chStripMeter", x, chStripMeterY (0), kChStripMeterElementSize,
+             chStripMeterY (kChStripMeterCount - 1) + kChStripMeterElementSize - chStripMeterY (0) };
+}
 
 // ---- PGFD channel groups: swatch colour of the palette and the LED picture of the cloud ----
 struct GroupColour
@@ -263,19 +271,76 @@ constexpr float kCapRadius = 22.0f;
 constexpr float kGainKnobRadius = 72.0f;   // of the 164 x 164 gain knobs
 
 // ---- Lookup ----
+/** One of the tables above, or a copy of one, by its rows: for code that reads the table it is given. */
+struct Table
+{
+    const Rect* rows = nullptr;
+    std::size_t size = 0;
+
+    constexpr Table() noexcept = default;
+    constexpr Table (const Rect* r, std::size_t n) noexcept : rows (r), size (n) {}
+    template <std::size_t N>
+    constexpr Table (const Rect (&table)[N]) noexcept : rows (table), size (N) {}
+};
+
+// Compared character by character rather than with strcmp so that a lookup can run at compile
+// time: a table of ids evaluated there does not build when one of them is missing.
+constexpr bool sameId (const char* a, const char* b) noexcept
+{
+    while (*a != '\0' && *a == *b)
+    {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
+constexpr const Rect* find (Table table, const char* id) noexcept
+{
+    for (std::size_t i = 0; i < table.size; ++i)
+        if (sameId (table.rows[i].id, id))
+            return table.rows + i;
+    return nullptr;
+}
+
 template <std::size_t N>
 constexpr const Rect* find (const Rect (&table)[N], const char* id) noexcept
 {
-    for (auto& r : table)
-        if (std::strcmp (r.id, id) == 0)
-            return &r;
-    return nullptr;
+    return find (Table (table), id);
+}
+
+/** Lookups at run time of an id that no table holds, and the last such id. Each one gets an empty
+    rectangle, which would leave its control at 0 x 0 where nobody sees it, so tests lay out every
+    panel and expect this count not to move. */
+inline std::atomic<int>& unknownIdLookups() noexcept
+{
+    static std::atomic<int> count { 0 };
+    return count;
+}
+
+inline std::atomic<const char*>& lastUnknownId() noexcept
+{
+    static std::atomic<const char*> id { "" };
+    return id;
+}
+
+// Not constexpr on purpose: a lookup evaluated at compile time that reaches it does not build.
+inline Rect unknownId (const char* id) noexcept
+{
+    lastUnknownId().store (id);
+    unknownIdLookups().fetch_add (1);
+    return { "", 0, 0, 0, 0 };
+}
+
+constexpr Rect get (Table table, const char* id) noexcept
+{
+    const auto* r = find (table, id);
+    return r != nullptr ? *r : unknownId (id);
 }
 
 template <std::size_t N>
 constexpr Rect get (const Rect (&table)[N], const char* id) noexcept
 {
-    auto* r = find (table, id);
-    return r != nullptr ? *r : Rect { "", 0, 0, 0, 0 };
+    return get (Table (table), id);
 }
 } // namespace ValdrisDesign

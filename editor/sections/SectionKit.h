@@ -99,8 +99,13 @@ struct EditorScale
     juce::Rectangle<int> l (const ValdrisDesign::Rect& d) const noexcept { return l (d.x, d.y, d.w, d.h); }
 };
 
-/** A main-window design rectangle by its id in ValdrisDesign::kMainWindow. */
-inline ValdrisDesign::Rect mainRect (const char* id) noexcept { return ValdrisDesign::get (ValdrisDesign::kMainWindow, id); }
+/** A main-window design rectangle by its id in ValdrisDesign::kMainWindow. An unknown id would
+    leave its control at 0 x 0: the lookup counts it for the tests and a debug build stops here. */
+inline ValdrisDesign::Rect mainRect (const char* id) noexcept
+{
+    jassert (ValdrisDesign::find (ValdrisDesign::kMainWindow, id) != nullptr);
+    return ValdrisDesign::get (ValdrisDesign::kMainWindow, id);
+}
 
 /** A control at its main-window rectangle, scaled with R or L rounding (the table says which). */
 inline void placeR (juce::Component& c, const EditorScale& sc, const char* id) { c.setBounds (sc.r (mainRect (id))); }

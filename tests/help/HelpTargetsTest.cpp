@@ -1,9 +1,12 @@
 // HELP! Mode target registration: which targets exist for which panels, their geometry at the
-// design width and at 100 % size, the matrix grid, and that every key but one has a card.
+// design width and at 100 % size, that they follow the design rows of their controls, the matrix
+// grid, and that every key but one has a card.
 
 #include "help/HelpCatalogue.h"
 #include "help/HelpTargets.h"
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -126,4 +129,85 @@ TEST (HelpTargets, EveryKeyButRetraceHasACard)
     }
     EXPECT_EQ (tapHelpLabel (0), "Tap 01");
     EXPECT_EQ (tapHelpLabel (23), "Tap 24");
+}
+
+namespace
+{
+/** Copies of the design tables, whose rows a test can move. */
+struct DesignCopy
+{
+    using Rows = std::vector<ValdrisDesign::Rect>;
+    Rows mainWindow { std::begin (ValdrisDesign::kMainWindow), std::end (ValdrisDesign::kMainWindow) };
+    Rows topBar { std::begin (ValdrisDesign::kTopBar), std::end (ValdrisDesign::kTopBar) };
+    Rows matrixPanel { std::begin (ValdrisDesign::kMatrixPanel), std::end (ValdrisDesign::kMatrixPanel) };
+    Rows channelStrip { std::begin (ValdrisDesign::kChannelStrip), std::end (ValdrisDesign::kChannelStrip) };
+
+    HelpDesignTables tables() const
+    {
+        return { { mainWindow.data(), mainWindow.size() }, { topBar.data(), topBar.size() },
+                 { matrixPanel.data(), matrixPanel.size() }, { channelStrip.data(), channelStrip.size() } };
+    }
+
+    /** Moves the row `id` of one table; false if the table has no such row. */
+    static bool move (Rows& table, const char* id, int dx, int dy)
+    {
+        for (auto& r : table)
+            if (juce::String (r.id) == id)
+            {
+                r.x += dx;
+                r.y += dy;
+                return true;
+            }
+        return false;
+    }
+};
+} // namespace
+
+// A target is read from the design row its control is laid out from: moving the row moves the
+// target with it (both targets of a concentric knob, a target made from two rows when both
+// move), in each panel, and no other target moves.
+TEST (HelpTargets, TargetsFollowTheirDesignRows)
+{
+    using Rows = DesignCopy::Rows;
+    const struct
+    {
+        Rows DesignCopy::*table;
+        std::vector<const char*> ids;
+        std::vector<const char*> labels;
+    } cases[] = {
+        { &DesignCopy::mainWindow, { "feedbackKnob" }, { "Feedback" } },
+        { &DesignCopy::mainWindow, { "crossfeedMixKnob" }, { "Crossfeed", "Wet/Dry Mix" } },
+        { &DesignCopy::mainWindow, { "pedalWaveDisplay", "pedalWaveButton" }, { "Pedal Wave Shape" } },
+        { &DesignCopy::topBar, { "nameDisplay" }, { "Latest Preset Display" } },
+        { &DesignCopy::matrixPanel, { "repeatKnob" }, { "Repeat" } },
+        { &DesignCopy::matrixPanel, { "pitchQualityFader.HiQ", "pitchQualityFader.LoQ" }, { "Pitch Quality Fader" } },
+        { &DesignCopy::channelStrip, { "gateRangeKnob" }, { "Gate Range" } },
+        { &DesignCopy::channelStrip, { "eqBand2" }, { "EQ Band 2 Frequency", "EQ Band 2 Gain" } },
+    };
+
+    // At the design width a design pixel is an editor pixel, so a target moves exactly as far.
+    const auto layout = open (1651, 2, 2);
+    const auto before = buildHelpTargets (layout);
+    const int dx = 37, dy = -23;
+
+    for (auto& c : cases)
+    {
+        const juce::String name = c.ids.front();
+        DesignCopy design;
+        for (auto* id : c.ids)
+            ASSERT_TRUE (design.move (design.*c.table, id, dx, dy)) << id;
+
+        const auto after = buildHelpTargets (layout, design.tables());
+        ASSERT_EQ (after.size(), before.size()) << name;
+        size_t moved = 0;
+        for (size_t i = 0; i < after.size(); ++i)
+        {
+            const bool ofTheRow = std::any_of (c.labels.begin(), c.labels.end(),
+                                               [&] (const char* label) { return before[i].label == label; });
+            moved += ofTheRow ? 1 : 0;
+            const auto expected = ofTheRow ? before[i].bounds.translated (dx, dy) : before[i].bounds;
+            EXPECT_EQ (after[i].bounds.toString(), expected.toString()) << name << ": " << before[i].label;
+        }
+        EXPECT_EQ (moved, c.labels.size()) << name;
+    }
 }

@@ -212,5 +212,11 @@ int main (int argc, char** argv)
             for (size_t first = 0; first < entries.size(); first += 25)
                 contactSheet (entries, images, theme, reviewDir.getChildFile ("Review_" + juce::String (theme) + "_" + juce::String ((int) first / 25) + ".png"), first, 25, 5);
     }
+    if (ValdrisDesign::unknownIdLookups().load() > 0)
+    {
+        // The pictures print around design rectangles: an unknown id would print at 0 x 0.
+        std::cerr << "unknown design id " << ValdrisDesign::lastUnknownId().load() << "\n";
+        ++failures;
+    }
     return failures == 0 ? 0 : 1;
 }

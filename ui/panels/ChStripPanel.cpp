@@ -262,7 +262,11 @@ void ChStripPanel::resized()
         c.setBounds (juce::roundToInt ((float) r.x * s), juce::roundToInt ((float) r.y * s),
                      juce::roundToInt ((float) r.w * s), juce::roundToInt ((float) r.h * s));
     };
-    const auto rect = [] (const char* id) { return ValdrisDesign::get (kChannelStrip, id); };
+    const auto rect = [] (const char* id)
+    {
+        jassert (ValdrisDesign::find (kChannelStrip, id) != nullptr); // else it would sit at 0 x 0
+        return ValdrisDesign::get (kChannelStrip, id);
+    };
 
     const std::pair<juce::Component*, const char*> single[] = {
         { &masterPowerButton, "masterPowerButton" }, { &gatePowerButton, "gatePowerButton" },

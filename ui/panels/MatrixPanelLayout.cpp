@@ -56,6 +56,7 @@ int MatrixPanel::scaled (int designValue) const noexcept
 
 void MatrixPanel::placeFixed (juce::Component& c, const char* id)
 {
+    jassert (ValdrisDesign::find (ValdrisDesign::kMatrixPanel, id) != nullptr); // else it would sit at 0 x 0
     const auto r = ValdrisDesign::get (ValdrisDesign::kMatrixPanel, id);
     c.setBounds (scaled (r.x), scaled (r.y), scaled (r.w), scaled (r.h));
 }
