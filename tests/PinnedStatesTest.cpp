@@ -245,9 +245,6 @@ struct Instance
         return *manager;
     }
 
-    /** The pending message-thread work (a profile's row, the value-tree flush) done. */
-    static void settle() { pumpMessages (50); }
-
     /** The preset manager's "Save Preset As..." answered with `file`. */
     void savePresetAs (RecordingSeams& seams, const juce::File& file)
     {
@@ -260,7 +257,6 @@ struct Instance
     {
         openEditor().loadPresetFromDiskInteractive();
         seams.answer (file);
-        settle();
     }
 
     std::unique_ptr<KorvaneDelayAudioProcessor> p = makeProcessor();
@@ -409,7 +405,6 @@ void buildLocksAb (Instance& in, RecordingSeams&)
     setReal (p, ParameterIds::padOn (1, 1), 1.0f);
     manager.switchAB();   // B holds this; A shown
     manager.switchAB();   // B shown again
-    Instance::settle();
 
     for (int group : { 0, 3, 7 })
     {
@@ -431,8 +426,6 @@ void writeScenario (const Scenario& scenario, const juce::File& folder)
         buildSixteen (in, seams);
     else if (name == "locks-ab")
         buildLocksAb (in, seams);
-
-    Instance::settle();
 
     // A fresh instance is saved before any editor has opened; the others after a preset save,
     // so that their sessions hold its name.
@@ -489,7 +482,6 @@ protected:
             juce::MemoryBlock blob;
             EXPECT_TRUE (file.loadFileAsData (blob)) << file.getFullPathName();
             restoreState (*in.p, blob);
-            Instance::settle();
         }
         else
         {
