@@ -1,0 +1,293 @@
+// The pinned states of tests/pinned-states/ as the built bundles give them to a host: the VST3's
+// state (<scenario>.vst3state, what JUCE's VST3 host saves: the component's and the
+// controller's streams) and the LV2's (<scenario>.lv2state.ttl, the Turtle text a host saves:
+// the state blob as base64 beside the host's "enabled" and "freeWheeling" ports). Each is restored into a fresh
+// instance of the bundle, and every parameter the host sees must hold the normalised value in
+// the scenario's table (tests/PinnedStatesTest.cpp describes the table and checks the rest of
+// it from the inside); the state the instance then gives its host must restore the same again.
+//
+// The files are written from the pinned state blobs (<scenario>.state) by the disabled case
+// below, from the build tree, after the blobs themselves:
+//     ./tests/ValdrisHostedTests --gtest_also_run_disabled_tests --gtest_filter='PinnedHostedStatesWriter.*'
+#include "HostedSupport.h"
+#include <map>
+
+using namespace hosted;
+
+namespace
+{
+juce::File pinnedFolder() { return juce::File (VALDRIS_PINNED_STATES_DIR); }
+
+constexpr double kSampleRate = 48000.0;
+constexpr int kBlockSize = 512;
+
+struct Scenario
+{
+    const char* name;
+    bool sixteen;
+};
+
+const Scenario kScenarios[] = { { "defaults", false }, { "rich", false }, { "sixteen", true }, { "locks-ab", false } };
+
+struct PinnedValue
+{
+    juce::String id;
+    double real = 0.0, normalised = 0.0;
+};
+
+/** The parameter lines of a scenario's table, in the table's order. */
+std::vector<PinnedValue> pinnedParameters (const juce::String& scenario)
+{
+    std::vector<PinnedValue> params;
+
+    for (const auto& line : juce::StringArray::fromLines (pinnedFolder().getChildFile (scenario + ".table.tsv").loadFileAsString()))
+    {
+        const auto fields = juce::StringArray::fromTokens (line, "\t", "");
+
+        // Parameter IDs hold no dots; the other keys all do.
+        if (line.startsWithChar ('#') || fields.size() != 3 || fields[0].containsChar ('.'))
+            continue;
+
+        params.push_back ({ fields[0], fields[1].getDoubleValue(), fields[2].getDoubleValue() });
+    }
+
+    return params;
+}
+
+/** Each parameter's real range as an LV2 host sees it (its ports are linear from the lowest to
+    the highest value; a choice runs over its indexes), from the parameter catalogue. */
+std::map<juce::String, juce::Range<double>> lv2Ranges()
+{
+    std::map<juce::String, juce::Range<double>> ranges;
+
+    for (const auto& line : juce::StringArray::fromLines (juce::File (VALDRIS_TEST_DATA_DIR).getChildFile ("parameter_catalogue.tsv").loadFileAsString()))
+    {
+        const auto f = juce::StringArray::fromTokens (line, "\t", "");
+
+        if (line.startsWithChar ('#') || f.size() < 10)
+            continue;
+
+        if (f[3] == "bool")
+            ranges[f[1]] = { 0.0, 1.0 };
+        else if (f[3] == "choice")
+            ranges[f[1]] = { 0.0, (double) juce::StringArray::fromTokens (f[9], "|", "").size() - 1.0 };
+        else
+            ranges[f[1]] = { f[4].getDoubleValue(), f[5].getDoubleValue() };
+    }
+
+    return ranges;
+}
+
+void pumpMessages (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+/** A few blocks of silence with the message loop between them, as in a DAW: an LV2 host and
+    its plug-in exchange values in their run calls. */
+void runAWhile (juce::AudioPluginInstance& plugin)
+{
+    juce::AudioBuffer<float> buffer (juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()), kBlockSize);
+    juce::MidiBuffer midi;
+
+    for (int block = 0; block < 4; ++block)
+    {
+        buffer.clear();
+        plugin.processBlock (buffer, midi);
+        pumpMessages (20);
+    }
+}
+
+enum class Kind { vst3, lv2 };
+
+/** A fresh, prepared instance of the bundle that fits the scenario. */
+std::unique_ptr<juce::AudioPluginInstance> freshInstance (Kind kind, const Scenario& scenario)
+{
+    juce::String error;
+    auto plugin = load (kind == Kind::vst3 ? Format::vst3 : scenario.sixteen ? Format::lv2Sixteen : Format::lv2,
+                        kSampleRate, kBlockSize, error);
+    EXPECT_NE (plugin, nullptr) << error;
+
+    if (plugin == nullptr)
+        return nullptr;
+
+    // A VST3 host asks for the track's channels before it restores the project's state.
+    if (kind == Kind::vst3 && scenario.sixteen)
+    {
+        EXPECT_TRUE (plugin_host::requestMainLayout (*plugin, juce::AudioChannelSet::create9point1point6()));
+    }
+
+    plugin->prepareToPlay (kSampleRate, kBlockSize);
+    runAWhile (*plugin);
+    return plugin;
+}
+
+juce::MemoryBlock restoreAndRun (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& state)
+{
+    plugin.setStateInformation (state.getData(), (int) state.getSize());
+    runAWhile (plugin);
+    juce::MemoryBlock again;
+    plugin.getStateInformation (again);
+    return again;
+}
+
+/** The IDs a host may know the parameter by: JUCE's VST3 wrapper hashes the ID (31 bits with
+    the compatibility setting for hosts that mishandle the top bit); JUCE's LV2 host names a
+    parameter by its property URI, the plug-in's URI, ':' and the ID (see hostedKey). */
+juce::StringArray hostedIdsFor (Kind kind, const juce::String& id)
+{
+    if (kind == Kind::lv2)
+        return { id };
+
+    const auto hash = (juce::uint32) id.hashCode();
+    return { juce::String (hash), juce::String (hash & 0x7fffffffu) };
+}
+
+void expectPinnedValues (juce::AudioPluginInstance& plugin, Kind kind, const juce::String& scenario, const juce::String& what)
+{
+    const auto expected = pinnedParameters (scenario);
+    ASSERT_EQ (expected.size(), 591u) << "the table of " << scenario;
+
+    std::map<juce::String, juce::HostedAudioProcessorParameter*> byId;
+    for (auto* p : plugin.getParameters())
+        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (p))
+            byId[kind == Kind::lv2 ? hosted->getParameterID().fromLastOccurrenceOf (":", false, false)
+                                   : hosted->getParameterID()] = hosted;
+
+    const auto ranges = kind == Kind::lv2 ? lv2Ranges() : std::map<juce::String, juce::Range<double>>();
+    int mismatches = 0;
+
+    for (const auto& pinned : expected)
+    {
+        const auto& id = pinned.id;
+        auto value = pinned.normalised;
+
+        if (kind == Kind::lv2)
+        {
+            ASSERT_EQ (ranges.count (id), 1u) << id << " is not in the parameter catalogue";
+            const auto range = ranges.at (id);
+            value = (pinned.real - range.getStart()) / range.getLength();
+        }
+
+        juce::HostedAudioProcessorParameter* hosted = nullptr;
+        for (const auto& hostedId : hostedIdsFor (kind, id))
+            if (hosted == nullptr && byId.count (hostedId) != 0)
+                hosted = byId[hostedId];
+
+        if (hosted == nullptr)
+        {
+            ADD_FAILURE() << what << ": the host shows no parameter " << id;
+            ++mismatches;
+            continue;
+        }
+
+        if (std::abs (hosted->getValue() - value) > 1.0e-5 && ++mismatches <= 40)
+            ADD_FAILURE() << what << ": " << id << " is " << hosted->getValue() << " (normalised), saved as " << value;
+    }
+
+    EXPECT_EQ (mismatches, 0) << what << ": mismatches in all (only the first 40 are listed)";
+}
+
+struct Case
+{
+    int scenario;
+    Kind kind;
+};
+
+class PinnedHostedStates : public ::testing::TestWithParam<Case> {};
+
+juce::String fileName (const Case& c)
+{
+    return juce::String (kScenarios[c.scenario].name) + (c.kind == Kind::vst3 ? ".vst3state" : ".lv2state.ttl");
+}
+
+TEST_P (PinnedHostedStates, RestoreWithEveryParameterAsSavedAndSaveAgainTheSame)
+{
+    const auto& scenario = kScenarios[GetParam().scenario];
+    const auto kind = GetParam().kind;
+    const auto file = pinnedFolder().getChildFile (fileName (GetParam()));
+
+    juce::MemoryBlock state;
+    ASSERT_TRUE (file.loadFileAsData (state)) << file.getFullPathName();
+
+    auto plugin = freshInstance (kind, scenario);
+    ASSERT_NE (plugin, nullptr);
+    const auto again = restoreAndRun (*plugin, state);
+    expectPinnedValues (*plugin, kind, scenario.name, file.getFileName());
+
+    // What the bundle gives its host now restores the same.
+    auto second = freshInstance (kind, scenario);
+    ASSERT_NE (second, nullptr);
+    restoreAndRun (*second, again);
+    expectPinnedValues (*second, kind, scenario.name, file.getFileName() + " saved again");
+}
+
+std::vector<Case> allCases()
+{
+    std::vector<Case> cases;
+    for (int s = 0; s < (int) std::size (kScenarios); ++s)
+        for (auto kind : { Kind::vst3, Kind::lv2 })
+            cases.push_back ({ s, kind });
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P (AllScenarios, PinnedHostedStates, ::testing::ValuesIn (allCases()),
+                          [] (const ::testing::TestParamInfo<Case>& param)
+                          {
+                              auto n = juce::String (kScenarios[param.param.scenario].name).removeCharacters ("-");
+                              return (n + (param.param.kind == Kind::vst3 ? "_Vst3" : "_Lv2")).toStdString();
+                          });
+
+//==============================================================================
+// Writing the files: the pinned blob goes into a fresh instance as a host's saved state would,
+// and what the instance then gives its host is written.
+
+/** A VST3 host's state holding `blob` as the component's stream, in the form JUCE's VST3 host
+    reads (the controller takes the component's state from it). */
+juce::MemoryBlock vst3HostStateHolding (const juce::MemoryBlock& blob)
+{
+    juce::XmlElement state ("VST3PluginState");
+    state.createNewChildElement ("IComponent")->addTextElement (blob.toBase64Encoding());
+    juce::MemoryBlock out;
+    juce::AudioProcessor::copyXmlToBinary (state, out);
+    return out;
+}
+
+/** An LV2 host's state holding `blob`: a fresh instance's saved Turtle text with its state
+    string replaced (the rest is the host's own ports, "enabled" and "freeWheeling"). */
+juce::MemoryBlock lv2HostStateHolding (juce::AudioPluginInstance& fresh, const juce::MemoryBlock& blob)
+{
+    juce::MemoryBlock saved;
+    fresh.getStateInformation (saved);
+    const auto text = saved.toString();
+
+    // The state string is the one literal that holds JUCE's base64 form ("<size>.<digits>").
+    const int key = text.indexOf ("StateString>");
+    const int open = text.indexOfChar (key, '"');
+    const int close = text.indexOfChar (open + 1, '"');
+    EXPECT_TRUE (key >= 0 && open > key && close > open) << text.substring (0, 2000);
+
+    const auto replaced = text.substring (0, open + 1) + blob.toBase64Encoding() + text.substring (close);
+    return juce::MemoryBlock (replaced.toRawUTF8(), replaced.getNumBytesAsUTF8());
+}
+
+TEST (PinnedHostedStatesWriter, DISABLED_WriteFiles)
+{
+    for (const auto& scenario : kScenarios)
+    {
+        SCOPED_TRACE (scenario.name);
+        juce::MemoryBlock blob;
+        ASSERT_TRUE (pinnedFolder().getChildFile (juce::String (scenario.name) + ".state").loadFileAsData (blob));
+
+        for (auto kind : { Kind::vst3, Kind::lv2 })
+        {
+            auto plugin = freshInstance (kind, scenario);
+            ASSERT_NE (plugin, nullptr);
+            const auto hostState = kind == Kind::vst3 ? vst3HostStateHolding (blob) : lv2HostStateHolding (*plugin, blob);
+            const auto saved = restoreAndRun (*plugin, hostState);
+            expectPinnedValues (*plugin, kind, scenario.name, "writing");
+            ASSERT_TRUE (pinnedFolder().getChildFile (fileName ({ (int) (&scenario - kScenarios), kind })).replaceWithData (saved.getData(), saved.getSize()));
+        }
+    }
+}
+} // namespace
