@@ -1,11 +1,14 @@
 // What a host can hand the render besides good values: NaN and infinity on any parameter (JUCE
 // passes them through unclamped, from a VST3 process queue or an LV2 control port), bursts of
-// absurd input. None of them may leave the plug-in silent or broken once they are gone.
+// absurd input, and a thread that writes matrix cells without pause. None of them may leave the
+// plug-in silent or broken once they are gone.
 #include "support/RenderTestSupport.h"
 #include "support/Signals.h"
 #include "processor/ParameterIds.h"
+#include <atomic>
 #include <cstring>
 #include <limits>
+#include <thread>
 
 using namespace testing_support;
 
@@ -374,4 +377,64 @@ TEST (HostValueRobustness, EveryStageComesBackAfterAnInputBurst)
             EXPECT_LT (std::abs (ratioDb), 3.0) << stageName << ", " << burstName << ": " << ratioDb << " dB against the run without the burst";
         }
     }
+}
+
+//==============================================================================
+TEST (HostValueRobustness, APadSwitchedOnSoundsWhileAnotherThreadWritesCellsWithoutPause)
+{
+    // Another thread brackets cell writes without a pause (a row the render does not use, so
+    // that its writes change nothing heard): the block's copy of the matrix overlaps a write at
+    // nearly every try. A pad switched on must still sound within a couple of blocks, not after
+    // the writes happen to leave a gap.
+    constexpr int kBlockSize = 256;
+    auto p = makeRenderProcessor (kChannels, kRate, kBlockSize);
+    setParam (*p, ParameterIds::delayMs, 1.0f);
+
+    juce::AudioBuffer<float> buffer (kChannels, kBlockSize);
+    const auto noiseBlock = uniformNoise (kBlockSize, 0.25f, 3);
+    auto fillInput = [&] (int)
+    {
+        for (int ch = 0; ch < kChannels; ++ch)
+            buffer.copyFrom (ch, 0, noiseBlock.data(), kBlockSize);
+    };
+
+    // Silent with no pad on.
+    renderHostBlocks (*p, buffer, 0, 4, fillInput);
+    ASSERT_EQ (buffer.getMagnitude (0, kBlockSize), 0.0f);
+
+    std::atomic<bool> stop { false }, writing { false };
+    std::thread writer ([&]
+    {
+        auto& matrix = p->routing.matrix;
+        float v = 0.0f;
+
+        while (! stop.load (std::memory_order_relaxed))
+        {
+            matrix.setCell (15, 23, v);   // beyond the two rows in use: no audible change
+            v = 1.0f - v;
+            writing.store (true, std::memory_order_relaxed);
+        }
+    });
+
+    while (! writing.load())
+        std::this_thread::yield();
+
+    setPad (*p, 0, 0, 1);
+
+    int blocksUntilHeard = -1;
+    renderHostBlocks (*p, buffer, 0, 400, fillInput, [&] (int block)
+    {
+        if (buffer.getMagnitude (0, 0, kBlockSize) > 0.0f)
+        {
+            blocksUntilHeard = block + 1;
+            return false;
+        }
+        return true;
+    });
+
+    stop = true;
+    writer.join();
+
+    EXPECT_GE (blocksUntilHeard, 1) << "the pad was not heard within 400 blocks";
+    EXPECT_LE (blocksUntilHeard, 2) << "blocks until the pad was heard";
 }
