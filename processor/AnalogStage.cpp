@@ -1,5 +1,6 @@
 #include "processor/AnalogStage.h"
 #include "processor/Decibels.h"
+#include "processor/NonFiniteGuard.h"
 #include <algorithm>
 #include <cmath>
 
@@ -60,7 +61,7 @@ void AnalogStage::process (float* const* channels, int numChannels, int numSampl
 
 float AnalogStage::lowPassCutoffFor (float lpfHz, double sampleRate) noexcept
 {
-    if (lpfHz < 1000.0f)
+    if (! (lpfHz >= 1000.0f))   // NaN too
         return 1000.0f;
 
     return std::min (lpfHz, (float) (0.49 * sampleRate));
@@ -68,18 +69,34 @@ float AnalogStage::lowPassCutoffFor (float lpfHz, double sampleRate) noexcept
 
 void AnalogStage::beginBlock (const Settings& s) noexcept
 {
-    const int profileIndex = (int) s.profile;
+    // A channel whose filter state is not finite or has overflowed (a burst near the float limit
+    // through the bump) would stay silent: it starts again from rest.
+    for (auto& ch : analogChannels)
+    {
+        bool sound = true;
+
+        for (const auto& f : ch.filters)
+            sound = sound && NonFiniteGuard::stateSound (f.s1) && NonFiniteGuard::stateSound (f.s2);
+
+        if (! sound)
+            for (auto& f : ch.filters)
+                f.reset();
+    }
+
+    // The profile index truncates toward zero: any profile at or beyond 1 either way is one.
+    const bool profileOn = std::abs (s.profile) >= 1.0f;
     const bool devMode = s.devMode > 0.5f;
 
-    drive = dbToGainFloored (s.driveDb);
-    feedbackDrive = dbToGainFloored (s.fbDriveDb);
-    hissLevel = dbToGainFloored (s.noiseDb);
+    // Levels far outside their controls' ranges are held where their gains stay finite.
+    drive = dbToGainFloored (juce::jlimit (-100.0f, 60.0f, s.driveDb));
+    feedbackDrive = dbToGainFloored (juce::jlimit (-100.0f, 60.0f, s.fbDriveDb));
+    hissLevel = dbToGainFloored (juce::jlimit (-100.0f, 0.0f, s.noiseDb));
 
-    active = profileIndex != 0 || devMode;
+    active = profileOn || devMode;
     hissOn = devMode && hissLevel > 0.0f;
     feedbackSaturationOn = active && feedbackDrive != 1.0f;
 
-    bias = 0.02f * s.bias;
+    bias = 0.02f * juce::jlimit (-10.0f, 10.0f, s.bias);
     knee = juce::jlimit (0.0f, 1.0f, s.knee);
     trim = 0.98f / (1.0f + 0.12f * knee);
     biasOffset = shape (bias);

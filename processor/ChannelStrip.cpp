@@ -1,6 +1,7 @@
 #include "processor/ChannelStrip.h"
 #include "processor/CpuFeatures.h"
 #include "processor/FastMath.h"
+#include "processor/NonFiniteGuard.h"
 #include <algorithm>
 #include <cmath>
 
@@ -144,6 +145,8 @@ void ChannelStrip::process (float* const* channels, int numChannels, int numSamp
 //==============================================================================
 void ChannelStrip::beginBlock (const Settings& s) noexcept
 {
+    recoverBrokenStates();
+
     const bool stripOn = s.stripBypass < 0.5f;   // a bypass lets its section run only below 0.5
     gateActive = stripOn && s.gateBypass < 0.5f;
     eqActive = stripOn && s.eqBypass < 0.5f;
@@ -212,6 +215,39 @@ void ChannelStrip::beginBlock (const Settings& s) noexcept
         deEssFastEnvelope.fill (0.0f);
         deEssSlowEnvelope.fill (0.0f);
         deEssReductionDb = 0.0f;
+    }
+}
+
+void ChannelStrip::recoverBrokenStates() noexcept
+{
+    // A state that overflowed (an input near the float limit through a boost) or went NaN would
+    // keep its section silent for good: each part that holds one starts again from rest.
+    using NonFiniteGuard::statesSound;
+
+    for (auto& band : eqStates)
+        if (! (statesSound (band.s1) && statesSound (band.s2)))
+            band.reset();
+
+    bool deEssSound = statesSound (deEssStatesA.s1) && statesSound (deEssStatesA.s2) && statesSound (deEssStatesB.s1)
+                      && statesSound (deEssStatesB.s2) && statesSound (deEssFastEnvelope) && statesSound (deEssSlowEnvelope);
+
+    for (const auto& lane : deEssSplitFilter.states)
+        deEssSound = deEssSound && statesSound (lane);
+
+    if (! deEssSound)
+    {
+        deEssStatesA.reset();
+        deEssStatesB.reset();
+        deEssSplitFilter.reset();
+        deEssFastEnvelope.fill (0.0f);
+        deEssSlowEnvelope.fill (0.0f);
+    }
+
+    if (! (NonFiniteGuard::stateSound (gateEnvelope) && NonFiniteGuard::stateSound (gateGain)))
+    {
+        gateEnvelope = 0.0f;
+        gateGain = 1.0f;
+        gateOpen = true;
     }
 }
 

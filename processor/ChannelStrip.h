@@ -117,6 +117,9 @@ private:
     /** filterChannels, compiled for processors with AVX2 (eight channels per instruction). */
     void filterChannelsAvx2 (float* samples, int first, int count) noexcept;
 
+    /** Puts any part whose state is not finite or has overflowed back to rest; once per block. */
+    void recoverBrokenStates() noexcept;
+
     void designEqBand (int band, float freq, float gainDb, float q, bool shelf) noexcept;
     void designDeEsser (float freq, float q, bool split) noexcept;
 

@@ -1,6 +1,7 @@
 #include "processor/EpoxyCompressor.h"
 #include "processor/CpuFeatures.h"
 #include "processor/FastMath.h"
+#include "processor/NonFiniteGuard.h"
 #include <algorithm>
 #include <cmath>
 
@@ -51,8 +52,9 @@ void EpoxyCompressor::beginBlock (const Settings& settings) noexcept
     attackCoeff  = blockMemo.attack (coefficient, juce::jmax ((double) settings.attackMs, 0.1) * 0.001 * fs);
     releaseCoeff = blockMemo.release (coefficient, juce::jmax (release, 1.0) * 0.001 * fs);
     gainExponent = 1.0f / ratioForIndex (settings.ratioIndex) - 1.0f;
-    thresholdLinear = blockMemo.threshold (decibelsToGain, settings.thresholdDb);
-    makeupLinear = blockMemo.makeup (decibelsToGain, settings.makeupDb);
+    // Levels far outside the controls' ranges are held where their gains stay finite.
+    thresholdLinear = blockMemo.threshold (decibelsToGain, juce::jlimit (-100.0f, 60.0f, settings.thresholdDb));
+    makeupLinear = blockMemo.makeup (decibelsToGain, juce::jlimit (-100.0f, 60.0f, settings.makeupDb));
 
     // Switching on fades the compressor in; switching off takes effect at once (process skips).
     const float target = settings.powerOn ? 0.0f : 1.0f;
@@ -81,16 +83,17 @@ void EpoxyCompressor::reset() noexcept
 void EpoxyCompressor::resetNonFiniteState (MultiSlopeFilter* detectorHighPass, MultiSlopeFilter* detectorLowPass,
                                            int numChannels) noexcept
 {
+    // Not finite, or overflowed on the way there (a burst near the float limit).
     for (auto& e : envelope)
-        if (! std::isfinite (e))
+        if (! NonFiniteGuard::stateSound (e))
             e = 0.0f;
 
     for (auto& e : groupEnvelope)
-        if (! std::isfinite (e))
+        if (! NonFiniteGuard::stateSound (e))
             e = 0.0f;
 
     for (auto& g : gain)
-        if (! std::isfinite (g))
+        if (! NonFiniteGuard::stateSound (g))
             g = 1.0f;
 
     for (int ch = 0; ch < juce::jlimit (0, kMaxChannels, numChannels); ++ch)

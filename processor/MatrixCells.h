@@ -134,6 +134,20 @@ public:
         return true;
     }
 
+    /** The rows in use as they stand, each cell whole but the picture possibly mid-write: for a
+        reader that must not wait once tryCopy has failed a few times in a row (a writer that
+        never pauses would otherwise starve it). Wait-free. */
+    void copyAsTheyStand (Copy& out, int& numRows) const noexcept
+    {
+        const int n = rowCount.load (std::memory_order_acquire);
+
+        for (std::size_t r = 0; r < (std::size_t) n; ++r)
+            for (std::size_t t = 0; t < Taps; ++t)
+                out[r][t] = rows[r].cells[t].load (std::memory_order_relaxed);
+
+        numRows = n;
+    }
+
     /** tryCopy until it succeeds: for threads that may wait (never the audio thread). */
     void copyWaiting (Copy& out, int& numRows) const noexcept
     {

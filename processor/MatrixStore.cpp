@@ -98,7 +98,9 @@ void KorvaneDelayAudioProcessor::loadPadModesFromParameters()
     for (int ch = 0; ch < kMaxChannels; ++ch)
         for (int t = 0; t < kMaxTaps; ++t)
             if (auto* raw = listening.padRawValues[(size_t) ch][(size_t) t])
-                routing.padModes[ch][t].store ((uint8_t) juce::jlimit (0, 2, (int) std::round (raw->load())), std::memory_order_relaxed);
+                if (const float value = raw->load(); std::isfinite (value))   // a host's NaN keeps the mode
+                    routing.padModes[ch][t].store ((uint8_t) juce::jlimit (0, 2, (int) std::round (juce::jlimit (-1.0f, 3.0f, value))),
+                                                   std::memory_order_relaxed);
 }
 
 void KorvaneDelayAudioProcessor::getMatrixSnapshot (std::vector<std::array<float, kMaxTaps>>& out,

@@ -1,4 +1,5 @@
 #include "processor/ModLfo.h"
+#include "processor/NonFiniteGuard.h"
 #include "processor/LfoShape.h"
 #include "processor/VibratoLfo.h"
 
@@ -47,6 +48,11 @@ void advanceModulationPhasesBy (ModLfo& mod, VibratoLfo& vib, int numSamples) no
 
 void ModLfo::beginBlock (const Settings& s) noexcept
 {
+    // A phase knocked off the number line (a host's absurd rate) would stop the oscillator
+    // for good: it starts again from rest.
+    if (! (NonFiniteGuard::stateSound (phase) && NonFiniteGuard::stateSound (depthSmoothed)))
+        reset();
+
     const double sampleRate = s.sampleRate;
     fs = sampleRate;
     phaseInc = phaseIncMemo ([] (double rate, double rateOfSamples) { return twoPi * rateHz (rate) / rateOfSamples; }, s.rate, sampleRate);

@@ -1,4 +1,5 @@
 #include "processor/MultiSlopeFilter.h"
+#include "processor/NonFiniteGuard.h"
 #include "processor/CpuFeatures.h"
 #include <cmath>
 #include <cstring>
@@ -296,10 +297,11 @@ void MultiSlopeFilter::reset() noexcept
 
 bool MultiSlopeFilter::resetIfNotFinite() noexcept
 {
-    bool finite = std::isfinite (onePoleState[0]) && std::isfinite (onePoleState[1]);
+    using NonFiniteGuard::stateSound;
+    bool finite = stateSound (onePoleState[0]) && stateSound (onePoleState[1]);
 
     for (const auto& stage : stages)
-        finite = finite && std::isfinite (stage.s1) && std::isfinite (stage.s2);
+        finite = finite && stateSound (stage.s1) && stateSound (stage.s2);
 
     if (finite)
         return false;

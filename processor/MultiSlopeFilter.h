@@ -62,8 +62,9 @@ public:
     /** Clears every stage state and the first-order state; coefficients and order stay. */
     void reset() noexcept;
 
-    /** Clears the states when any of them is not finite (NaN or infinity), so that a filter never
-        keeps one; returns true when it did. Finite states are left alone. */
+    /** Clears the states when any of them is not finite (NaN or infinity) or has overflowed
+        beyond NonFiniteGuard::kStateLimit on its way there, so that a filter never keeps one;
+        returns true when it did. Other states are left alone. */
     bool resetIfNotFinite() noexcept;
 
     /** Designs the filter for a slope index (a negative or too large index means the steepest),

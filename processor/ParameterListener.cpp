@@ -13,10 +13,11 @@
 
 namespace
 {
-// Non-finite values never reach the audio: they are stored as 0.
-float finiteOrZero (float v) noexcept
+// Non-finite values never reach the audio: the stored value stays as it was, as every other
+// parameter reads its last good value (ParameterReads::Raw).
+float finiteOr (float v, float previous) noexcept
 {
-    return std::isfinite (v) ? v : 0.0f;
+    return std::isfinite (v) ? v : previous;
 }
 } // namespace
 
@@ -84,7 +85,9 @@ void KorvaneDelayAudioProcessor::parameterChanged (const juce::String& parameter
         case ListenedFamily::analogProfile:
             // Truncation toward zero; the profile's own writes reach the undo history through
             // its listener, so no undo point here.
-            postAnalogProfile (std::isfinite (newValue) ? (int) juce::jlimit (-1.0f, 6.0f, newValue) : 0);
+            // A host's NaN or infinity leaves the profile and its values as they were.
+            if (std::isfinite (newValue))
+                postAnalogProfile ((int) juce::jlimit (-1.0f, 6.0f, newValue));
             return;
 
         case ListenedFamily::analogValue:
@@ -101,17 +104,17 @@ void KorvaneDelayAudioProcessor::parameterChanged (const juce::String& parameter
             return;
 
         case ListenedFamily::chGain:
-            routing.chGainDb[i].store (juce::jlimit (-100.0f, 12.0f, finiteOrZero (newValue)), std::memory_order_relaxed);
+            routing.chGainDb[i].store (juce::jlimit (-100.0f, 12.0f, finiteOr (newValue, routing.chGainDb[i].load (std::memory_order_relaxed))), std::memory_order_relaxed);
             break;
 
         case ListenedFamily::tapGain:
-            routing.tapGainDb[i].store (juce::jlimit (-100.0f, 12.0f, finiteOrZero (newValue)), std::memory_order_relaxed);
+            routing.tapGainDb[i].store (juce::jlimit (-100.0f, 12.0f, finiteOr (newValue, routing.tapGainDb[i].load (std::memory_order_relaxed))), std::memory_order_relaxed);
             break;
 
         case ListenedFamily::chPitch:
         {
             // Plain copy, then the audio thread's semitones, then the ratio.
-            const float s = juce::jlimit (-24.0f, 24.0f, finiteOrZero (newValue));
+            const float s = juce::jlimit (-24.0f, 24.0f, finiteOr (newValue, routing.chPitchSemis[i].load()));
             routing.chPitchSemis[i].store (s);
             routing.publishChannelPitch (i, s);
             break;
@@ -119,7 +122,7 @@ void KorvaneDelayAudioProcessor::parameterChanged (const juce::String& parameter
 
         case ListenedFamily::tapPitch:
         {
-            const float s = juce::jlimit (-24.0f, 24.0f, finiteOrZero (newValue));
+            const float s = juce::jlimit (-24.0f, 24.0f, finiteOr (newValue, routing.tapPitchSemis[i].load()));
             routing.tapPitchSemis[i].store (s);
             routing.publishTapPitch (i, s);
             break;
@@ -143,7 +146,12 @@ void KorvaneDelayAudioProcessor::parameterChanged (const juce::String& parameter
             // differs from it, and a later change that brings them together is not announced.
             const decltype (routing.matrix)::WriteScope writing (routing.matrix);
             const auto* raw = listening.padRawValues[(size_t) route.channel][(size_t) i];
-            const int mode = raw != nullptr ? juce::jlimit (0, 2, (int) std::round (raw->load())) : 0;
+            const float value = raw != nullptr ? raw->load() : 0.0f;
+
+            if (! std::isfinite (value))
+                return;   // a host's NaN or infinity leaves the pad and its cell as they were
+
+            const int mode = juce::jlimit (0, 2, (int) std::round (juce::jlimit (-1.0f, 3.0f, value)));
             routing.padModes[route.channel][i].store ((uint8_t) mode, std::memory_order_relaxed);
             // A pad switched on plays at full level; setMatrixCell arms the undo point.
             setMatrixCell (i, route.channel, mode > 0, mode > 0 ? 1.0f : 0.0f);

@@ -43,37 +43,75 @@ Parameter& require (juce::AudioProcessorValueTreeState& state, const juce::Strin
     throw std::logic_error ("no parameter \"" + id.toStdString() + "\" of the expected type in the parameter table");
 }
 
-/** One parameter's raw (real-unit) value. */
+/** One parameter's raw (real-unit) value. A host can hand a parameter NaN or infinity (JUCE
+    passes them through unclamped): such a value reads as the parameter's last finite value, or
+    its default while it never had one, so no stage is ever designed from it. The last value is
+    kept in a relaxed atomic because the editor's getters read through the same class. */
 class Raw
 {
 public:
     Raw (juce::AudioProcessorValueTreeState& state, const juce::String& id)
-        : value (*state.getRawParameterValue (require (state, id).getParameterID()))
+        : Raw (require (state, id), state)
     {
     }
 
-    float get() const noexcept { return value.load (std::memory_order_relaxed); }
+    float get() const noexcept
+    {
+        const float v = value.load (std::memory_order_relaxed);
+
+        if (std::isfinite (v))
+        {
+            lastGood.store (v, std::memory_order_relaxed);
+            return v;
+        }
+
+        return lastGood.load (std::memory_order_relaxed);
+    }
+
+    /** The value as the host left it, not finite values included: for the per-sample reads of a
+        switch, which run only while its guarded read is off. There a NaN counts as off too, and
+        +inf as on, which only ends a sub-block early. */
+    float unchecked() const noexcept { return value.load (std::memory_order_relaxed); }
     /** A switch: on above 0.5. */
     bool on() const noexcept { return get() > 0.5f; }
     /** A choice or integer: rounded and clamped to 0..last. */
     int index (int last) const noexcept { return indexOf (get(), last); }
 
 private:
+    Raw (juce::RangedAudioParameter& parameter, juce::AudioProcessorValueTreeState& state)
+        : value (*state.getRawParameterValue (parameter.getParameterID())),
+          lastGood (parameter.convertFrom0to1 (parameter.getDefaultValue()))
+    {
+    }
+
     const std::atomic<float>& value;
+    mutable std::atomic<float> lastGood;
 };
 
-/** One choice parameter: its index, clamped to its list. */
+/** One choice parameter: its index, clamped to its list (its last good index while the host's
+    value is not finite). */
 class Choice
 {
 public:
     Choice (juce::AudioProcessorValueTreeState& state, const juce::String& id)
-        : choice (require<juce::AudioParameterChoice> (state, id))
+        : choice (require<juce::AudioParameterChoice> (state, id)), raw (state, id),
+          lastGood (raw.index (choice.choices.size() - 1))
     {
     }
 
-    int index() const noexcept { return indexOf ((float) choice.getIndex(), choice.choices.size() - 1); }
+    int index() const noexcept
+    {
+        if (! std::isfinite (raw.unchecked()))
+            return lastGood.load (std::memory_order_relaxed);
+
+        const int i = indexOf ((float) choice.getIndex(), choice.choices.size() - 1);
+        lastGood.store (i, std::memory_order_relaxed);
+        return i;
+    }
 
 private:
     const juce::AudioParameterChoice& choice;
+    Raw raw;
+    mutable std::atomic<int> lastGood;
 };
 } // namespace ParameterReads

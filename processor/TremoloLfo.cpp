@@ -1,4 +1,5 @@
 #include "processor/TremoloLfo.h"
+#include "processor/NonFiniteGuard.h"
 #include "processor/LfoShape.h"
 
 using namespace LfoShape;
@@ -41,6 +42,11 @@ void TremoloLfo::process (float* const* channels, int numChannels, int numSample
 
 void TremoloLfo::beginBlock (const Settings& s) noexcept
 {
+    // A phase knocked off the number line (a host's absurd rate) would stop the oscillator
+    // for good: it starts again from rest.
+    if (! (NonFiniteGuard::stateSound (phase)))
+        reset();
+
     const double sampleRate = s.sampleRate;
     const int numChannels = s.numChannels;
 

@@ -1,4 +1,5 @@
 #include "processor/UmbrellaLimiter.h"
+#include "processor/NonFiniteGuard.h"
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -36,6 +37,10 @@ void UmbrellaLimiter::reset() noexcept
 
 void UmbrellaLimiter::beginBlock (const Settings& settings) noexcept
 {
+    // A gain that is not finite would keep its channel silent: the limiter starts again from rest.
+    if (! (NonFiniteGuard::statesSound (gain) && NonFiniteGuard::statesSound (holdGain)))
+        reset();
+
     enabled = settings.enabled;
     holdLength = holdSamples (settings.sampleRate);
     releasePerSample = releaseStepMemo (releaseStep, settings.sampleRate);

@@ -1,4 +1,5 @@
 #include "processor/VibratoLfo.h"
+#include "processor/NonFiniteGuard.h"
 #include "processor/LfoShape.h"
 
 using namespace LfoShape;
@@ -39,6 +40,11 @@ void VibratoLfo::process (double* const* offsets, int numChannels, int numSample
 
 void VibratoLfo::beginBlock (const Settings& s) noexcept
 {
+    // A phase knocked off the number line (a host's absurd rate) would stop the oscillator
+    // for good: it starts again from rest.
+    if (! (NonFiniteGuard::stateSound (phase)))
+        reset();
+
     const double sampleRate = s.sampleRate;
     fs = sampleRate;
     amount = clamp01 (s.mixPc / 100.0) * clamp01 (s.depthPc / 100.0);

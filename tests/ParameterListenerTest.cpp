@@ -49,13 +49,14 @@ TEST (ParameterListener, GainAndPitchCasesStoreClampedValuesAndArmUndo)
         { "CH_GAIN_DB_16",      5.0f,    Target::none,     0,  0,       0,     false },
         { "TAP_GAIN_DB_-1",     5.0f,    Target::none,     0,  0,       0,     false },
         { "CH_GAIN_DB_x",       5.0f,    Target::none,     0,  0,       0,     false },
-        { ParameterIds::chGainDb (2),     kNaN,    Target::chGain,   2,  0.0f,    0,     true },
-        { ParameterIds::tapGainDb (4),    -kInf,   Target::tapGain,  4,  0.0f,    0,     true },
+        // A value that is not finite keeps the value stored before (3, as every cache starts).
+        { ParameterIds::chGainDb (2),     kNaN,    Target::chGain,   2,  3.0f,    0,     true },
+        { ParameterIds::tapGainDb (4),    -kInf,   Target::tapGain,  4,  3.0f,    0,     true },
         { ParameterIds::chPitchSemi (2),  12.0f,   Target::chPitch,  2,  12.0f,   2.0f,  true },
         { ParameterIds::tapPitchSemi (0), -24.0f,  Target::tapPitch, 0,  -24.0f,  0.25f, true },
         { ParameterIds::tapPitchSemi (0), 30.0f,   Target::tapPitch, 0,  24.0f,   4.0f,  true },
         { ParameterIds::chPitchSemi (15), 7.0f,    Target::chPitch,  15, 7.0f,    1.4983071f, true },
-        { ParameterIds::chPitchSemi (1),  kInf,    Target::chPitch,  1,  0.0f,    1.0f,  true },
+        { ParameterIds::chPitchSemi (1),  kInf,    Target::chPitch,  1,  3.0f,    1.1892071f, true },
         { "TAP_PITCH_SEMI_24",  3.0f,    Target::none,     0,  0,       0,     false },
         { ParameterIds::delayMs, 100.0f,  Target::none,     0,  0,       0,     false },
     };

@@ -343,19 +343,27 @@ void RenderEngine::readBlockValues()
 
 void RenderEngine::computeMatrixShares()
 {
-    // 20. The block's copy of the routing matrix, taken without waiting: when a write on
-    // another thread overlaps the copy twice (a restore rewriting the cells), the block keeps
-    // the last block's copy.
+    // 20. The block's copy of the routing matrix, taken without waiting: a consistent copy when
+    // one of a few tries sees no write overlap it. A thread that writes cells without pause would
+    // overlap every try, block after block, so after those tries the block takes the cells as
+    // they stand (each one whole) rather than keep an old copy: a pad switched on meanwhile is
+    // heard at once.
     {
+        constexpr int kConsistentCopyTries = 4;
+        auto& matrix = processor.routing.matrix;
         decltype (processor.routing.matrix)::Copy staging;
         int rows = 0;
+        bool copied = false;
 
-        if (processor.routing.matrix.tryCopy (staging, rows) || processor.routing.matrix.tryCopy (staging, rows))
-        {
-            frame.matrixCopyRows = juce::jmin (rows, kMaxChannels);
-            for (int r = 0; r < frame.matrixCopyRows; ++r)
-                frame.matrixCopy[(size_t) r] = staging[(size_t) r];
-        }
+        for (int attempt = 0; attempt < kConsistentCopyTries && ! copied; ++attempt)
+            copied = matrix.tryCopy (staging, rows);
+
+        if (! copied)
+            matrix.copyAsTheyStand (staging, rows);
+
+        frame.matrixCopyRows = juce::jmin (rows, kMaxChannels);
+        for (int r = 0; r < frame.matrixCopyRows; ++r)
+            frame.matrixCopy[(size_t) r] = staging[(size_t) r];
     }
 
     // 21. Tap shares and channel activity on the copy; feedback gate shares.

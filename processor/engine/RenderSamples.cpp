@@ -112,14 +112,14 @@ int RenderEngine::renderSharedSamples (int length)
     {
         // Written out, with the minimum as a tree: a loop of seven dependent compares waits on
         // each in turn.
-        const auto o0 = ParameterReads::switchOffset (bypass.get());
-        const auto o1 = ParameterReads::switchOffset (bypass.get());
-        const auto o2 = ParameterReads::switchOffset (bypass.get());
-        const auto o3 = ParameterReads::switchOffset (bypass.get());
-        const auto o4 = ParameterReads::switchOffset (bypass.get());
-        const auto o5 = ParameterReads::switchOffset (bypass.get());
-        const auto o6 = ParameterReads::switchOffset (bypass.get());
-        const auto o7 = ParameterReads::switchOffset (bypass.get());
+        const auto o0 = ParameterReads::switchOffset (bypass.unchecked());
+        const auto o1 = ParameterReads::switchOffset (bypass.unchecked());
+        const auto o2 = ParameterReads::switchOffset (bypass.unchecked());
+        const auto o3 = ParameterReads::switchOffset (bypass.unchecked());
+        const auto o4 = ParameterReads::switchOffset (bypass.unchecked());
+        const auto o5 = ParameterReads::switchOffset (bypass.unchecked());
+        const auto o6 = ParameterReads::switchOffset (bypass.unchecked());
+        const auto o7 = ParameterReads::switchOffset (bypass.unchecked());
         const auto lowest = std::min (std::min (std::min (o0, o1), std::min (o2, o3)),
                                       std::min (std::min (o4, o5), std::min (o6, o7)));
 
@@ -128,7 +128,7 @@ int RenderEngine::renderSharedSamples (int length)
     }
 
     for (; read < length; ++read)
-        if (ParameterReads::switchOffset (bypass.get()) < ParameterReads::kSwitchOnOffsets)
+        if (ParameterReads::switchOffset (bypass.unchecked()) < ParameterReads::kSwitchOnOffsets)
         {
             length = read;
             break;
