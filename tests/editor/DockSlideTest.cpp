@@ -195,3 +195,45 @@ TEST_F (DockSlide, KnobPicturesAreCopiedNotResampledWhenRepainted)
         TearDown();
     }
 }
+
+TEST_F (DockSlide, AStepThatKeepsTheWindowHeightRepaintsOnlyBelowTheMainPanel)
+{
+    // Near closed the dock lies within the main panel's height and the window keeps its size:
+    // such a step repaints the dock and what moves with it, not the main panel above.
+    for (double percent : { 100.0, 250.0 })
+    {
+        SCOPED_TRACE (percent);
+        showCounting (*this, percent);
+        editor->matrix.throwLever();
+        testing_support::settleDock (*editor);
+        auto& peer = *counting->peer();
+        peer.flush();
+
+        auto& dock = editor->matrix.matrixDock;
+        const int dockTop = dock.getY();
+        // Each step comes 16 ms after the last on the dock's clock, however late the timer runs
+        // on a loaded machine: the move passes through its small heights.
+        double clockMs = 0.0;
+        dock.hooks.clock = [&clockMs] { return clockMs += 16.0; };
+        int checkedSteps = 0;
+        const auto report = dock.hooks.onHeightChanged;
+        dock.hooks.onHeightChanged = [&] (int h)
+        {
+            const int heightBefore = editor->getHeight();
+            peer.flush();
+            report (h);
+            if (editor->getHeight() != heightBefore)
+                return;
+            ++checkedSteps;
+            const auto area = peer.pendingArea().getBounds();
+            if (! area.isEmpty())
+            {
+                EXPECT_GE (area.getY(), dockTop) << "dock height " << h << ": " << area.toString();
+            }
+        };
+        editor->matrix.throwLever();
+        testing_support::settleDock (*editor);
+        EXPECT_GT (checkedSteps, 0);
+        TearDown();
+    }
+}
