@@ -33,13 +33,32 @@ void KorvaneDelayAudioProcessorEditor::setGuiSizePercent (double percent)
 void KorvaneDelayAudioProcessorEditor::resizeEditorToCurrentPanels (int dockHeight)
 {
     // A new size lays the editor out through resized(); an unchanged one needs the call here.
-    // Once per dock step, not twice: at 250 % a layout is a share of the step.
+    // Once per dock step, not twice: at 250 % a layout is a share of the step. A dock step
+    // (dockHeight >= 0) lays out only what lies below the main panel.
     const int height = editorHeightForWidth (getWidth(), dockHeight);
+    const juce::ScopedValueSetter<bool> step (layingOutDockStep, dockHeight >= 0);
 
-    if (height == getHeight())
-        resized();
-    else
+    if (height != getHeight())
         setBounds (getX(), getY(), getWidth(), height);
+    else if (layingOutDockStep)
+        layoutBelowMainPanel();
+    else
+        resized();
+}
+
+void KorvaneDelayAudioProcessorEditor::layoutBelowMainPanel()
+{
+    // The main panel's sections follow the width alone and stay as they are. Nothing is asked to
+    // repaint here beyond what moves: a window whose height changed repaints itself whole
+    // anyway, and one whose height did not needs only the dock's and the strip's areas.
+    ++windowEvents.count;
+    const int W = getWidth(), H = getHeight();
+    const auto sc = EditorScale::forWidth (W);
+    const int dockH = matrix.layout (sc, W);
+    chStrip.layout (sc, W, dockH > 0 ? juce::jmax (mainPanelHeightPx, sc.L (612) + dockH) : mainPanelHeightPx);
+    hiddenSliders.layout (W, H, topBar.getHeight());
+    refreshAutomationControlHighlights();
+    syncHelpOverlayBounds();
 }
 
 void KorvaneDelayAudioProcessorEditor::applyPendingGuiSizeIfOnScreen()
@@ -122,6 +141,11 @@ PreparedPicture& KorvaneDelayAudioProcessorEditor::mainBackground()
 
 void KorvaneDelayAudioProcessorEditor::resized()
 {
+    // A dock step at the width of the last full layout changes the height alone.
+    if (layingOutDockStep && getWidth() == laidOutWidth && laidOutWidth > 0)
+        return layoutBelowMainPanel();
+    laidOutWidth = getWidth();
+
     ++windowEvents.count;   // the tick shows everything again at the new size
     const int W = getWidth(), H = getHeight();
     const auto sc = EditorScale::forWidth (W);

@@ -90,6 +90,9 @@ public:
     void setGuiSizePercent (double percent);
     /** New height at the current width; a negative dock height is taken from the dock lever. */
     void resizeEditorToCurrentPanels (int dockHeight);
+    /** The dock, the strip under it, the hidden sliders and the help overlay at the current
+        height: a dock step's layout, the main panel left as it is. */
+    void layoutBelowMainPanel();
     /** Editor height for a width, with the dock height given (>= 0) or from the lever (< 0). */
     int editorHeightForWidth (int width, int dockHeight) const;
     /** Cache cleared, every image reloaded, laid out and repainted (now and once more later). */
@@ -163,6 +166,8 @@ public:
     double pendingGuiSizePercent = -1.0;
     int mainPanelHeightPx = 420;
     int dockOpenHeightPx = 640;
+    bool layingOutDockStep = false; // within a dock step's resize
+    int laidOutWidth = 0;           // the width of the last full layout
     double guiSizePercent = 100.0;
     int baseEditorWidth = 0;
 

@@ -224,7 +224,7 @@ TEST (MatrixDockThemes, EveryElementShowsItsThemePicture)
     p.reverseOn = true;
     p.reloadThemeImages();
     p.tapGainKnobs[0]->setValue (6.0, juce::sendNotification);
-    const auto turned = p.tapGainStickers[0].getTransform();
+    const auto turned = p.tapGainStickers[0].getTurn();
 
     struct Element
     {
@@ -275,7 +275,7 @@ TEST (MatrixDockThemes, EveryElementShowsItsThemePicture)
             EXPECT_TRUE (shown.isValid()) << e.what << ", theme " << theme;
             EXPECT_EQ (shown, cachedUnder (e.files[theme])) << e.what << " should be " << e.files[theme] << " in theme " << theme;
         }
-        EXPECT_EQ (p.tapGainStickers[0].getTransform(), turned) << "a turned knob keeps its angle";
+        EXPECT_EQ (p.tapGainStickers[0].getTurn(), turned) << "a turned knob keeps its angle";
     }
 }
 

@@ -684,7 +684,7 @@ TEST (MatrixPanelRepeat, FormatRepeatTextAndTheKnobAngle)
     panel.repeatValue = 1;
     panel.updateRepeatVisual();
     EXPECT_EQ (panel.repeatAngle, 0.0);
-    EXPECT_TRUE (panel.repeatKnob.getTransform().isIdentity());
+    EXPECT_TRUE (panel.repeatKnob.getTurn().isIdentity());
 }
 
 TEST_F (MatrixPanelTest, PitchQualityStepPlacesTheFaderAndNotifiesOnlyOnChange)
@@ -720,7 +720,7 @@ TEST_F (MatrixPanelTest, KnobFacesTurnWithTheValueAndLightTheirLeds)
         panel.resyncAllMatrixVisuals();
         const auto b = sticker.getBounds();
         const auto expected = juce::AffineTransform::rotation (row.angle, (float) (b.getX() + b.getWidth() / 2), (float) (b.getY() + b.getHeight() / 2));
-        const auto t = sticker.getTransform();
+        const auto t = sticker.getTurn();
         EXPECT_NEAR (t.mat00, expected.mat00, 1e-4) << row.value;
         EXPECT_NEAR (t.mat01, expected.mat01, 1e-4) << row.value;
         EXPECT_NEAR (t.mat02, expected.mat02, 1e-2) << row.value;

@@ -1,4 +1,5 @@
 #include "ImageKnobSlider.h"
+#include "PreparedImageComponent.h"
 #include <cmath>
 
 double kvGainDbToProportion (double v)
@@ -97,7 +98,16 @@ void ImageRotaryLF::drawRotarySlider (juce::Graphics& g, int x, int y, int width
     const float cy = (float) y + (float) height * 0.5f;
     const float side = (float) juce::jmin (width, height);
 
-    g.addTransform (juce::AffineTransform::rotation (angle, cx, cy));
-    g.drawImage (knobImage, juce::Rectangle<float> (cx - side * 0.5f, cy - side * 0.5f, side, side));
-    g.addTransform (juce::AffineTransform::rotation (-angle, cx, cy));
+    // The picture fitted to the knob's square and turned about its centre, in one transform.
+    const auto fit = juce::RectanglePlacement (juce::RectanglePlacement::centred)
+                         .getTransformToFit (knobImage.getBounds().toFloat(), { cx - side * 0.5f, cy - side * 0.5f, side, side });
+    const auto turned = fit.followedBy (juce::AffineTransform::rotation (angle, cx, cy));
+
+    // Prepared once per size, picture and angle, then copied: the knob is repainted whenever the
+    // window around it is (a dock step, a resize), and turning its picture each time cost more
+    // than the rest of its paint. Under a transform (a press effect) it is drawn directly.
+    if (PreparedImageComponent::paintsOnWholePixels (slider, g))
+        copyPictureOverClip (g, prepared.get (knobImage, slider.getWidth(), slider.getHeight(), turned), 0, 0);
+    else
+        g.drawImageTransformed (knobImage, turned);
 }

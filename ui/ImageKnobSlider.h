@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PreparedPicture.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
 
@@ -37,7 +38,8 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ImageKnobSlider)
 };
 
-/** Draws the knob picture turned by the knob scale (225 degrees at -100 dB, upright at 0 dB, 495 at +12). */
+/** Draws the knob picture turned by the knob scale (225 degrees at -100 dB, upright at 0 dB, 495 at +12),
+    prepared at the knob's size and angle and copied while the knob stays as it is. */
 class ImageRotaryLF : public juce::LookAndFeel_V4
 {
 public:
@@ -48,6 +50,8 @@ public:
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
 
     juce::Image knobImage;
+    /** The knob picture at the knob's size and angle (one look and feel per knob). */
+    PreparedPicture prepared;
     float startAngle = 1.25f * juce::MathConstants<float>::pi;
     float endAngle = 2.75f * juce::MathConstants<float>::pi;
 };

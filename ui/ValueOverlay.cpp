@@ -58,7 +58,7 @@ void ValueOverlay::showAt (const juce::Rectangle<int>& area, int minWidth)
 
     placedBeside = area;
     setBounds (x, y, w, kHeight);
-    label.setBounds (6, 2, std::max (0, w - 12), 18);
+    placeLabel();
     setVisible (true);
     toFront (false);
 }
@@ -69,6 +69,7 @@ void ValueOverlay::enterEdit (const juce::String& text, std::function<void (cons
     onCancel = std::move (cancelled);
     editing = true;
     setInterceptsMouseClicks (true, true);
+    placeLabel();
 
     label.setEditable (false, true, true);
     label.setInterceptsMouseClicks (true, true);
@@ -102,6 +103,18 @@ void ValueOverlay::enterEdit (const juce::String& text, std::function<void (cons
     });
 }
 
+void ValueOverlay::placeLabel()
+{
+    // The text field centres its line in its own height and draws a 2 px frame over its edges
+    // while focused: at the label's 18 px the frame covered the lowest rows of the glyphs. The
+    // field takes the bubble's whole height, which leaves them room below the line.
+    const int w = std::max (0, getWidth() - 12);
+    if (editing)
+        label.setBounds (6, 0, w, getHeight());
+    else
+        label.setBounds (6, 2, w, 18);
+}
+
 void ValueOverlay::fitFieldToText()
 {
     auto* ed = label.getCurrentTextEditor();
@@ -123,6 +136,7 @@ void ValueOverlay::finishEdit()
     label.setEditable (false, false, false);
     label.hideEditor (true);
     editing = false;
+    placeLabel();
     setInterceptsMouseClicks (false, false);
     label.setInterceptsMouseClicks (false, false);
     setVisible (false);

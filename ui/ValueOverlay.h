@@ -44,6 +44,8 @@ private:
     void cancel();
     /** Widens the bubble (placed beside the last area again) until the field shows all its text. */
     void fitFieldToText();
+    /** The label inside the bubble: the read-out's line, or the text field's whole height. */
+    void placeLabel();
 
     juce::String textAtEditStart;
     juce::Rectangle<int> placedBeside;

@@ -10,7 +10,7 @@
 //   idle CPU    message-thread CPU time per second with nothing changing
 //   idle px     pixels repainted per editor tick with nothing changing
 //   meters CPU / px   the same with 16 output meters moving
-// and per GUI size: the dock's open and close durations and message-thread CPU, the pixels
+// and per GUI size: the dock's open and close durations, the heights painted, message-thread CPU, the pixels
 // repainted and the pictures drawn scaled per tick while it moves, and what the prepared pictures
 // hold in memory. Last, the editor's construction (and destruction, which empties the picture
 // cache, so every construction decodes its pictures).
@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <set>
 
 namespace juce
 {
@@ -51,12 +52,20 @@ double threadCpuSeconds()
 
 double wallSeconds() { return juce::Time::getMillisecondCounterHiRes() * 0.001; }
 
-/** Flushes the peer at 60 Hz and counts the editor's ticks by its own timer's rate. */
+/** Flushes the peer at 60 Hz and counts the editor's ticks by its own timer's rate. When given a
+    set, it notes the dock heights its paints show. */
 struct Painter : juce::Timer
 {
     explicit Painter (Window& w) : window (w) { startTimerHz (60); }
-    void timerCallback() override { if (auto* p = window.peer()) p->flush(); }
+    void timerCallback() override
+    {
+        if (auto* p = window.peer())
+            if (p->flush() > 0 && heightsShown != nullptr && dock != nullptr)
+                heightsShown->insert (dock->getHeight());
+    }
     Window& window;
+    std::set<int>* heightsShown = nullptr;
+    const juce::Component* dock = nullptr;
 };
 
 /** Drives the processor's published meter levels: 16 channels moving. */
@@ -102,14 +111,17 @@ Figures measure (Window& w, double seconds)
     return { (c1 - c0) / (t1 - t0), (double) (peer->painted - paintedBefore) / ticks };
 }
 
-struct DockMove { double seconds = 0.0, pixelsPerTick = 0.0, scaledPerTick = 0.0, cpuSeconds = 0.0; };
+struct DockMove { double seconds = 0.0, pixelsPerTick = 0.0, scaledPerTick = 0.0, cpuSeconds = 0.0; int heights = 0; };
 
 /** Lever thrown; the seconds until the dock settles, the pixels per editor tick meanwhile and the
     pictures drawn scaled (resampled while painting) per tick. */
-DockMove timeDock (Window& w, Editor& e)
+DockMove timeDock (Window& w, Editor& e, Painter& painter)
 {
     auto* peer = w.peer();
     peer->flush();
+    std::set<int> heights;
+    painter.heightsShown = &heights;
+    painter.dock = &e.matrix.matrixDock;
     const auto before = peer->painted;
     const auto scaledBefore = peer->scaledImageDraws;
     const double c0 = threadCpuSeconds(), t0 = wallSeconds();
@@ -117,10 +129,12 @@ DockMove timeDock (Window& w, Editor& e)
     while (e.matrix.isDockAnimating() && wallSeconds() - t0 < 30.0)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
     const double t1 = wallSeconds();
-    peer->flush();
+    if (peer->flush() > 0)
+        heights.insert (e.matrix.matrixDock.getHeight());
+    painter.heightsShown = nullptr;
     const double ticks = juce::jmax (1.0, (t1 - t0) * 1000.0 / 33.0);
     return { t1 - t0, (double) (peer->painted - before) / ticks, (double) (peer->scaledImageDraws - scaledBefore) / ticks,
-             threadCpuSeconds() - c0 };
+             threadCpuSeconds() - c0, (int) heights.size() };
 }
 
 juce::int64 preparedPictureBytes (juce::Component& c)
@@ -201,12 +215,12 @@ int main (int argc, char** argv)
             level.store (0.0f);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (options.smoke ? 50 : 1000);
         const bool dock = wants ("dock");
-        const auto closing = dock ? timeDock (window, *editor) : DockMove {};
-        const auto opening = dock ? timeDock (window, *editor) : DockMove {};
+        const auto closing = dock ? timeDock (window, *editor, painter) : DockMove {};
+        const auto opening = dock ? timeDock (window, *editor, painter) : DockMove {};
         char line[400];
-        std::snprintf (line, sizeof (line), "%-6.0f dock opens in %.2f s (%.0f ms CPU, %.0f px/tick, %.0f scaled draws/tick), closes in %.2f s (%.0f ms CPU, %.0f px/tick, %.0f scaled draws/tick); prepared pictures %.1f MB",
-                       percent, opening.seconds, 1.0e3 * opening.cpuSeconds, opening.pixelsPerTick, opening.scaledPerTick,
-                       closing.seconds, 1.0e3 * closing.cpuSeconds, closing.pixelsPerTick, closing.scaledPerTick,
+        std::snprintf (line, sizeof (line), "%-6.0f dock opens in %.2f s (%d heights shown, %.0f ms CPU, %.0f px/tick, %.0f scaled draws/tick), closes in %.2f s (%d heights, %.0f ms CPU, %.0f px/tick, %.0f scaled draws/tick); prepared pictures %.1f MB",
+                       percent, opening.seconds, opening.heights, 1.0e3 * opening.cpuSeconds, opening.pixelsPerTick, opening.scaledPerTick,
+                       closing.seconds, closing.heights, 1.0e3 * closing.cpuSeconds, closing.pixelsPerTick, closing.scaledPerTick,
                        (double) preparedPictureBytes (window) / (1024.0 * 1024.0));
         dockLines.push_back (line);
         painter.stopTimer();

@@ -298,10 +298,10 @@ TEST_F (AutomationTable, HostTouchLightsTheMatrixControlBehindIt)
         for (int x = 0; x < canvas.getWidth(); ++x)
             lit += canvas.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
     EXPECT_GT (lit, 0);
-    const auto angleBefore = sticker.getTransform();
+    const auto angleBefore = sticker.getTurn();
     hostTouches (ParameterIds::tapGainDb (1), 12.0f, juce::Colours::red);
     editor->timerCallback();
-    EXPECT_NE (sticker.getTransform(), angleBefore);
+    EXPECT_NE (sticker.getTurn(), angleBefore);
     EXPECT_TRUE (halo->isVisible());
     EXPECT_EQ (halo->getBounds(), sticker.getBounds().expanded (halo->padding));
 

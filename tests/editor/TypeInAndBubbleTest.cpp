@@ -318,6 +318,95 @@ TEST_F (TypeInFixture, TypeInFieldShowsTheWholeTextItOpensWith)
 }
 
 //==============================================================================
+// The open field shows its glyphs whole: no pixel of their ink is cut off by the field's edge or
+// covered by the frame a focused field draws over its edges, at any GUI size.
+
+namespace
+{
+/** Where the field paints ink: its picture with the text shown against the same picture with the
+    text (plain and selected) transparent. */
+juce::Image fieldInk (juce::TextEditor& field)
+{
+    const auto shown = field.createComponentSnapshot (field.getLocalBounds(), true, 1.0f);
+    const auto plain = field.findColour (juce::TextEditor::textColourId);
+    const auto selected = field.findColour (juce::TextEditor::highlightedTextColourId);
+    field.applyColourToAllText (juce::Colours::transparentBlack, true);
+    field.setColour (juce::TextEditor::highlightedTextColourId, juce::Colours::transparentBlack);
+    const auto hidden = field.createComponentSnapshot (field.getLocalBounds(), true, 1.0f);
+    field.applyColourToAllText (plain, true);
+    field.setColour (juce::TextEditor::highlightedTextColourId, selected);
+
+    juce::Image ink (juce::Image::SingleChannel, shown.getWidth(), shown.getHeight(), true);
+    for (int y = 0; y < ink.getHeight(); ++y)
+        for (int x = 0; x < ink.getWidth(); ++x)
+            if (shown.getPixelAt (x, y) != hidden.getPixelAt (x, y))
+                ink.setPixelAt (x, y, juce::Colours::white);
+    return ink;
+}
+} // namespace
+
+TEST_F (TypeInFixture, TypeInFieldShowsItsGlyphsWholeAtEveryGuiSize)
+{
+    setParam (*processor, ParameterIds::feedback, 50.0f);
+    setParam (*processor, ParameterIds::lpfHz, 1200.0f);
+    showOnDesktop();
+
+    auto& e = *editor;
+    struct Case { const char* name; std::function<void()> open; };
+    const Case cases[] = {
+        { "feedback", [&e] { auto& k = e.mainKnobs.feedbackKnob; k.mouseDoubleClick (mouseAt (k, { 10.0f, 10.0f })); } },
+        { "lpf", [&e] { auto& k = e.filters.lpfKnob; k.mouseDoubleClick (mouseAt (k, { 10.0f, 10.0f })); } },
+    };
+
+    for (const double percent : { 50.0, 100.0, 250.0 })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (percent) + " % " + c.name);
+            editor->setGuiSizePercent (percent);
+            editor->timerCallback();
+            c.open();
+            ASSERT_TRUE (bubbles().editing);
+            // The field selects its text and takes the focus a moment after it opens: it shows
+            // its focused frame from then on.
+            testing_support::pumpUntil ([this] { return field() != nullptr && field()->hasKeyboardFocus (true); });
+            auto* ed = field();
+            ASSERT_NE (ed, nullptr);
+            ASSERT_TRUE (ed->hasKeyboardFocus (true));
+
+            // The glyphs' ink as the font draws it: its height, wherever the field puts the line.
+            const auto text = ed->getText();
+            juce::GlyphArrangement glyphs;
+            glyphs.addLineOfText (ed->getFont(), text, 0.0f, 0.0f);
+            juce::Path outlines;
+            glyphs.createPath (outlines);
+            const auto want = outlines.getBounds();
+
+            const auto ink = fieldInk (*ed);
+            int inkTop = ink.getHeight(), inkBottom = -1;
+            for (int y = 0; y < ink.getHeight(); ++y)
+                for (int x = 0; x < ink.getWidth(); ++x)
+                    if (ink.getPixelAt (x, y).getAlpha() > 0)
+                    {
+                        inkTop = std::min (inkTop, y);
+                        inkBottom = std::max (inkBottom, y);
+                    }
+
+            const auto snapshotName = "bubbles/field-glyphs-" + juce::String ((int) percent) + "-" + c.name + ".png";
+            EXPECT_TRUE (testing_support::writeSnapshotPng (ed->createComponentSnapshot (ed->getLocalBounds(), true, 1.0f), snapshotName, 8));
+
+            // The rows the field shows ink on span the glyphs' whole height (antialiasing may add
+            // a faint row either way): nothing is cut off at the field's edge or under its frame.
+            ASSERT_GE (inkBottom, 0) << "the field shows no text";
+            EXPECT_GE (inkBottom - inkTop + 1, (int) std::floor (want.getHeight()))
+                << "\"" << text << "\": ink on rows " << inkTop << " to " << inkBottom << " of " << ed->getHeight()
+                << ", the glyphs are " << want.getHeight() << " px high";
+
+            typeAndPress ({}, juce::KeyPress::escapeKey);
+            EXPECT_FALSE (bubbles().editing);
+        }
+}
+
+//==============================================================================
 // The pedal's open bubbles follow the tick like every other read-out.
 
 TEST_F (TypeInFixture, TickRefreshesThePedalBubbles)

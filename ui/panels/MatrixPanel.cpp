@@ -91,11 +91,11 @@ float MatrixPanel::pitchAngle (double v)
     return (float) (n * 5.235987663269043) - 2.6179938316345215f;
 }
 
-void MatrixPanel::turnSticker (juce::ImageComponent& c, float angle)
+void MatrixPanel::turnSticker (TurnedImageComponent& c, float angle)
 {
     const auto b = c.getBounds();
-    c.setTransform (juce::AffineTransform::rotation (angle, (float) (b.getX() + b.getWidth() / 2),
-                                                     (float) (b.getY() + b.getHeight() / 2)));
+    c.setTurn (juce::AffineTransform::rotation (angle, (float) (b.getX() + b.getWidth() / 2),
+                                                (float) (b.getY() + b.getHeight() / 2)));
 }
 
 juce::String MatrixPanel::padOffsetId (int tap, int channel)
@@ -336,7 +336,7 @@ void MatrixPanel::addKnobFaces()
     // pitch, tap pitch.
     for (auto& s : strips())
         for (int i = 0; i < s.size; ++i)
-            for (auto* c : { &s.stickers[i], &s.leds[i] })
+            for (auto* c : std::initializer_list<juce::ImageComponent*> { &s.stickers[i], &s.leds[i] })
             {
                 addAndMakeVisible (*c);
                 c->setInterceptsMouseClicks (true, false);

@@ -4,6 +4,7 @@
 #include "ui/LedDot.h"
 #include "ui/PressEffects.h"
 #include "ui/SmallKnob.h"
+#include "ui/TurnedImageComponent.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <array>
 #include <limits>
@@ -133,7 +134,7 @@ public:
     bool channelNameLabelsStale = true;
     int lastThemeGeneration = 0;
 
-    juce::ImageComponent jogWheel;
+    TurnedImageComponent jogWheel;
     juce::Image jogWheelImage;
     juce::Label tapCountLabel;
     juce::ToggleButton constTimeToggle;
@@ -196,17 +197,17 @@ public:
     std::array<LedDot, 24> tapGainLedDots;
     std::array<LedDot, 24> tapPitchLedDots;
 
-    std::array<juce::ImageComponent, 24> tapGainStickers;
-    std::array<juce::ImageComponent, 24> tapGainLeds;
+    std::array<TurnedImageComponent, 24> tapGainStickers;
+    std::array<PreparedImageComponent, 24> tapGainLeds;
     juce::Image tapGainStickerImage, tapGainLedOffImage, tapGainLedOnImage;
-    std::array<juce::ImageComponent, 16> channelGainStickers;
-    std::array<juce::ImageComponent, 16> channelGainLeds;
+    std::array<TurnedImageComponent, 16> channelGainStickers;
+    std::array<PreparedImageComponent, 16> channelGainLeds;
     juce::Image channelGainStickerImage, channelGainLedOffImage, channelGainLedOnImage;
-    std::array<juce::ImageComponent, 16> channelPitchStickers;
-    std::array<juce::ImageComponent, 16> channelPitchLeds;
+    std::array<TurnedImageComponent, 16> channelPitchStickers;
+    std::array<PreparedImageComponent, 16> channelPitchLeds;
     juce::Image channelPitchStickerImage, channelPitchLedOffImage, channelPitchLedOnImage;
-    std::array<juce::ImageComponent, 24> tapPitchStickers;
-    std::array<juce::ImageComponent, 24> tapPitchLeds;
+    std::array<TurnedImageComponent, 24> tapPitchStickers;
+    std::array<PreparedImageComponent, 24> tapPitchLeds;
     juce::Image tapPitchStickerImage, tapPitchLedOffImage, tapPitchLedOnImage;
 
     juce::Point<float> jogPressPosition;
@@ -226,7 +227,7 @@ public:
     KnobDrag tapGainDrag, channelGainDrag, channelPitchDrag, tapPitchDrag;
 
     juce::Image repeatKnobImage;
-    juce::ImageComponent repeatKnob;
+    TurnedImageComponent repeatKnob;
     juce::Label repeatLabel;
     int repeatValue = 1;
     int repeatPressValue = 1;
@@ -251,8 +252,8 @@ private:
         bool isTap;
         std::unique_ptr<SmallKnob>* knobs;
         LedDot* dots;
-        juce::ImageComponent* stickers;
-        juce::ImageComponent* leds;
+        TurnedImageComponent* stickers;
+        PreparedImageComponent* leds;
         juce::Image* stickerImage;
         juce::Image* ledOffImage;
         juce::Image* ledOnImage;
@@ -273,7 +274,7 @@ private:
     int shownCount (const Strip& s) const noexcept { return s.isTap ? numTaps : numActiveChannels; }
     static juce::String knobId (const Strip& s, int index) { return s.idPrefix + juce::String (index); }
     static juce::String padOffsetId (int tap, int channel);
-    static void turnSticker (juce::ImageComponent&, float angle);
+    static void turnSticker (TurnedImageComponent&, float angle);
     void onKnobValue (const Strip&, int index, double v);
 
     bool findPad (const juce::Component*, int& tap, int& channel) const noexcept;

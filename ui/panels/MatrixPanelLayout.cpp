@@ -83,7 +83,7 @@ void MatrixPanel::resized()
     placeFixed (jogWheel, "jogWheel");
     {
         const auto b = jogWheel.getBounds().toFloat();
-        jogWheel.setTransform (juce::AffineTransform::rotation ((float) jogAngle, b.getX() + 0.5f * b.getWidth(), b.getY() + 0.5f * b.getHeight()));
+        jogWheel.setTurn (juce::AffineTransform::rotation ((float) jogAngle, b.getX() + 0.5f * b.getWidth(), b.getY() + 0.5f * b.getHeight()));
     }
     placeFixed (tapCountLabel, "tapCountLabel");
     placeFixed (tapTempoPad, "tapTempoPad");
@@ -171,7 +171,7 @@ void MatrixPanel::resized()
     const int U = juce::roundToInt (39.0f * f), k = juce::roundToInt (20.0f * f), q = juce::roundToInt (12.0f * f);
     const int e = (u - U) / 2, e2 = (U - k) / 2;
     auto place = [] (juce::ImageComponent& c, int x, int y, int w, int h) { c.setBounds (x, y, w, h); };
-    auto turn = [] (juce::ImageComponent& sticker, const std::unique_ptr<SmallKnob>& knob, bool gain)
+    auto turn = [] (TurnedImageComponent& sticker, const std::unique_ptr<SmallKnob>& knob, bool gain)
     {
         if (knob != nullptr && sticker.getWidth() > 0 && sticker.getHeight() > 0)
             turnSticker (sticker, gain ? gainAngle (knob->getValue()) : pitchAngle (knob->getValue()));
@@ -190,7 +190,7 @@ void MatrixPanel::resized()
             place (channelPitchLeds[n], XR + q + U, y + e2, k, k);
             turn (channelPitchStickers[n], channelPitchKnobs[n], false);
         }
-        for (auto* c : { &channelGainStickers[n], &channelGainLeds[n], &channelPitchStickers[n], &channelPitchLeds[n] })
+        for (auto* c : std::initializer_list<juce::ImageComponent*> { &channelGainStickers[n], &channelGainLeds[n], &channelPitchStickers[n], &channelPitchLeds[n] })
             c->setVisible (shown);
     }
     for (int i = 0; i < 24; ++i)
@@ -228,7 +228,7 @@ void MatrixPanel::resized()
             label->setVisible (false);
             continue;
         }
-        const auto& anchor = tapGainLeds[(size_t) t].isVisible() ? tapGainLeds[(size_t) t] : tapGainStickers[(size_t) t];
+        const juce::Component& anchor = tapGainLeds[(size_t) t].isVisible() ? static_cast<const juce::Component&> (tapGainLeds[(size_t) t]) : tapGainStickers[(size_t) t];
         const juce::Rectangle<int> box (anchor.getX() + anchor.getWidth() / 2 - L / 2, anchor.getY() - L, L, L);
         lcd->setBounds (box);
         label->setBounds (box);
@@ -255,7 +255,7 @@ void MatrixPanel::resized()
             setTextIfDifferent (*label, {});
             continue;
         }
-        const auto& anchor = channelGainLeds[(size_t) ch].isVisible() ? channelGainLeds[(size_t) ch] : channelGainStickers[(size_t) ch];
+        const juce::Component& anchor = channelGainLeds[(size_t) ch].isVisible() ? static_cast<const juce::Component&> (channelGainLeds[(size_t) ch]) : channelGainStickers[(size_t) ch];
         const juce::Rectangle<int> box (anchor.getX() - LW, anchor.getY() + anchor.getHeight() / 2 - LH / 2, LW, LH);
         lcd->setBounds (box);
         label->setBounds (box);

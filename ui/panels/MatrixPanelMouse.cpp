@@ -192,7 +192,7 @@ void MatrixPanel::mouseDrag (const juce::MouseEvent& e)
         const double d = juce::jlimit (-23.0, 23.0, dy * 0.046);
         jogAngle = jogPressAngle + d * 0.5463639397547466;
         const auto b = jogWheel.getBounds().toFloat();
-        jogWheel.setTransform (juce::AffineTransform::rotation ((float) jogAngle, b.getX() + 0.5f * b.getWidth(), b.getY() + 0.5f * b.getHeight()));
+        jogWheel.setTurn (juce::AffineTransform::rotation ((float) jogAngle, b.getX() + 0.5f * b.getWidth(), b.getY() + 0.5f * b.getHeight()));
         const int taps = (int) juce::jlimit (1LL, 24LL, std::llround (jogPressTaps + d));
         if (hooks.onTapCountChanged) hooks.onTapCountChanged (taps);
         return;
@@ -207,7 +207,7 @@ void MatrixPanel::mouseDrag (const juce::MouseEvent& e)
         repeatDragValue = v;
         repeatAngle = (v - 1.0) * 0.39269908169872414;
         const auto b = repeatKnob.getBounds().toFloat();
-        repeatKnob.setTransform (juce::AffineTransform::rotation ((float) repeatAngle, b.getX() + 0.5f * b.getWidth(), b.getY() + 0.5f * b.getHeight()));
+        repeatKnob.setTurn (juce::AffineTransform::rotation ((float) repeatAngle, b.getX() + 0.5f * b.getWidth(), b.getY() + 0.5f * b.getHeight()));
         const double prev = repeatPrevDragValue;
         repeatPrevDragValue = v;
         const int n = juce::jlimit (1, 16, (int) (v < prev ? std::ceil (v) : std::floor (v)));

@@ -168,14 +168,14 @@ void MatrixPanel::resyncAllMatrixVisuals()
             // this left them is not worked out again (the angle costs a power and a rotation).
             auto& shown = knobsShown[k][(size_t) i];
             if (v == shown.value && knob->getValue() == shown.knobValue && sticker.getBounds() == shown.stickerBounds
-                && sticker.getTransform() == shown.stickerTransform && ledImage.getPixelData() == shown.led
+                && sticker.getTurn() == shown.stickerTransform && ledImage.getPixelData() == shown.led
                 && led.getImage().getPixelData() == shown.led && led.getImagePlacement() == juce::RectanglePlacement (juce::RectanglePlacement::centred))
                 continue;
             knob->setValue (v, juce::dontSendNotification);
             if (sticker.getWidth() > 0 && sticker.getHeight() > 0)
                 turnSticker (sticker, s.isGain ? gainAngle (v) : pitchAngle (v));
             led.setImage (ledImage, juce::RectanglePlacement::centred);
-            shown = { v, knob->getValue(), sticker.getBounds(), sticker.getTransform(), ledImage.getPixelData() };
+            shown = { v, knob->getValue(), sticker.getBounds(), sticker.getTurn(), ledImage.getPixelData() };
         }
     }
 }
@@ -198,7 +198,7 @@ void MatrixPanel::updateRepeatVisual()
 {
     repeatAngle = repeatValue > 0 ? (std::min (repeatValue, 16) - 1) * 0.39269908169872414 : 0.0;
     const auto b = repeatKnob.getBounds().toFloat();
-    repeatKnob.setTransform (juce::AffineTransform::rotation ((float) repeatAngle, b.getX() + 0.5f * b.getWidth(), b.getY() + 0.5f * b.getHeight()));
+    repeatKnob.setTurn (juce::AffineTransform::rotation ((float) repeatAngle, b.getX() + 0.5f * b.getWidth(), b.getY() + 0.5f * b.getHeight()));
     repeatLabel.setText (formatRepeatText (repeatValue), juce::dontSendNotification);
 }
 
