@@ -1,6 +1,7 @@
 // The built VST3 and LV2 bundles as hosts see them: parameters, a fresh instance's sound,
 // state round trips.
 #include "HostedSupport.h"
+#include <atomic>
 
 using namespace hosted;
 
@@ -18,10 +19,24 @@ juce::AudioBuffer<float> noiseBuffer (int channels, int samples, int seed)
     return b;
 }
 
-/** Runs the message loop for a while, as a DAW's would between a host's calls. */
-void pumpMessages (int milliseconds)
+/** Runs the message loop until `done` holds, within a generous bound: a busy machine can be
+    late with a timer or a posted call, so a test waits for what it expects. */
+template <typename Condition>
+void pumpUntil (Condition&& done, int maxMilliseconds = 10000)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + maxMilliseconds;
+
+    while (! done() && juce::Time::getMillisecondCounterHiRes() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+}
+
+/** Runs the message loop until everything posted so far has been delivered (the queue is
+    first in, first out), as a DAW's runs between a host's calls. */
+void pumpPostedMessages()
+{
+    auto delivered = std::make_shared<std::atomic<bool>> (false);
+    juce::MessageManager::callAsync ([delivered] { delivered->store (true); });
+    pumpUntil ([&delivered] { return delivered->load(); });
 }
 
 class HostedFormats : public ::testing::TestWithParam<Format> {};
@@ -168,7 +183,7 @@ TEST_P (HostedFormats, RandomValuesRestoreExactlyOverManySeeds)
             {
                 buffer.clear();
                 plugin->processBlock (buffer, midi);
-                pumpMessages (20);
+                pumpPostedMessages();
             }
         };
 
@@ -202,6 +217,13 @@ TEST_P (HostedFormats, RandomValuesRestoreExactlyOverManySeeds)
         setAllRandom();
         plugin->setStateInformation (state.getData(), (int) state.getSize());
         runAWhile();
+        pumpUntil ([&]
+        {
+            for (size_t i = 0; i < saved.size(); ++i)
+                if (std::abs (params[(int) i]->getValue() - saved[i]) > (params[(int) i]->isDiscrete() ? 1.0e-4f : 0.05f))
+                    return false;
+            return true;
+        });
 
         for (size_t i = 0; i < saved.size(); ++i)
         {
