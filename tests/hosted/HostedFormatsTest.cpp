@@ -1,7 +1,6 @@
 // The built VST3 and LV2 bundles as hosts see them: parameters, a fresh instance's sound,
 // state round trips.
 #include "HostedSupport.h"
-#include <atomic>
 
 using namespace hosted;
 
@@ -30,13 +29,12 @@ void pumpUntil (Condition&& done, int maxMilliseconds = 10000)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
 }
 
-/** Runs the message loop until everything posted so far has been delivered (the queue is
-    first in, first out), as a DAW's runs between a host's calls. */
-void pumpPostedMessages()
+/** Runs the message loop for a fixed while, as a DAW's runs between a host's calls: the hosted
+    plug-in's own timers (the pad reversal's poll) change values in that time, which the state
+    round trip must carry. It stands for the time a DAW lets pass, not a wait for a result. */
+void runHostMessageLoop (int milliseconds)
 {
-    auto delivered = std::make_shared<std::atomic<bool>> (false);
-    juce::MessageManager::callAsync ([delivered] { delivered->store (true); });
-    pumpUntil ([&delivered] { return delivered->load(); });
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
 class HostedFormats : public ::testing::TestWithParam<Format> {};
@@ -183,7 +181,7 @@ TEST_P (HostedFormats, RandomValuesRestoreExactlyOverManySeeds)
             {
                 buffer.clear();
                 plugin->processBlock (buffer, midi);
-                pumpPostedMessages();
+                runHostMessageLoop (20);
             }
         };
 
