@@ -10,7 +10,7 @@
 #include <thread>
 
 using testing_support::makeProcessor;
-using testing_support::pumpMessages;
+using testing_support::pumpPostedMessages;
 using testing_support::setParam;
 
 namespace
@@ -58,7 +58,7 @@ TEST (AnalogProfiles, EachProfileWritesItsTenValuesAfterTheMessageLoopRuns)
         setParam (*p, ParameterIds::anaProfile, (float) c.profile);
         expectRow (readRow (*p), before);   // nothing happens synchronously
 
-        pumpMessages (20);
+        pumpPostedMessages();
         expectRow (readRow (*p), c.expected);
     }
 }
@@ -102,7 +102,7 @@ TEST (AnalogProfiles, RestoredAnalogValuesAreNotOverwritten)
         setParam (*p, ParameterIds::anaProfile, 2.0f);
         setParam (*p, ParameterIds::anaDriveDb, 7.0f);
     }
-    pumpMessages (20);
+    pumpPostedMessages();
     EXPECT_NEAR (drive->load(), 7.0f, 1e-4f);
 
     // A choice posted before a restore began is dropped.
@@ -111,12 +111,12 @@ TEST (AnalogProfiles, RestoredAnalogValuesAreNotOverwritten)
         KorvaneDelayAudioProcessor::ScopedStateRestore restore (*p);
         setParam (*p, ParameterIds::anaDriveDb, -3.0f);
     }
-    pumpMessages (20);
+    pumpPostedMessages();
     EXPECT_NEAR (drive->load(), -3.0f, 1e-4f);
 
     // Afterwards the user's choice applies again.
     setParam (*p, ParameterIds::anaProfile, 1.0f);
-    pumpMessages (20);
+    pumpPostedMessages();
     EXPECT_NEAR (drive->load(), 1.2f, 1e-4f);
 }
 
@@ -134,7 +134,7 @@ TEST (AnalogProfiles, ValuesSetAfterTheProfileChoiceWinOverItsRow)
         auto* param = p->apvts.getParameter (id);
         param->setValueNotifyingHost (param->getValue() > 0.5f ? 0.25f : 0.75f);
         const Row set = readRow (*p);
-        pumpMessages (20);
+        pumpPostedMessages();
 
         expectRow (readRow (*p), set);
         EXPECT_NE (set, before);
@@ -143,7 +143,7 @@ TEST (AnalogProfiles, ValuesSetAfterTheProfileChoiceWinOverItsRow)
     // The profile's own writes do not count: chosen alone, it applies in full.
     auto p = makeProcessor();
     setParam (*p, ParameterIds::anaProfile, 3.0f);
-    pumpMessages (20);
+    pumpPostedMessages();
     expectRow (readRow (*p), { 1.0f, 2.6f, 0.22f, 0.62f, 0.6f, 1.7f, 85.0f, 16000.0f, -86.5f, 1.4f });
 }
 
@@ -161,7 +161,7 @@ TEST (AnalogProfiles, RestorePutsASwitchOnExactlyTheStoredValue)
 
         dev->setValueNotifyingHost (stored > 0.5f ? 0.66f : 0.34f);
         p->setStateInformation (state.getData(), (int) state.getSize());
-        pumpMessages (20);
+        pumpPostedMessages();
         EXPECT_FLOAT_EQ (dev->getValue(), stored);
     }
 }
@@ -172,15 +172,15 @@ TEST (AnalogProfiles, ProcessorDeletedBeforeThePostedProfileRuns)
 {
     auto p = makeProcessor();
     setParam (*p, ParameterIds::anaProfile, 3.0f);
-    pumpMessages (20);   // the profile posted by that change has run
+    pumpPostedMessages();   // the profile posted by that change has run
     const int orphansBefore = OrphanedTasks::total();
     p->parameterChanged (ParameterIds::anaProfile, 5.0f);
     p.reset();
-    pumpMessages (20);
+    pumpPostedMessages();
     EXPECT_EQ (OrphanedTasks::total(), orphansBefore + 1);
 
     auto q = makeProcessor();   // a fresh instance is unaffected too
-    pumpMessages (5);
+    pumpPostedMessages();
     EXPECT_EQ (q->apvts.getRawParameterValue (ParameterIds::anaDevMode)->load(), 0.0f);
 }
 
@@ -239,11 +239,7 @@ void setAsHost (KorvaneDelayAudioProcessor& p, const juce::String& id, float rea
 /** Runs the message loop until everything posted so far has run. */
 void runPostedTasks()
 {
-    auto done = std::make_shared<std::atomic<bool>> (false);
-    juce::MessageManager::callAsync ([done] { done->store (true); });
-
-    while (! done->load())
-        pumpMessages (1);
+    pumpPostedMessages (kDeadlockGuardMs);
 }
 
 /** A processor with a hook on the row's first write. */

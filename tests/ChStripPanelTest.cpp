@@ -15,7 +15,7 @@
 namespace
 {
 using testing_support::makeProcessor;
-using testing_support::pumpMessages;
+using testing_support::pumpPostedMessages;
 using testing_support::GestureRecorder;
 using testing_support::mouseAt;
 
@@ -64,7 +64,7 @@ struct ChStripPanelTest : public ::testing::Test
     void click (juce::Button& b)
     {
         b.triggerClick();
-        pumpMessages (15);
+        pumpPostedMessages();
     }
 
     /** Master, sections and modes from the host, then one editor tick. */
@@ -545,7 +545,7 @@ TEST (ChStripPanelHooks, WithoutHooksSwitchesFlipLocallyAndTicksDoNothing)
     EXPECT_FALSE (panel.masterOn);
 
     panel.gatePowerButton.triggerClick();
-    pumpMessages (15);
+    pumpPostedMessages();
     EXPECT_TRUE (panel.gateOn);
     EXPECT_TRUE (panel.masterOn); // a section power switch still switches the master on
     EXPECT_EQ (panel.masterPowerButton.getNormalImage(), ValdrisAssets::get ("PowerCyan_On.png"));
@@ -589,7 +589,7 @@ TEST (ChStripPanelHooks, MissingParametersReadFalseAndHalfCountsAsOnForModesOffF
     master.setValueNotifyingHost (1.0f);
     panel.syncFromProcessor();
     panel.eqPowerButton.triggerClick();
-    pumpMessages (15);
+    pumpPostedMessages();
     EXPECT_TRUE (panel.eqOn);
     EXPECT_TRUE (panel.masterOn);
     EXPECT_EQ (master.get(), 0.0f);

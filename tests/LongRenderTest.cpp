@@ -169,7 +169,7 @@ TEST (LongRender, EveryStageOnStaysFiniteAndBelowFullScale)
         SCOPED_TRACE (rate);
         auto p = makeRenderProcessor (kChannels, rate, kPreparedBlock);
         switchEverythingOn (*p);
-        pumpMessages (20);   // the analog profile's values arrive on the message thread
+        pumpPostedMessages();   // the analog profile's values arrive on the message thread
 
         juce::AudioBuffer<float> buffer (kChannels, kHostBlock);
         InputSignal input (rate);

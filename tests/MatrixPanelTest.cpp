@@ -544,7 +544,7 @@ TEST_F (MatrixPanelTest, RenamingAChannelThroughItsLabelEditor)
         ASSERT_NE (ed, nullptr);
         ed->setText (text, false);
         ed->keyPressed (juce::KeyPress (key));
-        testing_support::pumpMessages (30);
+        testing_support::pumpPostedMessages();
     };
     type (" lfe2 ", juce::KeyPress::returnKey);
     EXPECT_EQ (label->getText(), "LFE");

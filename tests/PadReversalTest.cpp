@@ -21,6 +21,16 @@ void renderOne (KorvaneDelayAudioProcessor& p)
     p.processBlock (buffer, midi);
 }
 
+/** For checks that nothing is converted: waits until the poll is back at rest (a fast poll
+    either carried a request out or ran out of polls), then lets the slow poll run a few times.
+    That last wait is fixed on purpose: nothing is expected to happen in it. */
+void letThePollRun (KorvaneDelayAudioProcessor& p)
+{
+    using P = KorvaneDelayAudioProcessor;
+    pumpUntil ([&] { return p.getPadReversalPollIntervalMs() == P::kPadReversalIdlePollMs; });
+    pumpMessages (3 * P::kPadReversalIdlePollMs);
+}
+
 /** Pads T1/C1 Normal, T2/C2 Off, T3/C1 Reversed (tap and channel counted from 1). */
 std::unique_ptr<KorvaneDelayAudioProcessor> makeWithPads()
 {
@@ -42,7 +52,7 @@ TEST (PadReversal, SwitchingConstTimeOffReversesActivePadsOnTheMessageThread)
     EXPECT_TRUE (p->routing.padReversalPending.load());   // every sounding tap plays Reversed meanwhile
     EXPECT_EQ (padIndex (*p, 0, 0), 2);            // nothing written on the audio thread
 
-    pumpMessages (30);
+    pumpUntil ([&] { return ! p->routing.padReversalPending.load(); });
     EXPECT_FALSE (p->routing.padReversalPending.load());
     EXPECT_EQ (padIndex (*p, 0, 0), 1);
     EXPECT_EQ (padIndex (*p, 1, 1), 0);
@@ -51,7 +61,7 @@ TEST (PadReversal, SwitchingConstTimeOffReversesActivePadsOnTheMessageThread)
     // Switching it on again restores nothing.
     setParam (*p, ParameterIds::pitchConstTime, 1.0f);
     renderOne (*p);
-    pumpMessages (30);
+    letThePollRun (*p);
     EXPECT_EQ (padIndex (*p, 0, 0), 1);
 }
 
@@ -63,7 +73,7 @@ TEST (PadReversal, CasesThatConvertNothing)
         p->routing.suppressPadReversalOnce.store (true);
         setParam (*p, ParameterIds::pitchConstTime, 0.0f);
         renderOne (*p);
-        pumpMessages (30);
+        letThePollRun (*p);
         EXPECT_FALSE (p->routing.suppressPadReversalOnce.load());
         EXPECT_FALSE (p->routing.padReversalPending.load());
         EXPECT_EQ (padIndex (*p, 0, 0), 2);
@@ -75,7 +85,7 @@ TEST (PadReversal, CasesThatConvertNothing)
         setParam (*p, ParameterIds::pitchConstTime, 0.0f);
         setParam (*p, ParameterIds::pitchConstTime, 1.0f);
         renderOne (*p);
-        pumpMessages (30);
+        letThePollRun (*p);
         EXPECT_EQ (padIndex (*p, 0, 0), 2);
     }
 
@@ -85,7 +95,8 @@ TEST (PadReversal, CasesThatConvertNothing)
         setParam (*p, ParameterIds::pitchConstTime, 0.0f);
         renderOne (*p);
         setParam (*p, ParameterIds::pitchConstTime, 1.0f);
-        pumpMessages (30);
+        pumpUntil ([&] { return ! p->routing.padReversalPending.load(); });
+        letThePollRun (*p);
         EXPECT_EQ (padIndex (*p, 0, 0), 2);
         EXPECT_FALSE (p->routing.padReversalPending.load());
     }
@@ -101,7 +112,7 @@ TEST (PadReversal, ProcessorDeletedWithAConversionPendingLeavesNothingToRun)
     ASSERT_TRUE (p->routing.padReversalPending.load());
     const int orphansBefore = OrphanedTasks::total();
     p.reset();
-    pumpMessages (30);
+    pumpMessages (3 * KorvaneDelayAudioProcessor::kPadReversalIdlePollMs);   // fixed: nothing may run in it
     EXPECT_EQ (OrphanedTasks::total(), orphansBefore);
 }
 
@@ -122,7 +133,7 @@ TEST (PadReversal, TheBlockThatSeesTheSwitchAllocatesNothing)
     }
 
     EXPECT_TRUE (p->routing.padReversalPending.load());
-    pumpMessages (30);
+    pumpUntil ([&] { return ! p->routing.padReversalPending.load(); });
     EXPECT_EQ (padIndex (*p, 0, 0), 1);
 }
 
@@ -137,7 +148,7 @@ TEST (PadReversal, RestoredStateWithConstTimeOffConvertsNothing)
     auto p = makeWithPads();
     p->setStateInformation (saved.getData(), (int) saved.getSize());
     renderOne (*p);
-    pumpMessages (30);
+    letThePollRun (*p);
 
     EXPECT_FALSE (p->routing.padReversalPending.load());
     EXPECT_EQ (padIndex (*p, 0, 0), 2);
@@ -149,7 +160,7 @@ TEST (PadReversal, ThePollRunsFastOnlyWhileAReversalIsExpected)
 {
     using P = KorvaneDelayAudioProcessor;
     auto p = makeWithPads();
-    pumpMessages (30);
+    pumpMessages (30);   // fixed: the poll must not speed up at rest in it
     EXPECT_GE (p->getPadReversalPollIntervalMs(), 3 * P::kPadReversalFastPollMs);
 
     setParam (*p, ParameterIds::pitchConstTime, 0.0f);
@@ -163,7 +174,6 @@ TEST (PadReversal, ThePollRunsFastOnlyWhileAReversalIsExpected)
     setParam (*p, ParameterIds::pitchConstTime, 1.0f);
     setParam (*p, ParameterIds::pitchConstTime, 0.0f);
     EXPECT_EQ (p->getPadReversalPollIntervalMs(), P::kPadReversalFastPollMs);
-    pumpMessages (P::kPadReversalFastPollMs * P::kPadReversalFastPolls);
     pumpUntil ([&] { return p->getPadReversalPollIntervalMs() == P::kPadReversalIdlePollMs; });
     EXPECT_EQ (p->getPadReversalPollIntervalMs(), P::kPadReversalIdlePollMs);
 }

@@ -202,7 +202,7 @@ TEST (ParameterListener, AnalogProfileIsAppliedOnlyOnTheNextMessageLoopTurn)
     EXPECT_EQ (dev->load(), 0.0f);
     EXPECT_FALSE (p->stateKeeping.undoHistory->isArmed());
 
-    testing_support::pumpMessages (20);
+    testing_support::pumpPostedMessages();
     EXPECT_EQ (dev->load(), 1.0f);
     EXPECT_NEAR (bias->load(), 0.22f, 1e-4f);
 }

@@ -419,13 +419,13 @@ TEST (StateBlob, RestoredAnalogValuesSurviveTheProfileChange)
 {
     auto source = makeProcessor();
     setParam (*source, ParameterIds::anaProfile, 3.0f);
-    pumpMessages (20);
+    testing_support::pumpPostedMessages();
     setParam (*source, ParameterIds::anaDriveDb, 9.5f);   // edited after choosing the profile
     const auto blob = saveState (*source);
 
     auto p = makeProcessor();
     restoreState (*p, blob);
-    pumpMessages (20);
+    testing_support::pumpPostedMessages();
 
     EXPECT_EQ (rawValue (*p, ParameterIds::anaProfile), 3.0f);
     EXPECT_NEAR (rawValue (*p, ParameterIds::anaDriveDb), 9.5f, 1e-3f);
@@ -704,7 +704,7 @@ TEST (StateBlob, HostThreadSaveAndRestoreWhileTheMessageThreadUsesTheTree)
             p->apvts.state.setProperty ("mx_label_overrides_map1_stereo", name.substring (0, 3) + "," + juce::String (round), nullptr);
         }
         setParam (*p, ParameterIds::delayMs, (float) (100 + round % 50));
-        pumpMessages (2);   // JUCE's flush timer
+        pumpMessages (2);   // JUCE's flush timer runs between the rounds (the loop ends when the host thread is done)
         ++round;
     }
 

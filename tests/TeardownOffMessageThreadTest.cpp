@@ -26,6 +26,8 @@ struct CallbackTrap
             return;
 
         entered.store (true);
+        // A fixed hold: the deletion must not finish while the callback is held here. A slow
+        // machine only makes the hold catch less, never fail a sound build.
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds (300);
 
         while (! deleted.load() && std::chrono::steady_clock::now() < until)
@@ -61,14 +63,16 @@ void deleteOnHostThreadDuringCallback (std::unique_ptr<KorvaneDelayAudioProcesso
 
     std::thread host ([&p]
     {
-        for (int i = 0; i < 5000 && ! trap.entered.load(); ++i)
+        // Waits for the callback to be held, within a bound (the timer can be late on a busy machine).
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+        while (! trap.entered.load() && std::chrono::steady_clock::now() < giveUp)
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
 
         p.reset();
         trap.deleted.store (true);
     });
 
-    pumpUntil ([] { return trap.deleted.load(); }, 10000);
+    pumpUntil ([] { return trap.deleted.load(); }, 20000);
     host.join();
     trap.armed.store (false);
     EXPECT_TRUE (trap.entered.load()) << "the timer callback ran";

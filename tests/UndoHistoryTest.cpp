@@ -243,6 +243,6 @@ TEST_F (UndoHistoryTest, TheRealTimerTakesTheCapture)
 {
     undo().setClock ([] { return juce::Time::getMillisecondCounter(); });
     setParam (*p, ParameterIds::mix, 40.0f);
-    pumpMessages (500);
+    pumpUntil ([this] { return undo().getNumSnapshots() >= 2; });
     EXPECT_EQ (undo().getNumSnapshots(), 2);
 }

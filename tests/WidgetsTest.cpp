@@ -482,7 +482,7 @@ struct BubbleFixture : public ::testing::Test
     {
         ASSERT_NE (field(), nullptr);
         field()->keyPressed (juce::KeyPress (keyCode));
-        testing_support::pumpMessages (30);
+        testing_support::pumpPostedMessages();
     }
 
     void openEdit()
@@ -678,7 +678,7 @@ TEST (SmallKnob, TypedEntry)
         k.editor->onReturnKey();
         EXPECT_EQ (k.editor, nullptr);
         EXPECT_DOUBLE_EQ (k.getValue(), row.expected) << row.text;
-        testing_support::pumpMessages (5);
+        testing_support::pumpPostedMessages();
     }
 }
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 using testing_support::makeProcessor;
-using testing_support::pumpMessages;
+using testing_support::pumpUntil;
 
 namespace
 {
@@ -57,7 +57,7 @@ TEST_F (RowFixture, GoldenJsonForAFreshProcessorAndAfterFetGear)
     EXPECT_TRUE (row.buildJson().contains ("\r\n"));
 
     row.profileMenu.setSelectedItemIndex (4, juce::sendNotificationSync);
-    pumpMessages (50);
+    pumpUntil ([&] { return row.descriptionLabel.getText() == "Vintage Solid-State Gear." && row.buildJson() == juce::String (kFetGearJson); });
     EXPECT_EQ (row.descriptionLabel.getText(), "Vintage Solid-State Gear.");
     EXPECT_EQ (row.buildJson(), juce::String (kFetGearJson));
 }
@@ -112,7 +112,7 @@ TEST_F (RowFixture, SaveIntoAMissingFolderCreatesItAndAFailedWriteSaysWhy)
     PresetUiSeams::get().chooseFile = [&] (const PresetUiSeams::ChooserRequest&, std::function<void (const juce::File&)> done) { done (missing); };
     AnalogDevRow row (hooks);
     row.saveButton.triggerClick();
-    pumpMessages (20);
+    pumpUntil ([&] { return missing.existsAsFile(); });
     ASSERT_TRUE (missing.existsAsFile());
     EXPECT_EQ (missing.loadFileAsString(), row.buildJson());
     EXPECT_TRUE (warnings.isEmpty()) << warnings.joinIntoString ("\n");
@@ -123,7 +123,7 @@ TEST_F (RowFixture, SaveIntoAMissingFolderCreatesItAndAFailedWriteSaysWhy)
     const auto unwritable = blocker.getChildFile ("AnalogProfile.json");
     PresetUiSeams::get().chooseFile = [&] (const PresetUiSeams::ChooserRequest&, std::function<void (const juce::File&)> done) { done (unwritable); };
     row.saveButton.triggerClick();
-    pumpMessages (20);
+    pumpUntil ([&] { return ! warnings.isEmpty(); });
     ASSERT_EQ (warnings.size(), 1);
     EXPECT_TRUE (warnings[0].startsWith ("Save Analog Profile Failed: ")) << warnings[0];
     EXPECT_TRUE (warnings[0].contains (unwritable.getFullPathName())) << warnings[0];
@@ -147,7 +147,7 @@ TEST_F (RowFixture, SaveGoesThroughTheChooserSeam)
         };
         AnalogDevRow row (hooks);
         row.saveButton.triggerClick();
-        pumpMessages (20);
+        pumpUntil ([&] { return seen.title.isNotEmpty(); });   // the dialog answers at once
         EXPECT_EQ (seen.title, "Save Analog Profile JSON");
         EXPECT_EQ (seen.pattern, "*.json");
         EXPECT_EQ (seen.initialLocation.getFileName(), "AnalogProfile.json");
@@ -171,7 +171,7 @@ TEST_F (RowFixture, SaveGoesThroughTheChooserSeam)
     auto row = std::make_unique<AnalogDevRow> (hooks);
     const auto text = row->buildJson();
     row->saveButton.triggerClick();
-    pumpMessages (20);
+    pumpUntil ([&] { return pending != nullptr; });
     row.reset();
     ASSERT_TRUE (pending != nullptr);
     pending (dir.getChildFile ("Late"));
@@ -250,7 +250,7 @@ TEST (AnalogDevCallOutBox, OpensAt840x180AndASecondClickOnlyCloses)
     dev.refreshAutomationControlHighlights = [&] { ++refreshes; };
 
     dev.buttonClicked (editor, button);
-    pumpMessages (50);
+    pumpUntil ([&] { return dev.isOpen() && dev.currentCallOut() != nullptr; });
     ASSERT_TRUE (dev.isOpen());
     auto* box = dev.currentCallOut();
     ASSERT_NE (box, nullptr);
@@ -263,7 +263,14 @@ TEST (AnalogDevCallOutBox, OpensAt840x180AndASecondClickOnlyCloses)
     EXPECT_EQ (refreshes, 1);
 
     dev.buttonClicked (editor, button);
-    pumpMessages (50);
+    auto callOutBoxes = [&]
+    {
+        int n = 0;
+        for (auto* c : editor.getChildren())
+            n += dynamic_cast<juce::CallOutBox*> (c) != nullptr ? 1 : 0;
+        return n;
+    };
+    pumpUntil ([&] { return ! dev.isOpen() && callOutBoxes() == 0; });
     EXPECT_FALSE (dev.isOpen());
     int boxes = 0;
     for (auto* c : editor.getChildren())

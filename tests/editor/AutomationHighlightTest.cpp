@@ -9,7 +9,8 @@
 #include <set>
 #include <thread>
 
-using testing_support::pumpMessages;
+using testing_support::pumpPostedMessages;
+using testing_support::pumpUntil;
 using testing_support::setParam;
 
 namespace
@@ -198,14 +199,14 @@ TEST_F (AutomationFixture, CallsFromOtherThreadsArePostedAndDroppedOnceTheEditor
     const int mix = index (ParameterIds::mix);
     std::thread ([&] { editor->setControlHighlight (Info { mix, true, juce::Colours::red }); }).join();
     EXPECT_TRUE (editor->activeAutomationHighlights.empty());
-    pumpMessages (50);
+    pumpUntil ([&] { return editor->activeAutomationHighlights.size() == 1 && haloOf (editor->mainKnobs.mixKnob) != nullptr; });
     ASSERT_EQ (editor->activeAutomationHighlights.size(), 1u);
     ASSERT_NE (haloOf (editor->mainKnobs.mixKnob), nullptr);
     EXPECT_TRUE (haloOf (editor->mainKnobs.mixKnob)->isVisible());
 
     std::thread ([&] { editor->setControlHighlight (Info { mix, false, {} }); }).join();
     editor.reset();
-    pumpMessages (50);   // the posted call runs now and must find the editor gone
+    pumpPostedMessages();   // the posted call runs now and must find the editor gone
     SUCCEED();
 }
 
@@ -253,7 +254,7 @@ TEST (AutomationGlow, TransparentControlGivesNoGlowAndOpaqueRectangleGlowsOnlyOu
 TEST_F (AutomationFixture, PictureOfARedHaloOnTheMixKnob)
 {
     editor->setGuiSizePercent (100.0);
-    pumpMessages (20);
+    pumpPostedMessages();
     auto& knob = editor->mainKnobs.mixKnob;
     const auto area = knob.getBounds().expanded (40);
     const auto before = editor->createComponentSnapshot (area, true, 1.0f);

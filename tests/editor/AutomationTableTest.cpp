@@ -8,7 +8,7 @@
 #include <set>
 
 using testing_support::findParam;
-using testing_support::pumpMessages;
+using testing_support::pumpPostedMessages;
 
 namespace
 {
@@ -419,7 +419,7 @@ TEST_F (AutomationTable, PicturesOfACloudLedAndAMatrixKnobAlight)
 {
     open();
     openDock();
-    pumpMessages (20);
+    pumpPostedMessages();
 
     auto& led = editor->pgfd.pgfdCloudButtons[0];
     const auto ledArea = led.getBounds().expanded (24);

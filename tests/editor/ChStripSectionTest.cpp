@@ -10,7 +10,7 @@
 
 using testing_support::GestureRecorder;
 using testing_support::mouseAt;
-using testing_support::pumpMessages;
+using testing_support::pumpUntil;
 using testing_support::setParam;
 
 namespace
@@ -62,7 +62,7 @@ TEST_F (ChStripSectionTest, StartsHiddenButBoundAndSynchronised)
 
     // Showing it later needs no further binding.
     editor->chStrip.chStripToggleButton.triggerClick();
-    pumpMessages (20);
+    pumpUntil ([&] { return panel().isVisible() && panel().getHeight() == 137; });
     EXPECT_TRUE (panel().isVisible());
     EXPECT_EQ (panel().getHeight(), 137);
     EXPECT_EQ (panel().masterPowerButton.getBounds(), juce::Rectangle<int> (43, 50, 32, 32));
@@ -104,7 +104,7 @@ TEST_F (ChStripSectionTest, BubbleColoursAndWidths)
     };
 
     editor->chStrip.chStripToggleButton.triggerClick();
-    pumpMessages (20);
+    pumpUntil ([&] { return panel().isVisible() && panel().getHeight() > 0; });
     for (auto& row : table)
     {
         const auto& c = record (row.key);
@@ -198,7 +198,7 @@ TEST_F (ChStripSectionTest, TypedValuesReachTheParameterInOneGesture)
     };
 
     editor->chStrip.chStripToggleButton.triggerClick();
-    pumpMessages (20);
+    pumpUntil ([&] { return panel().isVisible() && panel().getHeight() > 0; });
     for (auto& row : table)
     {
         setParam (*processor, row.paramID, processor->apvts.getParameter (row.paramID)->getNormalisableRange().start + 0.5f);
@@ -212,7 +212,8 @@ TEST_F (ChStripSectionTest, TypedValuesReachTheParameterInOneGesture)
         ASSERT_NE (field, nullptr) << row.key;
         field->setText (row.typed, false);
         field->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-        pumpMessages (20);
+        pumpUntil ([&] { return ! manager().editing && recorder.events.size() >= 2
+                                && recorder.events[recorder.events.size() - 1] == juce::String (row.paramID) + " end"; });
 
         EXPECT_FALSE (manager().editing) << row.key;
         EXPECT_NEAR (real (row.paramID), row.expected, 1e-3f) << row.key << " typed '" << row.typed << "'";

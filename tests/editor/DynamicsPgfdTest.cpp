@@ -14,6 +14,7 @@
 
 using testing_support::makeProcessor;
 using testing_support::pumpMessages;
+using testing_support::pumpUntil;
 using testing_support::setParam;
 using testing_support::rawValue;
 using testing_support::GestureRecorder;
@@ -155,7 +156,7 @@ TEST_F (EpoxyKnobs, TypedThresholdIsOneGesture)
     ASSERT_NE (field, nullptr);
     field->setText ("-12 dB", false);
     field->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    pumpMessages (30);
+    pumpUntil ([&] { return eventLogOf (*recorder, ParameterIds::epoxyThreshDb).contains ("end"); });
     juce::StringArray kinds;
     for (auto& e : eventLogOf (*recorder, ParameterIds::epoxyThreshDb))
         kinds.add (e == "begin" || e == "end" ? e : "set");
@@ -292,8 +293,9 @@ TEST_F (PgfdCloud, ClickSteppingTable)
             EXPECT_EQ (eventLogOf (*recorder, KorvaneDelayAudioProcessor::pgfdChannelGroupParamID (1)).size(), 3);
         }
     }
-    // The long-press action of a click that is over does nothing.
-    pumpMessages (350);
+    // The long-press action of a click that is over does nothing (a fixed wait past the
+    // long press: nothing may open in it).
+    pumpMessages (PgfdSection::kLongPressMs + 90);
     EXPECT_FALSE (editor->pgfd.pgfdCloudPalette->isVisible());
 }
 
@@ -304,7 +306,7 @@ TEST_F (PgfdCloud, LongPressOpensThePaletteAndReleaseChoosesTheSwatch)
     auto& led = editor->pgfd.pgfdCloudButtons[0];
     auto& palette = *editor->pgfd.pgfdCloudPalette;
     editor->pgfd.mouseDown (mouseAt (led, { 3.0f, 3.0f }));
-    pumpMessages (350);
+    pumpUntil ([&] { return palette.isVisible(); });
     ASSERT_TRUE (palette.isVisible());
     EXPECT_EQ (palette.activeGroupCount, 4);
 
@@ -332,7 +334,7 @@ TEST_F (PgfdCloud, PresetClickStepsAndLongPressChooses)
 
     auto& palette = *editor->pgfd.pgfdPresetPalette;
     editor->pgfd.mouseDown (mouseAt (button, { 2.0f, 2.0f }));
-    pumpMessages (350);
+    pumpUntil ([&] { return palette.isVisible(); });
     ASSERT_TRUE (palette.isVisible());
     auto inPalette = [&] (int x, int y) { return button.getLocalPoint (&palette, juce::Point<int> (x, y)).toFloat(); };
     editor->pgfd.mouseUp (mouseAt (button, inPalette (75, 20), juce::ModifierKeys()));
@@ -405,7 +407,7 @@ TEST_F (MeterPictures, MetersLitAndPaletteOpen)
     setParam (*processor, ParameterIds::pgfdGateCount, 7.0f);
     auto& led = editor->pgfd.pgfdCloudButtons[4];
     editor->pgfd.mouseDown (mouseAt (led, { 3.0f, 3.0f }));
-    pumpMessages (350);
+    pumpUntil ([&] { return editor->pgfd.pgfdCloudPalette->isVisible(); });
     ASSERT_TRUE (editor->pgfd.pgfdCloudPalette->isVisible());
     auto& palette = *editor->pgfd.pgfdCloudPalette;
     editor->pgfd.mouseDrag (mouseAt (led, led.getLocalPoint (&palette, juce::Point<int> (30, 20)).toFloat()));
@@ -420,7 +422,7 @@ TEST_F (MeterPictures, MetersLitAndPaletteOpen)
         processor->published.meterLevels[(size_t) ch].store (0.5f + 1.2f * (float) ch);
     editor->timerCallback();
     editor->pgfd.mouseDown (mouseAt (editor->pgfd.pgfdPresetButton, { 2.0f, 2.0f }));
-    pumpMessages (350);
+    pumpUntil ([&] { return editor->pgfd.pgfdPresetPalette->isVisible(); });
     ASSERT_TRUE (editor->pgfd.pgfdPresetPalette->isVisible());
     editor->timerCallback();
     ASSERT_TRUE (writeSnapshotPng (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f),

@@ -25,10 +25,10 @@ struct EditorOnDesktop : testing_support::OpenEditorFixture
         window->setVisible (true);
         editor->chStrip.chStripToggleButton.triggerClick();
         editor->matrix.throwLever();
-        testing_support::settleDock (*editor);
+        testing_support::pumpUntil ([this] { return editor->chStrip.chStripVisible && ! editor->matrix.isDockAnimating(); });
         for (int i = 0; i < 3; ++i)
             editor->timerCallback();
-        testing_support::pumpMessages (50);
+        testing_support::pumpPostedMessages();
         peer().flush();
     }
 

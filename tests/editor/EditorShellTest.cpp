@@ -9,11 +9,13 @@
 #include "ui/ValdrisAssets.h"
 #include "processor/ParameterIds.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <set>
 #include <vector>
 
 using testing_support::makeProcessor;
-using testing_support::pumpMessages;
+using testing_support::pumpPostedMessages;
+using testing_support::pumpUntil;
 using testing_support::setParam;
 
 namespace
@@ -119,7 +121,7 @@ TEST_F (EditorFixture, PendingSizeIsAppliedOnceWhenTheEditorIsOnTheDesktop)
     testing_support::allowUndecoratedWindowsOnBareXServer();
     e.addToDesktop (0);
     e.setVisible (true);
-    pumpMessages (50);
+    pumpUntil ([&] { return e.getWidth() == 1650 && e.pendingGuiSizePercent == -1.0; });
     EXPECT_EQ (e.getWidth(), 1650);
     EXPECT_DOUBLE_EQ (e.pendingGuiSizePercent, -1.0);
 
@@ -271,7 +273,7 @@ TEST_F (EditorFixture, SpringButtonOpensAndClosesTheDock)
 {
     auto& e = open();
     e.matrix.matrixDockButton.triggerClick();
-    pumpMessages (10);
+    pumpUntil ([&] { return e.matrix.matrixLed.on; });
     EXPECT_TRUE (e.matrix.matrixLed.on);
     settleDock();
     EXPECT_TRUE (e.matrix.matrixDock.isVisible());
@@ -280,7 +282,7 @@ TEST_F (EditorFixture, SpringButtonOpensAndClosesTheDock)
     EXPECT_EQ (e.matrix.matrixDock.getY(), 408);
 
     e.matrix.matrixDockButton.triggerClick();
-    pumpMessages (10);
+    pumpUntil ([&] { return ! e.matrix.matrixLed.on; });
     settleDock();
     EXPECT_FALSE (e.matrix.matrixLed.on);
     EXPECT_EQ (e.getHeight(), 420);
@@ -316,12 +318,12 @@ TEST_F (EditorFixture, StripToggleOpensAndClosesTheStrip)
 {
     auto& e = open();
     e.chStrip.chStripToggleButton.triggerClick();
-    pumpMessages (10);
+    pumpUntil ([&] { return e.getHeight() == 557; });
     EXPECT_EQ (e.getHeight(), 557);
     EXPECT_TRUE (e.chStrip.chStripPanel.isVisible());
     EXPECT_EQ (e.chStrip.chStripPanel.getBounds(), juce::Rectangle<int> (0, 420, 1100, 137));
     e.chStrip.chStripToggleButton.triggerClick();
-    pumpMessages (10);
+    pumpUntil ([&] { return e.getHeight() == 420; });
     EXPECT_EQ (e.getHeight(), 420);
     EXPECT_FALSE (e.chStrip.chStripPanel.isVisible());
     EXPECT_EQ (e.chStrip.chStripPanel.getHeight(), 0);
@@ -559,18 +561,18 @@ TEST (EditorLifetime, ThreeEditorsOpenAndCloseCleanlyWithAPopupMenuOpen)
         editors.back()->addToDesktop (0);
         editors.back()->setVisible (true);
     }
-    pumpMessages (50);
+    pumpUntil ([&] { return std::all_of (editors.begin(), editors.end(), [] (auto& e) { return e->isShowing(); }); });
 
     bool menuResult = false;
     juce::PopupMenu menu;
     menu.addItem (1, "One");
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&dynamic_cast<Editor&> (*editors[1]).buttons.helpButton),
                         [&menuResult] (int result) { menuResult = result == 0; });
-    pumpMessages (100);
+    pumpPostedMessages();   // what the menu posted as it opened
 
     for (auto& e : editors)
         e.reset();
-    pumpMessages (100);
+    pumpUntil ([&] { return menuResult; });
     EXPECT_TRUE (menuResult) << "the open menu is dismissed as if nothing was chosen";
 
     // A later editor loads every image again.

@@ -31,10 +31,10 @@ std::unique_ptr<Editor> openEditor (KorvaneDelayAudioProcessor& p, double percen
     {
         e->chStrip.chStripToggleButton.triggerClick();
         e->matrix.throwLever();
-        testing_support::settleDock (*e);
+        testing_support::pumpUntil ([&e] { return e->chStrip.chStripVisible && ! e->matrix.isDockAnimating(); });
     }
     e->setChorusPedalVisible (pedal);
-    testing_support::pumpMessages (20);
+    testing_support::pumpPostedMessages();
     e->timerCallback();
     return e;
 }

@@ -13,7 +13,7 @@
 
 using testing_support::GestureRecorder;
 using testing_support::makeProcessor;
-using testing_support::pumpMessages;
+using testing_support::pumpUntil;
 using testing_support::setParam;
 using testing_support::rawValue;
 
@@ -255,8 +255,9 @@ TEST_F (EffectsFixture, ToggleThreshold)
                             : juce::String (id) == ParameterIds::fxsel2 ? (juce::Button&) editor->effects.fxSelect2Button
                                                             : (juce::Button&) editor->tempo.syncToHostButton;
             b.triggerClick();
-            pumpMessages (20);
-            EXPECT_EQ (recorder->text(), juce::String (id) + " begin | " + id + " " + c.written + " | " + id + " end") << c.normalised;
+            const auto expected = juce::String (id) + " begin | " + id + " " + c.written + " | " + id + " end";
+            pumpUntil ([&] { return recorder->text() == expected; });
+            EXPECT_EQ (recorder->text(), expected) << c.normalised;
         }
     }
 }
@@ -322,7 +323,7 @@ TEST_F (EffectsFixture, HelpRoundTripFromClosedDockAndHiddenStrip)
     ASSERT_EQ (editor->getHeight(), 420);
 
     editor->buttons.helpButton.triggerClick();
-    pumpMessages (20);
+    pumpUntil ([this] { return editor->buttons.helpModeActive; });
     settle();
     EXPECT_TRUE (editor->buttons.helpModeActive);
     EXPECT_TRUE (editor->chStrip.chStripVisible);
@@ -332,7 +333,7 @@ TEST_F (EffectsFixture, HelpRoundTripFromClosedDockAndHiddenStrip)
     EXPECT_EQ (editor->buttons.helpButton.getTooltip(), "Exit Help!");
 
     editor->buttons.helpButton.triggerClick();
-    pumpMessages (20);
+    pumpUntil ([this] { return ! editor->buttons.helpModeActive; });
     settle();
     EXPECT_FALSE (editor->buttons.helpModeActive);
     EXPECT_FALSE (editor->chStrip.chStripVisible);
@@ -366,7 +367,7 @@ TEST_F (EffectsFixture, PedalOpenButtonOnlyWhileHiddenAndNewEditorsStartOnChorus
     EXPECT_FALSE (pd.chorusPedalVisible);
     EXPECT_TRUE (pd.pedalOpenButton.isVisible());
     pd.pedalOpenButton.triggerClick();
-    pumpMessages (20);
+    pumpUntil ([&] { return pd.chorusPedalVisible; });
     EXPECT_TRUE (pd.chorusPedalVisible);
     EXPECT_FALSE (pd.pedalOpenButton.isVisible());
     EXPECT_TRUE (pd.pedalBackground.isVisible());
@@ -376,7 +377,7 @@ TEST_F (EffectsFixture, PedalOpenButtonOnlyWhileHiddenAndNewEditorsStartOnChorus
     pd.pedalCloseButton.setState (juce::Button::buttonNormal);
     EXPECT_EQ (pd.pedalCloseButton.getAlpha(), 1.0f);
     pd.pedalCloseButton.triggerClick();
-    pumpMessages (20);
+    pumpUntil ([&] { return ! pd.chorusPedalVisible; });
     EXPECT_FALSE (pd.chorusPedalVisible);
     EXPECT_TRUE (pd.pedalOpenButton.isVisible());
 

@@ -14,7 +14,8 @@
 #include <gtest/gtest.h>
 
 using testing_support::makeProcessor;
-using testing_support::pumpMessages;
+using testing_support::pumpPostedMessages;
+using testing_support::pumpUntil;
 using testing_support::setParam;
 using testing_support::rawValue;
 using testing_support::GestureRecorder;
@@ -63,7 +64,8 @@ struct MainKnobsFixture : testing_support::OpenEditorFixture
         if (text.isNotEmpty())
             field()->setText (text, false);
         field()->keyPressed (juce::KeyPress (key));
-        pumpMessages (30);
+        pumpUntil ([this] { return ! bubbles().editing; });
+        pumpPostedMessages();   // a slider tells its listeners asynchronously
     }
 
     std::unique_ptr<GestureRecorder> recorder;
@@ -453,7 +455,8 @@ TEST_F (MainKnobsFixture, GainDragIsTheAttachmentsGesture)
     const auto centre = knob.getLocalBounds().getCentre().toFloat();
     knob.mouseDown (mouseAt (knob, centre));
     knob.mouseDrag (mouseAt (knob, centre.translated (0.0f, 40.0f)));
-    pumpMessages (30);   // the slider tells its listeners asynchronously, between mouse events
+    // The slider tells its listeners asynchronously, between mouse events.
+    pumpUntil ([&] { return eventsOf (*recorder, ParameterIds::inGainDb) == "begin|set"; });
     knob.mouseUp (mouseAt (knob, centre, juce::ModifierKeys()));
 
     EXPECT_EQ (eventsOf (*recorder, ParameterIds::inGainDb), "begin|set|end");

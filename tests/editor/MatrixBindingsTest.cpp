@@ -17,7 +17,7 @@
 #include <thread>
 
 using testing_support::makeProcessor;
-using testing_support::pumpMessages;
+using testing_support::pumpPostedMessages;
 using testing_support::setParam;
 
 namespace
@@ -492,7 +492,7 @@ TEST (MatrixEditorTick, HonoursTheEditGuardAndShowsALoadedStateAfterIt)
     // JUCE's timer thread is up (an earlier test in the same process starts it), and with the
     // clock standing still those ticks fall inside the guard as well.
     e->matrix.lastMatrixEditMs = clockMs - 50u;
-    pumpMessages (30);
+    pumpPostedMessages();
     e->timerCallback();
     EXPECT_FALSE (panel.pads[5][0]->getToggleState()) << "inside the guard";
     EXPECT_EQ (bindings.padState (5, 0), 2);

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 using testing_support::makeProcessor;
-using testing_support::pumpMessages;
+using testing_support::pumpPostedMessages;
 using testing_support::setMainAndSidechain;
 using testing_support::setParam;
 
@@ -63,7 +63,7 @@ TEST (MatrixHookupEditor, PictureWithTheDockOpenOnEightChannels)
     bindings.renameChannel (3, "SUB");
     bindings.writeKnob (MatrixBindings::Knob::channelGain, 2, -12.0);
     bindings.writeKnob (MatrixBindings::Knob::tapPitch, 5, 7.0);
-    pumpMessages (50);
+    pumpPostedMessages();
 
     e->matrix.lastMatrixEditMs = e->services.nowMs() - 1000u;
     e->timerCallback();
@@ -155,7 +155,7 @@ TEST (MatrixHookupEditor, HiddenDoubleClickTogglesTheAnalogButton)
         setParam (*processor, ParameterIds::inGainDb, dB);
         setParam (*processor, ParameterIds::outGainDb, dB);
         e.reset (dynamic_cast<Editor*> (processor->createEditor()));
-        pumpMessages (50);
+        pumpPostedMessages();
     };
     const auto target = AnalogDevCallOut::gestureArea (e->getWidth()).getCentre().toFloat();
 

@@ -10,7 +10,8 @@
 #include <gtest/gtest.h>
 #include <typeinfo>
 
-using testing_support::pumpMessages;
+using testing_support::pumpPostedMessages;
+using testing_support::pumpUntil;
 
 namespace
 {
@@ -19,7 +20,7 @@ struct SmallWindowFixture : testing_support::OpenEditorFixture
     void TearDown() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        pumpMessages (30);
+        pumpPostedMessages();
         if (editor != nullptr && editor->isOnDesktop())
             editor->removeFromDesktop();
         OpenEditorFixture::TearDown();
@@ -33,7 +34,7 @@ struct SmallWindowFixture : testing_support::OpenEditorFixture
         editor->setGuiSizePercent (percent);
         editor->matrix.throwLever();
         testing_support::settleDock (*editor);
-        pumpMessages (20);
+        pumpPostedMessages();
         editor->timerCallback();
     }
 
@@ -74,11 +75,11 @@ TEST_F (SmallWindowFixture, GearMenuIsNotCutToTheSmallWindow)
 {
     openEditor();
     editor->setGuiSizePercent (50.0);
-    pumpMessages (20);
+    pumpPostedMessages();
     testing_support::allowUndecoratedWindowsOnBareXServer();
     editor->addToDesktop (0);
     editor->setVisible (true);
-    pumpMessages (50);
+    pumpUntil ([this] { return editor->isShowing(); });
     ASSERT_LT (editor->getHeight(), 300);
 
     // Looked at at once: without a window manager the process never holds the focus, and JUCE

@@ -24,7 +24,7 @@ namespace
 void click (juce::Button& b)
 {
     b.triggerClick();
-    pumpMessages (5);
+    pumpPostedMessages();
 }
 
 /** A processor, its editor-side preset manager and a top bar over them, as the editor wires it. */
@@ -619,7 +619,7 @@ TEST_F (TopBarTest, CalloutsOpenAndASecondClickCloses)
 
     allowUndecoratedWindowsOnBareXServer();
     BarWindow window (*bar);
-    pumpMessages (50);
+    pumpUntil ([&] { return window.isShowing(); });
 
     struct Row { TopBar::ButtonIndex button; juce::Component::SafePointer<juce::CallOutBox>* holder; juce::Point<int> size; };
     const Row rows[] = { { TopBar::lock, &bar->locksCallout, { 250, 252 } },
@@ -629,7 +629,7 @@ TEST_F (TopBarTest, CalloutsOpenAndASecondClickCloses)
     {
         SCOPED_TRACE (TopBar::buttonFile (row.button));
         click (bar->button (row.button));
-        pumpMessages (50);
+        pumpUntil ([&] { return *row.holder != nullptr && row.holder->getComponent()->isShowing(); });
         ASSERT_NE (*row.holder, nullptr);
         auto* box = row.holder->getComponent();
         EXPECT_TRUE (box->isShowing());
@@ -639,7 +639,7 @@ TEST_F (TopBarTest, CalloutsOpenAndASecondClickCloses)
         EXPECT_EQ (box->getChildComponent (0)->getHeight(), row.size.y);
 
         click (bar->button (row.button));
-        pumpMessages (100);
+        pumpUntil ([&] { return *row.holder == nullptr && window.getNumChildComponents() == 1; });
         EXPECT_EQ (*row.holder, nullptr);
         EXPECT_EQ (window.getNumChildComponents(), 1) << "the box is gone and no new one opened";
     }
@@ -693,12 +693,12 @@ TEST_F (TopBarTest, ThemeChangedElsewhereReachesTheBarAtItsNextPaint)
     bar->button (TopBar::undo).setBounds (1, 1, 1, 1);
 
     ValdrisAssets::chooseTheme ((theme + 1) % 3);   // another instance's menu
-    pumpMessages (10);
+    pumpMessages (10);   // fixed: nothing may happen in it
     EXPECT_EQ (bar->button (TopBar::undo).getX(), 1) << "nothing happens before the bar paints";
 
     juce::ignoreUnused (bar->createComponentSnapshot (bar->getLocalBounds()));
     EXPECT_EQ (bar->lastThemeGeneration, gThemeGen.load());
-    pumpMessages (20);
+    pumpUntil ([&] { return bar->button (TopBar::undo).getX() == 218; });
     EXPECT_EQ (bar->button (TopBar::undo).getX(), 218);
 
     ValdrisAssets::chooseTheme (theme);

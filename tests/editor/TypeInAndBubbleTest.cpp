@@ -20,6 +20,8 @@ using testing_support::eventsOf;
 using testing_support::GestureRecorder;
 using testing_support::mouseAt;
 using testing_support::pumpMessages;
+using testing_support::pumpPostedMessages;
+using testing_support::pumpUntil;
 using testing_support::rawValue;
 using testing_support::setParam;
 
@@ -51,7 +53,8 @@ struct TypeInFixture : testing_support::OpenEditorFixture
         ASSERT_NE (field(), nullptr);
         field()->setText (text, false);
         field()->keyPressed (juce::KeyPress (key));
-        pumpMessages (30);
+        pumpUntil ([this] { return ! bubbles().editing; });
+        pumpPostedMessages();   // a slider tells its listeners asynchronously
     }
 
     /** Puts the editor on screen so that the mouse can be over its knobs, as in a host. */
@@ -60,7 +63,7 @@ struct TypeInFixture : testing_support::OpenEditorFixture
         testing_support::allowUndecoratedWindowsOnBareXServer();
         editor->addToDesktop (0);
         editor->setVisible (true);
-        pumpMessages (50);
+        pumpUntil ([this] { return editor->isShowing(); });
     }
 
     /** Moves the (main) mouse over `c` through the window, as the platform reports a move: the
@@ -83,8 +86,8 @@ struct TypeInFixture : testing_support::OpenEditorFixture
         juce::Desktop::setMousePosition (spots[0]);
         // The pointer warp and the server's answer wait in Xlib's queues until something flushes
         // them; a paint does, and an idle editor paints nothing of its own accord. A busy X server
-        // can be late with the motion event: the pointer moves again every 200 ms, for up to 2 s.
-        for (int i = 0; i < 200 && ! c.isMouseOver (true); ++i)
+        // can be late with the motion event: the pointer moves again every 200 ms, for up to 10 s.
+        for (int i = 0; i < 1000 && ! c.isMouseOver (true); ++i)
         {
             if (i > 0 && i % 20 == 0)
                 juce::Desktop::setMousePosition (spots[(size_t) (i / 20) % spots.size()]);
@@ -151,10 +154,12 @@ TEST_F (TypeInFixture, ClosingTheEditorOverAnOpenTypeInEndsItsGesture)
         recorder->clear();
         c.open (*editor);
         ASSERT_TRUE (bubbles().editing);
-        pumpMessages (30);   // the field takes the keyboard focus a moment later
+        // The field takes the keyboard focus a moment later, here or once the editor is gone:
+        // either must end the gesture, so this wait is fixed.
+        pumpMessages (30);
 
         editor.reset();
-        pumpMessages (30);
+        pumpUntil ([&] { return eventsOf (*recorder, c.paramID) == "begin|end"; });
 
         EXPECT_EQ (eventsOf (*recorder, c.paramID), "begin|end");
 
@@ -183,7 +188,7 @@ TEST_F (TypeInFixture, ClosingTheEditorDuringAKnobDragEndsItsGesture)
         knob.mouseDrag (mouseAt (knob, centre.translated (0.0f, -30.0f)));
 
         editor.reset();   // the host closes the window before the button comes up
-        pumpMessages (30);
+        pumpUntil ([&] { return eventsOf (*recorder, c.paramID) == "begin|set|end"; });
         EXPECT_EQ (eventsOf (*recorder, c.paramID), "begin|set|end");
 
         editor.reset (dynamic_cast<KorvaneDelayAudioProcessorEditor*> (processor->createEditor()));
@@ -196,9 +201,10 @@ TEST_F (TypeInFixture, ClosingTheEditorDuringAKnobDragEndsItsGesture)
     const auto centre = gainKnob.getLocalBounds().getCentre().toFloat();
     gainKnob.mouseDown (mouseAt (gainKnob, centre));
     gainKnob.mouseDrag (mouseAt (gainKnob, centre.translated (0.0f, 40.0f)));
-    pumpMessages (30);   // the slider tells its listeners asynchronously
+    // The slider tells its listeners asynchronously.
+    pumpUntil ([&] { return eventsOf (*recorder, ParameterIds::inGainDb) == "begin|set"; });
     editor.reset();
-    pumpMessages (30);
+    pumpUntil ([&] { return eventsOf (*recorder, ParameterIds::inGainDb) == "begin|set|end"; });
     EXPECT_EQ (eventsOf (*recorder, ParameterIds::inGainDb), "begin|set|end");
 }
 
@@ -309,7 +315,7 @@ TEST_F (TypeInFixture, TypeInFieldShowsTheWholeTextItOpensWith)
         SCOPED_TRACE (c.name);
         c.open();
         ASSERT_TRUE (bubbles().editing);
-        pumpMessages (30);
+        pumpMessages (30);   // fixed: the field's delayed focus grab runs (nothing checked here waits on it)
         EXPECT_TRUE (fieldShowsWholeText());
         snapshotBubble (juce::String ("field-") + c.name);
         typeAndPress ({}, juce::KeyPress::escapeKey);

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 using testing_support::makeProcessor;
-using testing_support::pumpMessages;
+using testing_support::pumpUntil;
 
 using testing_support::mouseAt;
 
@@ -43,7 +43,7 @@ std::unique_ptr<Editor> openInHelpMode (KorvaneDelayAudioProcessor& processor)
 
     e->setVisible (true);
     e->buttons.helpButton.triggerClick();
-    pumpMessages (10);
+    pumpUntil ([&e] { return e->helpOverlay.isActive(); });
     testing_support::settleDock (*e);
     return e;
 }
@@ -68,7 +68,7 @@ TEST (HelpModeEditor, HelpButtonOpensExplainsAndRestores)
     EXPECT_EQ (find (overlay, "MATRIX_PAD"), nullptr);
 
     e->buttons.helpButton.triggerClick();
-    pumpMessages (10);
+    pumpUntil ([&] { return overlay.isActive(); });
     settle();
     ASSERT_TRUE (overlay.isActive());
     EXPECT_TRUE (overlay.isVisible());
@@ -100,7 +100,7 @@ TEST (HelpModeEditor, HelpButtonOpensExplainsAndRestores)
     EXPECT_EQ (overlay.getSelectedKey(), "DECAY");
 
     e->buttons.helpButton.triggerClick();
-    pumpMessages (10);
+    pumpUntil ([&] { return ! overlay.isActive(); });
     settle();
     EXPECT_FALSE (overlay.isActive());
     EXPECT_FALSE (overlay.isVisible());

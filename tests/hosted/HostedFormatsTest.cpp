@@ -18,8 +18,21 @@ juce::AudioBuffer<float> noiseBuffer (int channels, int samples, int seed)
     return b;
 }
 
-/** Runs the message loop for a while, as a DAW's would between a host's calls. */
-void pumpMessages (int milliseconds)
+/** Runs the message loop until `done` holds, within a generous bound: a busy machine can be
+    late with a timer or a posted call, so a test waits for what it expects. */
+template <typename Condition>
+void pumpUntil (Condition&& done, int maxMilliseconds = 10000)
+{
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + maxMilliseconds;
+
+    while (! done() && juce::Time::getMillisecondCounterHiRes() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+}
+
+/** Runs the message loop for a fixed while, as a DAW's runs between a host's calls: the hosted
+    plug-in's own timers (the pad reversal's poll) change values in that time, which the state
+    round trip must carry. It stands for the time a DAW lets pass, not a wait for a result. */
+void runHostMessageLoop (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
@@ -168,7 +181,7 @@ TEST_P (HostedFormats, RandomValuesRestoreExactlyOverManySeeds)
             {
                 buffer.clear();
                 plugin->processBlock (buffer, midi);
-                pumpMessages (20);
+                runHostMessageLoop (20);
             }
         };
 
@@ -202,6 +215,13 @@ TEST_P (HostedFormats, RandomValuesRestoreExactlyOverManySeeds)
         setAllRandom();
         plugin->setStateInformation (state.getData(), (int) state.getSize());
         runAWhile();
+        pumpUntil ([&]
+        {
+            for (size_t i = 0; i < saved.size(); ++i)
+                if (std::abs (params[(int) i]->getValue() - saved[i]) > (params[(int) i]->isDiscrete() ? 1.0e-4f : 0.05f))
+                    return false;
+            return true;
+        });
 
         for (size_t i = 0; i < saved.size(); ++i)
         {

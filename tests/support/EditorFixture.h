@@ -9,7 +9,7 @@
 
 namespace testing_support
 {
-/** Runs the message loop until the matrix dock's animation has settled (two seconds at most). */
+/** Runs the message loop until the matrix dock's animation has settled (ten seconds at most). */
 inline void settleDock (KorvaneDelayAudioProcessorEditor& e)
 {
     pumpUntil ([&e] { return ! e.matrix.isDockAnimating(); });

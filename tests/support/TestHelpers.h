@@ -3,6 +3,7 @@
 #include "processor/PluginProcessor.h"
 #include <juce_events/juce_events.h>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <limits>
 #include <memory>
 
@@ -21,12 +22,25 @@ inline void pumpMessages (int milliseconds)
 }
 
 /** Runs the message loop until `done` holds, within a bound: a timer can be late on a busy
-    machine, so a test waits for what it expects rather than for a fixed time. */
+    machine, so a test waits for what it expects rather than for a fixed time. The bound is a
+    ceiling on the clock only (the wait ends as soon as `done` holds), so it is generous. */
 template <typename Condition>
-void pumpUntil (Condition&& done, int maxMilliseconds = 2000)
+void pumpUntil (Condition&& done, int maxMilliseconds = 10000)
 {
-    for (int waited = 0; waited < maxMilliseconds && ! done(); waited += 10)
-        pumpMessages (10);
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + maxMilliseconds;
+
+    while (! done() && juce::Time::getMillisecondCounterHiRes() < deadline)
+        pumpMessages (5);
+}
+
+/** Runs the message loop until every message posted before this call has been delivered (the
+    queue is first in, first out): for an asynchronous call (a posted click, a callAsync) whose
+    effect shows in nothing else a test could wait for. */
+inline void pumpPostedMessages (int maxMilliseconds = 10000)
+{
+    auto delivered = std::make_shared<std::atomic<bool>> (false);
+    juce::MessageManager::callAsync ([delivered] { delivered->store (true); });
+    pumpUntil ([&delivered] { return delivered->load(); }, maxMilliseconds);
 }
 
 /** The parameter with this ID; a misspelt ID fails the running test (and gives nullptr)
