@@ -94,7 +94,7 @@ void runAWhile (juce::AudioPluginInstance& plugin)
     {
         buffer.clear();
         plugin.processBlock (buffer, midi);
-        pumpMessages (20);
+        pumpMessages (20);   // fixed: a DAW's message loop runs for real time between its blocks
     }
 }
 
