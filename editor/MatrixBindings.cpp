@@ -106,9 +106,7 @@ void MatrixBindings::writePadState (int tap, int channel, int state)
     if (choice == nullptr)
         return;
     stamp();
-    choice->beginChangeGesture();
-    choice->setValueNotifyingHost (choice->convertTo0to1 ((float) juce::jlimit (0, 2, state)));
-    choice->endChangeGesture();
+    EditorServices::setNormalisedInGesture (*choice, choice->convertTo0to1 ((float) juce::jlimit (0, 2, state)));
 }
 
 float MatrixBindings::padOffsetMs (int tap, int channel) const
@@ -170,12 +168,7 @@ void MatrixBindings::switchConstTime (bool on, bool keepPads)
             services.reverseAllActivePads();
     }
 
-    if (auto* param = services.parameter (ParameterIds::pitchConstTime))
-    {
-        param->beginChangeGesture();
-        param->setValueNotifyingHost (on ? 1.0f : 0.0f);
-        param->endChangeGesture();
-    }
+    services.setNormalisedInGesture (ParameterIds::pitchConstTime, on ? 1.0f : 0.0f);
 
     if (panel != nullptr)
     {
@@ -382,8 +375,7 @@ void MatrixBindings::tapTempo()
     if (! bpm)
         return;
 
-    const auto* timeMode = services.rawValuePointer (ParameterIds::timeMode);
-    if (timeMode != nullptr && (int) timeMode->load() == 0)
+    if (! services.isMusicalTimeMode (true))
         return;   // Milliseconds: taps are remembered but set nothing
 
     const auto* sync = services.rawValuePointer (ParameterIds::syncToHost);
@@ -391,11 +383,7 @@ void MatrixBindings::tapTempo()
         return;
 
     if (auto* param = services.floatParameter (ParameterIds::bpmManual))
-    {
-        param->beginChangeGesture();
-        param->setValueNotifyingHost (param->getNormalisableRange().convertTo0to1 ((float) *bpm));
-        param->endChangeGesture();
-    }
+        EditorServices::setNormalisedInGesture (*param, param->getNormalisableRange().convertTo0to1 ((float) *bpm));
 }
 
 //==============================================================================
