@@ -1,7 +1,9 @@
 #include "editor/EditorServices.h"
 #include "processor/ChannelLayouts.h"
+#include "processor/ParameterIds.h"
 #include "processor/PgfdCloudLabels.h"
 #include "processor/PluginProcessor.h"
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -97,6 +99,15 @@ bool EditorServices::isOn (const char* id, bool fallback) const
     return v != nullptr ? v->load() >= 0.5f : fallback;
 }
 
+bool EditorServices::isMusicalTimeMode (bool fallback) const
+{
+    const auto* v = rawValuePointer (ParameterIds::timeMode);
+    if (v == nullptr)
+        return fallback;
+    const float raw = v->load();
+    return std::isfinite (raw) && raw >= 0.5f;
+}
+
 int EditorServices::choiceIndex (const juce::String& id, int fallback) const
 {
     const auto* c = choiceParameter (id);
@@ -145,10 +156,15 @@ bool EditorServices::setNormalisedInGesture (const juce::String& id, float norma
     auto* p = parameter (id);
     if (p == nullptr)
         return false;
-    p->beginChangeGesture();
-    p->setValueNotifyingHost (normalised);
-    p->endChangeGesture();
+    setNormalisedInGesture (*p, normalised);
     return true;
+}
+
+void EditorServices::setNormalisedInGesture (juce::RangedAudioParameter& p, float normalised)
+{
+    p.beginChangeGesture();
+    p.setValueNotifyingHost (normalised);
+    p.endChangeGesture();
 }
 
 float EditorServices::meterLevel (int ch) const

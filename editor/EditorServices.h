@@ -63,6 +63,9 @@ public:
     bool hasParameter (const char* id) const { return rawValuePointer (id) != nullptr; }
     float rawValue (const char* id, float fallback = 0.0f) const;
     bool isOn (const char* id, bool fallback = false) const;
+    /** "TIME_MODE" is Musical, read as the audio thread reads it (a raw value from 0.5 up; not a
+        finite number is Milliseconds); the fallback while the parameter cannot be found. */
+    bool isMusicalTimeMode (bool fallback = false) const;
     /** The choice index of a choice parameter, or the fallback. */
     int choiceIndex (const juce::String& id, int fallback) const;
     /** The same and the parameters by an ID given as text, found through the remembered lookups
@@ -83,6 +86,8 @@ public:
     void endGesture (const juce::String& id) const;
     /** begin, set, end: one host gesture. Returns false when the ID names no parameter. */
     bool setNormalisedInGesture (const juce::String& id, float normalised) const;
+    /** The same on a parameter already found. */
+    static void setNormalisedInGesture (juce::RangedAudioParameter&, float normalised);
 
     //==============================================================================
     // What the audio thread publishes (atomics, read without a lock).

@@ -106,9 +106,7 @@ void MatrixBindings::writePadState (int tap, int channel, int state)
     if (choice == nullptr)
         return;
     stamp();
-    choice->beginChangeGesture();
-    choice->setValueNotifyingHost (choice->convertTo0to1 ((float) juce::jlimit (0, 2, state)));
-    choice->endChangeGesture();
+    EditorServices::setNormalisedInGesture (*choice, choice->convertTo0to1 ((float) juce::jlimit (0, 2, state)));
 }
 
 float MatrixBindings::padOffsetMs (int tap, int channel) const
@@ -170,12 +168,7 @@ void MatrixBindings::switchConstTime (bool on, bool keepPads)
             services.reverseAllActivePads();
     }
 
-    if (auto* param = services.parameter (ParameterIds::pitchConstTime))
-    {
-        param->beginChangeGesture();
-        param->setValueNotifyingHost (on ? 1.0f : 0.0f);
-        param->endChangeGesture();
-    }
+    services.setNormalisedInGesture (ParameterIds::pitchConstTime, on ? 1.0f : 0.0f);
 
     if (panel != nullptr)
     {
@@ -277,102 +270,52 @@ void MatrixBindings::renameChannel (int channel, const juce::String& name)
 //==============================================================================
 // Side controls
 
-void MatrixBindings::tapCountGestureBegin() { services.beginGesture (ParameterIds::numTaps); }
-
-void MatrixBindings::tapCountChanged (int taps)
+const MatrixBindings::SideControlInfo& MatrixBindings::sideControlInfo (SideControl c)
 {
-    auto* param = services.parameter (ParameterIds::numTaps);
-    if (param == nullptr)
-        return;
-    const int n = taps <= 0 ? 1 : juce::jmin (taps, 24);
-    param->setValueNotifyingHost ((float) (n - 1) / 23.0f);
-    if (panel != nullptr)
-        panel->setNumTaps (n);
+    // The tap count shows its clamped value in the panel itself and leaves the edit guard unstamped.
+    static constexpr SideControlInfo kSideControls[] = {
+        { ParameterIds::numTaps, 1, 24, false, &kvdui::MatrixPanel::setNumTaps },
+        { ParameterIds::repeater, 1, 16, true, nullptr },
+        { ParameterIds::pitchQuality, 0, 2, true, nullptr },
+        { ParameterIds::reverse, 0, 1, true, nullptr },
+    };
+    return kSideControls[(int) c];
 }
 
-void MatrixBindings::tapCountGestureEnd()
+const MatrixBindings::SideControlInfo* MatrixBindings::touchSideControl (SideControl c)
 {
-    if (! services.hasParameter (ParameterIds::numTaps))
-        return;
-    services.endGesture (ParameterIds::numTaps);
-    armUndoPoint();
+    const auto& info = sideControlInfo (c);
+    if (! services.hasParameter (info.parameterId))
+        return nullptr;
+    if (info.stamps)
+        stamp();
+    return &info;
 }
 
-void MatrixBindings::repeatGestureBegin()
+void MatrixBindings::sideGestureBegin (SideControl c)
 {
-    if (! services.hasParameter (ParameterIds::repeater))
-        return;
-    stamp();
-    services.beginGesture (ParameterIds::repeater);
+    if (const auto* info = touchSideControl (c))
+        services.beginGesture (info->parameterId);
 }
 
-void MatrixBindings::repeatChanged (int repeats)
+void MatrixBindings::sideControlChanged (SideControl c, int value)
 {
-    if (! services.hasParameter (ParameterIds::repeater))
+    const auto* info = touchSideControl (c);
+    if (info == nullptr)
         return;
-    stamp();
-    const int v = repeats <= 0 ? 1 : juce::jmin (repeats, 16);
-    services.setNormalised (ParameterIds::repeater, (float) (v - 1) / 15.0f);
+    const int v = juce::jlimit (info->low, info->high, value);
+    services.setNormalised (info->parameterId, (float) (v - info->low) / (float) (info->high - info->low));
+    if (info->show != nullptr && panel != nullptr)
+        (panel->*info->show) (v);
 }
 
-void MatrixBindings::repeatGestureEnd()
+void MatrixBindings::sideGestureEnd (SideControl c)
 {
-    if (! services.hasParameter (ParameterIds::repeater))
-        return;
-    stamp();
-    services.endGesture (ParameterIds::repeater);
-    armUndoPoint();
-}
-
-void MatrixBindings::pitchQualityGestureBegin()
-{
-    if (! services.hasParameter (ParameterIds::pitchQuality))
-        return;
-    stamp();
-    services.beginGesture (ParameterIds::pitchQuality);
-}
-
-void MatrixBindings::pitchQualityChanged (int step)
-{
-    if (! services.hasParameter (ParameterIds::pitchQuality))
-        return;
-    stamp();
-    const int s = step < 0 ? 0 : juce::jmin (step, 2);
-    services.setNormalised (ParameterIds::pitchQuality, (float) s * 0.5f);
-}
-
-void MatrixBindings::pitchQualityGestureEnd()
-{
-    if (! services.hasParameter (ParameterIds::pitchQuality))
-        return;
-    stamp();
-    services.endGesture (ParameterIds::pitchQuality);
-    armUndoPoint();
-}
-
-void MatrixBindings::reverseGestureBegin()
-{
-    if (! services.hasParameter (ParameterIds::reverse))
-        return;
-    stamp();
-    services.beginGesture (ParameterIds::reverse);
-}
-
-void MatrixBindings::reverseChanged (bool on)
-{
-    if (! services.hasParameter (ParameterIds::reverse))
-        return;
-    stamp();
-    services.setNormalised (ParameterIds::reverse, on ? 1.0f : 0.0f);
-}
-
-void MatrixBindings::reverseGestureEnd()
-{
-    if (! services.hasParameter (ParameterIds::reverse))
-        return;
-    stamp();
-    services.endGesture (ParameterIds::reverse);
-    armUndoPoint();
+    if (const auto* info = touchSideControl (c))
+    {
+        services.endGesture (info->parameterId);
+        armUndoPoint();
+    }
 }
 
 void MatrixBindings::tapTempo()
@@ -382,8 +325,7 @@ void MatrixBindings::tapTempo()
     if (! bpm)
         return;
 
-    const auto* timeMode = services.rawValuePointer (ParameterIds::timeMode);
-    if (timeMode != nullptr && (int) timeMode->load() == 0)
+    if (! services.isMusicalTimeMode (true))
         return;   // Milliseconds: taps are remembered but set nothing
 
     const auto* sync = services.rawValuePointer (ParameterIds::syncToHost);
@@ -391,11 +333,7 @@ void MatrixBindings::tapTempo()
         return;
 
     if (auto* param = services.floatParameter (ParameterIds::bpmManual))
-    {
-        param->beginChangeGesture();
-        param->setValueNotifyingHost (param->getNormalisableRange().convertTo0to1 ((float) *bpm));
-        param->endChangeGesture();
-    }
+        EditorServices::setNormalisedInGesture (*param, param->getNormalisableRange().convertTo0to1 ((float) *bpm));
 }
 
 //==============================================================================
@@ -475,6 +413,17 @@ void MatrixBindings::registerReadouts (HoverOverlayManager& manager)
 //==============================================================================
 // Installation and the tick
 
+template <typename Value>
+bool MatrixBindings::bindSideControl (SideControl c, std::function<void()>& begin, std::function<void (Value)>& changed, std::function<void()>& end)
+{
+    if (! services.hasParameter (sideControlInfo (c).parameterId))
+        return false;
+    begin = [this, c] { sideGestureBegin (c); };
+    changed = [this, c] (Value v) { sideControlChanged (c, (int) v); };
+    end = [this, c] { sideGestureEnd (c); };
+    return true;
+}
+
 void MatrixBindings::install (kvdui::MatrixPanel& p, HoverOverlayManager* manager)
 {
     panel = &p;
@@ -508,31 +457,11 @@ void MatrixBindings::install (kvdui::MatrixPanel& p, HoverOverlayManager* manage
     p.hooks.onValueEditRequest = [this] (const juce::String& id, juce::Rectangle<int> a) { valueEditRequest (id, a); };
     p.hooks.onHoverExit = [this] { hoverExit(); };
 
-    if (services.hasParameter (ParameterIds::numTaps))
-    {
-        p.hooks.onTapCountGestureBegin = [this] { tapCountGestureBegin(); };
-        p.hooks.onTapCountChanged = [this] (int n) { tapCountChanged (n); };
-        p.hooks.onTapCountGestureEnd = [this] { tapCountGestureEnd(); };
-    }
-    if (services.hasParameter (ParameterIds::repeater))
-    {
-        p.hooks.onRepeatGestureBegin = [this] { repeatGestureBegin(); };
-        p.hooks.onRepeatChanged = [this] (int n) { repeatChanged (n); };
-        p.hooks.onRepeatGestureEnd = [this] { repeatGestureEnd(); };
-    }
-    if (services.hasParameter (ParameterIds::pitchQuality))
-    {
-        p.hooks.onPitchQualityGestureBegin = [this] { pitchQualityGestureBegin(); };
-        p.hooks.onPitchQualityChanged = [this] (int s) { pitchQualityChanged (s); };
-        p.hooks.onPitchQualityGestureEnd = [this] { pitchQualityGestureEnd(); };
+    bindSideControl (SideControl::tapCount, p.hooks.onTapCountGestureBegin, p.hooks.onTapCountChanged, p.hooks.onTapCountGestureEnd);
+    bindSideControl (SideControl::repeats, p.hooks.onRepeatGestureBegin, p.hooks.onRepeatChanged, p.hooks.onRepeatGestureEnd);
+    if (bindSideControl (SideControl::pitchQuality, p.hooks.onPitchQualityGestureBegin, p.hooks.onPitchQualityChanged, p.hooks.onPitchQualityGestureEnd))
         p.hooks.onPitchQualityFaderMoved = [this] { if (onPitchQualityFaderMoved) onPitchQualityFaderMoved(); };
-    }
-    if (services.hasParameter (ParameterIds::reverse))
-    {
-        p.hooks.onReverseGestureBegin = [this] { reverseGestureBegin(); };
-        p.hooks.onReverseChanged = [this] (bool on) { reverseChanged (on); };
-        p.hooks.onReverseGestureEnd = [this] { reverseGestureEnd(); };
-    }
+    bindSideControl (SideControl::reverse, p.hooks.onReverseGestureBegin, p.hooks.onReverseChanged, p.hooks.onReverseGestureEnd);
     p.hooks.onTapTempo = [this] { tapTempo(); };
 
     if (manager != nullptr)

@@ -76,19 +76,13 @@ public:
     /** The host's labels with the user's overrides of the current layout laid over them. */
     std::vector<juce::String> channelNames() const;
 
-    // Side controls
-    void tapCountGestureBegin();
-    void tapCountChanged (int taps);
-    void tapCountGestureEnd();
-    void repeatGestureBegin();
-    void repeatChanged (int repeats);
-    void repeatGestureEnd();
-    void pitchQualityGestureBegin();
-    void pitchQualityChanged (int step);
-    void pitchQualityGestureEnd();
-    void reverseGestureBegin();
-    void reverseChanged (bool on);
-    void reverseGestureEnd();
+    // Side controls: each a gesture on one stepped parameter. A change is clamped to the
+    // control's steps (tap count 1..24, repeats 1..16, pitch quality 0..2, reverse 0 off, 1 on);
+    // only a gesture's end arms the undo point.
+    enum class SideControl { tapCount, repeats, pitchQuality, reverse };
+    void sideGestureBegin (SideControl);
+    void sideControlChanged (SideControl, int value);
+    void sideGestureEnd (SideControl);
     void tapTempo();
 
     // Read-outs
@@ -97,6 +91,20 @@ public:
     TapTempo tapTempoState;
 
 private:
+    struct SideControlInfo
+    {
+        const char* parameterId;
+        int low, high;   // the steps, written as 0..1 across them
+        bool stamps;     // a gesture stamps the edit guard
+        void (kvdui::MatrixPanel::*show) (int);   // shows the clamped value in the panel, or null
+    };
+    static const SideControlInfo& sideControlInfo (SideControl);
+    /** The control's row when its parameter exists, the edit guard stamped if the row says so. */
+    const SideControlInfo* touchSideControl (SideControl);
+    /** Fills a side control's three panel hooks; false (hooks left empty) without its parameter. */
+    template <typename Value>
+    bool bindSideControl (SideControl, std::function<void()>& begin, std::function<void (Value)>& changed, std::function<void()>& end);
+
     void stamp() { editStamp = services.nowMs(); }
     void armUndoPoint() const;
     void refreshReadout (const juce::String& key) const;

@@ -151,8 +151,7 @@ void KorvaneDelayAudioProcessorEditor::finishConstruction()
     mainKnobs.setUpTimeSliderRange (hiddenSliders.timeSlider);
     // The tempo knob is usable in Musical mode without host sync; set once, here.
     {
-        const bool musical = services.hasParameter (ParameterIds::timeMode) ? (int) services.rawValue (ParameterIds::timeMode) == 1 : tempo.timeModeMusical;
-        tempo.bpmKnob.setEnabled (musical && services.rawValue (ParameterIds::syncToHost, 0.0f) <= 0.5f);
+        tempo.bpmKnob.setEnabled (services.isMusicalTimeMode (tempo.timeModeMusical) && services.rawValue (ParameterIds::syncToHost, 0.0f) <= 0.5f);
         tempo.bpmLabel.setColour (juce::Label::textColourId, juce::Colours::black);
     }
     lastThemeGeneration = gThemeGen.load();

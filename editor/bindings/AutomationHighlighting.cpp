@@ -184,7 +184,7 @@ int KorvaneDelayAudioProcessorEditor::getControlParameterIndex (juce::Component&
 
     // The controls whose parameter depends on the editor's modes report the one they edit now.
     auto* control = binding->component.get();
-    const bool musical = services.hasParameter (ParameterIds::timeMode) ? (int) services.rawValue (ParameterIds::timeMode) != 0 : tempo.timeModeMusical;
+    const bool musical = services.isMusicalTimeMode (tempo.timeModeMusical);
     auto alt = [this] (const char* id) { return services.hasParameter (id) && services.rawValue (id) >= 0.5f; };
     juce::String preferred;
     if (control == &mainKnobs.delayTimeKnob)

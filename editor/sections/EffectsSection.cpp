@@ -78,8 +78,7 @@ void EffectsSection::assemblePair (RotatingImageLayer& ring, RotatingImageLayer&
 
 bool EffectsSection::rateInDivisions (bool vibrato) const
 {
-    const bool musical = (int) services.rawValue (ParameterIds::timeMode, 0.0f) != 0;
-    return musical != services.isOn (vibrato ? ParameterIds::vibAltClock : ParameterIds::tremAltClock);
+    return services.isMusicalTimeMode() != services.isOn (vibrato ? ParameterIds::vibAltClock : ParameterIds::tremAltClock);
 }
 
 void EffectsSection::wireSharedFloatKnob (RotatingImageLayer& knob, juce::AudioParameterFloat& off, juce::AudioParameterFloat& on,

@@ -31,7 +31,7 @@ MainKnobsSection::MainKnobsSection (EditorServices& svc) : services (svc)
 //==============================================================================
 bool MainKnobsSection::delayTimeMusical() const
 {
-    return (int) services.rawValue (ParameterIds::timeMode, 0.0f) != 0;
+    return services.isMusicalTimeMode();
 }
 
 bool MainKnobsSection::predelayMusical() const
@@ -121,124 +121,53 @@ void MainKnobsSection::registerReadouts (HoverOverlayManager& manager)
         manager.registerControl ("FEEDB", floatReadout (feedbackKnob, kGold, *feedback,
                                                         ValueTexts::knobPercentText, ValueTexts::parseKnobPercent));
 
-    auto* preMs = services.floatParameter (ParameterIds::predelayMs);
-    auto* preDiv = services.choiceParameter (ParameterIds::predelayDiv);
+    registerTimeReadout (manager, "PREDELAY", predelayKnob, kGold, ParameterIds::predelayMs, ParameterIds::predelayDiv,
+                         [this] { return predelayMusical(); });
 
-    if (preMs != nullptr && preDiv != nullptr)
+    if (services.hasParameter (ParameterIds::timeMode))
+        registerTimeReadout (manager, "TIME", delayTimeKnob, kCyan, ParameterIds::delayMs, ParameterIds::noteDivision,
+                             [this] { return delayTimeMusical(); });
+}
+
+void MainKnobsSection::registerTimeReadout (HoverOverlayManager& manager, const char* key, RotatingImageLayer& knob, juce::Colour colour,
+                                            const char* msId, const char* divisionId, std::function<bool()> musical)
+{
+    auto* ms = services.floatParameter (msId);
+    auto* division = services.choiceParameter (divisionId);
+
+    if (ms == nullptr || division == nullptr)
+        return;
+
+    const ValueRange range (ms->getNormalisableRange());
+    HoverOverlayManager::Control c;
+    c.component = &knob;
+    c.colour = colour;
+    c.getter = [musical, ms, division, range] { return musical() ? choicePosition (*division) : range.toNormalised (ms->get()); };
+    c.setter = [musical, ms, range] (float v)
     {
-        const ValueRange range (preMs->getNormalisableRange());
-        HoverOverlayManager::Control c;
-        c.component = &predelayKnob;
-        c.colour = kGold;
-        c.getter = [this, preMs, preDiv, range] { return predelayMusical() ? choicePosition (*preDiv) : range.toNormalised (preMs->get()); };
-        c.setter = [this, preMs, range] (float v)
-        {
-            if (! predelayMusical())
-                preMs->setValueNotifyingHost (range.roundTrip (v));
-        };
-        c.formatter = [this, preDiv, range] (float v)
-        {
-            return predelayMusical() ? ValueTexts::choiceText (preDiv->choices, preDiv->getIndex()) : ValueTexts::delayTimeText (range, v);
-        };
-        c.parser = [this, preDiv, range] (const juce::String& text)
-        {
-            return predelayMusical() ? choicePosition (*preDiv) : ValueTexts::parseDelayTime (range, text);
-        };
-        c.minWidth = 80;
-        manager.registerControl ("PREDELAY", std::move (c));
-    }
-
-    auto* delayMs = services.floatParameter (ParameterIds::delayMs);
-    auto* noteDiv = services.choiceParameter (ParameterIds::noteDivision);
-    const auto* timeMode = services.rawValuePointer (ParameterIds::timeMode);
-
-    if (delayMs != nullptr && noteDiv != nullptr && timeMode != nullptr)
+        if (! musical())
+            ms->setValueNotifyingHost (range.roundTrip (v));
+    };
+    c.formatter = [musical, division, range] (float v)
     {
-        const ValueRange range (delayMs->getNormalisableRange());
-        auto musical = [timeMode] { return (int) timeMode->load() != 0; };
-        HoverOverlayManager::Control c;
-        c.component = &delayTimeKnob;
-        c.colour = kCyan;
-        c.getter = [musical, delayMs, noteDiv, range] { return musical() ? choicePosition (*noteDiv) : range.toNormalised (delayMs->get()); };
-        c.setter = [musical, delayMs, range] (float v)
-        {
-            if (! musical())
-                delayMs->setValueNotifyingHost (range.roundTrip (v));
-        };
-        c.formatter = [musical, noteDiv, range] (float v)
-        {
-            return musical() ? ValueTexts::choiceText (noteDiv->choices, noteDiv->getIndex()) : ValueTexts::delayTimeText (range, v);
-        };
-        c.parser = [musical, noteDiv, range] (const juce::String& text)
-        {
-            return musical() ? choicePosition (*noteDiv) : ValueTexts::parseDelayTime (range, text);
-        };
-        c.minWidth = 80;
-        manager.registerControl ("TIME", std::move (c));
-    }
+        return musical() ? ValueTexts::choiceText (division->choices, division->getIndex()) : ValueTexts::delayTimeText (range, v);
+    };
+    c.parser = [musical, division, range] (const juce::String& text)
+    {
+        return musical() ? choicePosition (*division) : ValueTexts::parseDelayTime (range, text);
+    };
+    c.minWidth = 80;
+    manager.registerControl (key, std::move (c));
 }
 
 void MainKnobsSection::wireTimeAndFeedbackKnobs (OverlayAccess overlays)
 {
-    auto* svc = &services;
-
-    // Delay time: both parameters are in the gesture from mouse down to mouse up, whichever mode
-    // is in force; each drag step goes to the one the mode selects at that moment.
-    auto* delayMs = services.floatParameter (ParameterIds::delayMs);
-    auto* noteDiv = services.choiceParameter (ParameterIds::noteDivision);
-    const auto* timeMode = services.rawValuePointer (ParameterIds::timeMode);
-
-    if (delayMs != nullptr && noteDiv != nullptr && timeMode != nullptr)
-    {
-        const ValueRange range (delayMs->getNormalisableRange());
-        delayTimeKnob.onDragStart = [delayMs, noteDiv] { delayMs->beginChangeGesture(); noteDiv->beginChangeGesture(); };
-        delayTimeKnob.onAngleChanged = [delayMs, noteDiv, timeMode, range] (double, float p)
-        {
-            if ((int) timeMode->load() != 0)
-                sendChoiceStep (*noteDiv, p);
-            else
-                delayMs->setValueNotifyingHost (range.roundTrip (p));
-        };
-        delayTimeKnob.onDragEnd = [delayMs, noteDiv] { delayMs->endChangeGesture(); noteDiv->endChangeGesture(); };
-        bindHover (delayTimeKnob, overlays, "TIME");
-    }
-
-    delayTimeKnob.onDoubleClick = [overlays, svc]
-    {
-        const auto* mode = svc->rawValuePointer (ParameterIds::timeMode);
-
-        if (mode == nullptr || (int) mode->load() != 0)
-            return;   // divisions are set by turning the knob only
-
-        openTypeIn (overlays(), "TIME", [svc] { svc->beginGesture (ParameterIds::delayMs); }, [svc] { svc->endGesture (ParameterIds::delayMs); });
-    };
-
-    // Pre-delay: the same, with its own mode test (the ALT clock reverses the time mode).
-    auto* preMs = services.floatParameter (ParameterIds::predelayMs);
-    auto* preDiv = services.choiceParameter (ParameterIds::predelayDiv);
-
-    if (preMs != nullptr && preDiv != nullptr && services.hasParameter (ParameterIds::timeMode))
-    {
-        const ValueRange range (preMs->getNormalisableRange());
-        predelayKnob.onDragStart = [preMs, preDiv] { preMs->beginChangeGesture(); preDiv->beginChangeGesture(); };
-        predelayKnob.onAngleChanged = [this, preMs, preDiv, range] (double, float p)
-        {
-            if (predelayMusical())
-                sendChoiceStep (*preDiv, p);
-            else
-                preMs->setValueNotifyingHost (range.roundTrip (p));
-        };
-        predelayKnob.onDragEnd = [preMs, preDiv] { preMs->endChangeGesture(); preDiv->endChangeGesture(); };
-        bindHover (predelayKnob, overlays, "PREDELAY");
-    }
-
-    predelayKnob.onDoubleClick = [this, overlays, svc]
-    {
-        if (predelayMusical())
-            return;
-
-        openTypeIn (overlays(), "PREDELAY", [svc] { svc->beginGesture (ParameterIds::predelayMs); }, [svc] { svc->endGesture (ParameterIds::predelayMs); });
-    };
+    // A missing "TIME_MODE" counts as Musical here: the knob then opens no typed milliseconds.
+    wireTimeKnob (delayTimeKnob, "TIME", ParameterIds::delayMs, ParameterIds::noteDivision,
+                  [this] { return services.isMusicalTimeMode (true); }, overlays);
+    // The ALT clock reverses the time mode of the pre-delay.
+    wireTimeKnob (predelayKnob, "PREDELAY", ParameterIds::predelayMs, ParameterIds::predelayDiv,
+                  [this] { return predelayMusical(); }, overlays);
 
     // Feedback.
     if (auto* feedback = services.floatParameter (ParameterIds::feedback))
@@ -248,19 +177,50 @@ void MainKnobsSection::wireTimeAndFeedbackKnobs (OverlayAccess overlays)
         bindHover (feedbackKnob, overlays, "FEEDB");
     }
 
+    auto* svc = &services;
     feedbackKnob.onDoubleClick = [overlays, svc]
     {
         openTypeIn (overlays(), "FEEDB", [svc] { svc->beginGesture (ParameterIds::feedback); }, [svc] { svc->endGesture (ParameterIds::feedback); });
     };
 }
 
+void MainKnobsSection::wireTimeKnob (RotatingImageLayer& knob, const char* key, const char* msId, const char* divisionId,
+                                     std::function<bool()> musical, OverlayAccess overlays)
+{
+    // Both parameters are in the gesture from mouse down to mouse up, whichever mode is in force;
+    // each drag step goes to the one the mode selects at that moment.
+    auto* ms = services.floatParameter (msId);
+    auto* division = services.choiceParameter (divisionId);
+
+    if (ms != nullptr && division != nullptr && services.hasParameter (ParameterIds::timeMode))
+    {
+        const ValueRange range (ms->getNormalisableRange());
+        knob.onDragStart = [ms, division] { ms->beginChangeGesture(); division->beginChangeGesture(); };
+        knob.onAngleChanged = [ms, division, musical, range] (double, float p)
+        {
+            if (musical())
+                sendChoiceStep (*division, p);
+            else
+                ms->setValueNotifyingHost (range.roundTrip (p));
+        };
+        knob.onDragEnd = [ms, division] { ms->endChangeGesture(); division->endChangeGesture(); };
+        bindHover (knob, overlays, key);
+    }
+
+    auto* svc = &services;
+    knob.onDoubleClick = [overlays, svc, key, msId, musical]
+    {
+        if (musical())
+            return;   // divisions are set by turning the knob only
+
+        openTypeIn (overlays(), key, [svc, msId] { svc->beginGesture (msId); }, [svc, msId] { svc->endGesture (msId); });
+    };
+}
+
 //==============================================================================
 bool MainKnobsSection::timeSliderMusical() const
 {
-    if (services.hasParameter (ParameterIds::timeMode))
-        return delayTimeMusical();
-
-    return timeModeFallback != nullptr && timeModeFallback();
+    return services.isMusicalTimeMode (timeModeFallback != nullptr && timeModeFallback());
 }
 
 void MainKnobsSection::wireTimeSlider (juce::Slider& slider, std::function<bool()> musicalFallback)

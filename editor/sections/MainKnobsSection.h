@@ -92,6 +92,14 @@ private:
     bool timeSliderMusical() const;
     std::function<bool()> timeModeFallback;
 
+    /** The pre-delay ring and the delay-time knob work alike: milliseconds, or a note division
+        while `musical` answers true. Read-out under `key`: */
+    void registerTimeReadout (HoverOverlayManager&, const char* key, RotatingImageLayer&, juce::Colour,
+                              const char* msId, const char* divisionId, std::function<bool()> musical);
+    /** ... and its drag (one gesture on both parameters), hover and typed milliseconds. */
+    void wireTimeKnob (RotatingImageLayer&, const char* key, const char* msId, const char* divisionId,
+                       std::function<bool()> musical, KnobBindings::OverlayAccess);
+
     void wireStackedFloatKnob (RotatingImageLayer&, const juce::String& paramID, const juce::String& key,
                                juce::Colour, KnobBindings::OverlayAccess);
 

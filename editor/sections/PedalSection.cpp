@@ -144,11 +144,7 @@ void PedalSection::wireButtons (std::function<void()> visuals, std::function<voi
     {
         const int shown = currentPedalEffect >= 1 && currentPedalEffect <= 3 ? currentPedalEffect : chorus;
         if (auto* wave = services.choiceParameter (waveParameter (shown)))
-        {
-            wave->beginChangeGesture();
-            wave->setValueNotifyingHost (wave->getIndex() != 0 ? 0.0f : 1.0f);
-            wave->endChangeGesture();
-        }
+            EditorServices::setNormalisedInGesture (*wave, wave->getIndex() != 0 ? 0.0f : 1.0f);
         if (visuals) visuals();
     };
 

@@ -121,10 +121,9 @@ void TempoSection::showSyncLed()
 
 void TempoSection::tickTimeModeLed()
 {
-    const auto* raw = services.rawValuePointer (ParameterIds::timeMode);
-    if (raw == nullptr)
+    if (! services.hasParameter (ParameterIds::timeMode))
         return;
-    const bool musical = (int) raw->load() == 1;
+    const bool musical = services.isMusicalTimeMode();
     if (musical != timeModeMusical || musical != timeModeLedMusical)
     {
         timeModeMusical = timeModeLedMusical = musical;
@@ -175,7 +174,7 @@ void TempoSection::addTo (juce::Component& parent, KnobBindings::OverlayAccess o
     timeModeImages[0] = ValdrisAssets::get ("SelectorButton.png");
     editorkit::setSingleImage (timeModeButton, timeModeImages[0]);
     editorkit::pressEffect (timeModeButton);
-    timeModeMusical = timeModeLedMusical = services.hasParameter (ParameterIds::timeMode) && (int) services.rawValue (ParameterIds::timeMode) == 1;
+    timeModeMusical = timeModeLedMusical = services.isMusicalTimeMode();
     showTimeModeLed();
     timeModeButton.onClick = [this] { toggleTimeMode(); };
 
@@ -225,8 +224,7 @@ void TempoSection::reloadTheme()
     syncToHostImages = { img ("SelectorButton.png"), img ("1_LED_Off_Gold.png"), img ("2_LED_On_Gold.png") };
     showSyncLed();
     timeModeImages = { img ("SelectorButton.png"), img ("1_LED_Off_Gold.png"), img ("2_LED_On_Gold.png") };
-    if (services.hasParameter (ParameterIds::timeMode))
-        timeModeMusical = (int) services.rawValue (ParameterIds::timeMode) == 1;
+    timeModeMusical = services.isMusicalTimeMode (timeModeMusical);
     timeModeLedMusical = timeModeMusical;
     showTimeModeLed();
 }
@@ -241,8 +239,6 @@ void TempoSection::toggleTimeMode()
     {
         const int n = mode->choices.size();
         const float value = n < 2 ? 0.0f : (timeModeMusical ? 1.0f : 0.0f) / (float) (n - 1);
-        mode->beginChangeGesture();
-        mode->setValueNotifyingHost (value);
-        mode->endChangeGesture();
+        EditorServices::setNormalisedInGesture (*mode, value);
     }
 }

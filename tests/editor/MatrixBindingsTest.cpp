@@ -19,6 +19,7 @@
 using testing_support::makeProcessor;
 using testing_support::pumpPostedMessages;
 using testing_support::setParam;
+using Side = MatrixBindings::SideControl;
 
 namespace
 {
@@ -387,21 +388,21 @@ TEST_F (BindingsFixture, SideControlHooksTable)
     struct TapCase { int in; float written; int shown; };
     for (const auto& c : { TapCase { 0, 0.0f, 1 }, TapCase { 30, 1.0f, 24 }, TapCase { 13, 12.0f / 23.0f, 13 } })
     {
-        bindings.tapCountChanged (c.in);
+        panel.hooks.onTapCountChanged (c.in);
         EXPECT_NEAR (processor->apvts.getParameter (ParameterIds::numTaps)->getValue(), c.written, 1.0e-6f) << c.in;
         EXPECT_EQ (panel.numTaps, c.shown);
     }
 
     struct Case { std::function<void (int)> hook; const char* id; int in; float written; };
     const Case cases[] = {
-        { [&] (int v) { bindings.repeatChanged (v); }, ParameterIds::repeater, -3, 0.0f },
-        { [&] (int v) { bindings.repeatChanged (v); }, ParameterIds::repeater, 20, 1.0f },
-        { [&] (int v) { bindings.repeatChanged (v); }, ParameterIds::repeater, 9, 8.0f / 15.0f },
-        { [&] (int v) { bindings.pitchQualityChanged (v); }, ParameterIds::pitchQuality, -1, 0.0f },
-        { [&] (int v) { bindings.pitchQualityChanged (v); }, ParameterIds::pitchQuality, 1, 0.5f },
-        { [&] (int v) { bindings.pitchQualityChanged (v); }, ParameterIds::pitchQuality, 7, 1.0f },
-        { [&] (int v) { bindings.reverseChanged (v != 0); }, ParameterIds::reverse, 1, 1.0f },
-        { [&] (int v) { bindings.reverseChanged (v != 0); }, ParameterIds::reverse, 0, 0.0f },
+        { [&] (int v) { panel.hooks.onRepeatChanged (v); }, ParameterIds::repeater, -3, 0.0f },
+        { [&] (int v) { panel.hooks.onRepeatChanged (v); }, ParameterIds::repeater, 20, 1.0f },
+        { [&] (int v) { panel.hooks.onRepeatChanged (v); }, ParameterIds::repeater, 9, 8.0f / 15.0f },
+        { [&] (int v) { panel.hooks.onPitchQualityChanged (v); }, ParameterIds::pitchQuality, -1, 0.0f },
+        { [&] (int v) { panel.hooks.onPitchQualityChanged (v); }, ParameterIds::pitchQuality, 1, 0.5f },
+        { [&] (int v) { panel.hooks.onPitchQualityChanged (v); }, ParameterIds::pitchQuality, 7, 1.0f },
+        { [&] (int v) { panel.hooks.onReverseChanged (v != 0); }, ParameterIds::reverse, 1, 1.0f },
+        { [&] (int v) { panel.hooks.onReverseChanged (v != 0); }, ParameterIds::reverse, 0, 0.0f },
     };
     for (const auto& c : cases)
     {
@@ -414,10 +415,10 @@ TEST_F (BindingsFixture, OnlyGestureEndsArmUndoAndTapCountDoesNotStamp)
 {
     struct Group { const char* id; std::function<void()> begin, change, end; bool stamps; };
     const Group groups[] = {
-        { ParameterIds::numTaps, [&] { bindings.tapCountGestureBegin(); }, [&] { bindings.tapCountChanged (5); }, [&] { bindings.tapCountGestureEnd(); }, false },
-        { ParameterIds::repeater, [&] { bindings.repeatGestureBegin(); }, [&] { bindings.repeatChanged (4); }, [&] { bindings.repeatGestureEnd(); }, true },
-        { ParameterIds::pitchQuality, [&] { bindings.pitchQualityGestureBegin(); }, [&] { bindings.pitchQualityChanged (2); }, [&] { bindings.pitchQualityGestureEnd(); }, true },
-        { ParameterIds::reverse, [&] { bindings.reverseGestureBegin(); }, [&] { bindings.reverseChanged (true); }, [&] { bindings.reverseGestureEnd(); }, true },
+        { ParameterIds::numTaps, [&] { bindings.sideGestureBegin (Side::tapCount); }, [&] { bindings.sideControlChanged (Side::tapCount, 5); }, [&] { bindings.sideGestureEnd (Side::tapCount); }, false },
+        { ParameterIds::repeater, [&] { bindings.sideGestureBegin (Side::repeats); }, [&] { bindings.sideControlChanged (Side::repeats, 4); }, [&] { bindings.sideGestureEnd (Side::repeats); }, true },
+        { ParameterIds::pitchQuality, [&] { bindings.sideGestureBegin (Side::pitchQuality); }, [&] { bindings.sideControlChanged (Side::pitchQuality, 2); }, [&] { bindings.sideGestureEnd (Side::pitchQuality); }, true },
+        { ParameterIds::reverse, [&] { bindings.sideGestureBegin (Side::reverse); }, [&] { bindings.sideControlChanged (Side::reverse, 1); }, [&] { bindings.sideGestureEnd (Side::reverse); }, true },
     };
     for (const auto& g : groups)
     {
