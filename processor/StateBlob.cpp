@@ -212,7 +212,7 @@ PadGrid padChoicesInTree (const juce::ValueTree& tree)
 
         if (tap >= 0 && tap < kCols && channel >= 0 && channel < kMaxRows && kvd_readStoredNumber (child.getProperty (valueKey), value)
             && std::isfinite (value))
-            grid[(size_t) channel][(size_t) tap] = juce::jlimit (0, 2, (int) std::round (value));
+            grid[(size_t) channel][(size_t) tap] = (int) std::round (juce::jlimit (0.0, 2.0, value));   // limited first: a far value would not fit an int
     }
 
     return grid;

@@ -479,6 +479,28 @@ TEST_F (StateBlobBadInput, UnreadableBlobsLeaveTheWholeStateUnchanged)
     EXPECT_FALSE (p->stateKeeping.stateRestored);
 }
 
+TEST_F (StateBlobBadInput, PadValuesFarOutsideTheirRangeReadAsTheNearestChoice)
+{
+    // A pad's stored value is rounded to a choice; one far outside the range is the nearest end,
+    // as the pad's own parameter reads it, and never an integer conversion out of range.
+    const struct { double stored; int mode; } cases[] = {
+        { 1.0e30, 2 }, { -1.0e30, 0 }, { 1.0e300, 2 }, { 2.6, 2 }, { -0.4, 0 }, { 1.4, 1 },
+    };
+    const auto id = KorvaneDelayAudioProcessor::padParamID (0, 0);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.stored);
+        auto tree = parse (valid);
+        auto pad = tree.getChildWithProperty ("id", id);
+        ASSERT_TRUE (pad.isValid());
+        pad.setProperty ("value", c.stored, nullptr);
+        restoreState (*p, toBlob (tree));
+        EXPECT_EQ (p->routing.padModes[0][0].load(), c.mode);
+        EXPECT_EQ ((int) p->apvts.getRawParameterValue (id)->load(), c.mode);
+    }
+}
+
 TEST_F (StateBlobBadInput, CraftedCountsAreRefusedWithoutHugeAllocationsOrLoops)
 {
     // Type "PARAMS", then counts that claim far more than the bytes hold.
