@@ -34,8 +34,8 @@ juce::Image solid (int w, int h, juce::Colour c)
 }
 } // namespace
 
-// ---- image gain knob --------------------------------------------------------------------------
-TEST (ImageGainKnob, ScaleMapsBothWays)
+// ---- image knob slider and its look-and-feel --------------------------------------------------
+TEST (ImageKnobSlider, ScaleMapsBothWays)
 {
     const struct { double db, p; } table[] = {
         { -100.0, 0.0 }, { -50.0, 0.5 * std::pow (0.5, 1.8) }, { 0.0, 0.5 }, { 6.0, 0.5 + 0.5 * std::pow (0.5, 0.8) }, { 12.0, 1.0 },
@@ -51,7 +51,7 @@ TEST (ImageGainKnob, ScaleMapsBothWays)
         EXPECT_NEAR (kvGainDbToProportion (kvProportionToGainDb (p)), p, 1e-9);
 }
 
-TEST (ImageGainKnob, DragFollowsTheKnobScaleWithSnapping)
+TEST (ImageKnobSlider, DragFollowsTheKnobScaleWithSnapping)
 {
     const struct { double start; float dy; ModifierKeys mods; double expected; } table[] = {
         { 0.0, -100.0f, kLeft, 4.0 },      // p 0.7
@@ -78,7 +78,7 @@ TEST (ImageGainKnob, DragFollowsTheKnobScaleWithSnapping)
     }
 }
 
-TEST (ImageGainKnob, HoverExitAndDoubleClickRules)
+TEST (ImageKnobSlider, HoverExitAndDoubleClickRules)
 {
     ImageKnobSlider knob;
     knob.setRange (-100.0, 12.0);
@@ -100,7 +100,7 @@ TEST (ImageGainKnob, HoverExitAndDoubleClickRules)
     EXPECT_DOUBLE_EQ (knob.getValue(), -3.0);
 }
 
-TEST (ImageGainKnob, PictureTurnsByTheKnobScale)
+TEST (ImageRotaryLF, PictureTurnsByTheKnobScale)
 {
     // A picture with a red mark at 12 o'clock shows where the knob points.
     juce::Image pic (juce::Image::ARGB, 100, 100, true);
