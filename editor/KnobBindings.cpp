@@ -79,10 +79,10 @@ void bindFloatGestures (RotatingImageLayer& layer, juce::AudioParameterFloat& p)
     layer.onDragEnd = [param] { param->endChangeGesture(); };
 }
 
-void bindHover (RotatingImageLayer& layer, OverlayAccess overlays, const juce::String& key)
+void showReadoutOnHover (RotatingImageLayer& layer, ReadoutAccess readouts, const juce::String& key)
 {
-    layer.onHoverEnter = [overlays, key] { showReadout (overlays(), key); };
-    layer.onHoverExit = [overlays, key] { hideReadout (overlays(), key); };
+    layer.onHoverEnter = [readouts, key] { showReadout (readouts(), key); };
+    layer.onHoverExit = [readouts, key] { hideReadout (readouts(), key); };
 }
 
 HoverOverlayManager::Control floatReadout (juce::Component& component, juce::Colour colour, juce::AudioParameterFloat& p,

@@ -6,22 +6,22 @@
 #include "ui/ValueOverlay.h"
 #include <functional>
 
-/*  What the knob handlers of the main window share: showing and hiding a value bubble by key,
+/*  What the knob handlers of the main window share: showing and hiding a value read-out by key,
     opening the typed entry, turning a layer to a proportion, and the float-knob gestures and
-    read-out records. The handlers reach the editor's bubble manager through an accessor at every
-    call (it may not exist yet, or any more), never through a stored pointer.
+    read-out records. The handlers reach the editor's read-out registry through an accessor at
+    every call (it may not exist yet, or any more), never through a stored pointer.
 */
 namespace KnobBindings
 {
-/** The editor's value-bubble manager, or null. */
-using OverlayAccess = std::function<HoverOverlayManager*()>;
+/** The editor's value read-out registry, or null. */
+using ReadoutAccess = std::function<HoverOverlayManager*()>;
 
-/** Hover enter: the control's bubble beside it (its screen bounds moved down by the record's
+/** Hover enter: the control's read-out beside it (its screen bounds moved down by the record's
     yOffset); nothing without a manager, during a typed entry or for an unknown key. */
 void showReadout (HoverOverlayManager*, const juce::String& key);
 
-/** Hover exit: hides the bubble if it shows this key, unless a typed entry is open or a mouse
-    button is held. */
+/** Hover exit: hides the overlay if it shows this key's read-out, unless a typed entry is open
+    or a mouse button is held. */
 void hideReadout (HoverOverlayManager*, const juce::String& key);
 
 /** Double click: the typed entry of the key, with begin first and end at commit or cancel. */
@@ -46,8 +46,8 @@ void setUpKnobLayer (RotatingImageLayer&, const juce::Image&);
     proportion through a copy of its range (convertTo0to1 (convertFrom0to1 (p))). */
 void bindFloatGestures (RotatingImageLayer&, juce::AudioParameterFloat&);
 
-/** Hover enter and exit show and hide the bubble of a fixed key. */
-void bindHover (RotatingImageLayer&, OverlayAccess, const juce::String& key);
+/** Hover enter and exit show and hide the read-out of a fixed key. */
+void showReadoutOnHover (RotatingImageLayer&, ReadoutAccess, const juce::String& key);
 
 /** A read-out over one float parameter: getter and setter through a copy of its range. */
 HoverOverlayManager::Control floatReadout (juce::Component& component, juce::Colour colour, juce::AudioParameterFloat&,

@@ -51,8 +51,8 @@ void MatrixBindings::armUndoPoint() const
 
 void MatrixBindings::refreshReadout (const juce::String& key) const
 {
-    if (overlays != nullptr)
-        overlays->refreshIfActive (key);
+    if (readouts != nullptr)
+        readouts->refreshIfActive (key);
 }
 
 void MatrixBindings::resyncPanel() const
@@ -222,29 +222,29 @@ void MatrixBindings::gestureEnd (const juce::String& uiId)
 }
 
 //==============================================================================
-// Hover and typed entry
+// Read-outs on hover and typed entry
 
-void MatrixBindings::hover (const juce::String& uiId, juce::Rectangle<int> area)
+void MatrixBindings::showReadout (const juce::String& uiId, juce::Rectangle<int> area)
 {
-    if (overlays != nullptr)
-        overlays->onHoverAt (uiId, area);
+    if (readouts != nullptr)
+        readouts->onHoverAt (uiId, area);
     matrixHoverOverlayKey = uiId;
 }
 
 void MatrixBindings::valueEditRequest (const juce::String& uiId, juce::Rectangle<int> area)
 {
-    if (overlays == nullptr)
+    if (readouts == nullptr)
         return;
     matrixHoverOverlayKey = uiId;
-    overlays->onDoubleClickAt (uiId, area, [] {}, [] {});
+    readouts->onDoubleClickAt (uiId, area, [] {}, [] {});
 }
 
-void MatrixBindings::hoverExit()
+void MatrixBindings::hideReadout()
 {
-    if (overlays == nullptr || overlays->editing || juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
+    if (readouts == nullptr || readouts->editing || juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
         return;
-    if (overlays->currentKey == matrixHoverOverlayKey)
-        overlays->hide();
+    if (readouts->currentKey == matrixHoverOverlayKey)
+        readouts->hide();
 }
 
 //==============================================================================
@@ -341,7 +341,7 @@ void MatrixBindings::tapTempo()
 
 void MatrixBindings::registerReadouts (HoverOverlayManager& manager)
 {
-    overlays = &manager;
+    readouts = &manager;
     using namespace MatrixReadouts;
 
     auto knobReadout = [this, &manager] (Knob k, int index)
@@ -427,7 +427,7 @@ bool MatrixBindings::bindSideControl (SideControl c, std::function<void()>& begi
 void MatrixBindings::install (kvdui::MatrixPanel& p, HoverOverlayManager* manager)
 {
     panel = &p;
-    overlays = manager;
+    readouts = manager;
 
     p.hooks.getChannelGainDb = [this] (int c) { return channelGainDb (c); };
     p.hooks.getTapGainDb = [this] (int t) { return tapGainDb (t); };
@@ -453,9 +453,9 @@ void MatrixBindings::install (kvdui::MatrixPanel& p, HoverOverlayManager* manage
     p.hooks.onGestureEnd = [this] (const juce::String& id) { gestureEnd (id); };
     p.hooks.onConstTimeToggled = [this] (bool on, bool keep) { switchConstTime (on, keep); };
     p.hooks.onChannelRenamed = [this] (int c, juce::String name) { renameChannel (c, name); };
-    p.hooks.onHover = [this] (const juce::String& id, juce::Rectangle<int> a) { hover (id, a); };
+    p.hooks.onHover = [this] (const juce::String& id, juce::Rectangle<int> a) { showReadout (id, a); };
     p.hooks.onValueEditRequest = [this] (const juce::String& id, juce::Rectangle<int> a) { valueEditRequest (id, a); };
-    p.hooks.onHoverExit = [this] { hoverExit(); };
+    p.hooks.onHoverExit = [this] { hideReadout(); };
 
     bindSideControl (SideControl::tapCount, p.hooks.onTapCountGestureBegin, p.hooks.onTapCountChanged, p.hooks.onTapCountGestureEnd);
     bindSideControl (SideControl::repeats, p.hooks.onRepeatGestureBegin, p.hooks.onRepeatChanged, p.hooks.onRepeatGestureEnd);

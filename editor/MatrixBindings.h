@@ -24,8 +24,8 @@ public:
     MatrixBindings (EditorServices&, juce::uint32& editStamp);
 
     /** Fills the panel's hooks (all but onKnobEdit and onKnobDoubleClick) and, when
-        overlays is given, registers the 464 matrix read-outs in it. */
-    void install (kvdui::MatrixPanel&, HoverOverlayManager* overlays);
+        readouts is given, registers the 464 matrix read-outs in it. */
+    void install (kvdui::MatrixPanel&, HoverOverlayManager* readouts);
     /** The panel's first state: snapshot, const-time switch, active channels, tap count. */
     void pushInitialState();
     bool withinEditGuard() const { return services.nowMs() - editStamp < 121u; }
@@ -65,10 +65,10 @@ public:
     void gestureBegin (const juce::String& uiId);
     void gestureEnd (const juce::String& uiId);
 
-    // Hover and typed entry
-    void hover (const juce::String& uiId, juce::Rectangle<int> area);
+    // Read-outs on hover and typed entry
+    void showReadout (const juce::String& uiId, juce::Rectangle<int> area);
     void valueEditRequest (const juce::String& uiId, juce::Rectangle<int> area);
-    void hoverExit();
+    void hideReadout();
     juce::String matrixHoverOverlayKey;
 
     // Channel names
@@ -113,7 +113,7 @@ private:
     EditorServices& services;
     juce::uint32& editStamp;
     kvdui::MatrixPanel* panel = nullptr;
-    HoverOverlayManager* overlays = nullptr;
+    HoverOverlayManager* readouts = nullptr;
     std::vector<std::array<float, 24>> snapshotScratch;
     /** A pad's raw value, null off the matrix. The pointers are looked up once (the tick reads
         every shown pad, each a built ID and a map search otherwise); the processor outlives this. */

@@ -19,7 +19,7 @@ PressAnimNoBounds kPressAnimNoBounds;
 KorvaneDelayAudioProcessorEditor::KorvaneDelayAudioProcessorEditor (KorvaneDelayAudioProcessor& p)
     : AudioProcessorEditor (p), services (p), delayProcessor (p), presetManager (p)
 {
-    const KnobBindings::OverlayAccess overlays = [this] { return hoverOverlayManager.get(); };
+    const KnobBindings::ReadoutAccess readouts = [this] { return hoverOverlayManager.get(); };
 
     addWindowAndTopBar();                                  // top bar first
     meters.addLedsTo (*this);                              // 512 meter LEDs
@@ -31,20 +31,20 @@ KorvaneDelayAudioProcessorEditor::KorvaneDelayAudioProcessorEditor (KorvaneDelay
     meters.addTo (*this);                                  // clear, dynamics power, glass, source button and LEDs
     pgfd.addTo (*this);                                    // glide, preset, retrace, gate count
     mainKnobs.addFeedbackKnobTo (*this);
-    pgfd.addPresetPaletteTo (*this, overlays, [this] { return buttons.helpModeActive; });
-    dynamics.addTo (*this, overlays);                      // Epoxy knobs and LEDs
+    pgfd.addPresetPaletteTo (*this, readouts, [this] { return buttons.helpModeActive; });
+    dynamics.addTo (*this, readouts);                      // Epoxy knobs and LEDs
     mainBackgroundImage = ValdrisAssets::get ("MainUI_BG.png");
     matrix.addTo (*this, dockOpenHeightPx);                // matrix LED and dock
     chStrip.addTo (*this);                                 // channel strip
     applyInitialSize();
     hiddenSliders.addTo (*this);
-    addReadoutManager();                                   // the bubble manager and the first read-outs
+    addReadoutManager();                                   // the read-out registry and the first read-outs
     hiddenSliders.addSideColumnsTo (*this);
-    gain.addTo (*this, overlays);
-    mainKnobs.addTo (*this, overlays);                     // crossfeed and mix, pre-delay and time, decay
+    gain.addTo (*this, readouts);
+    mainKnobs.addTo (*this, readouts);                     // crossfeed and mix, pre-delay and time, decay
     filters.addTo (*this);                                 // filter knobs and slope selectors
     effects.addKnobPairsTo (*this);                        // modulation and tremolo pairs
-    tempo.addTo (*this, overlays);                         // time mode, tempo, host sync
+    tempo.addTo (*this, readouts);                         // time mode, tempo, host sync
     buttons.addTo (*this, [this] { toggleHelpMode(); });   // HELP!, kill pads
     effects.addModSelectorTo (*this);
     pedal.addTo (*this, [this] (bool visible) { setChorusPedalVisible (visible); });
@@ -52,10 +52,10 @@ KorvaneDelayAudioProcessorEditor::KorvaneDelayAudioProcessorEditor (KorvaneDelay
     effects.addAltClocksTo (*this);
 
     // Knob handlers of the filter, modulation, pedal and tremolo knobs, then their read-outs.
-    filters.wireKnobs (overlays);
-    effects.wireModPair (overlays);
-    pedal.wireKnobs (overlays);
-    effects.wireTremPair (overlays);
+    filters.wireKnobs (readouts);
+    effects.wireModPair (readouts);
+    pedal.wireKnobs (readouts);
+    effects.wireTremPair (readouts);
     filters.registerReadouts (*hoverOverlayManager);
     effects.registerModReadouts (*hoverOverlayManager);
     pedal.registerReadouts (*hoverOverlayManager);
@@ -136,7 +136,7 @@ void KorvaneDelayAudioProcessorEditor::applyInitialSize()
 
 void KorvaneDelayAudioProcessorEditor::addReadoutManager()
 {
-    // The one value read-out registry; its bubble becomes a child here.
+    // The one value read-out registry; its overlay becomes a child here.
     hoverOverlayManager = std::make_unique<HoverOverlayManager> (*this);
     // The PGFD cloud read-outs register before the strip's, the feedback read-out after them.
     pgfd.registerReadouts (*hoverOverlayManager);

@@ -176,7 +176,7 @@ private:
     void addWindowAndTopBar();
     void wirePresetHooks();
     void applyInitialSize();
-    /** The value read-out registry (its bubble becomes a child) and the first registrations. */
+    /** The value read-out registry (its overlay becomes a child) and the first registrations. */
     void addReadoutManager();
     void finishConstruction();
 

@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-/*  The value texts of the editor's knobs: what a value bubble shows for a normalised value and what a
+/*  The value texts of the editor's knobs: what a value read-out shows for a normalised value and what a
     typed text means, plus the stepped-choice and display helpers the knob handlers share.
 
     Everything here is a pure function of its arguments (no parameter objects, no editor), so the

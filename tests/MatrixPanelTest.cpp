@@ -288,14 +288,14 @@ TEST_F (MatrixPanelTest, ShiftReleaseOnAKnobLedResetsThatKnobAsOneGesture)
     EXPECT_EQ (rec.take(), Log { "hoverExit" });
 }
 
-TEST_F (MatrixPanelTest, DoubleClickOnAStickerAsksForTypedEntryAndKeepsTheBubble)
+TEST_F (MatrixPanelTest, DoubleClickOnAStickerAsksForTypedEntryAndKeepsTheReadout)
 {
     auto& sticker = panel.tapPitchStickers[9];
     click (panel, sticker, kLeft, 1);
     rec.take();
     click (panel, sticker, kLeft, 2);
     EXPECT_EQ (rec.take(), (Log { "begin TAP_PITCH_9", "knobEdit TAP_PITCH_9", "hover TAP_PITCH_9", "end TAP_PITCH_9" }))
-        << "the second release does not hide the bubble";
+        << "the second release does not hide the read-out";
     panel.mouseDoubleClick (eventAt (sticker, centreOf (sticker), kLeft, 2));
     EXPECT_EQ (rec.take(), (Log { "knobDoubleClick TAP_PITCH_9", "edit TAP_PITCH_9" }));
 

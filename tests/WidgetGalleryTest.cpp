@@ -97,7 +97,7 @@ public:
         addAndMakeVisible (gainKnob);
         addAndMakeVisible (pitchKnob);
 
-        // The bubble showing a value.
+        // The value overlay showing a read-out.
         manager = std::make_unique<HoverOverlayManager> (*this);
         HoverOverlayManager::Control c;
         c.component = gainKnobs[1].get();
@@ -115,7 +115,7 @@ public:
             k->setLookAndFeel (nullptr);
     }
 
-    void showBubble() { manager->onHoverAt ("OUT_GAIN", localAreaToGlobal (gainKnobs[1]->getBounds())); }
+    void showReadout() { manager->onHoverAt ("OUT_GAIN", localAreaToGlobal (gainKnobs[1]->getBounds())); }
 
     void paint (juce::Graphics& g) override
     {
@@ -151,7 +151,7 @@ TEST (WidgetGallery, DrawsEveryWidgetWithTheArtwork)
     gTheme = 0;
     ValdrisAssets::clearCache();
     Gallery gallery;
-    gallery.showBubble();
+    gallery.showReadout();
     EXPECT_TRUE (gallery.manager->overlay.isVisible());
 
     const auto shot = gallery.createComponentSnapshot (gallery.getLocalBounds(), true, 1.0f);

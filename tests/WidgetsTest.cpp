@@ -1,4 +1,4 @@
-// The widget toolkit: gain knob, rotating layer, sticky buttons, lever, press effects, value bubble,
+// The widget toolkit: gain knob, rotating layer, sticky buttons, lever, press effects, value overlay,
 // matrix widgets.
 
 #include "support/MouseEvents.h"
@@ -34,8 +34,8 @@ juce::Image solid (int w, int h, juce::Colour c)
 }
 } // namespace
 
-// ---- image gain knob --------------------------------------------------------------------------
-TEST (ImageGainKnob, ScaleMapsBothWays)
+// ---- image knob slider and its look-and-feel --------------------------------------------------
+TEST (ImageKnobSlider, ScaleMapsBothWays)
 {
     const struct { double db, p; } table[] = {
         { -100.0, 0.0 }, { -50.0, 0.5 * std::pow (0.5, 1.8) }, { 0.0, 0.5 }, { 6.0, 0.5 + 0.5 * std::pow (0.5, 0.8) }, { 12.0, 1.0 },
@@ -51,7 +51,7 @@ TEST (ImageGainKnob, ScaleMapsBothWays)
         EXPECT_NEAR (kvGainDbToProportion (kvProportionToGainDb (p)), p, 1e-9);
 }
 
-TEST (ImageGainKnob, DragFollowsTheKnobScaleWithSnapping)
+TEST (ImageKnobSlider, DragFollowsTheKnobScaleWithSnapping)
 {
     const struct { double start; float dy; ModifierKeys mods; double expected; } table[] = {
         { 0.0, -100.0f, kLeft, 4.0 },      // p 0.7
@@ -78,7 +78,7 @@ TEST (ImageGainKnob, DragFollowsTheKnobScaleWithSnapping)
     }
 }
 
-TEST (ImageGainKnob, HoverExitAndDoubleClickRules)
+TEST (ImageKnobSlider, HoverExitAndDoubleClickRules)
 {
     ImageKnobSlider knob;
     knob.setRange (-100.0, 12.0);
@@ -100,7 +100,7 @@ TEST (ImageGainKnob, HoverExitAndDoubleClickRules)
     EXPECT_DOUBLE_EQ (knob.getValue(), -3.0);
 }
 
-TEST (ImageGainKnob, PictureTurnsByTheKnobScale)
+TEST (ImageRotaryLF, PictureTurnsByTheKnobScale)
 {
     // A picture with a red mark at 12 o'clock shows where the knob points.
     juce::Image pic (juce::Image::ARGB, 100, 100, true);
@@ -445,10 +445,10 @@ TEST (PressEffects, TransformPressStoresNothingAndDropsOtherTransforms)
     EXPECT_FLOAT_EQ (c.getAlpha(), 1.0f);
 }
 
-// ---- value bubble and hover registry ----------------------------------------------------------
+// ---- value overlay and read-out registry ------------------------------------------------------
 namespace
 {
-struct BubbleFixture : public ::testing::Test
+struct ValueOverlayFixture : public ::testing::Test
 {
     juce::Component parent;
     std::unique_ptr<HoverOverlayManager> manager;
@@ -492,22 +492,22 @@ struct BubbleFixture : public ::testing::Test
 };
 } // namespace
 
-TEST_F (BubbleFixture, PlacementBesideTheArea)
+TEST_F (ValueOverlayFixture, PlacementBesideTheArea)
 {
-    auto& bubble = manager->overlay;
-    bubble.label.setText ("x", juce::dontSendNotification);
-    bubble.showAt ({ 1600, 100, 30, 30 }, 96);
-    EXPECT_EQ (bubble.getBounds(), juce::Rectangle<int> (1496, 104, 96, 22));
-    bubble.showAt ({ 0, 0, 20, 20 }, 96);
-    EXPECT_EQ (bubble.getBounds(), juce::Rectangle<int> (28, 0, 96, 22));
-    bubble.label.setText ("1", juce::dontSendNotification);
-    bubble.showAt ({ 0, 0, 20, 20 }, 0);
-    EXPECT_EQ (bubble.getWidth(), 34);
-    EXPECT_EQ (bubble.label.getBounds(), juce::Rectangle<int> (6, 2, 22, 18));
-    EXPECT_FALSE (bubble.hitTest (5, 5)); // never in the way outside an edit
+    auto& overlay = manager->overlay;
+    overlay.label.setText ("x", juce::dontSendNotification);
+    overlay.showAt ({ 1600, 100, 30, 30 }, 96);
+    EXPECT_EQ (overlay.getBounds(), juce::Rectangle<int> (1496, 104, 96, 22));
+    overlay.showAt ({ 0, 0, 20, 20 }, 96);
+    EXPECT_EQ (overlay.getBounds(), juce::Rectangle<int> (28, 0, 96, 22));
+    overlay.label.setText ("1", juce::dontSendNotification);
+    overlay.showAt ({ 0, 0, 20, 20 }, 0);
+    EXPECT_EQ (overlay.getWidth(), 34);
+    EXPECT_EQ (overlay.label.getBounds(), juce::Rectangle<int> (6, 2, 22, 18));
+    EXPECT_FALSE (overlay.hitTest (5, 5)); // never in the way outside an edit
 }
 
-TEST_F (BubbleFixture, HoverShowsTheFormattedValueAndRefreshHidesWhenTheMouseLeft)
+TEST_F (ValueOverlayFixture, HoverShowsTheFormattedValueAndRefreshHidesWhenTheMouseLeft)
 {
     manager->onHoverAt ("MIX", knob.getScreenBounds());
     EXPECT_TRUE (manager->active);
@@ -519,7 +519,7 @@ TEST_F (BubbleFixture, HoverShowsTheFormattedValueAndRefreshHidesWhenTheMouseLef
     manager->onHoverAt ("UNKNOWN", knob.getScreenBounds());
     EXPECT_EQ (manager->currentKey, "MIX");
 
-    // The real pointer is nowhere near: the first refresh hides the bubble.
+    // The real pointer is nowhere near: the first refresh hides the read-out.
     manager->refreshIfActive ("MIX");
     EXPECT_FALSE (manager->overlay.isVisible());
     EXPECT_TRUE (manager->currentKey.isEmpty());
@@ -532,7 +532,7 @@ TEST_F (BubbleFixture, HoverShowsTheFormattedValueAndRefreshHidesWhenTheMouseLef
     EXPECT_EQ (manager->overlay.label.getText(), "50.0 %");
 }
 
-TEST_F (BubbleFixture, ReturnAfterEditingCommitsOnce)
+TEST_F (ValueOverlayFixture, ReturnAfterEditingCommitsOnce)
 {
     openEdit();
     EXPECT_TRUE (manager->editing);
@@ -549,7 +549,7 @@ TEST_F (BubbleFixture, ReturnAfterEditingCommitsOnce)
     EXPECT_FALSE (manager->overlay.isVisible());
 }
 
-TEST_F (BubbleFixture, UnchangedReturnAndEscapeOnlyBeginAndEnd)
+TEST_F (ValueOverlayFixture, UnchangedReturnAndEscapeOnlyBeginAndEnd)
 {
     openEdit();
     press (juce::KeyPress::returnKey);
@@ -564,7 +564,7 @@ TEST_F (BubbleFixture, UnchangedReturnAndEscapeOnlyBeginAndEnd)
     EXPECT_FLOAT_EQ (value, 0.25f);
 }
 
-TEST_F (BubbleFixture, TypedValuesAreClampedAndFiltered)
+TEST_F (ValueOverlayFixture, TypedValuesAreClampedAndFiltered)
 {
     openEdit();
     field()->setText ("170", false);
@@ -583,7 +583,7 @@ TEST_F (BubbleFixture, TypedValuesAreClampedAndFiltered)
     press (juce::KeyPress::escapeKey);
 }
 
-TEST_F (BubbleFixture, DoubleClickNeedsAComponentUnlessAnAreaIsGiven)
+TEST_F (ValueOverlayFixture, DoubleClickNeedsAComponentUnlessAnAreaIsGiven)
 {
     manager->onDoubleClick ("AREA", [this] { log.add ("begin"); }, [this] { log.add ("end"); });
     EXPECT_FALSE (manager->editing);

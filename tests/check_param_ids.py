@@ -33,8 +33,8 @@ EXCEPTIONS = [
     ("tests/ParameterCatalogueTest.cpp", r"\bEXPECT_EQ \(p->getParameterID\(\), $",
      "pins the stored pad ID pattern on purpose"),
     ("tests/ParameterCatalogueTest.cpp", r"\{ -?\d+, $", "pins the stored channel-group ID texts on purpose"),
-    # read-out keys name the overlay's bubbles, not parameters; a few equal an ID's text
-    ("editor/", r"(refreshReadout \(|registerControl \(|bindHover \([^,]+, [^,]+, |openTypeIn \([^,]+, "
+    # read-out keys name the value read-outs, not parameters; a few equal an ID's text
+    ("editor/", r"(refreshReadout \(|registerControl \(|showReadoutOnHover \([^,]+, [^,]+, |openTypeIn \([^,]+, "
      r"|wireStackedFloatKnob \(\w+, \w+::\w+, )$", "value read-out key"),
     ("tests/", r"currentKey, $", "value read-out key"),
 ]

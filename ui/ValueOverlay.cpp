@@ -31,7 +31,7 @@ ValueOverlay::~ValueOverlay()
 
 bool ValueOverlay::hitTest (int, int)
 {
-    return editing; // outside an edit the bubble never hides the controls below it
+    return editing; // outside an edit the overlay never hides the controls below it
 }
 
 void ValueOverlay::paint (juce::Graphics& g)
@@ -107,7 +107,7 @@ void ValueOverlay::placeLabel()
 {
     // The text field centres its line in its own height and draws a 2 px frame over its edges
     // while focused: at the label's 18 px the frame covered the lowest rows of the glyphs. The
-    // field takes the bubble's whole height, which leaves them room below the line.
+    // field takes the overlay's whole height, which leaves them room below the line.
     const int w = std::max (0, getWidth() - 12);
     if (editing)
         label.setBounds (6, 0, w, getHeight());
@@ -153,7 +153,7 @@ void ValueOverlay::cancel()
 
 void ValueOverlay::mouseDown (const juce::MouseEvent&)
 {
-    // A click on the bubble's own margin while the field is open ends the edit without a value.
+    // A click on the overlay's own margin while the field is open ends the edit without a value.
     if (editing && label.getCurrentTextEditor() != nullptr)
         cancel();
 }
@@ -263,7 +263,7 @@ void HoverOverlayManager::refreshIfActive (const char* key)
 
 void HoverOverlayManager::refreshIfActive (const juce::String& key)
 {
-    // Most ticks show no overlay: compare before looking the control up.
+    // Most ticks show no read-out: compare before looking the control up.
     if (editing || key != currentKey)
         return;
     const auto* c = find (key);
@@ -297,7 +297,7 @@ void HoverOverlayManager::refreshIfActive (const juce::String& key)
     }
     else if (c->component->isMouseOver (true))
     {
-        // The same floor as the hover that opened it: the bubble keeps its width between ticks.
+        // The same floor as the hover that opened it: the overlay keeps its width between ticks.
         currentBounds = componentArea();
         currentMinWidth = std::max (96, c->minWidth);
         active = true;
@@ -314,7 +314,7 @@ void HoverOverlayManager::startEdit (const Control& c, juce::Rectangle<int> area
     editing = true;
     const auto text = c.formatter (c.getter());
     overlay.label.setColour (juce::Label::textColourId, c.colour);
-    overlay.label.setText (text, juce::dontSendNotification);   // the bubble is sized to this text
+    overlay.label.setText (text, juce::dontSendNotification);   // the overlay is sized to this text
     overlay.toFront (true);
     overlay.showAt (area, c.minWidth);
 

@@ -4,7 +4,8 @@
 #include <functional>
 #include <unordered_map>
 
-/** The value bubble: one line of text beside a control, which turns into a text field for typed entry. */
+/** The value overlay: one line of text (a control's value read-out) beside the control, which
+    turns into a text field for typed entry. */
 class ValueOverlay : public juce::Component,
                      private juce::Label::Listener
 {
@@ -16,13 +17,13 @@ public:
     bool hitTest (int x, int y) override;
     void paint (juce::Graphics&) override;
 
-    /** Sizes and places the bubble beside area (parent coordinates) and shows it. */
+    /** Sizes and places the overlay beside area (parent coordinates) and shows it. */
     void showAt (const juce::Rectangle<int>& area, int minWidth);
 
-    /** Turns the bubble into a text field holding text; ends in exactly one commit or one cancel. */
+    /** Turns the overlay into a text field holding text; ends in exactly one commit or one cancel. */
     void enterEdit (const juce::String& text, std::function<void (const juce::String&)> onCommit, std::function<void()> onCancel);
 
-    /** Ends an edit without calling anything; hides the bubble. */
+    /** Ends an edit without calling anything; hides the overlay. */
     void finishEdit();
 
     /** True while the text field is open. */
@@ -42,9 +43,9 @@ private:
     void labelTextChanged (juce::Label*) override;
     void editorHidden (juce::Label*, juce::TextEditor&) override;
     void cancel();
-    /** Widens the bubble (placed beside the last area again) until the field shows all its text. */
+    /** Widens the overlay (placed beside the last area again) until the field shows all its text. */
     void fitFieldToText();
-    /** The label inside the bubble: the read-out's line, or the text field's whole height. */
+    /** The label inside the overlay: the read-out's line, or the text field's whole height. */
     void placeLabel();
 
     juce::String textAtEditStart;
@@ -53,7 +54,7 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ValueOverlay)
 };
 
-/** The editor's registry of value read-outs, keyed by control; drives the one bubble. */
+/** The editor's registry of value read-outs, keyed by control; drives the one overlay. */
 class HoverOverlayManager
 {
 public:
@@ -78,7 +79,7 @@ public:
     void onHoverAt (const juce::String& key, juce::Rectangle<int> screenArea);
     void refreshIfActive (const juce::String& key);
     /** The same for a key the caller holds as text: nothing is made or looked up unless that
-        key's bubble is the one on show (the editor asks for many keys on every tick). */
+        key's read-out is the one on show (the editor asks for many keys on every tick). */
     void refreshIfActive (const char* key);
     void onDoubleClick (const juce::String& key, std::function<void()> onBegin, std::function<void()> onEnd);
     void onDoubleClickAt (const juce::String& key, juce::Rectangle<int> screenArea, std::function<void()> onBegin, std::function<void()> onEnd);

@@ -19,7 +19,7 @@ public:
         line with the processor. The panel is then bound and synchronised whether shown or not. */
     void wirePanel();
 
-    /** The 18 knob read-outs (hover bubble and typed entry); needs the editor's manager. */
+    /** The 18 knob read-outs (shown on hover, typed entry); needs the editor's manager. */
     void registerReadouts (const std::unique_ptr<HoverOverlayManager>& manager);
 
     //==============================================================================

@@ -34,7 +34,7 @@ int DynamicsSection::stepForProportion (float proportion, int choices) noexcept
     return juce::jlimit (0, m - 1, (int) std::lround (ValueTexts::clamp01 (proportion) * (float) (m - 1)));
 }
 
-void DynamicsSection::wire (KnobBindings::OverlayAccess overlays)
+void DynamicsSection::wire (KnobBindings::ReadoutAccess readouts)
 {
     for (int i : { 2, 3, 5, 6 })
     {
@@ -46,12 +46,12 @@ void DynamicsSection::wire (KnobBindings::OverlayAccess overlays)
         KnobBindings::bindFloatGestures (knob, *p);
         KnobBindings::turnTo (knob, KnobBindings::normalisedOf (*p));
         const juce::String key (b.readoutKey), paramID (b.paramID);
-        KnobBindings::bindHover (knob, overlays, key);
+        KnobBindings::showReadoutOnHover (knob, readouts, key);
         auto* svc = &services;
         // A typed value lands inside its own gesture on the knob's parameter.
-        knob.onDoubleClick = [overlays, svc, key, paramID]
+        knob.onDoubleClick = [readouts, svc, key, paramID]
         {
-            KnobBindings::openTypeIn (overlays(), key, [svc, paramID] { svc->beginGesture (paramID); },
+            KnobBindings::openTypeIn (readouts(), key, [svc, paramID] { svc->beginGesture (paramID); },
                                       [svc, paramID] { svc->endGesture (paramID); });
         };
     }
@@ -144,7 +144,7 @@ void DynamicsSection::positionKnobs()
 }
 
 //==============================================================================
-void DynamicsSection::addTo (juce::Component& parent, KnobBindings::OverlayAccess overlays)
+void DynamicsSection::addTo (juce::Component& parent, KnobBindings::ReadoutAccess readouts)
 {
     epoxyKnobImage = ValdrisAssets::get ("1_KnobSticker_Gold.png");
     for (auto& k : epoxyKnobs)
@@ -173,7 +173,7 @@ void DynamicsSection::addTo (juce::Component& parent, KnobBindings::OverlayAcces
         k.maxAngle = juce::MathConstants<double>::halfPi;
         k.setAngle (k.angle);
     }
-    wire (std::move (overlays));
+    wire (std::move (readouts));
 }
 
 void DynamicsSection::layout (const editorkit::EditorScale& sc)

@@ -32,7 +32,7 @@ public:
     } };
 
     /** Float knobs, choice knobs, hover and typed entry, and the two switch clicks. */
-    void wire (KnobBindings::OverlayAccess);
+    void wire (KnobBindings::ReadoutAccess);
     void registerReadouts (HoverOverlayManager&);
 
     /** Step of a proportion over m choices: rounded, halves away from zero, clamped. */
@@ -46,7 +46,7 @@ public:
     //==============================================================================
     // Adding, layout and theme, called by the editor in its order.
     /** The seven Epoxy knobs, the three LEDs, the half-turn sweeps, then the handlers. */
-    void addTo (juce::Component& parent, KnobBindings::OverlayAccess overlays);
+    void addTo (juce::Component& parent, KnobBindings::ReadoutAccess readouts);
     void layout (const editorkit::EditorScale&);
     void reloadTheme();
 

@@ -83,7 +83,7 @@ bool EffectsSection::rateInDivisions (bool vibrato) const
 
 void EffectsSection::wireSharedFloatKnob (RotatingImageLayer& knob, juce::AudioParameterFloat& off, juce::AudioParameterFloat& on,
                                           const char* selectorID, std::vector<juce::RangedAudioParameter*>& open, bool& dragOn,
-                                          std::function<juce::String()> key, OverlayAccess overlays)
+                                          std::function<juce::String()> key, ReadoutAccess readouts)
 {
     const auto* selector = services.rawValuePointer (selectorID);
     auto* offP = &off;
@@ -104,14 +104,14 @@ void EffectsSection::wireSharedFloatKnob (RotatingImageLayer& knob, juce::AudioP
         (*dragOnP ? onP : offP)->setValueNotifyingHost (range.roundTrip (p));
     };
     knob.onDragEnd = [openP] { endAll (*openP); };
-    knob.onHoverEnter = [overlays, key] { showReadout (overlays(), key()); };
-    knob.onHoverExit = [overlays, key] { hideReadout (overlays(), key()); };
+    knob.onHoverEnter = [readouts, key] { showReadout (readouts(), key()); };
+    knob.onHoverExit = [readouts, key] { hideReadout (readouts(), key()); };
 
     auto* svc = &services;
     const juce::String offID = off.paramID, onID = on.paramID, selID = selectorID;
-    knob.onDoubleClick = [overlays, key, svc, offID, onID, selID]
+    knob.onDoubleClick = [readouts, key, svc, offID, onID, selID]
     {
-        auto* manager = overlays();
+        auto* manager = readouts();
         if (manager == nullptr)
             return;
         auto* p = svc->parameter (svc->isOn (selID) ? onID : offID);
@@ -121,7 +121,7 @@ void EffectsSection::wireSharedFloatKnob (RotatingImageLayer& knob, juce::AudioP
     };
 }
 
-void EffectsSection::wireModPair (OverlayAccess overlays)
+void EffectsSection::wireModPair (ReadoutAccess readouts)
 {
     auto* modRate = services.floatParameter (ParameterIds::modRateHz);
     auto* chorusRate = services.floatParameter (ParameterIds::chorusRateHz);
@@ -130,7 +130,7 @@ void EffectsSection::wireModPair (OverlayAccess overlays)
     if (modRate != nullptr && chorusRate != nullptr && haveSelector)
     {
         wireSharedFloatKnob (modRateKnob, *modRate, *chorusRate, ParameterIds::fxsel1, modRateOpen, modRateDragChorus,
-                             [this] { return modRateKey(); }, overlays);
+                             [this] { return modRateKey(); }, readouts);
         // Both rate ranges are equal; the modulation range converts for either.
         const ValueRange range (modRate->getNormalisableRange());
         turnTo (modRateKnob, range.toNormalised ((chorusSelected() ? chorusRate : modRate)->get()));
@@ -142,13 +142,13 @@ void EffectsSection::wireModPair (OverlayAccess overlays)
     if (modDepth != nullptr && chorusDepth != nullptr && haveSelector)
     {
         wireSharedFloatKnob (modDepthKnob, *modDepth, *chorusDepth, ParameterIds::fxsel1, modDepthOpen, modDepthDragChorus,
-                             [this] { return modDepthKey(); }, overlays);
+                             [this] { return modDepthKey(); }, readouts);
         const ValueRange range (modDepth->getNormalisableRange());
         turnTo (modDepthKnob, range.toNormalised ((chorusSelected() ? chorusDepth : modDepth)->get()));
     }
 }
 
-void EffectsSection::wireTremPair (OverlayAccess overlays)
+void EffectsSection::wireTremPair (ReadoutAccess readouts)
 {
     auto* tremRate = services.floatParameter (ParameterIds::tremRateHz);
     auto* vibRate = services.floatParameter (ParameterIds::vibRateHz);
@@ -188,11 +188,11 @@ void EffectsSection::wireTremPair (OverlayAccess overlays)
                 (vib ? vibRate : tremRate)->setValueNotifyingHost (range.roundTrip (p));
         };
         tremRateKnob.onDragEnd = [this] { endAll (tremRateOpen); };
-        tremRateKnob.onHoverEnter = [this, overlays] { showReadout (overlays(), tremRateKey()); };
-        tremRateKnob.onHoverExit = [this, overlays] { hideReadout (overlays(), tremRateKey()); };
-        tremRateKnob.onDoubleClick = [this, overlays, svc]
+        tremRateKnob.onHoverEnter = [this, readouts] { showReadout (readouts(), tremRateKey()); };
+        tremRateKnob.onHoverExit = [this, readouts] { hideReadout (readouts(), tremRateKey()); };
+        tremRateKnob.onDoubleClick = [this, readouts, svc]
         {
-            auto* manager = overlays();
+            auto* manager = readouts();
             const bool vib = vibratoSelected();
             if (manager == nullptr || rateInDivisions (vib))
                 return;   // divisions are set by turning the knob only
@@ -216,7 +216,7 @@ void EffectsSection::wireTremPair (OverlayAccess overlays)
     if (tremDepth != nullptr && vibDepth != nullptr && selector != nullptr)
     {
         wireSharedFloatKnob (tremDepthKnob, *tremDepth, *vibDepth, ParameterIds::fxsel2, tremDepthOpen, tremDepthDragVibrato,
-                             [this] { return tremDepthKey(); }, overlays);
+                             [this] { return tremDepthKey(); }, readouts);
         const ValueRange range (tremDepth->getNormalisableRange());
         turnTo (tremDepthKnob, range.toNormalised ((vibratoSelected() ? vibDepth : tremDepth)->get()));
     }

@@ -30,9 +30,9 @@ public:
     static void assemblePair (RotatingImageLayer& ring, RotatingImageLayer& inner, juce::ImageComponent& cap);
 
     /** Handlers of the modulation/chorus pair and their starting angles. */
-    void wireModPair (KnobBindings::OverlayAccess overlays);
+    void wireModPair (KnobBindings::ReadoutAccess readouts);
     /** Handlers of the tremolo/vibrato pair and their starting angles. */
-    void wireTremPair (KnobBindings::OverlayAccess overlays);
+    void wireTremPair (KnobBindings::ReadoutAccess readouts);
     /** "MOD_RATE", "MOD_DEPTH", "CHORUS_RATE", "CHORUS_DEPTH". */
     void registerModReadouts (HoverOverlayManager&);
     /** "TREM_RATE", "TREM_DEPTH", "VIB_RATE", "VIB_DEPTH". */
@@ -106,7 +106,7 @@ private:
 
     void wireSharedFloatKnob (RotatingImageLayer&, juce::AudioParameterFloat& off, juce::AudioParameterFloat& on, const char* selectorID,
                               std::vector<juce::RangedAudioParameter*>& open, bool& dragOn,
-                              std::function<juce::String()> key, KnobBindings::OverlayAccess overlays);
+                              std::function<juce::String()> key, KnobBindings::ReadoutAccess readouts);
 
     JUCE_DECLARE_NON_COPYABLE (EffectsSection)
 };

@@ -28,13 +28,13 @@ void FiltersSection::assembleKnobs()
     filterKnobCap.setWantsKeyboardFocus (false);
 }
 
-void FiltersSection::wireKnobs (OverlayAccess overlays)
+void FiltersSection::wireKnobs (ReadoutAccess readouts)
 {
-    overlayAccess = overlays;
+    readoutAccess = readouts;
     doubleClickHandlersInstalled = false;
 
     // High-pass first, then low-pass, each turned to its parameter right after its handlers.
-    auto wireOne = [this, overlays] (RotatingImageLayer& knob, const char* paramID, const char* key, float& shown)
+    auto wireOne = [this, readouts] (RotatingImageLayer& knob, const char* paramID, const char* key, float& shown)
     {
         auto* p = services.floatParameter (paramID);
         if (p == nullptr)
@@ -50,7 +50,7 @@ void FiltersSection::wireKnobs (OverlayAccess overlays)
             *shownPtr = n;
         };
         knob.onDragEnd = [p] { p->endChangeGesture(); };
-        bindHover (knob, overlays, key);
+        showReadoutOnHover (knob, readouts, key);
 
         const float n = normalisedOf (*p);
         turnTo (knob, n);
@@ -64,20 +64,20 @@ void FiltersSection::wireKnobs (OverlayAccess overlays)
 
 void FiltersSection::installDoubleClickHandlers()
 {
-    // The tick calls this 30 times a second; the handlers stay as they are until the overlays
-    // are wired again.
+    // The tick calls this 30 times a second; the handlers stay as they are until the read-out
+    // access is wired again.
     if (doubleClickHandlersInstalled)
         return;
     auto install = [this] (RotatingImageLayer& knob, const char* paramID, const char* key)
     {
         auto* p = services.parameter (paramID);
-        if (p == nullptr || overlayAccess == nullptr)
+        if (p == nullptr || readoutAccess == nullptr)
             return false;
-        auto overlays = overlayAccess;
+        auto readouts = readoutAccess;
         const juce::String k (key);
-        knob.onDoubleClick = [overlays, p, k]
+        knob.onDoubleClick = [readouts, p, k]
         {
-            openTypeIn (overlays(), k, [p] { p->beginChangeGesture(); }, [p] { p->endChangeGesture(); });
+            openTypeIn (readouts(), k, [p] { p->beginChangeGesture(); }, [p] { p->endChangeGesture(); });
         };
         return true;
     };

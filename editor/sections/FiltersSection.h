@@ -21,7 +21,7 @@ public:
     void assembleKnobs();
     /** Gesture, hover and double-click handlers of the high-pass then the low-pass knob, each
         followed by its starting angle (recorded as the proportion shown). */
-    void wireKnobs (KnobBindings::OverlayAccess overlays);
+    void wireKnobs (KnobBindings::ReadoutAccess readouts);
     /** Read-outs "LPF" (cyan) and "HPF" (gold). */
     void registerReadouts (HoverOverlayManager&);
     /** Slope selector i writes choice i (i / 4) as one gesture, then `afterSelect` runs. */
@@ -56,7 +56,7 @@ public:
     float hpfKnobProportionShown = -1.0f;
 
 private:
-    KnobBindings::OverlayAccess overlayAccess;
+    KnobBindings::ReadoutAccess readoutAccess;
     bool doubleClickHandlersInstalled = false;
 
     JUCE_DECLARE_NON_COPYABLE (FiltersSection)

@@ -27,7 +27,7 @@ void GainSection::detachLookAndFeels()
     outputGainKnob.setLookAndFeel (nullptr);
 }
 
-void GainSection::wire (KnobBindings::OverlayAccess overlays)
+void GainSection::wire (KnobBindings::ReadoutAccess readouts)
 {
     struct Knob
     {
@@ -68,27 +68,27 @@ void GainSection::wire (KnobBindings::OverlayAccess overlays)
 
         const ValueTexts::ValueRange range (p->getNormalisableRange());
 
-        if (auto* manager = overlays())
+        if (auto* manager = readouts())
             manager->registerControl (k.key, KnobBindings::floatReadout (k.knob, k.colour, *p,
                                                                          [range] (float v) { return ValueTexts::gainText (range, v); },
                                                                          [range] (const juce::String& t) { return ValueTexts::parseGain (range, t); }));
 
         const juce::String key (k.key);
-        k.knob.onShowValue = [overlays, key] { KnobBindings::showReadout (overlays(), key); };
-        k.knob.onHoverExit = [overlays, key] { KnobBindings::hideReadout (overlays(), key); };
-        k.knob.onDoubleClick = [overlays, key, p]
+        k.knob.onShowValue = [readouts, key] { KnobBindings::showReadout (readouts(), key); };
+        k.knob.onHoverExit = [readouts, key] { KnobBindings::hideReadout (readouts(), key); };
+        k.knob.onDoubleClick = [readouts, key, p]
         {
-            KnobBindings::openTypeIn (overlays(), key, [p] { p->beginChangeGesture(); }, [p] { p->endChangeGesture(); });
+            KnobBindings::openTypeIn (readouts(), key, [p] { p->beginChangeGesture(); }, [p] { p->endChangeGesture(); });
         };
     }
 }
 
 //==============================================================================
-void GainSection::addTo (juce::Component& parent, KnobBindings::OverlayAccess overlays)
+void GainSection::addTo (juce::Component& parent, KnobBindings::ReadoutAccess readouts)
 {
     editorkit::addVisible (parent, inputGainKnob);
     editorkit::addVisible (parent, outputGainKnob);
-    wire (std::move (overlays));
+    wire (std::move (readouts));
 }
 
 void GainSection::layout (const editorkit::EditorScale& sc)

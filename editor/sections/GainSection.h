@@ -20,14 +20,14 @@ public:
     //==============================================================================
     // Adding, layout and theme, called by the editor in its order.
     /** Both knobs added, then wired. */
-    void addTo (juce::Component& parent, KnobBindings::OverlayAccess overlays);
+    void addTo (juce::Component& parent, KnobBindings::ReadoutAccess readouts);
     void layout (const editorkit::EditorScale&);
     void reloadTheme();
 
     /** Per knob, input then output: picture and sweep, slider settings, the attachment to its
         parameter, the read-out ("IN_GAIN", "OUT_GAIN") and the show, hide and double-click
         callbacks. A knob whose parameter is missing gets no read-out and no callbacks. */
-    void wire (KnobBindings::OverlayAccess overlays);
+    void wire (KnobBindings::ReadoutAccess readouts);
 
     /** The sweep of both pictures: 5pi/4 at -100 dB to 11pi/4 at +12 dB. */
     static constexpr float kStartAngle = 3.926991f;

@@ -40,19 +40,19 @@ bool MainKnobsSection::predelayMusical() const
 }
 
 //==============================================================================
-void MainKnobsSection::assembleCrossfeedAndMix (OverlayAccess overlays)
+void MainKnobsSection::assembleCrossfeedAndMix (ReadoutAccess readouts)
 {
     setUpKnobLayer (crossfeedKnob, ValdrisAssets::get ("1_OuterKnob_Gold.png"));
     setUpKnobLayer (mixKnob, ValdrisAssets::get ("2_InnerKnob_Cyan.png"));
     editorkit::clickThrough (mixKnobCap);
     mixKnobCap.setWantsKeyboardFocus (false);
 
-    wireStackedFloatKnob (crossfeedKnob, ParameterIds::crossfeed, "XFEED", kGold, overlays);
-    wireStackedFloatKnob (mixKnob, ParameterIds::mix, "MIX", kCyan, overlays);
+    wireStackedFloatKnob (crossfeedKnob, ParameterIds::crossfeed, "XFEED", kGold, readouts);
+    wireStackedFloatKnob (mixKnob, ParameterIds::mix, "MIX", kCyan, readouts);
 }
 
 void MainKnobsSection::wireStackedFloatKnob (RotatingImageLayer& knob, const juce::String& paramID, const juce::String& key,
-                                             juce::Colour colour, OverlayAccess overlays)
+                                             juce::Colour colour, ReadoutAccess readouts)
 {
     auto* p = services.floatParameter (paramID);
 
@@ -61,15 +61,15 @@ void MainKnobsSection::wireStackedFloatKnob (RotatingImageLayer& knob, const juc
 
     bindFloatGestures (knob, *p);
     turnTo (knob, normalisedOf (*p));
-    bindHover (knob, overlays, key);
+    showReadoutOnHover (knob, readouts, key);
 
-    if (auto* manager = overlays())
+    if (auto* manager = readouts())
         manager->registerControl (key, floatReadout (knob, colour, *p, ValueTexts::knobPercentText, ValueTexts::parseKnobPercent));
 
     auto* svc = &services;
-    knob.onDoubleClick = [overlays, svc, key, paramID]
+    knob.onDoubleClick = [readouts, svc, key, paramID]
     {
-        openTypeIn (overlays(), key, [svc, paramID] { svc->beginGesture (paramID); }, [svc, paramID] { svc->endGesture (paramID); });
+        openTypeIn (readouts(), key, [svc, paramID] { svc->beginGesture (paramID); }, [svc, paramID] { svc->endGesture (paramID); });
     };
 }
 
@@ -89,7 +89,7 @@ void MainKnobsSection::assembleDecay()
     decayKnobCap.setWantsKeyboardFocus (false);
 }
 
-void MainKnobsSection::wireDecay (OverlayAccess overlays)
+void MainKnobsSection::wireDecay (ReadoutAccess readouts)
 {
     auto* p = services.floatParameter (ParameterIds::decayEndDb);
 
@@ -100,15 +100,15 @@ void MainKnobsSection::wireDecay (OverlayAccess overlays)
     bindFloatGestures (decayKnob, *p);
     turnTo (decayKnob, normalisedOf (*p));
 
-    if (auto* manager = overlays())
+    if (auto* manager = readouts())
         manager->registerControl ("DECAY", floatReadout (decayKnob, kCyan, *p,
                                                          [range] (float v) { return ValueTexts::decayText (range, v); },
                                                          [range] (const juce::String& t) { return ValueTexts::parseDecay (range, t); }));
 
     auto* svc = &services;
-    auto openDecayEntry = [overlays, svc]
+    auto openDecayEntry = [readouts, svc]
     {
-        openTypeIn (overlays(), "DECAY", [svc] { svc->beginGesture (ParameterIds::decayEndDb); }, [svc] { svc->endGesture (ParameterIds::decayEndDb); });
+        openTypeIn (readouts(), "DECAY", [svc] { svc->beginGesture (ParameterIds::decayEndDb); }, [svc] { svc->endGesture (ParameterIds::decayEndDb); });
     };
     decayLabel.onDoubleClick = openDecayEntry;
     decayKnob.onDoubleClick = openDecayEntry;
@@ -160,32 +160,32 @@ void MainKnobsSection::registerTimeReadout (HoverOverlayManager& manager, const 
     manager.registerControl (key, std::move (c));
 }
 
-void MainKnobsSection::wireTimeAndFeedbackKnobs (OverlayAccess overlays)
+void MainKnobsSection::wireTimeAndFeedbackKnobs (ReadoutAccess readouts)
 {
     // A missing "TIME_MODE" counts as Musical here: the knob then opens no typed milliseconds.
     wireTimeKnob (delayTimeKnob, "TIME", ParameterIds::delayMs, ParameterIds::noteDivision,
-                  [this] { return services.isMusicalTimeMode (true); }, overlays);
+                  [this] { return services.isMusicalTimeMode (true); }, readouts);
     // The ALT clock reverses the time mode of the pre-delay.
     wireTimeKnob (predelayKnob, "PREDELAY", ParameterIds::predelayMs, ParameterIds::predelayDiv,
-                  [this] { return predelayMusical(); }, overlays);
+                  [this] { return predelayMusical(); }, readouts);
 
     // Feedback.
     if (auto* feedback = services.floatParameter (ParameterIds::feedback))
     {
         bindFloatGestures (feedbackKnob, *feedback);
         turnTo (feedbackKnob, normalisedOf (*feedback));
-        bindHover (feedbackKnob, overlays, "FEEDB");
+        showReadoutOnHover (feedbackKnob, readouts, "FEEDB");
     }
 
     auto* svc = &services;
-    feedbackKnob.onDoubleClick = [overlays, svc]
+    feedbackKnob.onDoubleClick = [readouts, svc]
     {
-        openTypeIn (overlays(), "FEEDB", [svc] { svc->beginGesture (ParameterIds::feedback); }, [svc] { svc->endGesture (ParameterIds::feedback); });
+        openTypeIn (readouts(), "FEEDB", [svc] { svc->beginGesture (ParameterIds::feedback); }, [svc] { svc->endGesture (ParameterIds::feedback); });
     };
 }
 
 void MainKnobsSection::wireTimeKnob (RotatingImageLayer& knob, const char* key, const char* msId, const char* divisionId,
-                                     std::function<bool()> musical, OverlayAccess overlays)
+                                     std::function<bool()> musical, ReadoutAccess readouts)
 {
     // Both parameters are in the gesture from mouse down to mouse up, whichever mode is in force;
     // each drag step goes to the one the mode selects at that moment.
@@ -204,16 +204,16 @@ void MainKnobsSection::wireTimeKnob (RotatingImageLayer& knob, const char* key, 
                 ms->setValueNotifyingHost (range.roundTrip (p));
         };
         knob.onDragEnd = [ms, division] { ms->endChangeGesture(); division->endChangeGesture(); };
-        bindHover (knob, overlays, key);
+        showReadoutOnHover (knob, readouts, key);
     }
 
     auto* svc = &services;
-    knob.onDoubleClick = [overlays, svc, key, msId, musical]
+    knob.onDoubleClick = [readouts, svc, key, msId, musical]
     {
         if (musical())
             return;   // divisions are set by turning the knob only
 
-        openTypeIn (overlays(), key, [svc, msId] { svc->beginGesture (msId); }, [svc, msId] { svc->endGesture (msId); });
+        openTypeIn (readouts(), key, [svc, msId] { svc->beginGesture (msId); }, [svc, msId] { svc->endGesture (msId); });
     };
 }
 
@@ -387,17 +387,17 @@ void MainKnobsSection::addFeedbackKnobTo (juce::Component& parent)
     editorkit::pressEffect (feedbackKnob);
 }
 
-void MainKnobsSection::addTo (juce::Component& parent, KnobBindings::OverlayAccess overlays)
+void MainKnobsSection::addTo (juce::Component& parent, KnobBindings::ReadoutAccess readouts)
 {
     editorkit::addKnobPairBehind (parent, crossfeedKnob, mixKnob, mixKnobCap);
-    assembleCrossfeedAndMix (overlays);
+    assembleCrossfeedAndMix (readouts);
     editorkit::addKnobPairBehind (parent, predelayKnob, delayTimeKnob, delayKnobCap);
     assembleTimePair();
-    wireTimeAndFeedbackKnobs (overlays);
+    wireTimeAndFeedbackKnobs (readouts);
     for (juce::Component* c : { (juce::Component*) &decayKnob, (juce::Component*) &decayKnobCap, (juce::Component*) &decayLabel })
         editorkit::addVisible (parent, *c);
     assembleDecay();
-    wireDecay (overlays);
+    wireDecay (readouts);
 
     predelayKnob.setInterceptsMouseClicks (true, false);
     decayLabel.setInterceptsMouseClicks (true, false);

@@ -17,13 +17,13 @@ public:
     explicit MainKnobsSection (EditorServices&);
 
     //==============================================================================
-    // Construction, called by the editor in its order. `overlays` reaches the editor's bubble
-    // manager at each call.
+    // Construction, called by the editor in its order. `readouts` reaches the editor's read-out
+    // registry at each call.
 
     /** Crossfeed ring and mix knob: pictures, drag distances, hit pictures (the cap's picture comes
         with the theme pass); then each layer's gestures, starting angle, hover, read-out ("XFEED",
         "MIX") and typed entry. */
-    void assembleCrossfeedAndMix (KnobBindings::OverlayAccess overlays);
+    void assembleCrossfeedAndMix (KnobBindings::ReadoutAccess readouts);
     /** Pre-delay ring and delay-time knob: pictures, drag distances, hit pictures, middle angle (the
         cap's picture comes with the theme pass). */
     void assembleTimePair();
@@ -31,11 +31,11 @@ public:
         the theme pass). */
     void assembleDecay();
     /** Decay gestures, starting angle, read-out "DECAY", typed entry on the knob and the label. */
-    void wireDecay (KnobBindings::OverlayAccess overlays);
+    void wireDecay (KnobBindings::ReadoutAccess readouts);
     /** Read-outs "FEEDB", "PREDELAY" and "TIME". */
     void registerReadouts (HoverOverlayManager&);
     /** Gesture, hover and double-click handlers of the delay-time, pre-delay and feedback knobs. */
-    void wireTimeAndFeedbackKnobs (KnobBindings::OverlayAccess overlays);
+    void wireTimeAndFeedbackKnobs (KnobBindings::ReadoutAccess readouts);
     /** The hidden time slider's text functions and callbacks; musicalFallback answers while
         "TIME_MODE" cannot be found. */
     void wireTimeSlider (juce::Slider&, std::function<bool()> musicalFallback);
@@ -50,7 +50,7 @@ public:
     void addFeedbackKnobTo (juce::Component& parent);
     /** The crossfeed and mix pair, the pre-delay and delay-time pair, decay knob, cap and label,
         each assembled and wired. */
-    void addTo (juce::Component& parent, KnobBindings::OverlayAccess overlays);
+    void addTo (juce::Component& parent, KnobBindings::ReadoutAccess readouts);
     void layout (const editorkit::EditorScale&);
     void reloadTheme();
 
@@ -98,10 +98,10 @@ private:
                               const char* msId, const char* divisionId, std::function<bool()> musical);
     /** ... and its drag (one gesture on both parameters), hover and typed milliseconds. */
     void wireTimeKnob (RotatingImageLayer&, const char* key, const char* msId, const char* divisionId,
-                       std::function<bool()> musical, KnobBindings::OverlayAccess);
+                       std::function<bool()> musical, KnobBindings::ReadoutAccess);
 
     void wireStackedFloatKnob (RotatingImageLayer&, const juce::String& paramID, const juce::String& key,
-                               juce::Colour, KnobBindings::OverlayAccess);
+                               juce::Colour, KnobBindings::ReadoutAccess);
 
     JUCE_DECLARE_NON_COPYABLE (MainKnobsSection)
 };

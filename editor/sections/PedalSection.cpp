@@ -62,7 +62,7 @@ juce::AudioParameterFloat* PedalSection::resolveFloat (int slot) const
     return services.floatParameter (slotParameter (currentPedalEffect, slot));
 }
 
-void PedalSection::bindPedalKnob (RotatingImageLayer& knob, int slot, OverlayAccess overlays)
+void PedalSection::bindPedalKnob (RotatingImageLayer& knob, int slot, ReadoutAccess readouts)
 {
     auto* open = &dragOpen[(size_t) slot];
 
@@ -88,13 +88,13 @@ void PedalSection::bindPedalKnob (RotatingImageLayer& knob, int slot, OverlayAcc
         *open = nullptr;
     };
     const juce::String key = slotKey (slot);
-    bindHover (knob, overlays, key);
-    knob.onDoubleClick = [this, slot, overlays, key]
+    showReadoutOnHover (knob, readouts, key);
+    knob.onDoubleClick = [this, slot, readouts, key]
     {
         auto* p = resolve (slot);
         if (p == nullptr)
             return;
-        openTypeIn (overlays(), key, [p] { p->beginChangeGesture(); }, [p] { p->endChangeGesture(); });
+        openTypeIn (readouts(), key, [p] { p->beginChangeGesture(); }, [p] { p->endChangeGesture(); });
     };
 }
 
@@ -221,10 +221,10 @@ void PedalSection::addTo (juce::Component& parent, std::function<void (bool)> sh
     currentPedalEffect = chorus;
 }
 
-void PedalSection::wireKnobs (KnobBindings::OverlayAccess overlays)
+void PedalSection::wireKnobs (KnobBindings::ReadoutAccess readouts)
 {
     for (int slot = 0; slot < 3; ++slot)
-        bindPedalKnob (pedalKnobs[(size_t) slot], slot, overlays);
+        bindPedalKnob (pedalKnobs[(size_t) slot], slot, readouts);
 }
 
 void PedalSection::registerReadouts (HoverOverlayManager& manager)

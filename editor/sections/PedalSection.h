@@ -29,7 +29,7 @@ public:
     juce::AudioParameterFloat* resolveFloat (int slot) const;
 
     /** Handlers of a pedal knob; every event resolves its parameter from the effect on show. */
-    void bindPedalKnob (RotatingImageLayer&, int slot, KnobBindings::OverlayAccess overlays);
+    void bindPedalKnob (RotatingImageLayer&, int slot, KnobBindings::ReadoutAccess readouts);
     /** The gold read-out of a slot under `key`. */
     void registerPedalKnobOverlay (HoverOverlayManager&, const char* key, RotatingImageLayer&, int slot);
     /** Effect selectors, wave switch and footswitch; `visuals` redraws the pedal, `showPedal`
@@ -45,7 +45,7 @@ public:
         hidden through `showPedal` (the editor's show or hide) and set to the chorus. */
     void addTo (juce::Component& parent, std::function<void (bool)> showPedal);
     /** Each knob's handlers, then each knob's read-out. */
-    void wireKnobs (KnobBindings::OverlayAccess overlays);
+    void wireKnobs (KnobBindings::ReadoutAccess readouts);
     void registerReadouts (HoverOverlayManager&);
     /** The pedal's rectangles; a shown pedal is brought to the front. */
     void layout (const editorkit::EditorScale&);

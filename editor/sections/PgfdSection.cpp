@@ -167,7 +167,7 @@ void PgfdSection::refreshPgfdCloudAssignmentLeds (const EditorServices::ChannelL
 
 void PgfdSection::refreshPgfdCloudHoverOverlay (juce::ImageButton& led)
 {
-    auto* manager = overlays();
+    auto* manager = readouts();
     const int i = cloudButtonIndex (&led);
     if (manager == nullptr || i < 0)
         return;
@@ -225,22 +225,21 @@ void PgfdSection::resetPgfdCloudAssignments()
 }
 
 //==============================================================================
-void PgfdSection::wire (KnobBindings::OverlayAccess access)
+void PgfdSection::wire (KnobBindings::ReadoutAccess access)
 {
-    overlays = access;
+    readouts = access;
 
     if (auto* glide = services.floatParameter (ParameterIds::pgfdGlide))
     {
         KnobBindings::bindFloatGestures (pgfdGlideKnob, *glide);
         KnobBindings::turnTo (pgfdGlideKnob, KnobBindings::normalisedOf (*glide));
     }
-    KnobBindings::bindHover (pgfdGlideKnob, overlays, "PGFD_GLIDE");
+    KnobBindings::showReadoutOnHover (pgfdGlideKnob, readouts, "PGFD_GLIDE");
     auto* svc = &services;
-    auto ov = overlays;
     // A typed glide lands inside its own gesture.
-    pgfdGlideKnob.onDoubleClick = [ov, svc]
+    pgfdGlideKnob.onDoubleClick = [access, svc]
     {
-        KnobBindings::openTypeIn (ov(), "PGFD_GLIDE", [svc] { svc->beginGesture (ParameterIds::pgfdGlide); }, [svc] { svc->endGesture (ParameterIds::pgfdGlide); });
+        KnobBindings::openTypeIn (access(), "PGFD_GLIDE", [svc] { svc->beginGesture (ParameterIds::pgfdGlide); }, [svc] { svc->endGesture (ParameterIds::pgfdGlide); });
     };
 
     if (auto* count = services.choiceParameter (ParameterIds::pgfdGateCount))
@@ -326,16 +325,16 @@ void PgfdSection::closePresetPalette()
     pgfdPresetPaletteShown = false;
 }
 
-void PgfdSection::hideBubble (const juce::String& key, bool whateverItShows)
+void PgfdSection::hideReadout (const juce::String& key, bool whateverItShows)
 {
-    auto* manager = overlays();
+    auto* manager = readouts();
     if (manager != nullptr && ! manager->editing && (whateverItShows || manager->currentKey == key))
         manager->hide();
 }
 
 void PgfdSection::mouseEnter (const juce::MouseEvent& e)
 {
-    auto* manager = overlays();
+    auto* manager = readouts();
     if ((helpModeActive && helpModeActive()) || manager == nullptr || pgfdCloudPressActive || pgfdCloudPaletteShown)
         return;
     const auto key = getPgfdCloudHoverOverlayIdForButton (e.eventComponent);
@@ -350,8 +349,8 @@ void PgfdSection::mouseEnter (const juce::MouseEvent& e)
 void PgfdSection::mouseExit (const juce::MouseEvent& e)
 {
     const auto key = getPgfdCloudHoverOverlayIdForButton (e.eventComponent);
-    if (overlays() != nullptr && key.isNotEmpty() && ! juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
-        hideBubble (key);
+    if (readouts() != nullptr && key.isNotEmpty() && ! juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
+        hideReadout (key);
 }
 
 void PgfdSection::mouseDown (const juce::MouseEvent& e)
@@ -361,7 +360,7 @@ void PgfdSection::mouseDown (const juce::MouseEvent& e)
 
     if (c == &pgfdPresetButton)
     {
-        hideBubble ({}, true);
+        hideReadout ({}, true);
         closeCloudPalette();
         closePresetPalette();
         pgfdPresetPressActive = true;
@@ -375,7 +374,7 @@ void PgfdSection::mouseDown (const juce::MouseEvent& e)
     const int button = cloudButtonIndex (c);
     if (button == kLfeButton && e.mods.isShiftDown())
     {
-        hideBubble ("PGFD_CLOUD_LFE");
+        hideReadout ("PGFD_CLOUD_LFE");
         closeCloudPalette();
         closePresetPalette();
         resetPgfdCloudAssignments();
@@ -385,7 +384,7 @@ void PgfdSection::mouseDown (const juce::MouseEvent& e)
     const int ch = resolveCloudChannel (button);
     if (button < 0 || ch < 0)
         return;
-    hideBubble (editorkit::at (kCloudKeys, button));
+    hideReadout (editorkit::at (kCloudKeys, button));
     closeCloudPalette();
     closePresetPalette();
     pgfdCloudPressActive = true;
@@ -401,7 +400,7 @@ void PgfdSection::cloudLongPress (int token)
     auto* palette = pgfdCloudPalette.get();
     if (! pgfdCloudPressActive || pgfdCloudPressToken != token || pgfdCloudPressChannel < 0 || palette == nullptr)
         return;
-    hideBubble ({}, true);
+    hideReadout ({}, true);
     const int i = (int) std::lround (services.rawValue (ParameterIds::pgfdGateCount));
     palette->activeGroupCount = (! services.hasParameter (ParameterIds::pgfdGateCount) || i <= 0) ? 16 : juce::jmin (i, 15) + 1;
     palette->repaint();
@@ -615,7 +614,7 @@ void PgfdSection::addTo (juce::Component& parent)
     updatePgfdRetraceCycleButton();
 }
 
-void PgfdSection::addPresetPaletteTo (juce::Component& parent, KnobBindings::OverlayAccess overlayAccess, std::function<bool()> helpMode)
+void PgfdSection::addPresetPaletteTo (juce::Component& parent, KnobBindings::ReadoutAccess readoutAccess, std::function<bool()> helpMode)
 {
     pgfdPresetPalette = std::make_unique<PgfdPresetPaletteComponent>();
     editorkit::addHidden (parent, *pgfdPresetPalette);
@@ -632,7 +631,7 @@ void PgfdSection::addPresetPaletteTo (juce::Component& parent, KnobBindings::Ove
         const auto labels = services.hostChannelLabels();
         return juce::isPositiveAndBelow (ch, (int) labels.size()) ? labels[(size_t) ch] : juce::String();
     };
-    wire (std::move (overlayAccess));
+    wire (std::move (readoutAccess));
 }
 
 void PgfdSection::layout (const editorkit::EditorScale& sc)

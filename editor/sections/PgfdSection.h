@@ -21,7 +21,7 @@ public:
     static constexpr int kLfeButton = 3;
     static constexpr int kLongPressMs = 260;
 
-    /** Value-bubble key of each cloud LED, in button order. */
+    /** Value read-out key of each cloud LED, in button order. */
     static constexpr std::array<const char*, kCloudButtons> kCloudKeys {
         "PGFD_CLOUD_L", "PGFD_CLOUD_R", "PGFD_CLOUD_C", "PGFD_CLOUD_LFE", "PGFD_CLOUD_LS", "PGFD_CLOUD_RS",
         "PGFD_CLOUD_LRS", "PGFD_CLOUD_RRS", "PGFD_CLOUD_LW", "PGFD_CLOUD_RW", "PGFD_CLOUD_LTF", "PGFD_CLOUD_RTF",
@@ -66,7 +66,7 @@ public:
 
     //==============================================================================
     // Knobs, buttons and the tick
-    void wire (KnobBindings::OverlayAccess);
+    void wire (KnobBindings::ReadoutAccess);
     void registerReadouts (HoverOverlayManager&);
     void positionKnobs();
     void tickRetraceLed();
@@ -89,7 +89,7 @@ public:
     void presetLongPress (int token);
     void closeCloudPalette();
     void closePresetPalette();
-    void hideBubble (const juce::String& key, bool whateverItShows = false);
+    void hideReadout (const juce::String& key, bool whateverItShows = false);
     void listenTo (juce::Component&);
 
     //==============================================================================
@@ -99,13 +99,13 @@ public:
     /** Glide knob, preset LED, retrace button, gate-count knob and its read-out label. */
     void addTo (juce::Component& parent);
     /** The hidden preset palette, then the knobs' and LEDs' handlers; `helpMode` tells whether
-        HELP! Mode is on (no bubbles then). */
-    void addPresetPaletteTo (juce::Component& parent, KnobBindings::OverlayAccess, std::function<bool()> helpMode);
+        HELP! Mode is on (no read-outs then). */
+    void addPresetPaletteTo (juce::Component& parent, KnobBindings::ReadoutAccess, std::function<bool()> helpMode);
     void layout (const editorkit::EditorScale&);
     void reloadTheme();
 
     EditorServices& services;
-    KnobBindings::OverlayAccess overlays = [] { return (HoverOverlayManager*) nullptr; };
+    KnobBindings::ReadoutAccess readouts = [] { return (HoverOverlayManager*) nullptr; };
     /** The name the matrix shows for a channel (empty when it has none). */
     std::function<juce::String (int)> channelNameFor;
     std::function<bool()> helpModeActive;

@@ -35,7 +35,7 @@ void TempoSection::positionBpmKnob()
     }
 }
 
-void TempoSection::wireBpmControls (KnobBindings::OverlayAccess overlays)
+void TempoSection::wireBpmControls (KnobBindings::ReadoutAccess readouts)
 {
     bpmKnob.dragPixelsPerTurn = 500.0f;
     bpmKnob.fineDragPixelsPerTurn = 1000.0f;
@@ -82,7 +82,7 @@ void TempoSection::wireBpmControls (KnobBindings::OverlayAccess overlays)
         bpmKnobProportionShown = proportion;
         bpmLabel.setText (ValueTexts::tempoDisplayText (bpm->get()), juce::dontSendNotification);
 
-        if (auto* manager = overlays())
+        if (auto* manager = readouts())
         {
             auto control = KnobBindings::floatReadout (bpmKnob, juce::Colours::black, *bpm,
                                                        [range] (float v) { return ValueTexts::tempoText (range, v); },
@@ -95,9 +95,9 @@ void TempoSection::wireBpmControls (KnobBindings::OverlayAccess overlays)
 
     // The typed tempo goes to "BPM_MANUAL" also while the host's tempo is in use.
     auto* svc = &services;
-    auto typeIn = [overlays, svc] (const char* key)
+    auto typeIn = [readouts, svc] (const char* key)
     {
-        auto* manager = overlays();
+        auto* manager = readouts();
         auto* p = svc->parameter (ParameterIds::bpmManual);
 
         if (manager == nullptr || p == nullptr)
@@ -160,7 +160,7 @@ void TempoSection::tickSyncLed()
 }
 
 //==============================================================================
-void TempoSection::addTo (juce::Component& parent, KnobBindings::OverlayAccess overlays)
+void TempoSection::addTo (juce::Component& parent, KnobBindings::ReadoutAccess readouts)
 {
     bpmLabel.setInterceptsMouseClicks (true, false);
     bpmLabel.setJustificationType (juce::Justification::centred);
@@ -180,7 +180,7 @@ void TempoSection::addTo (juce::Component& parent, KnobBindings::OverlayAccess o
 
     editorkit::addVisible (parent, bpmKnob);
     editorkit::addVisible (parent, bpmLabel);
-    wireBpmControls (overlays);
+    wireBpmControls (readouts);
 
     editorkit::addVisible (parent, syncToHostButton);
     editorkit::addVisible (parent, syncToHostLed);

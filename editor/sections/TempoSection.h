@@ -27,7 +27,7 @@ public:
 
     /** Tempo knob picture and handlers, its starting angle and the display's first text, the
         read-outs "BPM" and "BPM_DISPLAY" and the double clicks of knob and display. */
-    void wireBpmControls (KnobBindings::OverlayAccess overlays);
+    void wireBpmControls (KnobBindings::ReadoutAccess readouts);
 
     /** "SYNC_TO_HOST" above 0.5; a missing one counts as off. */
     bool syncedToHost() const;
@@ -38,7 +38,7 @@ public:
     //==============================================================================
     // Adding, layout and theme, called by the editor in its order.
     /** Time-mode selector and LED, tempo knob and read-out, host-sync selector and LED. */
-    void addTo (juce::Component& parent, KnobBindings::OverlayAccess overlays);
+    void addTo (juce::Component& parent, KnobBindings::ReadoutAccess readouts);
     void layout (const editorkit::EditorScale&);
     void reloadTheme();
     /** Flips the time mode and its LED, then writes "TIME_MODE" as one gesture. */

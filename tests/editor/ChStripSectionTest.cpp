@@ -1,5 +1,5 @@
 // The channel strip inside the editor: bound and synchronised while hidden, its knobs dragged as
-// one host gesture, and the 18 knob read-outs (bubble colours and widths, value texts, typed values).
+// one host gesture, and the 18 knob read-outs (their colours and widths, value texts, typed values).
 
 #include "support/EditorFixture.h"
 #include "support/GestureRecorder.h"
@@ -87,7 +87,7 @@ TEST_F (ChStripSectionTest, DraggingAKnobOfTheHiddenStripIsOneGesture)
     EXPECT_FLOAT_EQ (real (ParameterIds::gateThreshold), 25.0f);
 }
 
-TEST_F (ChStripSectionTest, BubbleColoursAndWidths)
+TEST_F (ChStripSectionTest, ReadoutColoursAndWidths)
 {
     const juce::Colour gold = juce::Colours::gold, cyan = juce::Colours::cyan;
     const struct { const char* key; const char* paramID; juce::Colour colour; int minWidth; } table[] = {
@@ -114,7 +114,7 @@ TEST_F (ChStripSectionTest, BubbleColoursAndWidths)
         EXPECT_EQ (c.minWidth, row.minWidth) << row.key;
         EXPECT_EQ (c.yOffset, 0) << row.key;
 
-        // Hover shows the bubble in the knob's colour, at least 96 wide; leaving hides it.
+        // Hover shows the read-out in the knob's colour, at least 96 wide; leaving hides it.
         ASSERT_TRUE (knob.onHoverEnter) << row.key;
         knob.onHoverEnter();
         EXPECT_EQ (manager().currentKey, row.key);

@@ -222,7 +222,7 @@ TEST_F (EditorFixture, EverySectionsControlsAreChildrenInTheirZOrder)
     // Every layout brings the meter glass to the front.
     add ({ &e.meters.meterGlass });
 
-    // The children the sections own, in child order; the bubble, glows and HELP! overlay are not theirs.
+    // The children the sections own, in child order; the value overlay, glows and HELP! overlay are not theirs.
     const std::set<const juce::Component*> owned (expected.begin(), expected.end());
     ASSERT_EQ (owned.size(), expected.size()) << "a control is listed twice";
     std::vector<const juce::Component*> actual;

@@ -77,10 +77,10 @@ struct EffectsFixture : public ::testing::Test
         recorder = std::make_unique<GestureRecorder> (*processor);
     }
 
-    HoverOverlayManager& bubbles() { return *editor->hoverOverlayManager; }
+    HoverOverlayManager& readouts() { return *editor->hoverOverlayManager; }
     juce::String readout (const char* key)
     {
-        auto& c = bubbles().controls.at (key);
+        auto& c = readouts().controls.at (key);
         return c.formatter (c.getter());
     }
 
@@ -180,14 +180,14 @@ TEST_F (EffectsFixture, TypedTremRateInDivisionModeChangesNothing)
 
     EXPECT_EQ (readout ("TREM_RATE"), "1/16");
     editor->effects.tremRateKnob.onDoubleClick();
-    EXPECT_FALSE (bubbles().editing);
-    bubbles().controls.at ("TREM_RATE").setter (0.9f);
+    EXPECT_FALSE (readouts().editing);
+    readouts().controls.at ("TREM_RATE").setter (0.9f);
     EXPECT_TRUE (recorder->events.isEmpty()) << recorder->text();
 
     // The ALT clock turns the same entry to hertz; a typed value then lands.
     setParam (*processor, ParameterIds::tremAltClock, 1.0f);
     EXPECT_EQ (readout ("TREM_RATE"), "10.0 Hz");
-    bubbles().controls.at ("TREM_RATE").setter (0.5f);
+    readouts().controls.at ("TREM_RATE").setter (0.5f);
     EXPECT_FLOAT_EQ (rawValue (*processor, ParameterIds::tremRateHz), 0.5f);
 }
 
@@ -195,7 +195,7 @@ TEST_F (EffectsFixture, ReadoutsFollowTheSelectors)
 {
     setParam (*processor, ParameterIds::fxsel1, 1.0f);
     EXPECT_EQ (editor->effects.modRateKey(), "CHORUS_RATE");
-    EXPECT_EQ (bubbles().controls.at ("CHORUS_RATE").colour, juce::Colours::cyan);
+    EXPECT_EQ (readouts().controls.at ("CHORUS_RATE").colour, juce::Colours::cyan);
     EXPECT_EQ (readout ("CHORUS_RATE"), "0.50 Hz");
     setParam (*processor, ParameterIds::fxsel1, 0.0f);
     EXPECT_EQ (editor->effects.modRateKey(), "MOD_RATE");
@@ -206,7 +206,7 @@ TEST_F (EffectsFixture, ReadoutsFollowTheSelectors)
     setParam (*processor, ParameterIds::vibAltClock, 0.0f);
     EXPECT_EQ (editor->effects.tremRateKey(), "VIB_RATE");
     EXPECT_EQ (readout ("VIB_RATE"), "1/32");
-    EXPECT_EQ (bubbles().controls.at ("VIB_DEPTH").colour, juce::Colours::gold);
+    EXPECT_EQ (readouts().controls.at ("VIB_DEPTH").colour, juce::Colours::gold);
 }
 
 TEST_F (EffectsFixture, FilterDragSnapsToTheGridAndTicksLeaveItAlone)

@@ -55,8 +55,8 @@ struct MainKnobsFixture : testing_support::OpenEditorFixture
         OpenEditorFixture::TearDown();
     }
 
-    HoverOverlayManager& bubbles() { return *editor->hoverOverlayManager; }
-    juce::TextEditor* field() { return bubbles().overlay.label.getCurrentTextEditor(); }
+    HoverOverlayManager& readouts() { return *editor->hoverOverlayManager; }
+    juce::TextEditor* field() { return readouts().overlay.label.getCurrentTextEditor(); }
 
     void typeAndPress (const juce::String& text, int key)
     {
@@ -64,7 +64,7 @@ struct MainKnobsFixture : testing_support::OpenEditorFixture
         if (text.isNotEmpty())
             field()->setText (text, false);
         field()->keyPressed (juce::KeyPress (key));
-        pumpUntil ([this] { return ! bubbles().editing; });
+        pumpUntil ([this] { return ! readouts().editing; });
         pumpPostedMessages();   // a slider tells its listeners asynchronously
     }
 
@@ -111,7 +111,7 @@ TEST_F (MainKnobsFixture, TypedDelayTimeIsBeginSetEndAndCancelIsBeginEnd)
     auto& knob = editor->mainKnobs.delayTimeKnob;
 
     knob.mouseDoubleClick (mouseAt (knob, { 10.0f, 10.0f }));
-    ASSERT_TRUE (bubbles().editing);
+    ASSERT_TRUE (readouts().editing);
     typeAndPress ("1.5 s", juce::KeyPress::returnKey);
     EXPECT_EQ (eventsOf (*recorder, ParameterIds::delayMs), "begin|set|end");
     EXPECT_NEAR (rawValue (*processor, ParameterIds::delayMs), 1500.0f, 0.01f);
@@ -126,13 +126,13 @@ TEST_F (MainKnobsFixture, TypedDelayTimeIsBeginSetEndAndCancelIsBeginEnd)
     setParam (*processor, ParameterIds::timeMode, 1.0f);
     recorder->clear();
     knob.mouseDoubleClick (mouseAt (knob, { 10.0f, 10.0f }));
-    EXPECT_FALSE (bubbles().editing);
+    EXPECT_FALSE (readouts().editing);
     EXPECT_TRUE (recorder->events.isEmpty());
 }
 
-TEST_F (MainKnobsFixture, TimeAndPredelayBubblesFollowTheModes)
+TEST_F (MainKnobsFixture, TimeAndPredelayReadoutsFollowTheModes)
 {
-    auto& m = bubbles();
+    auto& m = readouts();
     auto text = [&m] (const char* key) { auto& c = m.controls.at (key); return c.formatter (c.getter()); };
 
     setParam (*processor, ParameterIds::timeMode, 1.0f);
@@ -158,10 +158,10 @@ TEST_F (MainKnobsFixture, TimeAndPredelayBubblesFollowTheModes)
     EXPECT_NEAR (rawValue (*processor, ParameterIds::predelayMs), 500.0f, 0.01f);
 }
 
-TEST_F (MainKnobsFixture, FeedbackBubbleShowsKnobTravel)
+TEST_F (MainKnobsFixture, FeedbackReadoutShowsKnobTravel)
 {
     setParam (*processor, ParameterIds::feedback, 0.49f);
-    auto& c = bubbles().controls.at ("FEEDB");
+    auto& c = readouts().controls.at ("FEEDB");
     EXPECT_EQ (c.formatter (c.getter()), "57.43 %");
 
     auto& knob = editor->mainKnobs.feedbackKnob;
@@ -210,10 +210,10 @@ TEST_F (MainKnobsFixture, GainKnobAnglesAtTheEndsOfTheRange)
     EXPECT_NEAR (angleOf (g.inputGainKnob, g.inputGainLookAndFeel), 5.0 * kPi / 4.0, 1.0e-5);
     EXPECT_NEAR (angleOf (g.outputGainKnob, g.outputGainLookAndFeel), 11.0 * kPi / 4.0, 1.0e-5);
 
-    auto& c = bubbles().controls.at ("IN_GAIN");
+    auto& c = readouts().controls.at ("IN_GAIN");
     EXPECT_EQ (c.formatter (c.getter()), "-inf dB");
     EXPECT_EQ (c.colour, juce::Colours::gold);
-    EXPECT_EQ (bubbles().controls.at ("OUT_GAIN").colour, juce::Colours::cyan);
+    EXPECT_EQ (readouts().controls.at ("OUT_GAIN").colour, juce::Colours::cyan);
 }
 
 TEST_F (MainKnobsFixture, GainTypeInIsOneGesture)
@@ -275,10 +275,10 @@ TEST_F (MainKnobsFixture, HostChangeOfMixMovesTheKnobAfterOneTick)
     EXPECT_NEAR (knob.angle, 0.0, 1.0e-6);
 }
 
-TEST_F (MainKnobsFixture, DecayLabelAndBubble)
+TEST_F (MainKnobsFixture, DecayLabelAndReadout)
 {
     auto& mk = editor->mainKnobs;
-    const struct { float dB; const char* label; const char* bubble; } cases[] = {
+    const struct { float dB; const char* label; const char* readout; } cases[] = {
         { -80.0f, "-inf", "-inf dB" }, { -79.95f, "-inf", "-inf dB" }, { -79.9f, "-79.9", "-79.9 dB" }, { -24.0f, "-24.0", "-24.0 dB" },
     };
     for (auto c : cases)
@@ -286,14 +286,14 @@ TEST_F (MainKnobsFixture, DecayLabelAndBubble)
         setParam (*processor, ParameterIds::decayEndDb, c.dB);
         editor->timerCallback();
         EXPECT_EQ (mk.decayLabel.getText(), c.label) << c.dB;
-        auto& r = bubbles().controls.at ("DECAY");
-        EXPECT_EQ (r.formatter (r.getter()), c.bubble) << c.dB;
+        auto& r = readouts().controls.at ("DECAY");
+        EXPECT_EQ (r.formatter (r.getter()), c.readout) << c.dB;
     }
 
     // The label's double click opens the decay's typed entry beside the knob.
     recorder->clear();
     mk.decayLabel.onDoubleClick();
-    ASSERT_TRUE (bubbles().editing);
+    ASSERT_TRUE (readouts().editing);
     typeAndPress ("-inf", juce::KeyPress::returnKey);
     EXPECT_EQ (eventsOf (*recorder, ParameterIds::decayEndDb), "begin|set|end");
     EXPECT_FLOAT_EQ (rawValue (*processor, ParameterIds::decayEndDb), -80.0f);
@@ -379,7 +379,7 @@ TEST_F (MainKnobsFixture, TempoTypeInFromKnobAndDisplay)
     setParam (*processor, ParameterIds::syncToHost, 1.0f);
     recorder->clear();
     editor->tempo.bpmLabel.onDoubleClick();
-    ASSERT_TRUE (bubbles().editing);
+    ASSERT_TRUE (readouts().editing);
     EXPECT_EQ (field()->getText(), "120.00");
     typeAndPress ("-90", juce::KeyPress::returnKey);
     EXPECT_EQ (eventsOf (*recorder, ParameterIds::bpmManual), "begin|set|end");
@@ -387,7 +387,7 @@ TEST_F (MainKnobsFixture, TempoTypeInFromKnobAndDisplay)
 
     auto& knob = editor->tempo.bpmKnob;
     knob.mouseDoubleClick (mouseAt (knob, { 5.0f, 5.0f }));
-    ASSERT_TRUE (bubbles().editing);
+    ASSERT_TRUE (readouts().editing);
     typeAndPress ("12/8", juce::KeyPress::returnKey);
     EXPECT_NEAR (rawValue (*processor, ParameterIds::bpmManual), 128.0f, 0.001f);
 }
@@ -429,23 +429,23 @@ TEST_F (MainKnobsFixture, TickTurnsTheTimeKnobsToTheParameterOfTheMode)
     EXPECT_NEAR (mk.predelayKnob.angle, mk.predelayKnob.maxAngle, 1.0e-6);   // divisions: the last of 18
 }
 
-TEST_F (MainKnobsFixture, HoveringShowsTheBubbleAndLeavingHidesIt)
+TEST_F (MainKnobsFixture, HoveringShowsTheReadoutAndLeavingHidesIt)
 {
     auto& knob = editor->mainKnobs.mixKnob;
     knob.mouseEnter (mouseAt (knob, { 50.0f, 50.0f }, juce::ModifierKeys()));
-    EXPECT_EQ (bubbles().currentKey, "MIX");
-    EXPECT_EQ (bubbles().overlay.label.getText(), "100.00 %");
-    EXPECT_EQ (bubbles().overlay.label.findColour (juce::Label::textColourId), juce::Colours::cyan);
-    EXPECT_GE (bubbles().overlay.getWidth(), 96);
+    EXPECT_EQ (readouts().currentKey, "MIX");
+    EXPECT_EQ (readouts().overlay.label.getText(), "100.00 %");
+    EXPECT_EQ (readouts().overlay.label.findColour (juce::Label::textColourId), juce::Colours::cyan);
+    EXPECT_GE (readouts().overlay.getWidth(), 96);
 
     knob.mouseExit (mouseAt (knob, { 200.0f, 50.0f }, juce::ModifierKeys()));
-    EXPECT_TRUE (bubbles().currentKey.isEmpty());
-    EXPECT_FALSE (bubbles().overlay.isVisible());
+    EXPECT_TRUE (readouts().currentKey.isEmpty());
+    EXPECT_FALSE (readouts().overlay.isVisible());
 
-    // The decay knob has no bubble of its own: its value is in the label beside it.
+    // Hovering the decay knob shows no overlay: its value is in the label beside it.
     auto& decay = editor->mainKnobs.decayKnob;
     decay.mouseEnter (mouseAt (decay, { 20.0f, 20.0f }, juce::ModifierKeys()));
-    EXPECT_TRUE (bubbles().currentKey.isEmpty());
+    EXPECT_TRUE (readouts().currentKey.isEmpty());
 }
 
 TEST_F (MainKnobsFixture, GainDragIsTheAttachmentsGesture)

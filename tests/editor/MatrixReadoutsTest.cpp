@@ -110,7 +110,7 @@ struct RegisteredReadouts : ::testing::Test
         return it->second;
     }
 
-    /** What a commit of the bubble's type-in editor does. */
+    /** What a commit of the overlay's type-in editor does. */
     void type (const juce::String& key, const juce::String& text)
     {
         const auto& c = control (key);
@@ -166,26 +166,26 @@ TEST_F (RegisteredReadouts, TypedOffsetsAreMillisecondsThroughTheFloatScale)
     EXPECT_EQ (c.formatter (c.getter()), "0.00 ms");
 }
 
-TEST_F (RegisteredReadouts, LeavingTheMatrixHidesOnlyItsOwnBubble)
+TEST_F (RegisteredReadouts, LeavingTheMatrixHidesOnlyItsOwnReadout)
 {
     const juce::Rectangle<int> area { 10, 10, 20, 20 };
-    bindings.hover ("CH_GAIN_2", area);
+    bindings.showReadout ("CH_GAIN_2", area);
     EXPECT_EQ (bindings.matrixHoverOverlayKey, "CH_GAIN_2");
     EXPECT_EQ (manager.currentKey, "CH_GAIN_2");
-    bindings.hoverExit();
+    bindings.hideReadout();
     EXPECT_TRUE (manager.currentKey.isEmpty());
 
     // Another control's read-out took over: leaving the matrix leaves it alone.
-    bindings.hover ("TAP_GAIN_1", area);
+    bindings.showReadout ("TAP_GAIN_1", area);
     manager.onHoverAt ("CH_PITCH_1", area);
-    bindings.hoverExit();
+    bindings.hideReadout();
     EXPECT_EQ (manager.currentKey, "CH_PITCH_1");
 
-    // A held mouse button keeps the bubble.
-    bindings.hover ("TAP_GAIN_1", area);
+    // A held mouse button keeps the read-out.
+    bindings.showReadout ("TAP_GAIN_1", area);
     const auto saved = juce::ModifierKeys::currentModifiers;
     juce::ModifierKeys::currentModifiers = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
-    bindings.hoverExit();
+    bindings.hideReadout();
     juce::ModifierKeys::currentModifiers = saved;
     EXPECT_EQ (manager.currentKey, "TAP_GAIN_1");
 }

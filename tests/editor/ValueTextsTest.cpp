@@ -1,4 +1,4 @@
-// The knobs' value texts: every formatter and parser of the value bubbles, checked against the
+// The knobs' value texts: every formatter and parser of the value read-outs, checked against the
 // values a user sees and types, through the parameters' own ranges.
 
 #include "editor/ValueTexts.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 // Pictures the tests write for a person to look at, in folders next to the test binary
-// (editor-snapshots/, gallery/, help/, matrix/).
+// (editor-snapshots/, gallery/, help/, matrix/, value-overlay/).
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <gtest/gtest.h>
 #include <cstring>

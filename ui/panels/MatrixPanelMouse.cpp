@@ -304,7 +304,7 @@ void MatrixPanel::mouseUp (const juce::MouseEvent& e)
         return;
     }
 
-    // 3. Everything else. The second release of a double-click keeps the bubble for the typed
+    // 3. Everything else. The second release of a double-click keeps the read-out for the typed
     //    entry that follows.
     if (clicks <= 1 && hooks.onHoverExit)
         hooks.onHoverExit();

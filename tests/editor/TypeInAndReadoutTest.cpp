@@ -1,5 +1,5 @@
-// The value bubble and its type-in field on a real editor: what the host sees when the editor
-// closes over an open field, what typed texts set, what the bubble shows while the tick refreshes
+// The value overlay and its type-in field on a real editor: what the host sees when the editor
+// closes over an open field, what typed texts set, what the overlay shows while the tick refreshes
 // it, and whether the field shows the whole text it opens with.
 
 #include "editor/BareXServer.h"
@@ -44,16 +44,16 @@ struct TypeInFixture : testing_support::OpenEditorFixture
         OpenEditorFixture::TearDown();
     }
 
-    HoverOverlayManager& bubbles() { return *editor->hoverOverlayManager; }
-    ValueOverlay& bubble() { return bubbles().overlay; }
-    juce::TextEditor* field() { return bubble().label.getCurrentTextEditor(); }
+    HoverOverlayManager& readouts() { return *editor->hoverOverlayManager; }
+    ValueOverlay& overlay() { return readouts().overlay; }
+    juce::TextEditor* field() { return overlay().label.getCurrentTextEditor(); }
 
     void typeAndPress (const juce::String& text, int key)
     {
         ASSERT_NE (field(), nullptr);
         field()->setText (text, false);
         field()->keyPressed (juce::KeyPress (key));
-        pumpUntil ([this] { return ! bubbles().editing; });
+        pumpUntil ([this] { return ! readouts().editing; });
         pumpPostedMessages();   // a slider tells its listeners asynchronously
     }
 
@@ -99,10 +99,10 @@ struct TypeInFixture : testing_support::OpenEditorFixture
                                            << " at " << src.getScreenPosition().toString() << " want " << spots[0].toString();
     }
 
-    /** True when the bubble's label has room for its whole text (no "..." in place of letters). */
+    /** True when the overlay's label has room for its whole text (no "..." in place of letters). */
     ::testing::AssertionResult labelShowsWholeText()
     {
-        auto& l = bubble().label;
+        auto& l = overlay().label;
         const auto border = l.getBorderSize();
         const auto room = (float) (l.getWidth() - border.getLeftAndRight());
         const auto need = kvTextWidth (l.getFont(), l.getText());
@@ -124,11 +124,11 @@ struct TypeInFixture : testing_support::OpenEditorFixture
         return ::testing::AssertionFailure() << "\"" << ed->getText() << "\" needs " << need << " px, the field has " << room;
     }
 
-    /** The bubble and what lies around it, for a person to look at. */
-    void snapshotBubble (const juce::String& name)
+    /** The overlay and what lies around it, for a person to look at. */
+    void snapshotOverlay (const juce::String& name)
     {
-        const auto area = bubble().getBounds().expanded (30, 12).getIntersection (editor->getLocalBounds());
-        EXPECT_TRUE (testing_support::writeSnapshotPng (editor->createComponentSnapshot (area), "bubbles/" + name + ".png", 3));
+        const auto area = overlay().getBounds().expanded (30, 12).getIntersection (editor->getLocalBounds());
+        EXPECT_TRUE (testing_support::writeSnapshotPng (editor->createComponentSnapshot (area), "value-overlay/" + name + ".png", 3));
     }
 
     std::unique_ptr<GestureRecorder> recorder;
@@ -153,7 +153,7 @@ TEST_F (TypeInFixture, ClosingTheEditorOverAnOpenTypeInEndsItsGesture)
         setParam (*processor, ParameterIds::timeMode, 0.0f);
         recorder->clear();
         c.open (*editor);
-        ASSERT_TRUE (bubbles().editing);
+        ASSERT_TRUE (readouts().editing);
         // The field takes the keyboard focus a moment later, here or once the editor is gone:
         // either must end the gesture, so this wait is fixed.
         pumpMessages (30);
@@ -230,9 +230,9 @@ TEST_F (TypeInFixture, TypedInfinityGoesToTheEndOfTheRange)
     {
         SCOPED_TRACE (c.name);
         c.open();
-        ASSERT_TRUE (bubbles().editing);
+        ASSERT_TRUE (readouts().editing);
         typeAndPress (c.typed, juce::KeyPress::returnKey);
-        EXPECT_FALSE (bubbles().editing);
+        EXPECT_FALSE (readouts().editing);
         const auto range = processor->apvts.getParameterRange (c.paramID);
         EXPECT_NEAR (rawValue (*processor, c.paramID), c.top ? range.end : range.start, 0.01f);
     }
@@ -252,9 +252,9 @@ TEST_F (TypeInFixture, TypedInfinityGoesToTheEndOfTheRange)
 }
 
 //==============================================================================
-// The hover bubble keeps its width while the tick refreshes it; the field fits its text.
+// The overlay keeps its width while the tick refreshes it; the field fits its text.
 
-TEST_F (TypeInFixture, HoverBubbleKeepsItsWidthThroughTheTick)
+TEST_F (TypeInFixture, OverlayKeepsItsWidthThroughTheTick)
 {
     showOnDesktop();
     setParam (*processor, ParameterIds::fxsel1, 0.0f);   // the modulation pair shows MOD, not the chorus
@@ -274,19 +274,19 @@ TEST_F (TypeInFixture, HoverBubbleKeepsItsWidthThroughTheTick)
     {
         SCOPED_TRACE (c.name);
         moveMouseOver (*c.knob);
-        ASSERT_TRUE (bubble().isVisible());
-        EXPECT_EQ (bubble().label.getText(), c.text);
-        const int widthShown = bubble().getWidth();
+        ASSERT_TRUE (overlay().isVisible());
+        EXPECT_EQ (overlay().label.getText(), c.text);
+        const int widthShown = overlay().getWidth();
         EXPECT_GE (widthShown, 96);
 
         for (int tick = 0; tick < 3; ++tick)
             editor->timerCallback();
 
-        ASSERT_TRUE (bubble().isVisible());
-        EXPECT_EQ (bubble().label.getText(), c.text);
-        EXPECT_EQ (bubble().getWidth(), widthShown);
+        ASSERT_TRUE (overlay().isVisible());
+        EXPECT_EQ (overlay().label.getText(), c.text);
+        EXPECT_EQ (overlay().getWidth(), widthShown);
         EXPECT_TRUE (labelShowsWholeText());
-        snapshotBubble (juce::String ("hover-") + c.name);
+        snapshotOverlay (juce::String ("hover-") + c.name);
     }
 }
 
@@ -305,7 +305,7 @@ TEST_F (TypeInFixture, TypeInFieldShowsTheWholeTextItOpensWith)
         { "pedal-delay", [&e] { auto& k = e.pedal.pedalKnobs[1]; k.mouseDoubleClick (mouseAt (k, { 5.0f, 5.0f })); } },
         { "pad-offset", [this] {
               processor->setPadOffsetMs (0, 0, -30000.0f);
-              bubbles().onDoubleClickAt ("PAD_OFFSET_T0_C0", editor->getScreenBounds().withSize (40, 20), {}, {});
+              readouts().onDoubleClickAt ("PAD_OFFSET_T0_C0", editor->getScreenBounds().withSize (40, 20), {}, {});
           } },
         { "lpf", [&e] { auto& k = e.filters.lpfKnob; k.mouseDoubleClick (mouseAt (k, { 10.0f, 10.0f })); } },
     };
@@ -314,12 +314,12 @@ TEST_F (TypeInFixture, TypeInFieldShowsTheWholeTextItOpensWith)
     {
         SCOPED_TRACE (c.name);
         c.open();
-        ASSERT_TRUE (bubbles().editing);
+        ASSERT_TRUE (readouts().editing);
         pumpMessages (30);   // fixed: the field's delayed focus grab runs (nothing checked here waits on it)
         EXPECT_TRUE (fieldShowsWholeText());
-        snapshotBubble (juce::String ("field-") + c.name);
+        snapshotOverlay (juce::String ("field-") + c.name);
         typeAndPress ({}, juce::KeyPress::escapeKey);
-        EXPECT_FALSE (bubbles().editing);
+        EXPECT_FALSE (readouts().editing);
     }
 }
 
@@ -371,7 +371,7 @@ TEST_F (TypeInFixture, TypeInFieldShowsItsGlyphsWholeAtEveryGuiSize)
             editor->setGuiSizePercent (percent);
             editor->timerCallback();
             c.open();
-            ASSERT_TRUE (bubbles().editing);
+            ASSERT_TRUE (readouts().editing);
             // The field selects its text and takes the focus a moment after it opens: it shows
             // its focused frame from then on.
             testing_support::pumpUntil ([this] { return field() != nullptr && field()->hasKeyboardFocus (true); });
@@ -397,7 +397,7 @@ TEST_F (TypeInFixture, TypeInFieldShowsItsGlyphsWholeAtEveryGuiSize)
                         inkBottom = std::max (inkBottom, y);
                     }
 
-            const auto snapshotName = "bubbles/field-glyphs-" + juce::String ((int) percent) + "-" + c.name + ".png";
+            const auto snapshotName = "value-overlay/field-glyphs-" + juce::String ((int) percent) + "-" + c.name + ".png";
             EXPECT_TRUE (testing_support::writeSnapshotPng (ed->createComponentSnapshot (ed->getLocalBounds(), true, 1.0f), snapshotName, 8));
 
             // The rows the field shows ink on span the glyphs' whole height (antialiasing may add
@@ -408,14 +408,14 @@ TEST_F (TypeInFixture, TypeInFieldShowsItsGlyphsWholeAtEveryGuiSize)
                 << ", the glyphs are " << want.getHeight() << " px high";
 
             typeAndPress ({}, juce::KeyPress::escapeKey);
-            EXPECT_FALSE (bubbles().editing);
+            EXPECT_FALSE (readouts().editing);
         }
 }
 
 //==============================================================================
-// The pedal's open bubbles follow the tick like every other read-out.
+// The pedal's open read-outs follow the tick like every other read-out.
 
-TEST_F (TypeInFixture, TickRefreshesThePedalBubbles)
+TEST_F (TypeInFixture, TickRefreshesThePedalReadouts)
 {
     showOnDesktop();
     editor->setChorusPedalVisible (true);
@@ -423,21 +423,21 @@ TEST_F (TypeInFixture, TickRefreshesThePedalBubbles)
     auto& knobs = editor->pedal.pedalKnobs;
 
     moveMouseOver (knobs[1]);
-    EXPECT_EQ (bubbles().currentKey, "PEDAL_DELAY");
-    EXPECT_EQ (bubble().label.getText(), "15.00 ms");
+    EXPECT_EQ (readouts().currentKey, "PEDAL_DELAY");
+    EXPECT_EQ (overlay().label.getText(), "15.00 ms");
     editor->pedal.pedalEffectSelectors[(size_t) PedalSection::vibrato].onSelect();
     editor->timerCallback();
-    EXPECT_EQ (bubble().label.getText(), "0.00 ms");
+    EXPECT_EQ (overlay().label.getText(), "0.00 ms");
 
     moveMouseOver (knobs[2]);
-    EXPECT_EQ (bubbles().currentKey, "PEDAL_DEPTH");
-    EXPECT_EQ (bubble().label.getText(), "100.0 %");
+    EXPECT_EQ (readouts().currentKey, "PEDAL_DEPTH");
+    EXPECT_EQ (overlay().label.getText(), "100.0 %");
     setParam (*processor, ParameterIds::vibFxDepthPc, 25.0f);   // the host moves it
     editor->timerCallback();
-    EXPECT_EQ (bubble().label.getText(), "25.0 %");
+    EXPECT_EQ (overlay().label.getText(), "25.0 %");
 }
 
-TEST_F (TypeInFixture, TickRefreshesTheCloudLedBubbleAfterAHostGroupChange)
+TEST_F (TypeInFixture, TickRefreshesTheCloudLedReadoutAfterAHostGroupChange)
 {
     showOnDesktop();
     editor->timerCallback();
@@ -446,31 +446,31 @@ TEST_F (TypeInFixture, TickRefreshesTheCloudLedBubbleAfterAHostGroupChange)
     { setParam (*processor, KorvaneDelayAudioProcessor::pgfdChannelGroupParamID (ch), (float) group); };
 
     moveMouseOver (leds[1]);
-    ASSERT_EQ (bubbles().currentKey, "PGFD_CLOUD_R");
-    EXPECT_EQ (bubble().label.getText(), "Ch.2: R; Grp NA");
+    ASSERT_EQ (readouts().currentKey, "PGFD_CLOUD_R");
+    EXPECT_EQ (overlay().label.getText(), "Ch.2: R; Grp NA");
     editor->timerCallback();   // nothing new: the same text
-    EXPECT_EQ (bubble().label.getText(), "Ch.2: R; Grp NA");
+    EXPECT_EQ (overlay().label.getText(), "Ch.2: R; Grp NA");
     setGroup (1, 1);           // the host assigns the hovered channel
     editor->timerCallback();
-    EXPECT_EQ (bubble().label.getText(), "Ch.2: R; Grp 1 (inactive)");
+    EXPECT_EQ (overlay().label.getText(), "Ch.2: R; Grp 1 (inactive)");
     setGroup (0, 1);           // another channel: the hovered text stays, that LED's tip follows
     editor->timerCallback();
-    EXPECT_EQ (bubble().label.getText(), "Ch.2: R; Grp 1 (inactive)");
+    EXPECT_EQ (overlay().label.getText(), "Ch.2: R; Grp 1 (inactive)");
     EXPECT_EQ (leds[0].getTooltip(), "Ch.1: L; Grp 1 (inactive)");
 
     moveMouseOver (leds[0]);
-    ASSERT_EQ (bubbles().currentKey, "PGFD_CLOUD_L");
+    ASSERT_EQ (readouts().currentKey, "PGFD_CLOUD_L");
     setParam (*processor, ParameterIds::pgfdGateCount, 1.0f);   // two groups: group 1 is live
     editor->timerCallback();
-    EXPECT_EQ (bubble().label.getText(), "Ch.1: L; Grp 1");
+    EXPECT_EQ (overlay().label.getText(), "Ch.1: L; Grp 1");
 
     // A channel renamed in the state (as a loaded state brings it): the matrix label, the LED's
-    // tip and its bubble follow on the next tick.
+    // tip and its read-out follow on the next tick.
     editor->services.setChannelLabelOverride (0, "KIK");
     editor->timerCallback();
     EXPECT_EQ (editor->matrix.matrixDock.panel.channelNames[0], "KIK");
     EXPECT_EQ (leds[0].getTooltip(), "Ch.1: KIK; Grp 1");
-    EXPECT_EQ (bubble().label.getText(), "Ch.1: KIK; Grp 1");
+    EXPECT_EQ (overlay().label.getText(), "Ch.1: KIK; Grp 1");
 }
 
 //==============================================================================
@@ -490,7 +490,7 @@ TEST_F (TypeInFixture, TypedSwitchPointsReadInTheUpperForm)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.key) + " " + c.typed);
-        auto& rec = bubbles().controls.at (c.key);
+        auto& rec = readouts().controls.at (c.key);
         rec.setter (juce::jlimit (0.0f, 1.0f, rec.parser (c.typed)));
         EXPECT_EQ (rec.formatter (rec.getter()), c.shown);
     }
