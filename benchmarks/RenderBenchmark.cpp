@@ -9,7 +9,7 @@
 #include "BenchTiming.h"
 #include "processor/PluginProcessor.h"
 #include "support/AllocationCounter.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <cmath>
 #include <cstdio>

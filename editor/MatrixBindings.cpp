@@ -4,7 +4,8 @@
 #include "processor/PluginProcessor.h"
 #include "ui/ValueOverlay.h"
 #include "ui/panels/MatrixPanel.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
+#include "params/ParameterTableData.h"
 #include <cmath>
 
 //==============================================================================
@@ -27,11 +28,13 @@ struct KnobInfo
 };
 
 // In the order a UI id's prefix is tested.
+constexpr auto kGain = ParameterTableData::gainDbFamily;
+constexpr auto kPitch = ParameterTableData::pitchSemiFamily;
 constexpr KnobInfo kKnobs[] = {
-    { "CH_GAIN_", ParameterIds::chGainDbPrefix, -100.0f, 12.0f, kChannels },
-    { "TAP_GAIN_", ParameterIds::tapGainDbPrefix, -100.0f, 12.0f, kTaps },
-    { "CH_PITCH_", ParameterIds::chPitchSemiPrefix, -24.0f, 24.0f, kChannels },
-    { "TAP_PITCH_", ParameterIds::tapPitchSemiPrefix, -24.0f, 24.0f, kTaps },
+    { "CH_GAIN_", ParameterIds::chGainDbPrefix, kGain.minValue, kGain.maxValue, kChannels },
+    { "TAP_GAIN_", ParameterIds::tapGainDbPrefix, kGain.minValue, kGain.maxValue, kTaps },
+    { "CH_PITCH_", ParameterIds::chPitchSemiPrefix, kPitch.minValue, kPitch.maxValue, kChannels },
+    { "TAP_PITCH_", ParameterIds::tapPitchSemiPrefix, kPitch.minValue, kPitch.maxValue, kTaps },
 };
 
 const KnobInfo& info (MatrixBindings::Knob k) { return kKnobs[(int) k]; }

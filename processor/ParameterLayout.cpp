@@ -3,7 +3,8 @@
 // families are built by loops. Host order is the order of appending here.
 #include "processor/PluginProcessor.h"
 #include "processor/ParameterTexts.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
+#include "params/ParameterTableData.h"
 
 namespace
 {
@@ -138,7 +139,7 @@ const SingleParam kLeadingParams[] = {
 
 // Host indexes 561 to 572.
 const SingleParam kAnalogParams[] = {
-    { ParameterIds::anaProfile,               "Analog Profile",                C,  0,     0,      0,      1,     0,     "Off|Mastering Tape|Tape to Console|Tube Gear|FET Gear|Tolvessa Tape-Delay" },
+    { ParameterIds::anaProfile,               "Analog Profile",                C,  0,     0,      0,      1,     0,     ParameterTableData::analogProfileChoices },
     { ParameterIds::anaDevMode,               "Analog Dev Mode",               B,  0,     0,      0,      1,     0,     nullptr },
     { ParameterIds::anaDriveDb,               "Analog Drive",                  F,  -12,   24,     0.1f,   1,     0,     nullptr },
     { ParameterIds::anaBias,                  "Analog Bias",                   F,  -1,    1,      0.01f,  1,     0,     nullptr },
@@ -223,10 +224,11 @@ juce::AudioProcessorValueTreeState::ParameterLayout KorvaneDelayAudioProcessor::
     for (const auto& p : kLeadingParams)
         appendSingle (list, p);
 
-    appendFloatFamily (list, ParameterIds::chGainDbPrefix,    "Ch Gain (dB)",          16, -100.0f, 12.0f);
-    appendFloatFamily (list, ParameterIds::tapGainDbPrefix,   "Tap Gain (dB)",         24, -100.0f, 12.0f);
-    appendFloatFamily (list, ParameterIds::chPitchSemiPrefix, "Ch Pitch (semitones)",  16, -24.0f,  24.0f);
-    appendFloatFamily (list, ParameterIds::tapPitchSemiPrefix, "Tap Pitch (semitones)", 24, -24.0f,  24.0f);
+    const auto gain = ParameterTableData::gainDbFamily, pitch = ParameterTableData::pitchSemiFamily;
+    appendFloatFamily (list, ParameterIds::chGainDbPrefix,    "Ch Gain (dB)",          16, gain.minValue,  gain.maxValue);
+    appendFloatFamily (list, ParameterIds::tapGainDbPrefix,   "Tap Gain (dB)",         24, gain.minValue,  gain.maxValue);
+    appendFloatFamily (list, ParameterIds::chPitchSemiPrefix, "Ch Pitch (semitones)",  16, pitch.minValue, pitch.maxValue);
+    appendFloatFamily (list, ParameterIds::tapPitchSemiPrefix, "Tap Pitch (semitones)", 24, pitch.minValue, pitch.maxValue);
 
     const juce::StringArray padChoices { "Off", "Reversed", "Normal" };
 

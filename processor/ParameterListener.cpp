@@ -8,7 +8,7 @@
 // history only stores atomics: nothing here waits for another thread.
 #include "processor/PluginProcessor.h"
 #include "processor/MessageThread.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <cmath>
 
 namespace

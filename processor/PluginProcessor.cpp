@@ -1,6 +1,6 @@
 #include "processor/PluginProcessor.h"
 #include "processor/UndoHistoryManager.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include "processor/ParameterReads.h"
 #include <cmath>
 

@@ -5,7 +5,7 @@
 #include "processor/ChannelLayouts.h"
 #include "processor/ChannelMapping.h"
 #include "processor/MatrixCells.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include "processor/ParameterReads.h"
 #include "processor/SafeValueTreeReader.h"
 #include "processor/ParameterListening.h"

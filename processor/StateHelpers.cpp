@@ -1,7 +1,7 @@
 // The presence test, the stored-number reading and the channel-strip migration shared by every
 // path that applies a whole state (host restore, default preset, preset load).
 #include "processor/StateHelpers.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "processor/UndoHistoryManager.h"
 #include "processor/PluginProcessor.h"
 #include "processor/MessageThread.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 
 namespace
 {

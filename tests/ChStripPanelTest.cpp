@@ -8,7 +8,7 @@
 #include "ui/ValdrisAssets.h"
 #include "ui/ValdrisDesign.h"
 #include "ui/panels/ChStripPanel.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <cmath>
 

@@ -9,7 +9,7 @@
 #include "support/DelayCoreRamp.h"
 #include "support/RenderTestSupport.h"
 #include "support/Signals.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <atomic>
 #include <chrono>

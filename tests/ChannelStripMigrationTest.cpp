@@ -2,7 +2,7 @@
 // by three paths: the host's restore, the first-run default preset and a preset load. All three
 // must leave the strip exactly alike, whichever of the four bypass switches the state holds.
 #include "support/PresetTestSupport.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 
 using namespace testing_support;

@@ -4,7 +4,7 @@
 // plug-in silent or broken once they are gone.
 #include "support/RenderTestSupport.h"
 #include "support/Signals.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <atomic>
 #include <cstring>
 #include <limits>

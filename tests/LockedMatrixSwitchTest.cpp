@@ -1,7 +1,7 @@
 // An A/B switch with "Delay Matrix" locked keeps the matrix the user sees: every cell with its
 // own level, also where the other slot's pads differ and beyond the current tap count.
 #include "support/PresetTestSupport.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 
 using namespace testing_support;

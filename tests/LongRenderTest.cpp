@@ -2,7 +2,7 @@
 // slope, at the sample rates where single-precision filters used to blow up. The output must
 // stay finite and, with the limiter on, below full scale throughout.
 #include "support/RenderTestSupport.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include "support/Signals.h"
 #include <complex>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The routing matrix store and the pad offsets.
 #include "support/TestHelpers.h"
 #include "processor/UndoHistoryManager.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>

@@ -8,7 +8,7 @@
 #include "processor/TremoloLfo.h"
 #include "processor/VibratoLfo.h"
 #include "support/StageProbe.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <vector>

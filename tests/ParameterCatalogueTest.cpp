@@ -2,7 +2,7 @@
 // independent of the code that builds the parameters.
 #include "support/TestHelpers.h"
 #include "processor/ParameterTexts.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <cmath>
 

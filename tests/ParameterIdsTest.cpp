@@ -1,7 +1,7 @@
 // The parameter IDs are the texts that saved states, presets and hosts hold: these tables pin
 // every declared name to its exact stored text, and the host catalogue to the declared set.
 #include "support/TestHelpers.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <set>
 

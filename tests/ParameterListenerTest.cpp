@@ -3,7 +3,7 @@
 #include "support/TestHelpers.h"
 #include "support/AllocationCounter.h"
 #include "processor/UndoHistoryManager.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>

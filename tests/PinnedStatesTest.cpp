@@ -33,7 +33,7 @@
 // slots are copies of such trees.
 #include "support/PresetTestSupport.h"
 #include "editor/EditorServices.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <map>

@@ -3,7 +3,7 @@
 #include "support/EngineProbe.h"
 #include "support/Spectrum.h"
 #include "support/StageProbe.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 
 using namespace testing_support;
 

@@ -1,6 +1,6 @@
 #include "support/TestHelpers.h"
 #include "processor/UndoHistoryManager.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 
 using testing_support::makeProcessor;

@@ -2,7 +2,7 @@
 #include "support/TestHelpers.h"
 #include "processor/SafeValueTreeReader.h"
 #include "processor/UndoHistoryManager.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <random>
 #include <thread>

@@ -3,7 +3,7 @@
 // moment. The deletion must wait for it, and nothing of ours may run there afterwards.
 #include "support/RenderTestSupport.h"
 #include "processor/MessageThread.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include "processor/UndoHistoryManager.h"
 #include <chrono>
 #include <cstdio>

@@ -4,7 +4,7 @@
 #include "editor/PluginEditor.h"
 #include "editor/sections/SectionKit.h"
 #include "processor/PluginProcessor.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 
 void KorvaneDelayAudioProcessorEditor::initialiseAutomationControlBindings()
 {

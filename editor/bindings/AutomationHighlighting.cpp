@@ -1,7 +1,7 @@
 // Host automation: which parameter a control edits, and the glow around highlighted controls.
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 
 void KorvaneDelayAudioProcessorEditor::bindAutomationControl (const juce::String& paramID, juce::Component& component)
 {

@@ -1,7 +1,7 @@
 #include "processor/engine/StageReaders.h"
 #include "processor/engine/RenderEngine.h"
 #include "processor/PluginProcessor.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <utility>
 
 using ParameterReads::indexOf;

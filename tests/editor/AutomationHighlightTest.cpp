@@ -4,7 +4,7 @@
 
 #include "editor/AutomationFixture.h"
 #include "support/Snapshots.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <set>
 #include <thread>

@@ -12,7 +12,7 @@
 #include "support/TestHelpers.h"
 #include "ui/ValueOverlay.h"
 #include "ui/panels/MatrixPanel.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <thread>
 

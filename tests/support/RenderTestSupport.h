@@ -2,7 +2,7 @@
 
 #include "support/AllocationCounter.h"
 #include "support/TestHelpers.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstddef>
