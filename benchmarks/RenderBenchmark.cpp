@@ -41,7 +41,7 @@ void setParam (Processor& p, const juce::String& id, float value)
 
 void setPad (Processor& p, int tap, int ch, int mode)
 {
-    setParam (p, Processor::padParamID (tap, ch), (float) mode);
+    setParam (p, ParameterIds::padOn (tap, ch), (float) mode);
 }
 
 /** numTaps taps, all pads of the first `channels` channels Normal, 16 repeats with feedback. */

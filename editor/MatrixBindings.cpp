@@ -16,7 +16,6 @@ constexpr int kChannels = KorvaneDelayAudioProcessor::kMaxChannels;
 
 bool isPad (int tap, int channel) noexcept { return tap >= 0 && tap < kTaps && channel >= 0 && channel < kChannels; }
 
-juce::String padId (int tap, int channel) { return ParameterIds::padOn (tap, channel); }
 juce::String padOffsetKey (int tap, int channel) { return "PAD_OFFSET_T" + juce::String (tap) + "_C" + juce::String (channel); }
 
 struct KnobInfo
@@ -76,7 +75,7 @@ const std::atomic<float>* MatrixBindings::padRawValue (int tap, int channel) con
     {
         for (int t = 0; t < kTaps; ++t)
             for (int ch = 0; ch < kChannels; ++ch)
-                padRawValues[(size_t) t][(size_t) ch] = services.rawValuePointer (padId (t, ch));
+                padRawValues[(size_t) t][(size_t) ch] = services.rawValuePointer (ParameterIds::padOn (t, ch));
         padRawValuesFound = true;
     }
     return padRawValues[(size_t) tap][(size_t) channel];
@@ -105,7 +104,7 @@ bool MatrixBindings::isReverseAllowed() const
 
 void MatrixBindings::writePadState (int tap, int channel, int state)
 {
-    auto* choice = services.choiceParameter (padId (tap, channel));
+    auto* choice = services.choiceParameter (ParameterIds::padOn (tap, channel));
     if (choice == nullptr)
         return;
     stamp();

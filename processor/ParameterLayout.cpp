@@ -211,11 +211,6 @@ juce::String KorvaneDelayAudioProcessor::pgfdChannelGroupParamID (int channelInd
     return ParameterIds::pgfdChGroup (channelIndex);
 }
 
-juce::String KorvaneDelayAudioProcessor::padParamID (int tap, int channel)
-{
-    return ParameterIds::padOn (tap, channel);
-}
-
 juce::AudioProcessorValueTreeState::ParameterLayout KorvaneDelayAudioProcessor::createParameterLayout()
 {
     ParamList list;
@@ -237,7 +232,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout KorvaneDelayAudioProcessor::
         {
             const bool onByDefault = (t == 0 && k == 0) || (t == 1 && k == 1);
             list.push_back (std::make_unique<juce::AudioParameterChoice> (
-                juce::ParameterID { padParamID (t, k), 0 },
+                juce::ParameterID { ParameterIds::padOn (t, k), 0 },
                 "Pad T" + juce::String (t + 1) + " Ch" + juce::String (k + 1),
                 padChoices, onByDefault ? 2 : 0));
         }

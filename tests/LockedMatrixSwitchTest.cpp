@@ -26,7 +26,7 @@ void randomMatrix (KorvaneDelayAudioProcessor& p, juce::Random& random)
         for (int t = 0; t < 24; ++t)
         {
             const int mode = random.nextInt (3);
-            auto* pad = p.apvts.getParameter (KorvaneDelayAudioProcessor::padParamID (t, ch));
+            auto* pad = p.apvts.getParameter (ParameterIds::padOn (t, ch));
             pad->beginChangeGesture();
             pad->setValueNotifyingHost (pad->convertTo0to1 ((float) mode));
             pad->endChangeGesture();

@@ -10,7 +10,7 @@ namespace
 {
 int padIndex (KorvaneDelayAudioProcessor& p, int tap, int ch)
 {
-    return (int) p.apvts.getRawParameterValue (KorvaneDelayAudioProcessor::padParamID (tap, ch))->load();
+    return (int) p.apvts.getRawParameterValue (ParameterIds::padOn (tap, ch))->load();
 }
 
 void renderOne (KorvaneDelayAudioProcessor& p)

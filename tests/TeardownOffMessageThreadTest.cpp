@@ -107,6 +107,6 @@ TEST (TeardownOffMessageThread, DeletionWaitsForAPadReversalUnderWay)
     // Const-time switched off: the next block asks the message thread to reverse the pads.
     setParam (*p, ParameterIds::pitchConstTime, 0.0f);
     renderOne (*p);
-    findParam (*p, KorvaneDelayAudioProcessor::padParamID (0, 0))->addListener (&holding);
+    findParam (*p, ParameterIds::padOn (0, 0))->addListener (&holding);
     deleteOnHostThreadDuringCallback (std::move (p));
 }

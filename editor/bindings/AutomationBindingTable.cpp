@@ -117,5 +117,5 @@ void KorvaneDelayAudioProcessorEditor::initialiseAutomationControlBindings()
     for (int t = 0; t < 24; ++t)
         for (int c = 0; c < 16; ++c)
             if (auto* pad = editorkit::at (editorkit::at (mx.pads, t), c).get())
-                bindAutomationControl (KorvaneDelayAudioProcessor::padParamID (t, c), *pad);
+                bindAutomationControl (ParameterIds::padOn (t, c), *pad);
 }

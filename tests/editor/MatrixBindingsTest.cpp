@@ -521,7 +521,7 @@ TEST (MatrixEditorTick, PicksUpTheAudioThreadsRequestsWhileTheSlowPollsRest)
         processor->processBlock (buffer, midi);
     };
     render();
-    auto padIndex = [&] { return (int) processor->apvts.getRawParameterValue (P::padParamID (0, 0))->load(); };
+    auto padIndex = [&] { return (int) processor->apvts.getRawParameterValue (ParameterIds::padOn (0, 0))->load(); };
     auto& undo = *processor->stateKeeping.undoHistory;
 
     auto e = std::unique_ptr<KorvaneDelayAudioProcessorEditor> (
