@@ -4,10 +4,10 @@
 #include "processor/ParameterReads.h"
 #include <cmath>
 
-const char* const KorvaneDelayAudioProcessor::PID_CHORUS_RATE  = ParameterIds::chorusRateHz;
-const char* const KorvaneDelayAudioProcessor::PID_MOD_RATE     = ParameterIds::modRateHz;
-const char* const KorvaneDelayAudioProcessor::PID_CHORUS_DEPTH = ParameterIds::chorusDepthPc;
-const char* const KorvaneDelayAudioProcessor::PID_MOD_DEPTH    = ParameterIds::modDepthPc;
+const char* const KorvaneDelayAudioProcessor::PID_CHORUS_RATE  = ParameterIds::chorusRate;
+const char* const KorvaneDelayAudioProcessor::PID_MOD_RATE     = ParameterIds::modRate;
+const char* const KorvaneDelayAudioProcessor::PID_CHORUS_DEPTH = ParameterIds::chorusMixPc;
+const char* const KorvaneDelayAudioProcessor::PID_MOD_DEPTH    = ParameterIds::modMixPc;
 
 namespace
 {

@@ -66,8 +66,8 @@ const SwitchRow kSwitches[] = {
     { &ChStripPanel::expanderButton,    &ChStripPanel::expanderOn,   ParameterIds::expander,       SwitchKind::mode,    kModeButton },
     { &ChStripPanel::fastAttackButton,  &ChStripPanel::fastAttackOn, ParameterIds::gateFastattk,  SwitchKind::mode,    kModeButton },
     { &ChStripPanel::eqPowerButton,     &ChStripPanel::eqOn,         ParameterIds::eqBypass,      SwitchKind::section, kSectionButton },
-    { &ChStripPanel::band1BellButton,   &ChStripPanel::band1BellOn,  ParameterIds::eqB1Shelf,    SwitchKind::mode,    kModeButton },
-    { &ChStripPanel::band4BellButton,   &ChStripPanel::band4BellOn,  ParameterIds::eqB4Shelf,    SwitchKind::mode,    kModeButton },
+    { &ChStripPanel::band1BellButton,   &ChStripPanel::band1BellOn,  ParameterIds::eqB1Bell,    SwitchKind::mode,    kModeButton },
+    { &ChStripPanel::band4BellButton,   &ChStripPanel::band4BellOn,  ParameterIds::eqB4Bell,    SwitchKind::mode,    kModeButton },
     { &ChStripPanel::deEssPowerButton,  &ChStripPanel::deEssOn,      ParameterIds::deessBypass,   SwitchKind::section, kSectionButton },
     { &ChStripPanel::deEssSplitButton,  &ChStripPanel::deEssSplitOn, ParameterIds::deessShelf,    SwitchKind::mode,    kModeButton },
 };
