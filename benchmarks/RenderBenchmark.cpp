@@ -9,7 +9,7 @@
 #include "BenchTiming.h"
 #include "processor/PluginProcessor.h"
 #include "support/AllocationCounter.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <cmath>
 #include <cstdio>
@@ -41,7 +41,7 @@ void setParam (Processor& p, const juce::String& id, float value)
 
 void setPad (Processor& p, int tap, int ch, int mode)
 {
-    setParam (p, Processor::padParamID (tap, ch), (float) mode);
+    setParam (p, ParameterIds::padOn (tap, ch), (float) mode);
 }
 
 /** numTaps taps, all pads of the first `channels` channels Normal, 16 repeats with feedback. */
@@ -64,10 +64,10 @@ void fullChain (Processor& p, int channels)
     setParam (p, ParameterIds::eqBypass, 0.0f);
     setParam (p, ParameterIds::deessBypass, 0.0f);
     setParam (p, ParameterIds::anaProfile, 1.0f);
-    setParam (p, ParameterIds::chorusDepthPc, 50.0f);
-    setParam (p, ParameterIds::tremDepthPc, 50.0f);
-    setParam (p, ParameterIds::vibDepthPc, 50.0f);
-    setParam (p, ParameterIds::modDepthPc, 50.0f);
+    setParam (p, ParameterIds::chorusMixPc, 50.0f);
+    setParam (p, ParameterIds::tremMixPc, 50.0f);
+    setParam (p, ParameterIds::vibMixPc, 50.0f);
+    setParam (p, ParameterIds::modMixPc, 50.0f);
     setParam (p, ParameterIds::hpfHz, 80.0f);
     setParam (p, ParameterIds::hpfSlope, 4.0f);
     setParam (p, ParameterIds::lpfHz, 12000.0f);
@@ -283,7 +283,7 @@ std::vector<Scenario> otherScenarios()
         { "16 pitched taps, MidQ", 2, [] (Processor& p) { pitchedTaps (p, 16, 1); } },
         { "mod, chorus, tremolo, vibrato all on", 2, [] (Processor& p)
           {
-              for (auto* id : { ParameterIds::modDepthPc, ParameterIds::chorusDepthPc, ParameterIds::tremDepthPc, ParameterIds::vibDepthPc })
+              for (auto* id : { ParameterIds::modMixPc, ParameterIds::chorusMixPc, ParameterIds::tremMixPc, ParameterIds::vibMixPc })
                   setParam (p, id, 50.0f);
               setPad (p, 0, 0, kPadNormal);
               setPad (p, 0, 1, kPadNormal);

@@ -2,7 +2,7 @@
 #include "editor/PluginEditor.h"
 #include "ui/ValdrisDesign.h"
 #include "ui/panels/AnalogDevRow.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <cmath>
 
 AnalogDevCallOut::~AnalogDevCallOut()

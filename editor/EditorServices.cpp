@@ -1,6 +1,6 @@
 #include "editor/EditorServices.h"
 #include "processor/ChannelLayouts.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include "processor/PgfdCloudLabels.h"
 #include "processor/PluginProcessor.h"
 #include <cmath>

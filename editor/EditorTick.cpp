@@ -4,7 +4,7 @@
 
 #include "editor/PluginEditor.h"
 #include "ui/ValdrisAssets.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include "processor/PluginProcessor.h"
 
 void KorvaneDelayAudioProcessorEditor::timerCallback()

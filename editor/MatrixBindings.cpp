@@ -4,7 +4,8 @@
 #include "processor/PluginProcessor.h"
 #include "ui/ValueOverlay.h"
 #include "ui/panels/MatrixPanel.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
+#include "params/ParameterTableData.h"
 #include <cmath>
 
 //==============================================================================
@@ -15,7 +16,6 @@ constexpr int kChannels = KorvaneDelayAudioProcessor::kMaxChannels;
 
 bool isPad (int tap, int channel) noexcept { return tap >= 0 && tap < kTaps && channel >= 0 && channel < kChannels; }
 
-juce::String padId (int tap, int channel) { return ParameterIds::padOn (tap, channel); }
 juce::String padOffsetKey (int tap, int channel) { return "PAD_OFFSET_T" + juce::String (tap) + "_C" + juce::String (channel); }
 
 struct KnobInfo
@@ -27,11 +27,13 @@ struct KnobInfo
 };
 
 // In the order a UI id's prefix is tested.
+constexpr auto kGain = ParameterTableData::gainDbFamily;
+constexpr auto kPitch = ParameterTableData::pitchSemiFamily;
 constexpr KnobInfo kKnobs[] = {
-    { "CH_GAIN_", ParameterIds::chGainDbPrefix, -100.0f, 12.0f, kChannels },
-    { "TAP_GAIN_", ParameterIds::tapGainDbPrefix, -100.0f, 12.0f, kTaps },
-    { "CH_PITCH_", ParameterIds::chPitchSemiPrefix, -24.0f, 24.0f, kChannels },
-    { "TAP_PITCH_", ParameterIds::tapPitchSemiPrefix, -24.0f, 24.0f, kTaps },
+    { "CH_GAIN_", ParameterIds::chGainDbPrefix, kGain.minValue, kGain.maxValue, kChannels },
+    { "TAP_GAIN_", ParameterIds::tapGainDbPrefix, kGain.minValue, kGain.maxValue, kTaps },
+    { "CH_PITCH_", ParameterIds::chPitchSemiPrefix, kPitch.minValue, kPitch.maxValue, kChannels },
+    { "TAP_PITCH_", ParameterIds::tapPitchSemiPrefix, kPitch.minValue, kPitch.maxValue, kTaps },
 };
 
 const KnobInfo& info (MatrixBindings::Knob k) { return kKnobs[(int) k]; }
@@ -73,7 +75,7 @@ const std::atomic<float>* MatrixBindings::padRawValue (int tap, int channel) con
     {
         for (int t = 0; t < kTaps; ++t)
             for (int ch = 0; ch < kChannels; ++ch)
-                padRawValues[(size_t) t][(size_t) ch] = services.rawValuePointer (padId (t, ch));
+                padRawValues[(size_t) t][(size_t) ch] = services.rawValuePointer (ParameterIds::padOn (t, ch));
         padRawValuesFound = true;
     }
     return padRawValues[(size_t) tap][(size_t) channel];
@@ -102,7 +104,7 @@ bool MatrixBindings::isReverseAllowed() const
 
 void MatrixBindings::writePadState (int tap, int channel, int state)
 {
-    auto* choice = services.choiceParameter (padId (tap, channel));
+    auto* choice = services.choiceParameter (ParameterIds::padOn (tap, channel));
     if (choice == nullptr)
         return;
     stamp();

@@ -4,7 +4,7 @@
 #include "processor/PluginProcessor.h"
 #include "ui/ValdrisAssets.h"
 #include "ui/ValdrisFonts.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 
 // Shared press effects of the main window: every pressed control keeps its own unpressed bounds
 // in its properties, so one listener serves them all.

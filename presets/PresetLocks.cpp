@@ -1,7 +1,7 @@
 #include "presets/PresetManager.h"
 #include "presets/PresetLockGroups.h"
 #include "processor/PluginProcessor.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 
 namespace
 {
@@ -38,20 +38,20 @@ const LockGroupDefinition kLockGroups[PresetManager::kNumLockGroups] = {
         ParameterIds::epoxyAutoRel, ParameterIds::epoxyRatio, ParameterIds::epoxyLinkMode, ParameterIds::epoxyScMode, ParameterIds::umbrellaEnable,
         // channel strip
         ParameterIds::chstripBypass, ParameterIds::gateBypass, ParameterIds::gateRange, ParameterIds::gateThreshold, ParameterIds::gateRelease, ParameterIds::expander,
-        ParameterIds::gateFastattk, ParameterIds::eqBypass, ParameterIds::eqB1Freq, ParameterIds::eqB1Gain, ParameterIds::eqB1Q, ParameterIds::eqB1Shelf,
+        ParameterIds::gateFastattk, ParameterIds::eqBypass, ParameterIds::eqB1Freq, ParameterIds::eqB1Gain, ParameterIds::eqB1Q, ParameterIds::eqB1Bell,
         ParameterIds::eqB2Freq, ParameterIds::eqB2Gain, ParameterIds::eqB2Q, ParameterIds::eqB3Freq, ParameterIds::eqB3Gain, ParameterIds::eqB3Q,
-        ParameterIds::eqB4Freq, ParameterIds::eqB4Gain, ParameterIds::eqB4Q, ParameterIds::eqB4Shelf,
+        ParameterIds::eqB4Freq, ParameterIds::eqB4Gain, ParameterIds::eqB4Q, ParameterIds::eqB4Bell,
         ParameterIds::deessBypass, ParameterIds::deessFreq, ParameterIds::deessAmount, ParameterIds::deessQ, ParameterIds::deessShelf,
         // filters
         ParameterIds::hpfHz, ParameterIds::lpfHz, ParameterIds::hpfSlope, ParameterIds::lpfSlope },
       {} },
 
     { "FX", "fx",
-      { ParameterIds::fxsel1, ParameterIds::fxsel2, ParameterIds::modRateHz, ParameterIds::modDepthPc, ParameterIds::modFxDepthPc, ParameterIds::modSpreadPc,
-        ParameterIds::modCentreDelayMs, ParameterIds::modWave, ParameterIds::tremRateHz, ParameterIds::tremDepthPc, ParameterIds::tremDiv,
+      { ParameterIds::fxsel1, ParameterIds::fxsel2, ParameterIds::modRate, ParameterIds::modMixPc, ParameterIds::modFxDepthPc, ParameterIds::modSpreadPc,
+        ParameterIds::modCentreDelayMs, ParameterIds::modWave, ParameterIds::tremRate, ParameterIds::tremMixPc, ParameterIds::tremDiv,
         ParameterIds::tremAltClock, ParameterIds::tremFxDepthPc, ParameterIds::tremSpreadPc, ParameterIds::tremFloorPc, ParameterIds::tremWave,
-        ParameterIds::chorusDepthPc, ParameterIds::chorusRateHz, ParameterIds::chorusModDepthPc, ParameterIds::chorusSpreadPc,
-        ParameterIds::chorusDelayMs, ParameterIds::chorusWave, ParameterIds::vibDepthPc, ParameterIds::vibRateHz, ParameterIds::vibDiv, ParameterIds::vibAltClock,
+        ParameterIds::chorusMixPc, ParameterIds::chorusRate, ParameterIds::chorusModDepthPc, ParameterIds::chorusSpreadPc,
+        ParameterIds::chorusDelayMs, ParameterIds::chorusWave, ParameterIds::vibMixPc, ParameterIds::vibRate, ParameterIds::vibDiv, ParameterIds::vibAltClock,
         ParameterIds::vibFxDepthPc, ParameterIds::vibSpreadPc, ParameterIds::vibCentreDelayMs, ParameterIds::vibWave, ParameterIds::pitchQuality },
       { ParameterIds::chPitchSemiPrefix } },
 };
@@ -59,9 +59,9 @@ const LockGroupDefinition kLockGroups[PresetManager::kNumLockGroups] = {
 // The channel-strip part of "Dynamics/EQ/Filter", from "CHSTRIP_BYPASS" to "DEESS_SHELF".
 const char* const kChannelStripIds[] = {
     ParameterIds::chstripBypass, ParameterIds::gateBypass, ParameterIds::gateRange, ParameterIds::gateThreshold, ParameterIds::gateRelease, ParameterIds::expander,
-    ParameterIds::gateFastattk, ParameterIds::eqBypass, ParameterIds::eqB1Freq, ParameterIds::eqB1Gain, ParameterIds::eqB1Q, ParameterIds::eqB1Shelf,
+    ParameterIds::gateFastattk, ParameterIds::eqBypass, ParameterIds::eqB1Freq, ParameterIds::eqB1Gain, ParameterIds::eqB1Q, ParameterIds::eqB1Bell,
     ParameterIds::eqB2Freq, ParameterIds::eqB2Gain, ParameterIds::eqB2Q, ParameterIds::eqB3Freq, ParameterIds::eqB3Gain, ParameterIds::eqB3Q,
-    ParameterIds::eqB4Freq, ParameterIds::eqB4Gain, ParameterIds::eqB4Q, ParameterIds::eqB4Shelf,
+    ParameterIds::eqB4Freq, ParameterIds::eqB4Gain, ParameterIds::eqB4Q, ParameterIds::eqB4Bell,
     ParameterIds::deessBypass, ParameterIds::deessFreq, ParameterIds::deessAmount, ParameterIds::deessQ, ParameterIds::deessShelf
 };
 

@@ -1,7 +1,7 @@
 #include "presets/PresetManager.h"
 #include "presets/PresetLockGroups.h"
 #include "processor/PluginProcessor.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <cmath>
 
 namespace

@@ -2,7 +2,7 @@
 #include "presets/PresetLockGroups.h"
 #include "processor/PluginProcessor.h"
 #include "processor/StateHelpers.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <cmath>
 
 namespace

@@ -5,7 +5,7 @@
 #include "processor/MessageThread.h"
 #include "processor/OrphanedTasks.h"
 #include "processor/StateHelpers.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <cmath>
 
 namespace

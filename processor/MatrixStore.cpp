@@ -1,7 +1,7 @@
 // The routing matrix (lock-free cells, see MatrixCells) and the pad offsets (relaxed atomics, no lock).
 #include "processor/PluginProcessor.h"
 #include "processor/UndoHistoryManager.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <cmath>
 
 namespace

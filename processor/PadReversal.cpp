@@ -2,7 +2,7 @@
 // switch and raises a flag; a message-thread timer makes the parameter writes.
 #include "processor/PluginProcessor.h"
 #include "processor/MessageThread.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 
 PadReversalPoster::PadReversalPoster (KorvaneDelayAudioProcessor& p)
     : owner (p)
@@ -100,7 +100,7 @@ void KorvaneDelayAudioProcessor::setAllActivePadsReversed()
 {
     for (int ch = 0; ch < kMaxChannels; ++ch)
         for (int t = 0; t < kMaxTaps; ++t)
-            if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter (padParamID (t, ch))))
+            if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter (ParameterIds::padOn (t, ch))))
                 if (choice->getIndex() != 0)
                     choice->setValueNotifyingHost (choice->convertTo0to1 (1.0f));
 }

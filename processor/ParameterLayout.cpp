@@ -3,7 +3,8 @@
 // families are built by loops. Host order is the order of appending here.
 #include "processor/PluginProcessor.h"
 #include "processor/ParameterTexts.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
+#include "params/ParameterTableData.h"
 
 namespace
 {
@@ -66,7 +67,7 @@ const SingleParam kLeadingParams[] = {
     { ParameterIds::eqB1Freq,                 "EQ Band 1 Frequency",           F,  25,    500,    0.01f,  0.45f, 100,   nullptr },
     { ParameterIds::eqB1Gain,                 "EQ Band 1 Gain",                F,  -20,   20,     0.01f,  1,     0,     nullptr },
     { ParameterIds::eqB1Q,                    "EQ Band 1 Q",                   F,  0.1f,  20,     0.01f,  0.5f,  1,     nullptr },
-    { ParameterIds::eqB1Shelf,                "EQ Band 1 Bell",                B,  0,     0,      0,      1,     0,     nullptr },
+    { ParameterIds::eqB1Bell,                "EQ Band 1 Bell",                B,  0,     0,      0,      1,     0,     nullptr },
     { ParameterIds::eqB2Freq,                 "EQ Band 2 Frequency",           F,  80,    2500,   0.01f,  0.45f, 500,   nullptr },
     { ParameterIds::eqB2Gain,                 "EQ Band 2 Gain",                F,  -20,   20,     0.01f,  1,     0,     nullptr },
     { ParameterIds::eqB2Q,                    "EQ Band 2 Q",                   F,  0.1f,  20,     0.01f,  0.5f,  1,     nullptr },
@@ -76,7 +77,7 @@ const SingleParam kLeadingParams[] = {
     { ParameterIds::eqB4Freq,                 "EQ Band 4 Frequency",           F,  1000,  30000,  0.01f,  0.45f, 12000, nullptr },
     { ParameterIds::eqB4Gain,                 "EQ Band 4 Gain",                F,  -20,   20,     0.01f,  1,     0,     nullptr },
     { ParameterIds::eqB4Q,                    "EQ Band 4 Q",                   F,  0.1f,  20,     0.01f,  0.5f,  1,     nullptr },
-    { ParameterIds::eqB4Shelf,                "EQ Band 4 Bell",                B,  0,     0,      0,      1,     0,     nullptr },
+    { ParameterIds::eqB4Bell,                "EQ Band 4 Bell",                B,  0,     0,      0,      1,     0,     nullptr },
     { ParameterIds::deessBypass,              "De-Esser Bypass",               B,  0,     0,      0,      1,     0,     nullptr },
     { ParameterIds::deessFreq,                "De-Esser Frequency",            F,  20,    20000,  0.01f,  0.45f, 10000, nullptr },
     { ParameterIds::deessAmount,              "De-Esser Amount",               F,  -50,   0,      0.01f,  1,     -20,   nullptr },
@@ -97,34 +98,34 @@ const SingleParam kLeadingParams[] = {
     { ParameterIds::lpfHz,                    "LPF (Hz)",                      F,  50,    24000,  0.01f,  0.4f,  24000, nullptr },
     { ParameterIds::hpfSlope,                 "HPF Slope",                     C,  0,     0,      0,      1,     1,     kSlopes },
     { ParameterIds::lpfSlope,                 "LPF Slope",                     C,  0,     0,      0,      1,     1,     kSlopes },
-    { ParameterIds::modDepthPc,               "Mod Mix (%)",                   F,  0,     100,    0.01f,  1,     0,     nullptr },
-    { ParameterIds::modRateHz,                "Mod Rate (Hz)",                 F,  0,     1,      0,      1,     0.36f, nullptr },
+    { ParameterIds::modMixPc,               "Mod Mix (%)",                   F,  0,     100,    0.01f,  1,     0,     nullptr },
+    { ParameterIds::modRate,                "Mod Rate (Hz)",                 F,  0,     1,      0,      1,     0.36f, nullptr },
     { ParameterIds::modFxDepthPc,             "Mod Depth (%)",                 F,  0,     100,    0.01f,  1,     100,   nullptr },
     { ParameterIds::modSpreadPc,              "Mod Spread (%)",                F,  0,     100,    0.01f,  1,     0,     nullptr },
     { ParameterIds::modCentreDelayMs,         "Mod Centre Delay (ms)",         F,  0,     30,     0.01f,  1,     0,     nullptr },
     { ParameterIds::modWave,                  "Mod Wave",                      C,  0,     0,      0,      1,     0,     kWaves },
     { ParameterIds::fxsel1,                   "Mod / Chorus Select",           B,  0,     0,      0,      1,     0,     nullptr },
     { ParameterIds::fxsel2,                   "Trem / Vibrato Select",         B,  0,     0,      0,      1,     0,     nullptr },
-    { ParameterIds::chorusDepthPc,            "Chorus Mix (%)",                F,  0,     100,    0.01f,  1,     0,     nullptr },
-    { ParameterIds::chorusRateHz,             "Chorus Rate (Hz)",              F,  0,     1,      0,      1,     0.5f,  nullptr },
+    { ParameterIds::chorusMixPc,            "Chorus Mix (%)",                F,  0,     100,    0.01f,  1,     0,     nullptr },
+    { ParameterIds::chorusRate,             "Chorus Rate (Hz)",              F,  0,     1,      0,      1,     0.5f,  nullptr },
     { ParameterIds::chorusModDepthPc,         "Chorus Modulation Depth (%)",   F,  0,     100,    0.01f,  1,     100,   nullptr },
     { ParameterIds::chorusSpreadPc,           "Chorus Spread (%)",             F,  0,     100,    0.01f,  1,     100,   nullptr },
     { ParameterIds::chorusDelayMs,            "Chorus Delay (ms)",             F,  5,     30,     0.01f,  1,     15,    nullptr },
     { ParameterIds::chorusWave,               "Chorus Wave",                   C,  0,     0,      0,      1,     0,     kWaves },
-    { ParameterIds::tremDepthPc,              "Trem Mix (%)",                  F,  0,     100,    0.01f,  1,     0,     nullptr },
+    { ParameterIds::tremMixPc,              "Trem Mix (%)",                  F,  0,     100,    0.01f,  1,     0,     nullptr },
     { ParameterIds::tremFxDepthPc,            "Trem Depth (%)",                F,  0,     100,    0.01f,  1,     100,   nullptr },
     { ParameterIds::tremSpreadPc,             "Trem Spread (%)",               F,  0,     100,    0.01f,  1,     0,     nullptr },
     { ParameterIds::tremFloorPc,              "Trem Floor (%)",                F,  0,     100,    0.01f,  1,     0,     nullptr },
     { ParameterIds::tremWave,                 "Trem Wave",                     C,  0,     0,      0,      1,     0,     kWaves },
-    { ParameterIds::tremRateHz,               "Trem Rate (Hz)",                F,  0,     1,      0,      1,     0.92506224f, nullptr },
+    { ParameterIds::tremRate,               "Trem Rate (Hz)",                F,  0,     1,      0,      1,     0.92506224f, nullptr },
     { ParameterIds::tremDiv,                  "Trem Division",                 C,  0,     0,      0,      1,     7,     kModDivisions },
     { ParameterIds::tremAltClock,             "Trem ALT Clock",                B,  0,     0,      0,      1,     0,     nullptr },
-    { ParameterIds::vibDepthPc,               "Vibrato Mix (%)",               F,  0,     100,    0.01f,  1,     0,     nullptr },
+    { ParameterIds::vibMixPc,               "Vibrato Mix (%)",               F,  0,     100,    0.01f,  1,     0,     nullptr },
     { ParameterIds::vibFxDepthPc,             "Vibrato Depth (%)",             F,  0,     100,    0.01f,  1,     100,   nullptr },
     { ParameterIds::vibSpreadPc,              "Vibrato Spread (%)",            F,  0,     100,    0.01f,  1,     0,     nullptr },
     { ParameterIds::vibCentreDelayMs,         "Vibrato Centre Delay (ms)",     F,  0,     30,     0.01f,  1,     0,     nullptr },
     { ParameterIds::vibWave,                  "Vibrato Wave",                  C,  0,     0,      0,      1,     0,     kWaves },
-    { ParameterIds::vibRateHz,                "Vibrato Rate (Hz)",             F,  0,     1,      0,      1,     0.92506224f, nullptr },
+    { ParameterIds::vibRate,                "Vibrato Rate (Hz)",             F,  0,     1,      0,      1,     0.92506224f, nullptr },
     { ParameterIds::vibDiv,                   "Vibrato Division",              C,  0,     0,      0,      1,     4,     kModDivisions },
     { ParameterIds::vibAltClock,              "Vibrato ALT Clock",             B,  0,     0,      0,      1,     0,     nullptr },
     { ParameterIds::pitchConstTime,           "Const-Time Pitch",              B,  0,     0,      0,      1,     1,     nullptr },
@@ -138,7 +139,7 @@ const SingleParam kLeadingParams[] = {
 
 // Host indexes 561 to 572.
 const SingleParam kAnalogParams[] = {
-    { ParameterIds::anaProfile,               "Analog Profile",                C,  0,     0,      0,      1,     0,     "Off|Mastering Tape|Tape to Console|Tube Gear|FET Gear|Tolvessa Tape-Delay" },
+    { ParameterIds::anaProfile,               "Analog Profile",                C,  0,     0,      0,      1,     0,     ParameterTableData::analogProfileChoices },
     { ParameterIds::anaDevMode,               "Analog Dev Mode",               B,  0,     0,      0,      1,     0,     nullptr },
     { ParameterIds::anaDriveDb,               "Analog Drive",                  F,  -12,   24,     0.1f,   1,     0,     nullptr },
     { ParameterIds::anaBias,                  "Analog Bias",                   F,  -1,    1,      0.01f,  1,     0,     nullptr },
@@ -210,11 +211,6 @@ juce::String KorvaneDelayAudioProcessor::pgfdChannelGroupParamID (int channelInd
     return ParameterIds::pgfdChGroup (channelIndex);
 }
 
-juce::String KorvaneDelayAudioProcessor::padParamID (int tap, int channel)
-{
-    return ParameterIds::padOn (tap, channel);
-}
-
 juce::AudioProcessorValueTreeState::ParameterLayout KorvaneDelayAudioProcessor::createParameterLayout()
 {
     ParamList list;
@@ -223,10 +219,11 @@ juce::AudioProcessorValueTreeState::ParameterLayout KorvaneDelayAudioProcessor::
     for (const auto& p : kLeadingParams)
         appendSingle (list, p);
 
-    appendFloatFamily (list, ParameterIds::chGainDbPrefix,    "Ch Gain (dB)",          16, -100.0f, 12.0f);
-    appendFloatFamily (list, ParameterIds::tapGainDbPrefix,   "Tap Gain (dB)",         24, -100.0f, 12.0f);
-    appendFloatFamily (list, ParameterIds::chPitchSemiPrefix, "Ch Pitch (semitones)",  16, -24.0f,  24.0f);
-    appendFloatFamily (list, ParameterIds::tapPitchSemiPrefix, "Tap Pitch (semitones)", 24, -24.0f,  24.0f);
+    const auto gain = ParameterTableData::gainDbFamily, pitch = ParameterTableData::pitchSemiFamily;
+    appendFloatFamily (list, ParameterIds::chGainDbPrefix,    "Ch Gain (dB)",          16, gain.minValue,  gain.maxValue);
+    appendFloatFamily (list, ParameterIds::tapGainDbPrefix,   "Tap Gain (dB)",         24, gain.minValue,  gain.maxValue);
+    appendFloatFamily (list, ParameterIds::chPitchSemiPrefix, "Ch Pitch (semitones)",  16, pitch.minValue, pitch.maxValue);
+    appendFloatFamily (list, ParameterIds::tapPitchSemiPrefix, "Tap Pitch (semitones)", 24, pitch.minValue, pitch.maxValue);
 
     const juce::StringArray padChoices { "Off", "Reversed", "Normal" };
 
@@ -235,7 +232,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout KorvaneDelayAudioProcessor::
         {
             const bool onByDefault = (t == 0 && k == 0) || (t == 1 && k == 1);
             list.push_back (std::make_unique<juce::AudioParameterChoice> (
-                juce::ParameterID { padParamID (t, k), 0 },
+                juce::ParameterID { ParameterIds::padOn (t, k), 0 },
                 "Pad T" + juce::String (t + 1) + " Ch" + juce::String (k + 1),
                 padChoices, onByDefault ? 2 : 0));
         }

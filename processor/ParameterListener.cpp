@@ -8,7 +8,7 @@
 // history only stores atomics: nothing here waits for another thread.
 #include "processor/PluginProcessor.h"
 #include "processor/MessageThread.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <cmath>
 
 namespace
@@ -64,7 +64,7 @@ void KorvaneDelayAudioProcessor::buildListenerRoutes()
     for (int ch = 0; ch < kMaxChannels; ++ch)
         for (int t = 0; t < kMaxTaps; ++t)
         {
-            const auto id = padParamID (t, ch);
+            const auto id = ParameterIds::padOn (t, ch);
             listening.listenerRoutes[id] = { ListenedFamily::pad, t, ch };
             listening.padRawValues[(size_t) ch][(size_t) t] = apvts.getRawParameterValue (id);
         }

@@ -1,13 +1,13 @@
 #include "processor/PluginProcessor.h"
 #include "processor/UndoHistoryManager.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include "processor/ParameterReads.h"
 #include <cmath>
 
-const char* const KorvaneDelayAudioProcessor::PID_CHORUS_RATE  = ParameterIds::chorusRateHz;
-const char* const KorvaneDelayAudioProcessor::PID_MOD_RATE     = ParameterIds::modRateHz;
-const char* const KorvaneDelayAudioProcessor::PID_CHORUS_DEPTH = ParameterIds::chorusDepthPc;
-const char* const KorvaneDelayAudioProcessor::PID_MOD_DEPTH    = ParameterIds::modDepthPc;
+const char* const KorvaneDelayAudioProcessor::PID_CHORUS_RATE  = ParameterIds::chorusRate;
+const char* const KorvaneDelayAudioProcessor::PID_MOD_RATE     = ParameterIds::modRate;
+const char* const KorvaneDelayAudioProcessor::PID_CHORUS_DEPTH = ParameterIds::chorusMixPc;
+const char* const KorvaneDelayAudioProcessor::PID_MOD_DEPTH    = ParameterIds::modMixPc;
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include "processor/ChannelLayouts.h"
 #include "processor/ChannelMapping.h"
 #include "processor/MatrixCells.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include "processor/ParameterReads.h"
 #include "processor/SafeValueTreeReader.h"
 #include "processor/ParameterListening.h"
@@ -75,7 +75,6 @@ public:
         start in the LV2 build, off elsewhere. */
     static BusesProperties makeBusesProperties();
     static juce::String pgfdChannelGroupParamID (int channelIndex);
-    static juce::String padParamID (int tap, int channel);
 
     static const char* const PID_CHORUS_RATE;
     static const char* const PID_MOD_RATE;

@@ -12,7 +12,7 @@
 #include "processor/PluginProcessor.h"
 #include "processor/SafeValueTreeReader.h"
 #include "processor/StateHelpers.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <algorithm>
 #include <cmath>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The presence test, the stored-number reading and the channel-strip migration shared by every
 // path that applies a whole state (host restore, default preset, preset load).
 #include "processor/StateHelpers.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 
 namespace
 {
@@ -52,7 +52,7 @@ constexpr SafeValue kEqSafeValues[] = {
     { ParameterIds::eqB1Freq, F, 100 },
     { ParameterIds::eqB1Gain, F, 0 },
     { ParameterIds::eqB1Q,    F, 0.7f },
-    { ParameterIds::eqB1Shelf, S, 0 },
+    { ParameterIds::eqB1Bell, S, 0 },
     { ParameterIds::eqB2Freq, F, 500 },
     { ParameterIds::eqB2Gain, F, 0 },
     { ParameterIds::eqB2Q,    F, 0.7f },
@@ -62,7 +62,7 @@ constexpr SafeValue kEqSafeValues[] = {
     { ParameterIds::eqB4Freq, F, 8000 },
     { ParameterIds::eqB4Gain, F, 0 },
     { ParameterIds::eqB4Q,    F, 0.7f },
-    { ParameterIds::eqB4Shelf, S, 0 },
+    { ParameterIds::eqB4Bell, S, 0 },
 };
 
 constexpr SafeValue kDeEssSafeValues[] = {

@@ -1,7 +1,7 @@
 #include "processor/UndoHistoryManager.h"
 #include "processor/PluginProcessor.h"
 #include "processor/MessageThread.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 
 namespace
 {
@@ -15,17 +15,17 @@ const char* const kWatchedSingleIds[] = {
     ParameterIds::repeater, ParameterIds::numTaps, ParameterIds::pitchConstTime, ParameterIds::pitchQuality,
     ParameterIds::chstripBypass, ParameterIds::gateBypass, ParameterIds::gateRange, ParameterIds::gateThreshold, ParameterIds::gateRelease, ParameterIds::expander,
     ParameterIds::gateFastattk, ParameterIds::eqBypass,
-    ParameterIds::eqB1Freq, ParameterIds::eqB1Gain, ParameterIds::eqB1Q, ParameterIds::eqB1Shelf,
+    ParameterIds::eqB1Freq, ParameterIds::eqB1Gain, ParameterIds::eqB1Q, ParameterIds::eqB1Bell,
     ParameterIds::eqB2Freq, ParameterIds::eqB2Gain, ParameterIds::eqB2Q,
     ParameterIds::eqB3Freq, ParameterIds::eqB3Gain, ParameterIds::eqB3Q,
-    ParameterIds::eqB4Freq, ParameterIds::eqB4Gain, ParameterIds::eqB4Q, ParameterIds::eqB4Shelf,
+    ParameterIds::eqB4Freq, ParameterIds::eqB4Gain, ParameterIds::eqB4Q, ParameterIds::eqB4Bell,
     ParameterIds::deessBypass, ParameterIds::deessFreq, ParameterIds::deessAmount, ParameterIds::deessQ, ParameterIds::deessShelf,
     ParameterIds::dynPower, ParameterIds::epoxyThreshDb, ParameterIds::epoxyMakeupDb, ParameterIds::epoxyAttackMs, ParameterIds::epoxyReleaseMs,
     ParameterIds::epoxyAutoRel, ParameterIds::epoxyRatio, ParameterIds::epoxyLinkMode, ParameterIds::epoxyScMode, ParameterIds::umbrellaEnable,
-    ParameterIds::hpfHz, ParameterIds::lpfHz, ParameterIds::fxsel1, ParameterIds::fxsel2, ParameterIds::modRateHz, ParameterIds::modDepthPc,
-    ParameterIds::tremRateHz, ParameterIds::tremDepthPc, ParameterIds::tremDiv,
-    ParameterIds::chorusDepthPc, ParameterIds::chorusRateHz, ParameterIds::chorusModDepthPc, ParameterIds::chorusSpreadPc, ParameterIds::chorusDelayMs,
-    ParameterIds::vibDepthPc, ParameterIds::vibRateHz, ParameterIds::vibDiv,
+    ParameterIds::hpfHz, ParameterIds::lpfHz, ParameterIds::fxsel1, ParameterIds::fxsel2, ParameterIds::modRate, ParameterIds::modMixPc,
+    ParameterIds::tremRate, ParameterIds::tremMixPc, ParameterIds::tremDiv,
+    ParameterIds::chorusMixPc, ParameterIds::chorusRate, ParameterIds::chorusModDepthPc, ParameterIds::chorusSpreadPc, ParameterIds::chorusDelayMs,
+    ParameterIds::vibMixPc, ParameterIds::vibRate, ParameterIds::vibDiv,
     ParameterIds::anaProfile, ParameterIds::anaDevMode, ParameterIds::anaDriveDb, ParameterIds::anaBias, ParameterIds::anaKnee, ParameterIds::anaXfmrDb,
     ParameterIds::anaBumpDb, ParameterIds::anaBumpHz, ParameterIds::anaLpfHz, ParameterIds::anaNoiseDb, ParameterIds::anaFbDrive,
     ParameterIds::bypassMain, ParameterIds::delayBp

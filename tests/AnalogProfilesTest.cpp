@@ -2,7 +2,7 @@
 #include "support/TestHelpers.h"
 #include "processor/OrphanedTasks.h"
 #include "processor/StateHelpers.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <atomic>
 #include <cmath>

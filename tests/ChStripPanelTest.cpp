@@ -8,7 +8,7 @@
 #include "ui/ValdrisAssets.h"
 #include "ui/ValdrisDesign.h"
 #include "ui/panels/ChStripPanel.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <cmath>
 
@@ -74,7 +74,7 @@ struct ChStripPanelTest : public ::testing::Test
         hostSet (ParameterIds::gateBypass, gate ? 0.0f : 1.0f);
         hostSet (ParameterIds::eqBypass, eq ? 0.0f : 1.0f);
         hostSet (ParameterIds::deessBypass, deEss ? 0.0f : 1.0f);
-        for (auto* id : { ParameterIds::expander, ParameterIds::gateFastattk, ParameterIds::eqB1Shelf, ParameterIds::eqB4Shelf, ParameterIds::deessShelf })
+        for (auto* id : { ParameterIds::expander, ParameterIds::gateFastattk, ParameterIds::eqB1Bell, ParameterIds::eqB4Bell, ParameterIds::deessShelf })
             hostSet (id, modes ? 1.0f : 0.0f);
         panel->syncFromProcessor();
     }
@@ -363,7 +363,7 @@ TEST_F (ChStripPanelTest, SwitchStatesFollowTheClicksAndTheNextTick)
     EXPECT_TRUE (shows (panel->masterPowerButton, "PowerCyan_Off.png"));
     for (auto* id : { ParameterIds::gateBypass, ParameterIds::eqBypass, ParameterIds::deessBypass })
         EXPECT_LT (raw (id), 0.5f) << id;
-    for (auto* id : { ParameterIds::expander, ParameterIds::gateFastattk, ParameterIds::eqB1Shelf, ParameterIds::eqB4Shelf, ParameterIds::deessShelf })
+    for (auto* id : { ParameterIds::expander, ParameterIds::gateFastattk, ParameterIds::eqB1Bell, ParameterIds::eqB4Bell, ParameterIds::deessShelf })
         EXPECT_GE (raw (id), 0.5f) << id;
     for (auto* led : { &panel->gatePowerLed, &panel->eqPowerLed, &panel->deEssPowerLed })
         EXPECT_TRUE (shows (*led, "1_LED_Off_Green.png"));
@@ -401,7 +401,7 @@ TEST_F (ChStripPanelTest, LedTruthTableOverEverySwitchCombination)
         { &panel->band4BellLed,  1,  6, "MatrixLEDGold_On.png", "MatrixLEDGold_Off.png" },
         { &panel->deEssSplitLed, 2,  7, "2_LED_On_Cyan.png",    "1_LED_Off_Cyan.png" },
     };
-    const char* const params[] = { ParameterIds::gateBypass, ParameterIds::eqBypass, ParameterIds::deessBypass, ParameterIds::expander, ParameterIds::gateFastattk, ParameterIds::eqB1Shelf, ParameterIds::eqB4Shelf, ParameterIds::deessShelf };
+    const char* const params[] = { ParameterIds::gateBypass, ParameterIds::eqBypass, ParameterIds::deessBypass, ParameterIds::expander, ParameterIds::gateFastattk, ParameterIds::eqB1Bell, ParameterIds::eqB4Bell, ParameterIds::deessShelf };
 
     for (int master = 0; master < 2; ++master)
     {
@@ -653,7 +653,7 @@ TEST_F (ChStripPanelTest, WritesPicturesOfTheStripInEveryTheme)
         for (auto& row : rows)
         {
             setSwitches (row.master, true, true, true, true);
-            hostSet (ParameterIds::eqB4Shelf, 0.0f); // one mode off, to show both LED states
+            hostSet (ParameterIds::eqB4Bell, 0.0f); // one mode off, to show both LED states
             processor->published.gateGainReductionDb.store (row.gateDb);
             processor->published.deEssGainReductionDb.store (row.deEssDb);
             panel->syncFromProcessor();

@@ -9,7 +9,7 @@
 #include "support/DelayCoreRamp.h"
 #include "support/RenderTestSupport.h"
 #include "support/Signals.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <atomic>
 #include <chrono>
@@ -292,7 +292,7 @@ std::vector<std::vector<float>> renderCase (const FrameCase& c, int blockSize, b
     // general loop with the same arithmetic as the plain one.
     if (zeroEffectTremolo)
     {
-        setParam (*p, ParameterIds::tremDepthPc, 50.0f);
+        setParam (*p, ParameterIds::tremMixPc, 50.0f);
         setParam (*p, ParameterIds::tremFxDepthPc, 100.0f);
         setParam (*p, ParameterIds::tremFloorPc, 100.0f);
     }
@@ -439,7 +439,7 @@ TEST (ChannelFrame, DelayBypassSwitchedInTheMiddleOfAHostBlockActsAtOneSampleOnE
             delayPads (*p, kChannels, 24);
             setParam (*p, ParameterIds::delayMs, 1.5f);
             setParam (*p, ParameterIds::feedback, 0.5f);
-            setParam (*p, ParameterIds::chorusDepthPc, 30.0f);   // more work per sample: a longer block
+            setParam (*p, ParameterIds::chorusMixPc, 30.0f);   // more work per sample: a longer block
         }
 
         ArmingPlayHead head;

@@ -2,7 +2,7 @@
 // by three paths: the host's restore, the first-run default preset and a preset load. All three
 // must leave the strip exactly alike, whichever of the four bypass switches the state holds.
 #include "support/PresetTestSupport.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -22,10 +22,10 @@ const StripValue kStripValues[] = {
     { ParameterIds::gateBypass, 0, 0 },      { ParameterIds::gateRange, 33, 55 },       { ParameterIds::gateThreshold, -30, -10 },
     { ParameterIds::gateRelease, 100, 400 }, { ParameterIds::expander, 1, 1 },           { ParameterIds::gateFastattk, 1, 1 },
     { ParameterIds::eqBypass, 0, 0 },
-    { ParameterIds::eqB1Freq, 60, 180 },    { ParameterIds::eqB1Gain, 4, -3 },        { ParameterIds::eqB1Q, 1.5f, 0.4f },  { ParameterIds::eqB1Shelf, 1, 1 },
+    { ParameterIds::eqB1Freq, 60, 180 },    { ParameterIds::eqB1Gain, 4, -3 },        { ParameterIds::eqB1Q, 1.5f, 0.4f },  { ParameterIds::eqB1Bell, 1, 1 },
     { ParameterIds::eqB2Freq, 1000, 300 },  { ParameterIds::eqB2Gain, -5, 2 },        { ParameterIds::eqB2Q, 2, 3 },
     { ParameterIds::eqB3Freq, 3500, 1800 }, { ParameterIds::eqB3Gain, 6, -6 },        { ParameterIds::eqB3Q, 0.5f, 4 },
-    { ParameterIds::eqB4Freq, 11000, 5000 },{ ParameterIds::eqB4Gain, -2, 3 },        { ParameterIds::eqB4Q, 1.2f, 0.9f },  { ParameterIds::eqB4Shelf, 1, 1 },
+    { ParameterIds::eqB4Freq, 11000, 5000 },{ ParameterIds::eqB4Gain, -2, 3 },        { ParameterIds::eqB4Q, 1.2f, 0.9f },  { ParameterIds::eqB4Bell, 1, 1 },
     { ParameterIds::deessBypass, 0, 0 },
     { ParameterIds::deessFreq, 9000, 4000 }, { ParameterIds::deessAmount, -10, -30 },   { ParameterIds::deessQ, 3, 1 },        { ParameterIds::deessShelf, 1, 1 },
 };

@@ -2,7 +2,7 @@
 // preparation, applied by the message thread, and never over a state the host restored.
 #include "support/PresetTestSupport.h"
 #include "processor/DefaultPresetLoader.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 
 using namespace testing_support;

@@ -4,7 +4,7 @@
 #include "support/EngineProbe.h"
 #include "processor/FeedbackGate.h"
 #include "support/StageProbe.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 
 using namespace testing_support;
 

@@ -4,7 +4,7 @@
 // plug-in silent or broken once they are gone.
 #include "support/RenderTestSupport.h"
 #include "support/Signals.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <atomic>
 #include <cstring>
 #include <limits>
@@ -37,8 +37,8 @@ std::unique_ptr<KorvaneDelayAudioProcessor> makeEverythingOn()
         { ParameterIds::anaNoiseDb, -60.0f }, { ParameterIds::anaFbDrive, 3.0f },
         { ParameterIds::dynPower, 1.0f }, { ParameterIds::epoxyThreshDb, -20.0f }, { ParameterIds::umbrellaEnable, 1.0f },
         { ParameterIds::hpfHz, 40.0f }, { ParameterIds::lpfHz, 15000.0f },
-        { ParameterIds::modDepthPc, 50.0f }, { ParameterIds::tremDepthPc, 50.0f }, { ParameterIds::vibDepthPc, 50.0f },
-        { ParameterIds::chorusDepthPc, 50.0f }, { ParameterIds::fbGateMode, 1.0f },
+        { ParameterIds::modMixPc, 50.0f }, { ParameterIds::tremMixPc, 50.0f }, { ParameterIds::vibMixPc, 50.0f },
+        { ParameterIds::chorusMixPc, 50.0f }, { ParameterIds::fbGateMode, 1.0f },
     };
 
     for (const auto& [id, value] : settings)
@@ -308,8 +308,8 @@ TEST (HostValueRobustness, EveryStageComesBackAfterAnInputBurst)
         { "limiter", { { ParameterIds::umbrellaEnable, 1.0f }, { ParameterIds::outGainDb, 12.0f } } },
         { "output filters", { { ParameterIds::hpfHz, 100.0f }, { ParameterIds::lpfHz, 5000.0f }, { ParameterIds::hpfSlope, 4.0f },
                               { ParameterIds::lpfSlope, 4.0f } } },
-        { "modulation", { { ParameterIds::modDepthPc, 60.0f }, { ParameterIds::tremDepthPc, 60.0f }, { ParameterIds::vibDepthPc, 60.0f },
-                          { ParameterIds::chorusDepthPc, 60.0f } } },
+        { "modulation", { { ParameterIds::modMixPc, 60.0f }, { ParameterIds::tremMixPc, 60.0f }, { ParameterIds::vibMixPc, 60.0f },
+                          { ParameterIds::chorusMixPc, 60.0f } } },
         { "pitch", { { "pitch pads", 1.0f } } },
     };
     const std::pair<const char*, float> bursts[] = {

@@ -1,7 +1,7 @@
 // An A/B switch with "Delay Matrix" locked keeps the matrix the user sees: every cell with its
 // own level, also where the other slot's pads differ and beyond the current tap count.
 #include "support/PresetTestSupport.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -26,7 +26,7 @@ void randomMatrix (KorvaneDelayAudioProcessor& p, juce::Random& random)
         for (int t = 0; t < 24; ++t)
         {
             const int mode = random.nextInt (3);
-            auto* pad = p.apvts.getParameter (KorvaneDelayAudioProcessor::padParamID (t, ch));
+            auto* pad = p.apvts.getParameter (ParameterIds::padOn (t, ch));
             pad->beginChangeGesture();
             pad->setValueNotifyingHost (pad->convertTo0to1 ((float) mode));
             pad->endChangeGesture();

@@ -2,7 +2,7 @@
 // slope, at the sample rates where single-precision filters used to blow up. The output must
 // stay finite and, with the limiter on, below full scale throughout.
 #include "support/RenderTestSupport.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include "support/Signals.h"
 #include <complex>
 #include <cstdint>
@@ -81,11 +81,11 @@ void switchEverythingOn (KorvaneDelayAudioProcessor& p)
     setParam (p, ParameterIds::anaFbDrive, 3.0f);
 
     // Modulation, chorus, tremolo, vibrato.
-    setParam (p, ParameterIds::modDepthPc, 40.0f);
+    setParam (p, ParameterIds::modMixPc, 40.0f);
     setParam (p, ParameterIds::modCentreDelayMs, 3.0f);
-    setParam (p, ParameterIds::chorusDepthPc, 40.0f);
-    setParam (p, ParameterIds::tremDepthPc, 30.0f);
-    setParam (p, ParameterIds::vibDepthPc, 30.0f);
+    setParam (p, ParameterIds::chorusMixPc, 40.0f);
+    setParam (p, ParameterIds::tremMixPc, 30.0f);
+    setParam (p, ParameterIds::vibMixPc, 30.0f);
     setParam (p, ParameterIds::vibCentreDelayMs, 2.0f);
 
     // Output filters, Epoxy (listening to the signal itself, so the audible filters run),

@@ -6,7 +6,7 @@
 // announcement into an edit the host records).
 #include "support/TestHelpers.h"
 #include "processor/UndoHistoryManager.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <map>
 

@@ -1,7 +1,7 @@
 // The routing matrix store and the pad offsets.
 #include "support/TestHelpers.h"
 #include "processor/UndoHistoryManager.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>
@@ -124,8 +124,8 @@ TEST (MatrixStore, NewRowsTakeTheirCellsFromThePadModes)
     EXPECT_EQ (p->routing.padModes[1][1].load(), 2) << "defaults: tap 2 on channel 2";
 
     p->ensureMatrixSize (2, 24);
-    setParam (*p, KorvaneDelayAudioProcessor::padParamID (3, 5), 1.0f);   // Reversed, no row 5 yet
-    setParam (*p, KorvaneDelayAudioProcessor::padParamID (0, 0), 0.0f);   // Off on an existing row
+    setParam (*p, ParameterIds::padOn (3, 5), 1.0f);   // Reversed, no row 5 yet
+    setParam (*p, ParameterIds::padOn (0, 0), 0.0f);   // Off on an existing row
     p->ensureMatrixSize (8, 24);
 
     const juce::ScopedLock sl (p->routing.matrixLock);
@@ -266,7 +266,7 @@ TEST (MatrixStore, ConcurrentWritersAndReaders)
         for (int i = 0; i < 400; ++i)
         {
             const int t = i % 24, ch = i % 4;
-            setParam (*p, KorvaneDelayAudioProcessor::padParamID (t, ch), (float) (i % 3));
+            setParam (*p, ParameterIds::padOn (t, ch), (float) (i % 3));
             setParam (*p, ParameterIds::chGainDb (ch), (float) (i % 12));
             setParam (*p, ParameterIds::tapPitchSemi (t), (float) (i % 24) - 12.0f);
             p->setPadOffsetMusicalSteps (t, ch, i);

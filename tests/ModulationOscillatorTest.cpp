@@ -8,7 +8,7 @@
 #include "processor/TremoloLfo.h"
 #include "processor/VibratoLfo.h"
 #include "support/StageProbe.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <vector>
@@ -257,7 +257,7 @@ TEST (ModulationBlock, ClocksFollowTimeModeAndAltClock)
     p->published.currentSampleRate = kRate;
     p->engine.prepareModulation();
 
-    setParam (*p, ParameterIds::tremDepthPc, 100.0f);
+    setParam (*p, ParameterIds::tremMixPc, 100.0f);
     setParam (*p, ParameterIds::tremDiv, 13.0f); // "1/4"
     setParam (*p, ParameterIds::vibDiv, 13.0f);
 
@@ -287,7 +287,7 @@ TEST (ModulationBlock, PreparationSeedsModDepthAndTheRingsFollowTheRate)
 {
     using testing_support::setParam;
     auto p = testing_support::makeProcessor();
-    setParam (*p, ParameterIds::modDepthPc, 40.0f);
+    setParam (*p, ParameterIds::modMixPc, 40.0f);
     p->published.currentSampleRate = 44100.0;
     p->engine.prepareModulation();
 

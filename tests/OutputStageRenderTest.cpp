@@ -3,7 +3,7 @@
 #include "support/RenderTestSupport.h"
 #include "support/EngineProbe.h"
 #include "support/StageProbe.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // Switching constant-time pitch off turns every active pad Reversed, on the message thread.
 #include "support/RenderTestSupport.h"
 #include "processor/OrphanedTasks.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <thread>
 
 using namespace testing_support;
@@ -10,7 +10,7 @@ namespace
 {
 int padIndex (KorvaneDelayAudioProcessor& p, int tap, int ch)
 {
-    return (int) p.apvts.getRawParameterValue (KorvaneDelayAudioProcessor::padParamID (tap, ch))->load();
+    return (int) p.apvts.getRawParameterValue (ParameterIds::padOn (tap, ch))->load();
 }
 
 void renderOne (KorvaneDelayAudioProcessor& p)

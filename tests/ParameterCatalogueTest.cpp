@@ -2,7 +2,7 @@
 // independent of the code that builds the parameters.
 #include "support/TestHelpers.h"
 #include "processor/ParameterTexts.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <cmath>
 
@@ -129,7 +129,7 @@ TEST_F (ParameterCatalogue, PadsAreOrderedChannelByChannel)
         {
             auto* p = dynamic_cast<juce::RangedAudioParameter*> (params[177 + 24 * k + t]);
             ASSERT_NE (p, nullptr);
-            EXPECT_EQ (p->getParameterID(), KorvaneDelayAudioProcessor::padParamID (t, k));
+            EXPECT_EQ (p->getParameterID(), ParameterIds::padOn (t, k));
             EXPECT_EQ (p->getParameterID(), "PAD_ON_T" + juce::String (t) + "_C" + juce::String (k));
         }
 }

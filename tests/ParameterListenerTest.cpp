@@ -3,7 +3,7 @@
 #include "support/TestHelpers.h"
 #include "support/AllocationCounter.h"
 #include "processor/UndoHistoryManager.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>
@@ -22,7 +22,7 @@ enum class Target { none, chGain, tapGain, chPitch, tapPitch };
 // before it calls its listeners.
 void setPadQuietly (KorvaneDelayAudioProcessor& p, int tap, int channel, int mode)
 {
-    const auto id = KorvaneDelayAudioProcessor::padParamID (tap, channel);
+    const auto id = ParameterIds::padOn (tap, channel);
     auto* param = p.apvts.getParameter (id);
     param->setValue (param->convertTo0to1 ((float) mode));
     p.apvts.getRawParameterValue (id)->store ((float) mode);
@@ -159,7 +159,7 @@ TEST (ParameterListener, PadCasesSetModeCellAndUndo)
             p->routing.padModes[c.channel][c.tap] = 0;
 
         setPadQuietly (*p, c.tap, c.channel, c.mode);
-        p->parameterChanged (KorvaneDelayAudioProcessor::padParamID (c.tap, c.channel), (float) c.mode);
+        p->parameterChanged (ParameterIds::padOn (c.tap, c.channel), (float) c.mode);
 
         EXPECT_EQ (p->routing.padModes[c.channel][c.tap].load(), c.mode);
         EXPECT_EQ ((int) p->routing.matrix.size(), c.rows);

@@ -33,7 +33,7 @@
 // slots are copies of such trees.
 #include "support/PresetTestSupport.h"
 #include "editor/EditorServices.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <map>
@@ -401,7 +401,7 @@ void buildLocksAb (Instance& in, RecordingSeams&)
 
     setReal (p, ParameterIds::delayMs, 750.0f);
     setReal (p, ParameterIds::feedback, 0.7f);
-    setReal (p, ParameterIds::modDepthPc, 35.0f);
+    setReal (p, ParameterIds::modMixPc, 35.0f);
     setReal (p, ParameterIds::padOn (1, 1), 1.0f);
     manager.switchAB();   // B holds this; A shown
     manager.switchAB();   // B shown again

@@ -3,7 +3,7 @@
 #include "support/EngineProbe.h"
 #include "support/Spectrum.h"
 #include "support/StageProbe.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 
 using namespace testing_support;
 
@@ -268,10 +268,10 @@ TEST (RenderedPitch, ShiftingAllocatesNothing)
             setPad (*p, t, 1, t % 2 == 0 ? 2 : 1);
             setParam (*p, ParameterIds::tapPitchSemi (t), 3.0f + (float) t);
         }
-        setParam (*p, ParameterIds::modDepthPc, 50.0f);
-        setParam (*p, ParameterIds::chorusDepthPc, 50.0f);
-        setParam (*p, ParameterIds::tremDepthPc, 50.0f);
-        setParam (*p, ParameterIds::vibDepthPc, 50.0f);
+        setParam (*p, ParameterIds::modMixPc, 50.0f);
+        setParam (*p, ParameterIds::chorusMixPc, 50.0f);
+        setParam (*p, ParameterIds::tremMixPc, 50.0f);
+        setParam (*p, ParameterIds::vibMixPc, 50.0f);
         render (*p, tone (440.0, 2048)); // warm-up: the effect rings are sized on the first block
 
         juce::AudioBuffer<float> buffer (2, 256);
@@ -291,12 +291,12 @@ TEST (RenderedModulation, EffectsAtTheirDefaultsLeaveTheOutputBitIdentical)
     // Every knob of the four effects moved except their Mix (and the centres, which move the taps
     // on purpose): with Mix at 0 nothing may reach the sound, in either delay mode.
     const std::pair<const char*, float> moved[] = {
-        { ParameterIds::modFxDepthPc, 37.0f }, { ParameterIds::modSpreadPc, 80.0f }, { ParameterIds::modWave, 1.0f }, { ParameterIds::modRateHz, 0.9f },
+        { ParameterIds::modFxDepthPc, 37.0f }, { ParameterIds::modSpreadPc, 80.0f }, { ParameterIds::modWave, 1.0f }, { ParameterIds::modRate, 0.9f },
         { ParameterIds::tremFxDepthPc, 60.0f }, { ParameterIds::tremSpreadPc, 100.0f }, { ParameterIds::tremFloorPc, 20.0f }, { ParameterIds::tremWave, 1.0f },
-        { ParameterIds::tremRateHz, 0.3f }, { ParameterIds::tremDiv, 3.0f }, { ParameterIds::tremAltClock, 1.0f },
-        { ParameterIds::vibFxDepthPc, 70.0f }, { ParameterIds::vibSpreadPc, 50.0f }, { ParameterIds::vibWave, 1.0f }, { ParameterIds::vibRateHz, 0.5f },
+        { ParameterIds::tremRate, 0.3f }, { ParameterIds::tremDiv, 3.0f }, { ParameterIds::tremAltClock, 1.0f },
+        { ParameterIds::vibFxDepthPc, 70.0f }, { ParameterIds::vibSpreadPc, 50.0f }, { ParameterIds::vibWave, 1.0f }, { ParameterIds::vibRate, 0.5f },
         { ParameterIds::vibDiv, 9.0f }, { ParameterIds::vibAltClock, 1.0f },
-        { ParameterIds::chorusRateHz, 0.8f }, { ParameterIds::chorusModDepthPc, 20.0f }, { ParameterIds::chorusSpreadPc, 0.0f },
+        { ParameterIds::chorusRate, 0.8f }, { ParameterIds::chorusModDepthPc, 20.0f }, { ParameterIds::chorusSpreadPc, 0.0f },
         { ParameterIds::chorusDelayMs, 25.0f }, { ParameterIds::chorusWave, 1.0f }, { ParameterIds::fxsel1, 1.0f }, { ParameterIds::fxsel2, 1.0f },
     };
 
@@ -335,7 +335,7 @@ TEST (RenderedModulation, TremoloRunsAtTenHertzWithChannelsInAntiPhase)
 {
     auto p = makeRenderProcessor();
     setParam (*p, ParameterIds::delayMs, 10.0f);
-    setParam (*p, ParameterIds::tremDepthPc, 100.0f);
+    setParam (*p, ParameterIds::tremMixPc, 100.0f);
     setParam (*p, ParameterIds::tremSpreadPc, 100.0f);
     setPad (*p, 0, 0, 2);
     setPad (*p, 0, 1, 2);

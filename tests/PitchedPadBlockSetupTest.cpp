@@ -6,7 +6,7 @@
 #include "support/RenderTestSupport.h"
 #include "support/EngineProbe.h"
 #include "support/StageProbe.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include "support/Signals.h"
 #include <gtest/gtest.h>
 #include <cmath>

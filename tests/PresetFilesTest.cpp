@@ -1,6 +1,6 @@
 #include "support/PresetTestSupport.h"
 #include "presets/StateTreeReader.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 
 using namespace testing_support;

@@ -1,5 +1,5 @@
 #include "support/PresetTestSupport.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 

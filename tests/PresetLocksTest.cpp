@@ -1,6 +1,6 @@
 #include "support/PresetTestSupport.h"
 #include "presets/PresetLockGroups.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 
 using namespace testing_support;

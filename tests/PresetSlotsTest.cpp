@@ -1,5 +1,5 @@
 #include "support/PresetTestSupport.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -164,15 +164,15 @@ TEST_F (PresetSlotsTest, SlotsSurviveRebuildingTheManagerWithoutGrowing)
 TEST_F (PresetSlotsTest, PasteAppliesTheCopyExceptLockedGroups)
 {
     setParam (*p, ParameterIds::delayMs, 300.0f);
-    setParam (*p, ParameterIds::chorusRateHz, 0.2f);
+    setParam (*p, ParameterIds::chorusRate, 0.2f);
     manager->copyToClipboard();
     EXPECT_EQ (manager->clipboard.mxData, manager->clipboard.state.getProperty ("mx_data").toString());
 
     setParam (*p, ParameterIds::delayMs, 700.0f);
-    setParam (*p, ParameterIds::chorusRateHz, 0.8f);
+    setParam (*p, ParameterIds::chorusRate, 0.8f);
     manager->lockFx = true;
     manager->pasteFromClipboard();
 
     EXPECT_NEAR (getReal (*p, ParameterIds::delayMs), 300.0f, 1.0e-3f);
-    EXPECT_NEAR (getReal (*p, ParameterIds::chorusRateHz), 0.8f, 1.0e-3f);
+    EXPECT_NEAR (getReal (*p, ParameterIds::chorusRate), 0.8f, 1.0e-3f);
 }

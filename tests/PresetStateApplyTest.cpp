@@ -1,6 +1,6 @@
 #include "support/PresetTestSupport.h"
 #include "processor/UndoHistoryManager.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -60,13 +60,13 @@ TEST_F (PresetStateApplyTest, LockedGroupsKeepTheirValues)
     setStateValue (preset, ParameterIds::inGainDb, -12.0);
     setStateValue (preset, ParameterIds::chGainDb (2), -30.0);
     setStateValue (preset, ParameterIds::mix, 40.0);
-    setStateValue (preset, ParameterIds::chorusRateHz, 3.0);
+    setStateValue (preset, ParameterIds::chorusRate, 3.0);
     preset.setProperty ("mx_chGainDb", "-30,-30,-30", nullptr);
     preset.setProperty ("mx_chPitchSemis", "7,7", nullptr);
 
     setParam (*p, ParameterIds::inGainDb, -6.0f);
     setParam (*p, ParameterIds::chPitchSemi (1), 2.0f);
-    const float chorusBefore = getReal (*p, ParameterIds::chorusRateHz);
+    const float chorusBefore = getReal (*p, ParameterIds::chorusRate);
     manager->lockGain = true;
     manager->lockFx = true;
 
@@ -74,7 +74,7 @@ TEST_F (PresetStateApplyTest, LockedGroupsKeepTheirValues)
 
     EXPECT_NEAR (getReal (*p, ParameterIds::inGainDb), -6.0f, 1.0e-3f);
     EXPECT_NEAR (getReal (*p, ParameterIds::chGainDb (2)), 0.0f, 1.0e-3f);      // channel gains belong to Gain
-    EXPECT_NEAR (getReal (*p, ParameterIds::chorusRateHz), chorusBefore, 1.0e-3f);
+    EXPECT_NEAR (getReal (*p, ParameterIds::chorusRate), chorusBefore, 1.0e-3f);
     EXPECT_NEAR (getReal (*p, ParameterIds::chPitchSemi (1)), 2.0f, 1.0e-3f);   // channel pitches belong to FX
     EXPECT_NEAR (getReal (*p, ParameterIds::mix), 40.0f, 1.0e-3f);              // unlocked groups follow
 }
@@ -83,8 +83,8 @@ TEST_F (PresetStateApplyTest, AbsentChannelStripSectionsGetTheirDefaults)
 {
     const char* const strip[] = { ParameterIds::chstripBypass, ParameterIds::gateBypass, ParameterIds::gateRange, ParameterIds::gateThreshold, ParameterIds::gateRelease,
                                   ParameterIds::expander, ParameterIds::gateFastattk, ParameterIds::eqBypass, ParameterIds::eqB1Freq, ParameterIds::eqB1Gain, ParameterIds::eqB1Q,
-                                  ParameterIds::eqB1Shelf, ParameterIds::eqB2Freq, ParameterIds::eqB2Gain, ParameterIds::eqB2Q, ParameterIds::eqB3Freq, ParameterIds::eqB3Gain,
-                                  ParameterIds::eqB3Q, ParameterIds::eqB4Freq, ParameterIds::eqB4Gain, ParameterIds::eqB4Q, ParameterIds::eqB4Shelf, ParameterIds::deessBypass,
+                                  ParameterIds::eqB1Bell, ParameterIds::eqB2Freq, ParameterIds::eqB2Gain, ParameterIds::eqB2Q, ParameterIds::eqB3Freq, ParameterIds::eqB3Gain,
+                                  ParameterIds::eqB3Q, ParameterIds::eqB4Freq, ParameterIds::eqB4Gain, ParameterIds::eqB4Q, ParameterIds::eqB4Bell, ParameterIds::deessBypass,
                                   ParameterIds::deessFreq, ParameterIds::deessAmount, ParameterIds::deessQ, ParameterIds::deessShelf };
 
     auto withoutStrip = current();

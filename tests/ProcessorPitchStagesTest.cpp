@@ -5,7 +5,7 @@
 #include "support/TestHelpers.h"
 #include "support/EngineProbe.h"
 #include "support/Spectrum.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <vector>

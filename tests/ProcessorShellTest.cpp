@@ -1,6 +1,6 @@
 #include "support/TestHelpers.h"
 #include "processor/UndoHistoryManager.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 
 using testing_support::makeProcessor;
@@ -47,10 +47,10 @@ TEST (ProcessorShell, FreshInstanceReportsItsFacts)
 
     EXPECT_FALSE (p->isUmbrellaEnabled());
     EXPECT_TRUE (p->isEpoxyAutoReleaseEnabled());
-    EXPECT_STREQ (KorvaneDelayAudioProcessor::PID_CHORUS_RATE, ParameterIds::chorusRateHz);
-    EXPECT_STREQ (KorvaneDelayAudioProcessor::PID_MOD_RATE, ParameterIds::modRateHz);
-    EXPECT_STREQ (KorvaneDelayAudioProcessor::PID_CHORUS_DEPTH, ParameterIds::chorusDepthPc);
-    EXPECT_STREQ (KorvaneDelayAudioProcessor::PID_MOD_DEPTH, ParameterIds::modDepthPc);
+    EXPECT_STREQ (KorvaneDelayAudioProcessor::PID_CHORUS_RATE, ParameterIds::chorusRate);
+    EXPECT_STREQ (KorvaneDelayAudioProcessor::PID_MOD_RATE, ParameterIds::modRate);
+    EXPECT_STREQ (KorvaneDelayAudioProcessor::PID_CHORUS_DEPTH, ParameterIds::chorusMixPc);
+    EXPECT_STREQ (KorvaneDelayAudioProcessor::PID_MOD_DEPTH, ParameterIds::modMixPc);
 }
 
 TEST (ProcessorShell, EditorCanBeOpenedAndClosedRepeatedly)

@@ -5,7 +5,7 @@
 //   ./tests/ValdrisTests --gtest_also_run_disabled_tests --gtest_filter='RenderFingerprints.*'
 // The file is render-fingerprints.tsv beside the test binary (or VALDRIS_FINGERPRINTS).
 #include "support/RenderTestSupport.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -33,8 +33,8 @@ std::unique_ptr<KorvaneDelayAudioProcessor> makeEverythingOn (int channels)
         { ParameterIds::anaNoiseDb, -60.0f }, { ParameterIds::anaFbDrive, 3.0f },
         { ParameterIds::dynPower, 1.0f }, { ParameterIds::epoxyThreshDb, -20.0f }, { ParameterIds::umbrellaEnable, 1.0f },
         { ParameterIds::hpfHz, 40.0f }, { ParameterIds::lpfHz, 15000.0f },
-        { ParameterIds::modDepthPc, 50.0f }, { ParameterIds::tremDepthPc, 50.0f }, { ParameterIds::vibDepthPc, 50.0f },
-        { ParameterIds::chorusDepthPc, 50.0f }, { ParameterIds::fbGateMode, 1.0f },
+        { ParameterIds::modMixPc, 50.0f }, { ParameterIds::tremMixPc, 50.0f }, { ParameterIds::vibMixPc, 50.0f },
+        { ParameterIds::chorusMixPc, 50.0f }, { ParameterIds::fbGateMode, 1.0f },
     };
 
     for (const auto& [id, value] : settings)

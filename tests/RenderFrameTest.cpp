@@ -3,7 +3,7 @@
 #include "support/RenderTestSupport.h"
 #include "support/EngineProbe.h"
 #include "support/FakePlayHead.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 
 using namespace testing_support;
 

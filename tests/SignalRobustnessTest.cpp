@@ -5,7 +5,7 @@
 #include "support/StageProbe.h"
 #include "support/Signals.h"
 #include "support/FakePlayHead.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <limits>
 
 using namespace testing_support;

@@ -4,7 +4,7 @@
 #include "processor/DelayCore.h"
 #include "support/DelayCoreRamp.h"
 #include "support/RenderTestSupport.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>

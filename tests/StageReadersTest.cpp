@@ -4,7 +4,7 @@
 #include "support/RenderTestSupport.h"
 #include "support/FakePlayHead.h"
 #include "processor/engine/StageReaders.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <stdexcept>
 
 using namespace testing_support;

@@ -2,7 +2,7 @@
 #include "support/TestHelpers.h"
 #include "processor/SafeValueTreeReader.h"
 #include "processor/UndoHistoryManager.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <random>
 #include <thread>
@@ -229,7 +229,7 @@ TEST (StateBlob, ChannelStripMigrationFollowsWhichBypassKeysArePresent)
         setParam (*source, ParameterIds::expander, 1);
         setParam (*source, ParameterIds::eqBypass, 0);
         setParam (*source, ParameterIds::eqB2Freq, 1000);
-        setParam (*source, ParameterIds::eqB4Shelf, 1);
+        setParam (*source, ParameterIds::eqB4Bell, 1);
         setParam (*source, ParameterIds::deessBypass, 0);
         setParam (*source, ParameterIds::deessFreq, 9000);
         auto tree = parse (saveState (*source));
@@ -257,7 +257,7 @@ TEST (StateBlob, ChannelStripMigrationFollowsWhichBypassKeysArePresent)
         EXPECT_NEAR (rawValue (*p, ParameterIds::eqB3Freq), c.eq ? 2000.0f : 2500.0f, 1e-2f);
         EXPECT_NEAR (rawValue (*p, ParameterIds::eqB4Freq), c.eq ? 12000.0f : 8000.0f, 1e-1f);
         EXPECT_NEAR (rawValue (*p, ParameterIds::eqB1Q), c.eq ? 1.0f : 0.7f, 1e-3f);
-        EXPECT_EQ (rawValue (*p, ParameterIds::eqB4Shelf), c.eq ? 1.0f : 0.0f);
+        EXPECT_EQ (rawValue (*p, ParameterIds::eqB4Bell), c.eq ? 1.0f : 0.0f);
         // De-esser.
         EXPECT_EQ (rawValue (*p, ParameterIds::deessBypass), c.deEss ? 0.0f : 1.0f);
         EXPECT_NEAR (rawValue (*p, ParameterIds::deessFreq), c.deEss ? 9000.0f : 6000.0f, 1e-1f);
@@ -486,7 +486,7 @@ TEST_F (StateBlobBadInput, PadValuesFarOutsideTheirRangeReadAsTheNearestChoice)
     const struct { double stored; int mode; } cases[] = {
         { 1.0e30, 2 }, { -1.0e30, 0 }, { 1.0e300, 2 }, { 2.6, 2 }, { -0.4, 0 }, { 1.4, 1 },
     };
-    const auto id = KorvaneDelayAudioProcessor::padParamID (0, 0);
+    const auto id = ParameterIds::padOn (0, 0);
 
     for (const auto& c : cases)
     {

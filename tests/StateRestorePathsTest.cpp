@@ -2,7 +2,7 @@
 // edited before the first preparation, stored values written as text, and the flag a save
 // reads while preparation writes it.
 #include "support/PresetTestSupport.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <atomic>
 #include <thread>

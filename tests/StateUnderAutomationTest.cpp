@@ -2,6 +2,7 @@
 // state and every restored instance holds one consistent picture, where a pad's matrix cell
 // agrees with its parameter and its mode (Off: cell 0; Reversed or Normal: cell above 0).
 #include "support/RenderTestSupport.h"
+#include "params/ParameterIds.h"
 #include <atomic>
 #include <thread>
 
@@ -25,7 +26,7 @@ public:
             while (! stop.load())
             {
                 const int ch = random.nextInt (P::kMaxChannels), tap = random.nextInt (P::kMaxTaps);
-                auto* param = processor.apvts.getParameter (P::padParamID (tap, ch));
+                auto* param = processor.apvts.getParameter (ParameterIds::padOn (tap, ch));
                 param->beginChangeGesture();
                 param->setValueNotifyingHost (param->getValue() > 0.5f ? 0.0f : 1.0f);
                 param->endChangeGesture();
@@ -63,7 +64,7 @@ std::string disagreementsInSavedState (const juce::MemoryBlock& blob)
     for (int ch = 0; ch < rows; ++ch)
         for (int t = 0; t < P::kMaxTaps; ++t)
         {
-            const auto param = tree.getChildWithProperty ("id", P::padParamID (t, ch));
+            const auto param = tree.getChildWithProperty ("id", ParameterIds::padOn (t, ch));
             const int mode = juce::roundToInt ((double) param.getProperty ("value"));
             const float cell = cells[ch * P::kMaxTaps + t].getFloatValue();
 
@@ -86,9 +87,9 @@ std::string disagreementsInInstance (P& p)
             // The copy the state tree, the restores and the render read decides; the value the
             // host reads back is shown with it (two threads writing one parameter can leave
             // JUCE's copy behind the parameter's own value).
-            const auto* choice = dynamic_cast<juce::AudioParameterChoice*> (p.apvts.getParameter (P::padParamID (t, ch)));
+            const auto* choice = dynamic_cast<juce::AudioParameterChoice*> (p.apvts.getParameter (ParameterIds::padOn (t, ch)));
             const int param = choice != nullptr ? choice->getIndex() : -1;
-            const int raw = juce::roundToInt (rawValue (p, P::padParamID (t, ch)));
+            const int raw = juce::roundToInt (rawValue (p, ParameterIds::padOn (t, ch)));
             const int mode = p.routing.padModes[ch][t].load();
             const float cell = p.routing.matrix[(size_t) ch][(size_t) t];
 
@@ -183,7 +184,7 @@ TEST (StateUnderAutomation, ARestoreRacingPadAutomationLeavesCellsModesAndParame
 TEST (StateUnderAutomation, APadAnnouncedWithAStoredCopyBehindItsParameterFollowsTheCopy)
 {
     auto p = makeSixteenRows();
-    const auto id = P::padParamID (3, 5);
+    const auto id = ParameterIds::padOn (3, 5);
     auto* pad = p->apvts.getParameter (id);
     setPad (*p, 3, 5, 2);
 

@@ -1,6 +1,6 @@
 // The channel strip and the analog stage rendered through the processor.
 #include "support/RenderTestSupport.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // moment. The deletion must wait for it, and nothing of ours may run there afterwards.
 #include "support/RenderTestSupport.h"
 #include "processor/MessageThread.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include "processor/UndoHistoryManager.h"
 #include <chrono>
 #include <cstdio>
@@ -107,6 +107,6 @@ TEST (TeardownOffMessageThread, DeletionWaitsForAPadReversalUnderWay)
     // Const-time switched off: the next block asks the message thread to reverse the pads.
     setParam (*p, ParameterIds::pitchConstTime, 0.0f);
     renderOne (*p);
-    findParam (*p, KorvaneDelayAudioProcessor::padParamID (0, 0))->addListener (&holding);
+    findParam (*p, ParameterIds::padOn (0, 0))->addListener (&holding);
     deleteOnHostThreadDuringCallback (std::move (p));
 }

@@ -1,6 +1,6 @@
 #include "support/PresetTestSupport.h"
 #include "support/UndoClock.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <thread>
 

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Fails when an include runs upward between the source folders.
 
-The folders build on one another: processor < presets < ui < editor (help beside editor).
-- processor/ includes nothing from the other folders;
-- presets/ only processor/;
-- ui/ (ui/panels included) neither processor/ nor editor/ nor help/;
+The folders build on one another: params < processor < presets < ui < editor (help beside
+editor).
+- params/ (the parameter IDs and the table data the panels share) includes nothing from the others;
+- processor/ only params/;
+- presets/ only params/ and processor/;
+- ui/ (ui/panels included) only params/ and presets/: neither processor/ nor editor/ nor help/;
 - editor/ and help/ may include all of them.
 Quoted includes are resolved as the compiler does here: beside the including file first, then
 from the repository root; angled ones from the repository root. System and JUCE headers are not
@@ -15,8 +17,9 @@ import re
 import sys
 from pathlib import Path
 
-FOLDERS = ("processor", "presets", "ui", "editor", "help")
+FOLDERS = ("params", "processor", "presets", "ui", "editor", "help")
 FORBIDDEN = {
+    "params": {"processor", "presets", "ui", "editor", "help"},
     "processor": {"presets", "ui", "editor", "help"},
     "presets": {"ui", "editor", "help"},
     "ui": {"processor", "editor", "help"},

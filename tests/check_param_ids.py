@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Fails when a parameter ID is spelled as a string literal outside its declarations.
 
-The IDs are declared once, in processor/ParameterIds.h; everything else names them through
+The IDs are declared once, in params/ParameterIds.h; everything else names them through
 ParameterIds:: so that a saved-state text can never drift between files. A literal counts when
 its whole text is a declared ID, a family member (a family prefix followed by its index) or a
 bare family prefix. Comments are not read. Texts that merely equal an ID but mean something
@@ -13,17 +13,13 @@ import re
 import sys
 from pathlib import Path
 
-FOLDERS = ("processor", "presets", "ui", "editor", "help", "tests", "benchmarks", "fuzz", "formats", "tools")
+FOLDERS = ("params", "processor", "presets", "ui", "editor", "help", "tests", "benchmarks", "fuzz", "formats", "tools")
 SUFFIXES = {".h", ".hpp", ".cpp", ".cc", ".inl", ".ipp"}
-DECLARATIONS = "processor/ParameterIds.h"
-UI_COPIES = "ui/UiParameterIds.h"
+DECLARATIONS = "params/ParameterIds.h"
 
 # (path or folder/ prefix, regex the code just before the literal on its line must end with
 # (None: any), reason). An exception that no longer matches anything fails the check too.
 EXCEPTIONS = [
-    (UI_COPIES, None,
-     "ui/ may not include processor/: the IDs its panels name are copies under the same names, "
-     "each held to its declaration below"),
     ("help/", None, "help-card and help-target keys, a namespace of their own that reuses some ID texts"),
     ("tests/help/", None, "help-card and help-target keys"),
     ("tests/HelpCatalogueTest.cpp", None, "help-card keys"),
@@ -122,25 +118,19 @@ def scan(root, is_id, declarations):
 def main():
     root = Path(sys.argv[1] if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent).resolve()
     declarations = Path(sys.argv[2]).resolve() if len(sys.argv) > 2 else root / DECLARATIONS
-    declared, is_id = read_declarations(declarations)
+    _, is_id = read_declarations(declarations)
     faults, used = [], set()
     for relative, line, text, exception in scan(root, is_id, declarations):
         if exception is None:
             faults.append('%s:%d: "%s" spelled out; use its ParameterIds name' % (relative, line, text))
         else:
             used.add(exception)
-    ui_copies = root / UI_COPIES
-    if ui_copies.is_file():
-        for name, text in DECLARATION.findall(ui_copies.read_text(encoding="utf-8")):
-            if declared.get(name) != text:
-                faults.append('%s: %s = "%s" differs from its declaration (%s)'
-                              % (UI_COPIES, name, text, declared.get(name, "none")))
     stale = [EXCEPTIONS[i] for i in range(len(EXCEPTIONS)) if i not in used]
     for fault in faults:
         print(fault)
     for where, pattern, _ in stale:
         print("exception matches nothing any more: %s %s" % (where, pattern or ""))
-    print("%d faults (ID literals outside the declarations, ui copies that differ), %d stale exceptions"
+    print("%d faults (ID literals outside the declarations), %d stale exceptions"
           % (len(faults), len(stale)))
     return 1 if faults or stale else 0
 

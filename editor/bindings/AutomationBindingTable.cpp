@@ -4,7 +4,7 @@
 #include "editor/PluginEditor.h"
 #include "editor/sections/SectionKit.h"
 #include "processor/PluginProcessor.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 
 void KorvaneDelayAudioProcessorEditor::initialiseAutomationControlBindings()
 {
@@ -29,13 +29,13 @@ void KorvaneDelayAudioProcessorEditor::initialiseAutomationControlBindings()
         bind (b,                        { ParameterIds::lpfSlope });
     for (auto& b : filters.hpfSlopeButtons)
         bind (b,                        { ParameterIds::hpfSlope });
-    bind (effects.modRateKnob,          { ParameterIds::modRateHz, ParameterIds::chorusRateHz });
-    bind (effects.modDepthKnob,         { ParameterIds::modDepthPc, ParameterIds::chorusDepthPc });
+    bind (effects.modRateKnob,          { ParameterIds::modRate, ParameterIds::chorusRate });
+    bind (effects.modDepthKnob,         { ParameterIds::modMixPc, ParameterIds::chorusMixPc });
     bind (pedal.pedalKnobs[0],          { ParameterIds::chorusSpreadPc });
     bind (pedal.pedalKnobs[1],          { ParameterIds::chorusDelayMs });
     bind (pedal.pedalKnobs[2],          { ParameterIds::chorusModDepthPc });
-    bind (effects.tremRateKnob,         { ParameterIds::tremRateHz, ParameterIds::tremDiv, ParameterIds::vibRateHz, ParameterIds::vibDiv });
-    bind (effects.tremDepthKnob,        { ParameterIds::tremDepthPc, ParameterIds::vibDepthPc });
+    bind (effects.tremRateKnob,         { ParameterIds::tremRate, ParameterIds::tremDiv, ParameterIds::vibRate, ParameterIds::vibDiv });
+    bind (effects.tremDepthKnob,        { ParameterIds::tremMixPc, ParameterIds::vibMixPc });
     bind (tempo.bpmKnob,                { ParameterIds::bpmManual });
     bind (tempo.timeModeButton,         { ParameterIds::timeMode });
     bind (tempo.syncToHostButton,       { ParameterIds::syncToHost });
@@ -85,9 +85,9 @@ void KorvaneDelayAudioProcessorEditor::initialiseAutomationControlBindings()
         bindAutomationControl (prefix + "GAIN", knobs.gainKnob);
         bindAutomationControl (prefix + "Q", knobs.qKnob);
         if (band == 1)
-            bind (strip.band1BellButton, { ParameterIds::eqB1Shelf });
+            bind (strip.band1BellButton, { ParameterIds::eqB1Bell });
         if (band == 4)
-            bind (strip.band4BellButton, { ParameterIds::eqB4Shelf });
+            bind (strip.band4BellButton, { ParameterIds::eqB4Bell });
     }
     bind (strip.deEssPowerButton,       { ParameterIds::deessBypass });
     bind (strip.deEssFreqKnob,          { ParameterIds::deessFreq });
@@ -117,5 +117,5 @@ void KorvaneDelayAudioProcessorEditor::initialiseAutomationControlBindings()
     for (int t = 0; t < 24; ++t)
         for (int c = 0; c < 16; ++c)
             if (auto* pad = editorkit::at (editorkit::at (mx.pads, t), c).get())
-                bindAutomationControl (KorvaneDelayAudioProcessor::padParamID (t, c), *pad);
+                bindAutomationControl (ParameterIds::padOn (t, c), *pad);
 }

@@ -1,7 +1,7 @@
 // Host automation: which parameter a control edits, and the glow around highlighted controls.
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 
 void KorvaneDelayAudioProcessorEditor::bindAutomationControl (const juce::String& paramID, juce::Component& component)
 {
@@ -192,14 +192,14 @@ int KorvaneDelayAudioProcessorEditor::getControlParameterIndex (juce::Component&
     else if (control == &mainKnobs.predelayKnob)
         preferred = musical == alt (ParameterIds::predelayAltClock) ? ParameterIds::predelayMs : ParameterIds::predelayDiv;
     else if (control == &effects.modRateKnob)
-        preferred = effects.fxSelect1Shown ? ParameterIds::chorusRateHz : ParameterIds::modRateHz;
+        preferred = effects.fxSelect1Shown ? ParameterIds::chorusRate : ParameterIds::modRate;
     else if (control == &effects.modDepthKnob)
-        preferred = effects.fxSelect1Shown ? ParameterIds::chorusDepthPc : ParameterIds::modDepthPc;
+        preferred = effects.fxSelect1Shown ? ParameterIds::chorusMixPc : ParameterIds::modMixPc;
     else if (control == &effects.tremRateKnob)
-        preferred = effects.fxSelect2Shown ? (musical == alt (ParameterIds::vibAltClock) ? ParameterIds::vibRateHz : ParameterIds::vibDiv)
-                                           : (musical == alt (ParameterIds::tremAltClock) ? ParameterIds::tremRateHz : ParameterIds::tremDiv);
+        preferred = effects.fxSelect2Shown ? (musical == alt (ParameterIds::vibAltClock) ? ParameterIds::vibRate : ParameterIds::vibDiv)
+                                           : (musical == alt (ParameterIds::tremAltClock) ? ParameterIds::tremRate : ParameterIds::tremDiv);
     else if (control == &effects.tremDepthKnob)
-        preferred = effects.fxSelect2Shown ? ParameterIds::vibDepthPc : ParameterIds::tremDepthPc;
+        preferred = effects.fxSelect2Shown ? ParameterIds::vibMixPc : ParameterIds::tremMixPc;
 
     if (preferred.isNotEmpty())
         if (const int index = parameterIndexForId (preferred); index >= 0)

@@ -5,7 +5,7 @@
 #include "ui/RotatingImageLayer.h"
 #include "ui/ValueOverlay.h"
 #include "ui/panels/ChStripPanel.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <cstring>
 #include <optional>
 

@@ -1,7 +1,7 @@
 #include "editor/sections/ButtonsSection.h"
 #include "ui/ValdrisAssets.h"
 #include "editor/sections/SectionKit.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 
 ButtonsSection::ButtonsSection (EditorServices& svc) : services (svc)
 {

@@ -4,7 +4,7 @@
 #include "editor/EditorServices.h"
 #include "editor/KnobBindings.h"
 #include "ui/RotatingImageLayer.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <array>
 
 namespace editorkit { struct EditorScale; }

@@ -2,7 +2,7 @@
 #include "editor/sections/SectionKit.h"
 #include "editor/ValueTexts.h"
 #include "ui/ValdrisAssets.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 
 EffectsSection::EffectsSection (EditorServices& svc) : services (svc)
 {
@@ -123,8 +123,8 @@ void EffectsSection::wireSharedFloatKnob (RotatingImageLayer& knob, juce::AudioP
 
 void EffectsSection::wireModPair (ReadoutAccess readouts)
 {
-    auto* modRate = services.floatParameter (ParameterIds::modRateHz);
-    auto* chorusRate = services.floatParameter (ParameterIds::chorusRateHz);
+    auto* modRate = services.floatParameter (ParameterIds::modRate);
+    auto* chorusRate = services.floatParameter (ParameterIds::chorusRate);
     const bool haveSelector = services.hasParameter (ParameterIds::fxsel1);
 
     if (modRate != nullptr && chorusRate != nullptr && haveSelector)
@@ -136,8 +136,8 @@ void EffectsSection::wireModPair (ReadoutAccess readouts)
         turnTo (modRateKnob, range.toNormalised ((chorusSelected() ? chorusRate : modRate)->get()));
     }
 
-    auto* modDepth = services.floatParameter (ParameterIds::modDepthPc);
-    auto* chorusDepth = services.floatParameter (ParameterIds::chorusDepthPc);
+    auto* modDepth = services.floatParameter (ParameterIds::modMixPc);
+    auto* chorusDepth = services.floatParameter (ParameterIds::chorusMixPc);
 
     if (modDepth != nullptr && chorusDepth != nullptr && haveSelector)
     {
@@ -150,8 +150,8 @@ void EffectsSection::wireModPair (ReadoutAccess readouts)
 
 void EffectsSection::wireTremPair (ReadoutAccess readouts)
 {
-    auto* tremRate = services.floatParameter (ParameterIds::tremRateHz);
-    auto* vibRate = services.floatParameter (ParameterIds::vibRateHz);
+    auto* tremRate = services.floatParameter (ParameterIds::tremRate);
+    auto* vibRate = services.floatParameter (ParameterIds::vibRate);
     auto* tremDiv = services.choiceParameter (ParameterIds::tremDiv);
     auto* vibDiv = services.choiceParameter (ParameterIds::vibDiv);
     const auto* selector = services.rawValuePointer (ParameterIds::fxsel2);
@@ -196,7 +196,7 @@ void EffectsSection::wireTremPair (ReadoutAccess readouts)
             const bool vib = vibratoSelected();
             if (manager == nullptr || rateInDivisions (vib))
                 return;   // divisions are set by turning the knob only
-            auto* p = svc->parameter (vib ? ParameterIds::vibRateHz : ParameterIds::tremRateHz);
+            auto* p = svc->parameter (vib ? ParameterIds::vibRate : ParameterIds::tremRate);
             if (p == nullptr)
                 return;
             openTypeIn (manager, tremRateKey(), [p] { p->beginChangeGesture(); }, [p] { p->endChangeGesture(); });
@@ -210,8 +210,8 @@ void EffectsSection::wireTremPair (ReadoutAccess readouts)
             turnTo (tremRateKnob, range.toNormalised ((vib ? vibRate : tremRate)->get()));
     }
 
-    auto* tremDepth = services.floatParameter (ParameterIds::tremDepthPc);
-    auto* vibDepth = services.floatParameter (ParameterIds::vibDepthPc);
+    auto* tremDepth = services.floatParameter (ParameterIds::tremMixPc);
+    auto* vibDepth = services.floatParameter (ParameterIds::vibMixPc);
 
     if (tremDepth != nullptr && vibDepth != nullptr && selector != nullptr)
     {
@@ -226,7 +226,7 @@ void EffectsSection::registerModReadouts (HoverOverlayManager& manager)
 {
     const auto cyan = juce::Colours::cyan, gold = juce::Colours::gold;
 
-    if (auto* p = services.floatParameter (ParameterIds::modRateHz))
+    if (auto* p = services.floatParameter (ParameterIds::modRate))
     {
         const ValueRange range (p->getNormalisableRange());
         manager.registerControl ("MOD_RATE", floatReadout (modRateKnob, cyan, *p,
@@ -243,17 +243,17 @@ void EffectsSection::registerModReadouts (HoverOverlayManager& manager)
                                                         [range] (const juce::String& t) { return ValueTexts::parseEffectDepth (range, t); }));
         }
     };
-    depth (ParameterIds::modDepthPc, "MOD_DEPTH");
-    if (auto* p = services.floatParameter (ParameterIds::chorusRateHz))
+    depth (ParameterIds::modMixPc, "MOD_DEPTH");
+    if (auto* p = services.floatParameter (ParameterIds::chorusRate))
         manager.registerControl ("CHORUS_RATE", floatReadout (modRateKnob, cyan, *p, ValueTexts::chorusRateText, ValueTexts::parseChorusRate));
-    depth (ParameterIds::chorusDepthPc, "CHORUS_DEPTH");
+    depth (ParameterIds::chorusMixPc, "CHORUS_DEPTH");
 }
 
 void EffectsSection::registerTremReadouts (HoverOverlayManager& manager)
 {
     auto rate = [&] (bool vib)
     {
-        auto* hz = services.floatParameter (vib ? ParameterIds::vibRateHz : ParameterIds::tremRateHz);
+        auto* hz = services.floatParameter (vib ? ParameterIds::vibRate : ParameterIds::tremRate);
         auto* div = services.choiceParameter (vib ? ParameterIds::vibDiv : ParameterIds::tremDiv);
         if (hz == nullptr || div == nullptr)
             return;
@@ -286,9 +286,9 @@ void EffectsSection::registerTremReadouts (HoverOverlayManager& manager)
         }
     };
     rate (false);
-    depth (ParameterIds::tremDepthPc, "TREM_DEPTH");
+    depth (ParameterIds::tremMixPc, "TREM_DEPTH");
     rate (true);
-    depth (ParameterIds::vibDepthPc, "VIB_DEPTH");
+    depth (ParameterIds::vibMixPc, "VIB_DEPTH");
 }
 
 void EffectsSection::wireSelectors (std::function<void()> altClockVisuals)
@@ -320,10 +320,10 @@ void EffectsSection::positionModPair()
 {
     const bool chorus = chorusSelected();
     if (! modRateKnob.isMouseButtonDown())
-        if (auto* p = services.floatParameter (chorus ? ParameterIds::chorusRateHz : ParameterIds::modRateHz))
+        if (auto* p = services.floatParameter (chorus ? ParameterIds::chorusRate : ParameterIds::modRate))
             turnTo (modRateKnob, normalisedOf (*p));
     if (! modDepthKnob.isMouseButtonDown())
-        if (auto* p = services.floatParameter (chorus ? ParameterIds::chorusDepthPc : ParameterIds::modDepthPc))
+        if (auto* p = services.floatParameter (chorus ? ParameterIds::chorusMixPc : ParameterIds::modMixPc))
             turnTo (modDepthKnob, normalisedOf (*p));
 }
 
@@ -335,10 +335,10 @@ void EffectsSection::positionTremPair()
         if (auto* div = services.choiceParameter (vib ? ParameterIds::vibDiv : ParameterIds::tremDiv))
             turnTo (tremRateKnob, choicePosition (*div));
     }
-    else if (auto* p = services.floatParameter (vib ? ParameterIds::vibRateHz : ParameterIds::tremRateHz))
+    else if (auto* p = services.floatParameter (vib ? ParameterIds::vibRate : ParameterIds::tremRate))
         turnTo (tremRateKnob, normalisedOf (*p));
 
-    if (auto* p = services.floatParameter (vib ? ParameterIds::vibDepthPc : ParameterIds::tremDepthPc))
+    if (auto* p = services.floatParameter (vib ? ParameterIds::vibMixPc : ParameterIds::tremMixPc))
         turnTo (tremDepthKnob, normalisedOf (*p));
 }
 

@@ -5,7 +5,7 @@
 #include "editor/KnobBindings.h"
 #include "ui/RotatingImageLayer.h"
 #include "ui/StickyButtons.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <array>
 #include <vector>
 

@@ -2,7 +2,7 @@
 #include "editor/ValueTexts.h"
 #include "editor/sections/SectionKit.h"
 #include "ui/ValdrisAssets.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 
 using namespace KnobBindings;
 using editorkit::at;

@@ -2,7 +2,7 @@
 #include "editor/sections/SectionKit.h"
 #include "editor/ValueTexts.h"
 #include "ui/ValdrisAssets.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 
 GainSection::GainSection (EditorServices& svc) : services (svc)
 {

@@ -1,7 +1,7 @@
 #include "editor/sections/MetersSection.h"
 #include "editor/sections/SectionKit.h"
 #include "ui/ValdrisAssets.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 
 using editorkit::at;
 

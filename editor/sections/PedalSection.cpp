@@ -2,7 +2,7 @@
 #include "ui/ValdrisAssets.h"
 #include "editor/sections/SectionKit.h"
 #include "editor/ValueTexts.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 
 PedalSection::PedalSection (EditorServices& svc) : services (svc)
 {

@@ -2,7 +2,7 @@
 #include "editor/sections/SectionKit.h"
 #include "ui/ValdrisAssets.h"
 #include "editor/ValueTexts.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 
 PgfdSection::PgfdSection (EditorServices& svc) : services (svc)
 {

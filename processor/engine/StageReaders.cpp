@@ -1,7 +1,7 @@
 #include "processor/engine/StageReaders.h"
 #include "processor/engine/RenderEngine.h"
 #include "processor/PluginProcessor.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <utility>
 
 using ParameterReads::indexOf;
@@ -46,15 +46,15 @@ FrameReader::FrameReader (juce::AudioProcessorValueTreeState& s)
 
 //==============================================================================
 ModulationReader::ModulationReader (juce::AudioProcessorValueTreeState& s)
-    : modMix (s, ParameterIds::modDepthPc), modDepth (s, ParameterIds::modFxDepthPc), modSpread (s, ParameterIds::modSpreadPc),
-      modCentre (s, ParameterIds::modCentreDelayMs), modWave (s, ParameterIds::modWave), modRate (s, ParameterIds::modRateHz),
-      tremMix (s, ParameterIds::tremDepthPc), tremDepth (s, ParameterIds::tremFxDepthPc), tremSpread (s, ParameterIds::tremSpreadPc),
-      tremFloor (s, ParameterIds::tremFloorPc), tremWave (s, ParameterIds::tremWave), tremRate (s, ParameterIds::tremRateHz), tremDiv (s, ParameterIds::tremDiv),
+    : modMix (s, ParameterIds::modMixPc), modDepth (s, ParameterIds::modFxDepthPc), modSpread (s, ParameterIds::modSpreadPc),
+      modCentre (s, ParameterIds::modCentreDelayMs), modWave (s, ParameterIds::modWave), modRate (s, ParameterIds::modRate),
+      tremMix (s, ParameterIds::tremMixPc), tremDepth (s, ParameterIds::tremFxDepthPc), tremSpread (s, ParameterIds::tremSpreadPc),
+      tremFloor (s, ParameterIds::tremFloorPc), tremWave (s, ParameterIds::tremWave), tremRate (s, ParameterIds::tremRate), tremDiv (s, ParameterIds::tremDiv),
       tremAlt (s, ParameterIds::tremAltClock),
-      vibMix (s, ParameterIds::vibDepthPc), vibDepth (s, ParameterIds::vibFxDepthPc), vibSpread (s, ParameterIds::vibSpreadPc),
-      vibCentre (s, ParameterIds::vibCentreDelayMs), vibWave (s, ParameterIds::vibWave), vibRate (s, ParameterIds::vibRateHz), vibDiv (s, ParameterIds::vibDiv),
+      vibMix (s, ParameterIds::vibMixPc), vibDepth (s, ParameterIds::vibFxDepthPc), vibSpread (s, ParameterIds::vibSpreadPc),
+      vibCentre (s, ParameterIds::vibCentreDelayMs), vibWave (s, ParameterIds::vibWave), vibRate (s, ParameterIds::vibRate), vibDiv (s, ParameterIds::vibDiv),
       vibAlt (s, ParameterIds::vibAltClock),
-      chorusMix (s, ParameterIds::chorusDepthPc), chorusRate (s, ParameterIds::chorusRateHz), chorusDepth (s, ParameterIds::chorusModDepthPc),
+      chorusMix (s, ParameterIds::chorusMixPc), chorusRate (s, ParameterIds::chorusRate), chorusDepth (s, ParameterIds::chorusModDepthPc),
       chorusSpread (s, ParameterIds::chorusSpreadPc), chorusDelay (s, ParameterIds::chorusDelayMs), chorusWaveParam (s, ParameterIds::chorusWave),
       timeMode (s, ParameterIds::timeMode)
 {
@@ -103,7 +103,7 @@ ChannelStripReader::ChannelStripReader (juce::AudioProcessorValueTreeState& s)
       gateThreshold (s, ParameterIds::gateThreshold), gateRelease (s, ParameterIds::gateRelease), expander (s, ParameterIds::expander),
       gateFastAttack (s, ParameterIds::gateFastattk), eqBypass (s, ParameterIds::eqBypass),
       eqFreq (rawArray (s, eqFreqIDs)), eqGain (rawArray (s, eqGainIDs)), eqQ (rawArray (s, eqQIDs)),
-      eqB1Shelf (s, ParameterIds::eqB1Shelf), eqB4Shelf (s, ParameterIds::eqB4Shelf), deEssBypass (s, ParameterIds::deessBypass),
+      eqB1Shelf (s, ParameterIds::eqB1Bell), eqB4Shelf (s, ParameterIds::eqB4Bell), deEssBypass (s, ParameterIds::deessBypass),
       deEssFreq (s, ParameterIds::deessFreq), deEssAmount (s, ParameterIds::deessAmount), deEssQ (s, ParameterIds::deessQ), deEssShelf (s, ParameterIds::deessShelf)
 {
 }

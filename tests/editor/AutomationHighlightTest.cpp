@@ -4,7 +4,7 @@
 
 #include "editor/AutomationFixture.h"
 #include "support/Snapshots.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <set>
 #include <thread>
@@ -45,7 +45,7 @@ TEST_F (AutomationFixture, TableBindsTheControlsWithTheirIdsInOrder)
         { &editor->mainKnobs.mixKnob,         { ParameterIds::mix } },
         { &editor->mainKnobs.delayTimeKnob,   { ParameterIds::delayMs, ParameterIds::noteDivision } },
         { &editor->mainKnobs.predelayKnob,    { ParameterIds::predelayMs, ParameterIds::predelayDiv } },
-        { &editor->effects.tremRateKnob,      { ParameterIds::tremRateHz, ParameterIds::tremDiv, ParameterIds::vibRateHz, ParameterIds::vibDiv } },
+        { &editor->effects.tremRateKnob,      { ParameterIds::tremRate, ParameterIds::tremDiv, ParameterIds::vibRate, ParameterIds::vibDiv } },
         { &editor->pedal.pedalKnobs[0],       { ParameterIds::chorusSpreadPc } },
         { &editor->pedal.pedalKnobs[1],       { ParameterIds::chorusDelayMs } },
         { &editor->pedal.pedalKnobs[2],       { ParameterIds::chorusModDepthPc } },
@@ -94,10 +94,10 @@ TEST_F (AutomationFixture, ControlParameterIndexFollowsTheModes)
     struct Case { const char* timeMode; const char* preAlt; bool fx1; bool fx2; const char* tremAlt;
                   const char* delay; const char* predelay; const char* modRate; const char* tremRate; const char* tremDepth; };
     const Case cases[] = {
-        { "0", "0", false, false, "0", ParameterIds::delayMs, ParameterIds::predelayMs, ParameterIds::modRateHz, ParameterIds::tremRateHz, ParameterIds::tremDepthPc },
-        { "1", "0", false, false, "0", ParameterIds::noteDivision, ParameterIds::predelayDiv, ParameterIds::modRateHz, ParameterIds::tremDiv, ParameterIds::tremDepthPc },
-        { "0", "1", true,  false, "1", ParameterIds::delayMs, ParameterIds::predelayDiv, ParameterIds::chorusRateHz, ParameterIds::tremDiv,   ParameterIds::tremDepthPc },
-        { "1", "1", false, true,  "0", ParameterIds::noteDivision, ParameterIds::predelayMs, ParameterIds::modRateHz, ParameterIds::vibDiv, ParameterIds::vibDepthPc },
+        { "0", "0", false, false, "0", ParameterIds::delayMs, ParameterIds::predelayMs, ParameterIds::modRate, ParameterIds::tremRate, ParameterIds::tremMixPc },
+        { "1", "0", false, false, "0", ParameterIds::noteDivision, ParameterIds::predelayDiv, ParameterIds::modRate, ParameterIds::tremDiv, ParameterIds::tremMixPc },
+        { "0", "1", true,  false, "1", ParameterIds::delayMs, ParameterIds::predelayDiv, ParameterIds::chorusRate, ParameterIds::tremDiv,   ParameterIds::tremMixPc },
+        { "1", "1", false, true,  "0", ParameterIds::noteDivision, ParameterIds::predelayMs, ParameterIds::modRate, ParameterIds::vibDiv, ParameterIds::vibMixPc },
     };
     for (auto& c : cases)
     {

@@ -3,7 +3,7 @@
 
 #include "editor/AutomationFixture.h"
 #include "support/Snapshots.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <set>
 
@@ -79,13 +79,13 @@ TEST_F (AutomationTable, EveryBindingInOrderWithItsIds)
     row (e.filters.hpfKnob,              { ParameterIds::hpfHz });
     for (auto& b : e.filters.lpfSlopeButtons) row (b, { ParameterIds::lpfSlope });
     for (auto& b : e.filters.hpfSlopeButtons) row (b, { ParameterIds::hpfSlope });
-    row (e.effects.modRateKnob,          { ParameterIds::modRateHz, ParameterIds::chorusRateHz });
-    row (e.effects.modDepthKnob,         { ParameterIds::modDepthPc, ParameterIds::chorusDepthPc });
+    row (e.effects.modRateKnob,          { ParameterIds::modRate, ParameterIds::chorusRate });
+    row (e.effects.modDepthKnob,         { ParameterIds::modMixPc, ParameterIds::chorusMixPc });
     row (e.pedal.pedalKnobs[0],          { ParameterIds::chorusSpreadPc });
     row (e.pedal.pedalKnobs[1],          { ParameterIds::chorusDelayMs });
     row (e.pedal.pedalKnobs[2],          { ParameterIds::chorusModDepthPc });
-    row (e.effects.tremRateKnob,         { ParameterIds::tremRateHz, ParameterIds::tremDiv, ParameterIds::vibRateHz, ParameterIds::vibDiv });
-    row (e.effects.tremDepthKnob,        { ParameterIds::tremDepthPc, ParameterIds::vibDepthPc });
+    row (e.effects.tremRateKnob,         { ParameterIds::tremRate, ParameterIds::tremDiv, ParameterIds::vibRate, ParameterIds::vibDiv });
+    row (e.effects.tremDepthKnob,        { ParameterIds::tremMixPc, ParameterIds::vibMixPc });
     row (e.tempo.bpmKnob,                { ParameterIds::bpmManual });
     row (e.tempo.timeModeButton,         { ParameterIds::timeMode });
     row (e.tempo.syncToHostButton,       { ParameterIds::syncToHost });
@@ -122,7 +122,7 @@ TEST_F (AutomationTable, EveryBindingInOrderWithItsIds)
     row (s.eqBands[0].freqKnob,          { ParameterIds::eqB1Freq });
     row (s.eqBands[0].gainKnob,          { ParameterIds::eqB1Gain });
     row (s.eqBands[0].qKnob,             { ParameterIds::eqB1Q });
-    row (s.band1BellButton,              { ParameterIds::eqB1Shelf });
+    row (s.band1BellButton,              { ParameterIds::eqB1Bell });
     for (int b = 1; b < 4; ++b)
     {
         const juce::String band = "EQ_B" + juce::String (b + 1) + "_";
@@ -130,7 +130,7 @@ TEST_F (AutomationTable, EveryBindingInOrderWithItsIds)
         row (s.eqBands[(size_t) b].gainKnob, { band + "GAIN" });
         row (s.eqBands[(size_t) b].qKnob,    { band + "Q" });
     }
-    row (s.band4BellButton,              { ParameterIds::eqB4Shelf });
+    row (s.band4BellButton,              { ParameterIds::eqB4Bell });
     row (s.deEssPowerButton,             { ParameterIds::deessBypass });
     row (s.deEssFreqKnob,                { ParameterIds::deessFreq });
     row (s.deEssAmountKnob,              { ParameterIds::deessAmount });

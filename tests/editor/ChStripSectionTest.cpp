@@ -4,7 +4,7 @@
 #include "support/EditorFixture.h"
 #include "support/GestureRecorder.h"
 #include "support/MouseEvents.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <cmath>
 

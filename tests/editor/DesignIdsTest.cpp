@@ -4,7 +4,7 @@
 
 #include "support/EditorFixture.h"
 #include "support/TestHelpers.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include "ui/ValdrisDesign.h"
 #include <gtest/gtest.h>
 

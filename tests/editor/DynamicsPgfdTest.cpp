@@ -9,7 +9,7 @@
 #include "ui/ValdrisAssets.h"
 #include "support/MouseEvents.h"
 #include "support/Snapshots.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 
 using testing_support::makeProcessor;

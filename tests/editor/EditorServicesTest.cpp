@@ -2,7 +2,7 @@
 // one ID and then another reads the second parameter, not the first one's remembered value.
 
 #include "editor/EditorServices.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include "support/TestHelpers.h"
 #include <gtest/gtest.h>
 #include <cstring>

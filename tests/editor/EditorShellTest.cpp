@@ -7,7 +7,7 @@
 #include "editor/BareXServer.h"
 #include "support/TestHelpers.h"
 #include "ui/ValdrisAssets.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <set>

@@ -5,7 +5,7 @@
 #include "support/Snapshots.h"
 #include "support/TestHelpers.h"
 #include "ui/ValdrisAssets.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 
 namespace

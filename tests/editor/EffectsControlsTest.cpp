@@ -8,7 +8,7 @@
 #include "support/TestHelpers.h"
 #include "ui/ValdrisAssets.h"
 #include "support/MouseEvents.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 
 using testing_support::GestureRecorder;
@@ -96,17 +96,17 @@ struct EffectsFixture : public ::testing::Test
 TEST_F (EffectsFixture, ModRateKnobFollowsFxSel1AtConstructionAndInTheDrag)
 {
     setParam (*processor, ParameterIds::fxsel1, 1.0f);
-    setParam (*processor, ParameterIds::modRateHz, 0.2f);
-    setParam (*processor, ParameterIds::chorusRateHz, 0.8f);
+    setParam (*processor, ParameterIds::modRate, 0.2f);
+    setParam (*processor, ParameterIds::chorusRate, 0.8f);
     openEditor();
 
     EXPECT_NEAR (proportionOf (editor->effects.modRateKnob), 0.8f, 1.0e-4f);
 
     drag (editor->effects.modRateKnob, -40.0f);
-    EXPECT_EQ (eventsOf (*recorder, ParameterIds::chorusRateHz), "begin|set|end");
-    EXPECT_EQ (eventsOf (*recorder, ParameterIds::modRateHz), "");
-    EXPECT_LT (rawValue (*processor, ParameterIds::chorusRateHz), 0.8f);
-    EXPECT_FLOAT_EQ (rawValue (*processor, ParameterIds::modRateHz), 0.2f);
+    EXPECT_EQ (eventsOf (*recorder, ParameterIds::chorusRate), "begin|set|end");
+    EXPECT_EQ (eventsOf (*recorder, ParameterIds::modRate), "");
+    EXPECT_LT (rawValue (*processor, ParameterIds::chorusRate), 0.8f);
+    EXPECT_FLOAT_EQ (rawValue (*processor, ParameterIds::modRate), 0.2f);
 }
 
 TEST_F (EffectsFixture, SelectorFlipsMidDragEndTheGesturesThatBegan)
@@ -117,26 +117,26 @@ TEST_F (EffectsFixture, SelectorFlipsMidDragEndTheGesturesThatBegan)
     setParam (*processor, ParameterIds::fxsel1, 0.0f);
     recorder->clear();
     drag (fx.modRateKnob, 40.0f, [this] { setParam (*processor, ParameterIds::fxsel1, 1.0f); });
-    EXPECT_EQ (eventsOf (*recorder, ParameterIds::modRateHz), "begin|set|end");
-    EXPECT_EQ (eventsOf (*recorder, ParameterIds::chorusRateHz), "");
+    EXPECT_EQ (eventsOf (*recorder, ParameterIds::modRate), "begin|set|end");
+    EXPECT_EQ (eventsOf (*recorder, ParameterIds::chorusRate), "");
 
     // FXSEL2 flips: the depth drag stays on TREM_DEPTH_PC.
     setParam (*processor, ParameterIds::fxsel2, 0.0f);
     recorder->clear();
     drag (fx.tremDepthKnob, 40.0f, [this] { setParam (*processor, ParameterIds::fxsel2, 1.0f); });
-    EXPECT_EQ (eventsOf (*recorder, ParameterIds::tremDepthPc), "begin|set|end");
-    EXPECT_EQ (eventsOf (*recorder, ParameterIds::vibDepthPc), "");
+    EXPECT_EQ (eventsOf (*recorder, ParameterIds::tremMixPc), "begin|set|end");
+    EXPECT_EQ (eventsOf (*recorder, ParameterIds::vibMixPc), "");
 
     // FXSEL2 flips back during a rate drag: both tremolo rate parameters are begun and ended.
     recorder->clear();
     setParam (*processor, ParameterIds::fxsel2, 0.0f);
     recorder->clear();
     drag (fx.tremRateKnob, 40.0f, [this] { setParam (*processor, ParameterIds::fxsel2, 1.0f); });
-    EXPECT_TRUE (eventsOf (*recorder, ParameterIds::tremRateHz).startsWith ("begin"));
-    EXPECT_TRUE (eventsOf (*recorder, ParameterIds::tremRateHz).endsWith ("end"));
+    EXPECT_TRUE (eventsOf (*recorder, ParameterIds::tremRate).startsWith ("begin"));
+    EXPECT_TRUE (eventsOf (*recorder, ParameterIds::tremRate).endsWith ("end"));
     EXPECT_TRUE (eventsOf (*recorder, ParameterIds::tremDiv).startsWith ("begin"));
     EXPECT_TRUE (eventsOf (*recorder, ParameterIds::tremDiv).endsWith ("end"));
-    EXPECT_EQ (eventsOf (*recorder, ParameterIds::vibRateHz), "");
+    EXPECT_EQ (eventsOf (*recorder, ParameterIds::vibRate), "");
     EXPECT_EQ (eventsOf (*recorder, ParameterIds::vibDiv), "");
 
     // The time mode flips mid-drag: the gesture spans both parameters, each step writes the one in force.
@@ -144,7 +144,7 @@ TEST_F (EffectsFixture, SelectorFlipsMidDragEndTheGesturesThatBegan)
     setParam (*processor, ParameterIds::timeMode, 0.0f);
     recorder->clear();
     drag (fx.tremRateKnob, 60.0f, [this] { setParam (*processor, ParameterIds::timeMode, 1.0f); });
-    EXPECT_EQ (eventsOf (*recorder, ParameterIds::tremRateHz), "begin|set|end");
+    EXPECT_EQ (eventsOf (*recorder, ParameterIds::tremRate), "begin|set|end");
     EXPECT_EQ (eventsOf (*recorder, ParameterIds::tremDiv), "begin|set|end");
 }
 
@@ -165,7 +165,7 @@ TEST_F (EffectsFixture, TremRateStartingPosition)
         setParam (*processor, ParameterIds::timeMode, c.timeMode);
         setParam (*processor, ParameterIds::tremAltClock, c.altClock);
         setParam (*processor, ParameterIds::tremDiv, (float) c.divIndex);
-        setParam (*processor, ParameterIds::tremRateHz, c.rate);
+        setParam (*processor, ParameterIds::tremRate, c.rate);
         openEditor();
         EXPECT_NEAR (proportionOf (editor->effects.tremRateKnob), c.expected, 1.0e-4f) << c.timeMode << " " << c.altClock;
     }
@@ -188,7 +188,7 @@ TEST_F (EffectsFixture, TypedTremRateInDivisionModeChangesNothing)
     setParam (*processor, ParameterIds::tremAltClock, 1.0f);
     EXPECT_EQ (readout ("TREM_RATE"), "10.0 Hz");
     readouts().controls.at ("TREM_RATE").setter (0.5f);
-    EXPECT_FLOAT_EQ (rawValue (*processor, ParameterIds::tremRateHz), 0.5f);
+    EXPECT_FLOAT_EQ (rawValue (*processor, ParameterIds::tremRate), 0.5f);
 }
 
 TEST_F (EffectsFixture, ReadoutsFollowTheSelectors)

@@ -10,7 +10,7 @@
 #include "support/TestHelpers.h"
 #include "ui/ValdrisAssets.h"
 #include "support/MouseEvents.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 
 using testing_support::makeProcessor;

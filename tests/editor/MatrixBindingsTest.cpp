@@ -12,7 +12,7 @@
 #include "support/TestHelpers.h"
 #include "ui/ValueOverlay.h"
 #include "ui/panels/MatrixPanel.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -521,7 +521,7 @@ TEST (MatrixEditorTick, PicksUpTheAudioThreadsRequestsWhileTheSlowPollsRest)
         processor->processBlock (buffer, midi);
     };
     render();
-    auto padIndex = [&] { return (int) processor->apvts.getRawParameterValue (P::padParamID (0, 0))->load(); };
+    auto padIndex = [&] { return (int) processor->apvts.getRawParameterValue (ParameterIds::padOn (0, 0))->load(); };
     auto& undo = *processor->stateKeeping.undoHistory;
 
     auto e = std::unique_ptr<KorvaneDelayAudioProcessorEditor> (

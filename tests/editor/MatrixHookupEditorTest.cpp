@@ -8,7 +8,7 @@
 #include "support/TestHelpers.h"
 #include "ui/ValdrisAssets.h"
 #include "ui/panels/MatrixDock.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 
 using testing_support::makeProcessor;

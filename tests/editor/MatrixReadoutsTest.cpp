@@ -5,7 +5,7 @@
 #include "support/GestureRecorder.h"
 #include "support/TestHelpers.h"
 #include "ui/ValueOverlay.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <cmath>
 

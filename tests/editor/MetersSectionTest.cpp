@@ -4,7 +4,7 @@
 #include "processor/UndoHistoryManager.h"
 #include "support/EditorFixture.h"
 #include "support/GestureRecorder.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 
 using testing_support::setParam;

@@ -5,8 +5,7 @@
 #include "support/EditorFixture.h"
 #include "support/TestHelpers.h"
 #include "processor/ChannelLayouts.h"
-#include "processor/ParameterIds.h"
-#include "ui/UiParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <functional>
 
@@ -23,7 +22,7 @@ struct MirrorTickFixture : testing_support::OpenEditorFixture
         setParam (*processor, ParameterIds::padOn (0, 0), 1.0f);
         setParam (*processor, ParameterIds::pitchConstTime, 1.0f);
         setParam (*processor, ParameterIds::syncToHost, 1.0f);
-        setParam (*processor, UiParameterIds::chstripBypass, 0.0f);
+        setParam (*processor, ParameterIds::chstripBypass, 0.0f);
         for (int i = 0; i < 3; ++i)
             editor->timerCallback();
     }

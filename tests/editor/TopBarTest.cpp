@@ -13,7 +13,7 @@
 #include "editor/BareXServer.h"
 #include "ui/ValdrisAssets.h"
 #include "ui/panels/TopBar.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 
 using namespace testing_support;

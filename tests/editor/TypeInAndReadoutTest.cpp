@@ -11,7 +11,7 @@
 #include "support/Snapshots.h"
 #include "support/TestHelpers.h"
 #include "ui/TextMeasure.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <optional>
 #include <typeinfo>

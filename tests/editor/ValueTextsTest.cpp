@@ -2,7 +2,7 @@
 // values a user sees and types, through the parameters' own ranges.
 
 #include "editor/ValueTexts.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <functional>
 #include <vector>

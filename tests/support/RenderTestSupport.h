@@ -2,7 +2,7 @@
 
 #include "support/AllocationCounter.h"
 #include "support/TestHelpers.h"
-#include "processor/ParameterIds.h"
+#include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstddef>
@@ -14,7 +14,7 @@ namespace testing_support
     and the matrix cell, and a matrix row made later takes the cell from the pad mode. */
 inline void setPad (KorvaneDelayAudioProcessor& p, int tap, int ch, int mode)
 {
-    setParam (p, KorvaneDelayAudioProcessor::padParamID (tap, ch), (float) mode);
+    setParam (p, ParameterIds::padOn (tap, ch), (float) mode);
 }
 
 inline void clearAllPads (KorvaneDelayAudioProcessor& p)
@@ -22,7 +22,7 @@ inline void clearAllPads (KorvaneDelayAudioProcessor& p)
     for (int ch = 0; ch < 16; ++ch)
         for (int t = 0; t < 24; ++t)
             if (p.routing.padModes[ch][t].load() != 0 || ((int) p.routing.matrix.size() > ch && p.routing.matrix[(size_t) ch][(size_t) t] != 0.0f)
-                || p.apvts.getRawParameterValue (KorvaneDelayAudioProcessor::padParamID (t, ch))->load() != 0.0f)
+                || p.apvts.getRawParameterValue (ParameterIds::padOn (t, ch))->load() != 0.0f)
                 setPad (p, t, ch, 0);
 }
 

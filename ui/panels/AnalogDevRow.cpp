@@ -1,17 +1,18 @@
 #include "AnalogDevRow.h"
 #include "presets/PresetUiSeams.h"
-#include "ui/UiParameterIds.h"
+#include "params/ParameterIds.h"
+#include "params/ParameterTableData.h"
 
 const std::array<AnalogDevRow::ValueControl, 9> AnalogDevRow::kValueControls { {
-    { UiParameterIds::anaDriveDb, "Drive (dB)", "Drive (dB)", " dB", 2, 160 },
-    { UiParameterIds::anaBias, "Bias", "Bias", "", 2, 160 },
-    { UiParameterIds::anaKnee, "Knee", "Knee", "", 2, 160 },
-    { UiParameterIds::anaXfmrDb, "Xfmr dB", "Transformer Res (dB)", "", 3, 200 },
-    { UiParameterIds::anaBumpDb, "Bump dB", "Head Bump (dB)", " dB", 2, 180 },
-    { UiParameterIds::anaBumpHz, "Bump Hz", "Head Bump (Hz)", " Hz", 2, 180 },
-    { UiParameterIds::anaLpfHz, "LPF Hz", "LPF (Hz)", " Hz", 3, 200 },
-    { UiParameterIds::anaNoiseDb, "Noise dB", "Noise (dBFS)", " dB", 3, 200 },
-    { UiParameterIds::anaFbDrive, "FB dB", "FB Drive (dB)", " dB", 3, 200 },
+    { ParameterIds::anaDriveDb, "Drive (dB)", "Drive (dB)", " dB", 2, 160 },
+    { ParameterIds::anaBias, "Bias", "Bias", "", 2, 160 },
+    { ParameterIds::anaKnee, "Knee", "Knee", "", 2, 160 },
+    { ParameterIds::anaXfmrDb, "Xfmr dB", "Transformer Res (dB)", "", 3, 200 },
+    { ParameterIds::anaBumpDb, "Bump dB", "Head Bump (dB)", " dB", 2, 180 },
+    { ParameterIds::anaBumpHz, "Bump Hz", "Head Bump (Hz)", " Hz", 2, 180 },
+    { ParameterIds::anaLpfHz, "LPF Hz", "LPF (Hz)", " Hz", 3, 200 },
+    { ParameterIds::anaNoiseDb, "Noise dB", "Noise (dBFS)", " dB", 3, 200 },
+    { ParameterIds::anaFbDrive, "FB dB", "FB Drive (dB)", " dB", 3, 200 },
 } };
 
 const std::array<const char*, 6> AnalogDevRow::kDescriptions {
@@ -22,6 +23,8 @@ const std::array<const char*, 6> AnalogDevRow::kDescriptions {
     "Vintage Solid-State Gear.",
     "Korvane Studios Custom Analog.",
 };
+static_assert (std::tuple_size<decltype (AnalogDevRow::kDescriptions)>::value == ParameterTableData::analogProfileCount,
+               "one description per analog profile");
 
 AnalogDevRow::AnalogDevRow (Hooks h) : hooks (std::move (h))
 {
@@ -29,20 +32,20 @@ AnalogDevRow::AnalogDevRow (Hooks h) : hooks (std::move (h))
     titleLabel.setJustificationType (juce::Justification::centredLeft);
     addAndMakeVisible (titleLabel);
 
-    profileMenu.addItemList ({ "Off", "Mastering Tape", "Tape to Console", "Tube Gear", "FET Gear", "Tolvessa Tape-Delay" }, 1);
+    profileMenu.addItemList (juce::StringArray::fromTokens (ParameterTableData::analogProfileChoices, "|", ""), 1);
     addAndMakeVisible (profileMenu);
 
     descriptionLabel.setJustificationType (juce::Justification::centredLeft);
     addAndMakeVisible (descriptionLabel);
 
-    if (auto* profile = find (UiParameterIds::anaProfile))
+    if (auto* profile = find (ParameterIds::anaProfile))
         profileAttachment = std::make_unique<juce::ComboBoxParameterAttachment> (*profile, profileMenu);
     profileMenu.onChange = [this] { updateDescription(); };
     updateDescription();
 
     devSwitch.setButtonText ("Dev");
     addAndMakeVisible (devSwitch);
-    if (auto* devMode = find (UiParameterIds::anaDevMode))
+    if (auto* devMode = find (ParameterIds::anaDevMode))
         devAttachment = std::make_unique<juce::ButtonParameterAttachment> (*devMode, devSwitch);
 
     for (size_t i = 0; i < kValueControls.size(); ++i)
@@ -96,7 +99,7 @@ void AnalogDevRow::addSlider (juce::Slider& slider, std::unique_ptr<juce::Slider
 
 void AnalogDevRow::updateDescription()
 {
-    const int index = juce::jlimit (0, 5, profileMenu.getSelectedItemIndex());
+    const int index = juce::jlimit (0, ParameterTableData::analogProfileCount - 1, profileMenu.getSelectedItemIndex());
     descriptionLabel.setText (kDescriptions[(size_t) index], juce::dontSendNotification);
 }
 
@@ -144,17 +147,17 @@ juce::String AnalogDevRow::buildJson (const Hooks& h)
     };
 
     auto* obj = new juce::DynamicObject();
-    obj->setProperty ("profile_index", (int) raw (UiParameterIds::anaProfile));
-    obj->setProperty ("dev_mode", raw (UiParameterIds::anaDevMode) > 0.5);
-    obj->setProperty ("drive_db", raw (UiParameterIds::anaDriveDb));
-    obj->setProperty ("bias", raw (UiParameterIds::anaBias));
-    obj->setProperty ("knee", raw (UiParameterIds::anaKnee));
-    obj->setProperty ("Xfmr_db", raw (UiParameterIds::anaXfmrDb));
-    obj->setProperty ("bump_db", raw (UiParameterIds::anaBumpDb));
-    obj->setProperty ("bump_hz", raw (UiParameterIds::anaBumpHz));
-    obj->setProperty ("lpf_hz", raw (UiParameterIds::anaLpfHz));
-    obj->setProperty ("noise_db", raw (UiParameterIds::anaNoiseDb));
-    obj->setProperty ("fb_drive_db", raw (UiParameterIds::anaFbDrive));
+    obj->setProperty ("profile_index", (int) raw (ParameterIds::anaProfile));
+    obj->setProperty ("dev_mode", raw (ParameterIds::anaDevMode) > 0.5);
+    obj->setProperty ("drive_db", raw (ParameterIds::anaDriveDb));
+    obj->setProperty ("bias", raw (ParameterIds::anaBias));
+    obj->setProperty ("knee", raw (ParameterIds::anaKnee));
+    obj->setProperty ("Xfmr_db", raw (ParameterIds::anaXfmrDb));
+    obj->setProperty ("bump_db", raw (ParameterIds::anaBumpDb));
+    obj->setProperty ("bump_hz", raw (ParameterIds::anaBumpHz));
+    obj->setProperty ("lpf_hz", raw (ParameterIds::anaLpfHz));
+    obj->setProperty ("noise_db", raw (ParameterIds::anaNoiseDb));
+    obj->setProperty ("fb_drive_db", raw (ParameterIds::anaFbDrive));
     return juce::JSON::toString (juce::var (obj), false, 15);
 }
 

@@ -3,7 +3,7 @@
 #include "ui/PressEffects.h"
 #include "ui/ValdrisAssets.h"
 #include "ui/ValdrisDesign.h"
-#include "ui/UiParameterIds.h"
+#include "params/ParameterIds.h"
 #include <cmath>
 
 const juce::Identifier ChStripPanel::LocalPressAnim::kOrigBoundsID { "valdris_chstrip_press_orig_bounds" };
@@ -61,15 +61,15 @@ struct SwitchRow
 };
 
 const SwitchRow kSwitches[] = {
-    { &ChStripPanel::masterPowerButton, &ChStripPanel::masterOn,     UiParameterIds::chstripBypass, SwitchKind::master,  kPowerOff },
-    { &ChStripPanel::gatePowerButton,   &ChStripPanel::gateOn,       UiParameterIds::gateBypass,    SwitchKind::section, kSectionButton },
-    { &ChStripPanel::expanderButton,    &ChStripPanel::expanderOn,   UiParameterIds::expander,       SwitchKind::mode,    kModeButton },
-    { &ChStripPanel::fastAttackButton,  &ChStripPanel::fastAttackOn, UiParameterIds::gateFastattk,  SwitchKind::mode,    kModeButton },
-    { &ChStripPanel::eqPowerButton,     &ChStripPanel::eqOn,         UiParameterIds::eqBypass,      SwitchKind::section, kSectionButton },
-    { &ChStripPanel::band1BellButton,   &ChStripPanel::band1BellOn,  UiParameterIds::eqB1Shelf,    SwitchKind::mode,    kModeButton },
-    { &ChStripPanel::band4BellButton,   &ChStripPanel::band4BellOn,  UiParameterIds::eqB4Shelf,    SwitchKind::mode,    kModeButton },
-    { &ChStripPanel::deEssPowerButton,  &ChStripPanel::deEssOn,      UiParameterIds::deessBypass,   SwitchKind::section, kSectionButton },
-    { &ChStripPanel::deEssSplitButton,  &ChStripPanel::deEssSplitOn, UiParameterIds::deessShelf,    SwitchKind::mode,    kModeButton },
+    { &ChStripPanel::masterPowerButton, &ChStripPanel::masterOn,     ParameterIds::chstripBypass, SwitchKind::master,  kPowerOff },
+    { &ChStripPanel::gatePowerButton,   &ChStripPanel::gateOn,       ParameterIds::gateBypass,    SwitchKind::section, kSectionButton },
+    { &ChStripPanel::expanderButton,    &ChStripPanel::expanderOn,   ParameterIds::expander,       SwitchKind::mode,    kModeButton },
+    { &ChStripPanel::fastAttackButton,  &ChStripPanel::fastAttackOn, ParameterIds::gateFastattk,  SwitchKind::mode,    kModeButton },
+    { &ChStripPanel::eqPowerButton,     &ChStripPanel::eqOn,         ParameterIds::eqBypass,      SwitchKind::section, kSectionButton },
+    { &ChStripPanel::band1BellButton,   &ChStripPanel::band1BellOn,  ParameterIds::eqB1Bell,    SwitchKind::mode,    kModeButton },
+    { &ChStripPanel::band4BellButton,   &ChStripPanel::band4BellOn,  ParameterIds::eqB4Bell,    SwitchKind::mode,    kModeButton },
+    { &ChStripPanel::deEssPowerButton,  &ChStripPanel::deEssOn,      ParameterIds::deessBypass,   SwitchKind::section, kSectionButton },
+    { &ChStripPanel::deEssSplitButton,  &ChStripPanel::deEssSplitOn, ParameterIds::deessShelf,    SwitchKind::mode,    kModeButton },
 };
 
 // ---- LEDs: lit while the master, the section and (where given) the mode are all on ------------
@@ -231,24 +231,24 @@ ChStripPanel::~ChStripPanel()
 std::array<ChStripPanel::KnobBinding, ChStripPanel::kKnobCount> ChStripPanel::knobBindings()
 {
     return { {
-        { &gateRangeKnob,           UiParameterIds::gateRange },
-        { &gateThresholdKnob,       UiParameterIds::gateThreshold },
-        { &gateReleaseKnob,         UiParameterIds::gateRelease },
-        { &eqBands[0].freqKnob,     UiParameterIds::eqB1Freq },
-        { &eqBands[0].gainKnob,     UiParameterIds::eqB1Gain },
-        { &eqBands[0].qKnob,        UiParameterIds::eqB1Q },
-        { &eqBands[1].freqKnob,     UiParameterIds::eqB2Freq },
-        { &eqBands[1].gainKnob,     UiParameterIds::eqB2Gain },
-        { &eqBands[1].qKnob,        UiParameterIds::eqB2Q },
-        { &eqBands[2].freqKnob,     UiParameterIds::eqB3Freq },
-        { &eqBands[2].gainKnob,     UiParameterIds::eqB3Gain },
-        { &eqBands[2].qKnob,        UiParameterIds::eqB3Q },
-        { &eqBands[3].freqKnob,     UiParameterIds::eqB4Freq },
-        { &eqBands[3].gainKnob,     UiParameterIds::eqB4Gain },
-        { &eqBands[3].qKnob,        UiParameterIds::eqB4Q },
-        { &deEssFreqKnob,           UiParameterIds::deessFreq },
-        { &deEssAmountKnob,         UiParameterIds::deessAmount },
-        { &deEssQKnob,              UiParameterIds::deessQ },
+        { &gateRangeKnob,           ParameterIds::gateRange },
+        { &gateThresholdKnob,       ParameterIds::gateThreshold },
+        { &gateReleaseKnob,         ParameterIds::gateRelease },
+        { &eqBands[0].freqKnob,     ParameterIds::eqB1Freq },
+        { &eqBands[0].gainKnob,     ParameterIds::eqB1Gain },
+        { &eqBands[0].qKnob,        ParameterIds::eqB1Q },
+        { &eqBands[1].freqKnob,     ParameterIds::eqB2Freq },
+        { &eqBands[1].gainKnob,     ParameterIds::eqB2Gain },
+        { &eqBands[1].qKnob,        ParameterIds::eqB2Q },
+        { &eqBands[2].freqKnob,     ParameterIds::eqB3Freq },
+        { &eqBands[2].gainKnob,     ParameterIds::eqB3Gain },
+        { &eqBands[2].qKnob,        ParameterIds::eqB3Q },
+        { &eqBands[3].freqKnob,     ParameterIds::eqB4Freq },
+        { &eqBands[3].gainKnob,     ParameterIds::eqB4Gain },
+        { &eqBands[3].qKnob,        ParameterIds::eqB4Q },
+        { &deEssFreqKnob,           ParameterIds::deessFreq },
+        { &deEssAmountKnob,         ParameterIds::deessAmount },
+        { &deEssQKnob,              ParameterIds::deessQ },
     } };
 }
 
@@ -496,7 +496,7 @@ void ChStripPanel::ensureMasterPowerOn()
     if (masterOn)
         return;
     masterOn = true;
-    writeGesture (UiParameterIds::chstripBypass, 0.0f);
+    writeGesture (ParameterIds::chstripBypass, 0.0f);
     showMasterPowerImage();
 }
 

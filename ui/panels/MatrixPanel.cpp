@@ -5,6 +5,7 @@
 #include "MatrixPanel.h"
 #include "ui/ValdrisAssets.h"
 #include "ui/ValdrisFonts.h"
+#include "params/ParameterTableData.h"
 #include <cmath>
 
 namespace kvdui
@@ -363,10 +364,10 @@ void MatrixPanel::addKnobs()
         addHidden (gainDot, false);
         addHidden (*pitch, true);
         addHidden (pitchDot, false);
-        gain->setRange (-100.0, 12.0);
+        gain->setRange (ParameterTableData::gainDbFamily.minValue, ParameterTableData::gainDbFamily.maxValue);
         gain->setDefaultValue (0.0);
         gain->setValue (lastGain, juce::dontSendNotification);
-        pitch->setRange (-24.0, 24.0);
+        pitch->setRange (ParameterTableData::pitchSemiFamily.minValue, ParameterTableData::pitchSemiFamily.maxValue);
         pitch->setDefaultValue (0.0);
         pitch->setValue (lastPitch, juce::dontSendNotification);
     };

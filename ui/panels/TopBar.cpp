@@ -2,7 +2,7 @@
 #include "ui/PressEffects.h"
 #include "ui/ValdrisAssets.h"
 #include "ui/ValdrisFonts.h"
-#include "ui/UiParameterIds.h"
+#include "params/ParameterIds.h"
 #include <cmath>
 
 namespace
@@ -189,7 +189,7 @@ TopBar::TopBar (Hooks h)
     switchImageSize = naturalSize (switchOffImage);
     powerButton.setClickingTogglesState (true);
     powerButton.onStateChange = [this] { applyPowerImages(); };
-    if (auto* bypass = hooks.findParameter ? hooks.findParameter (UiParameterIds::bypassMain) : nullptr)
+    if (auto* bypass = hooks.findParameter ? hooks.findParameter (ParameterIds::bypassMain) : nullptr)
     {
         bypassAttachment = std::make_unique<juce::ButtonParameterAttachment> (*bypass, powerButton);
         powerButton.setToggleState (bypass->convertFrom0to1 (bypass->getValue()) > 0.5f, juce::dontSendNotification);
@@ -495,7 +495,7 @@ void LocksCallout::resized()
 }
 
 AnalogProfileCallout::AnalogProfileCallout (const TopBar::Hooks& hooks)
-    : profile (hooks.findParameter ? hooks.findParameter (UiParameterIds::anaProfile) : nullptr)
+    : profile (hooks.findParameter ? hooks.findParameter (ParameterIds::anaProfile) : nullptr)
 {
     for (int i = 0; i < TopBarMenus::analogProfileNames().size(); ++i)
     {

@@ -1,5 +1,6 @@
 #include "ui/panels/TopBarMenus.h"
 #include "ui/ValdrisAssets.h"
+#include "params/ParameterTableData.h"
 
 using TopBarHook::call;
 
@@ -224,15 +225,14 @@ const juce::StringArray& lockToggleTexts()
 
 const juce::StringArray& analogProfileNames()
 {
-    static const juce::StringArray names { "Off", "Mastering Tape", "Tape to Console", "Tube Gear", "FET Gear",
-                                           "Tolvessa Tape-Delay" };
+    static const auto names = juce::StringArray::fromTokens (ParameterTableData::analogProfileChoices, "|", "");
     return names;
 }
 
 int analogProfileIndex (const juce::RangedAudioParameter* profile)
 {
     if (profile != nullptr)
-        return juce::jlimit (0, 5, (int) profile->convertFrom0to1 (profile->getValue()));
+        return juce::jlimit (0, ParameterTableData::analogProfileCount - 1, (int) profile->convertFrom0to1 (profile->getValue()));
     return 0;
 }
 

@@ -2,7 +2,10 @@
 #include <juce_core/juce_core.h>
 
 // The parameter IDs, declared once. Their texts are what saved states, presets and hosts hold:
-// never change a text here, only add.
+// never change a text here, only add. Where a text misnames its parameter, the name here says
+// what it holds: the "*_DEPTH_PC" mixes are *MixPc (the depths are the "*_FX_DEPTH_PC" ones), the
+// "*_RATE_HZ" rates hold a 0..1 knob position, and "EQ_B1_SHELF" / "EQ_B4_SHELF" switch their band
+// to a bell when on.
 
 namespace ParameterIds
 {
@@ -36,7 +39,7 @@ inline constexpr char eqBypass[]             = "EQ_BYPASS";
 inline constexpr char eqB1Freq[]             = "EQ_B1_FREQ";
 inline constexpr char eqB1Gain[]             = "EQ_B1_GAIN";
 inline constexpr char eqB1Q[]                = "EQ_B1_Q";
-inline constexpr char eqB1Shelf[]            = "EQ_B1_SHELF";
+inline constexpr char eqB1Bell[]             = "EQ_B1_SHELF";
 inline constexpr char eqB2Freq[]             = "EQ_B2_FREQ";
 inline constexpr char eqB2Gain[]             = "EQ_B2_GAIN";
 inline constexpr char eqB2Q[]                = "EQ_B2_Q";
@@ -46,7 +49,7 @@ inline constexpr char eqB3Q[]                = "EQ_B3_Q";
 inline constexpr char eqB4Freq[]             = "EQ_B4_FREQ";
 inline constexpr char eqB4Gain[]             = "EQ_B4_GAIN";
 inline constexpr char eqB4Q[]                = "EQ_B4_Q";
-inline constexpr char eqB4Shelf[]            = "EQ_B4_SHELF";
+inline constexpr char eqB4Bell[]             = "EQ_B4_SHELF";
 inline constexpr char deessBypass[]          = "DEESS_BYPASS";
 inline constexpr char deessFreq[]            = "DEESS_FREQ";
 inline constexpr char deessAmount[]          = "DEESS_AMOUNT";
@@ -67,34 +70,34 @@ inline constexpr char hpfHz[]                = "HPF_HZ";
 inline constexpr char lpfHz[]                = "LPF_HZ";
 inline constexpr char hpfSlope[]             = "HPF_SLOPE";
 inline constexpr char lpfSlope[]             = "LPF_SLOPE";
-inline constexpr char modDepthPc[]           = "MOD_DEPTH_PC";
-inline constexpr char modRateHz[]            = "MOD_RATE_HZ";
+inline constexpr char modMixPc[]             = "MOD_DEPTH_PC";
+inline constexpr char modRate[]              = "MOD_RATE_HZ";
 inline constexpr char modFxDepthPc[]         = "MOD_FX_DEPTH_PC";
 inline constexpr char modSpreadPc[]          = "MOD_SPREAD_PC";
 inline constexpr char modCentreDelayMs[]     = "MOD_CENTRE_DELAY_MS";
 inline constexpr char modWave[]              = "MOD_WAVE";
 inline constexpr char fxsel1[]               = "FXSEL1";
 inline constexpr char fxsel2[]               = "FXSEL2";
-inline constexpr char chorusDepthPc[]        = "CHORUS_DEPTH_PC";
-inline constexpr char chorusRateHz[]         = "CHORUS_RATE_HZ";
+inline constexpr char chorusMixPc[]          = "CHORUS_DEPTH_PC";
+inline constexpr char chorusRate[]           = "CHORUS_RATE_HZ";
 inline constexpr char chorusModDepthPc[]     = "CHORUS_MOD_DEPTH_PC";
 inline constexpr char chorusSpreadPc[]       = "CHORUS_SPREAD_PC";
 inline constexpr char chorusDelayMs[]        = "CHORUS_DELAY_MS";
 inline constexpr char chorusWave[]           = "CHORUS_WAVE";
-inline constexpr char tremDepthPc[]          = "TREM_DEPTH_PC";
+inline constexpr char tremMixPc[]            = "TREM_DEPTH_PC";
 inline constexpr char tremFxDepthPc[]        = "TREM_FX_DEPTH_PC";
 inline constexpr char tremSpreadPc[]         = "TREM_SPREAD_PC";
 inline constexpr char tremFloorPc[]          = "TREM_FLOOR_PC";
 inline constexpr char tremWave[]             = "TREM_WAVE";
-inline constexpr char tremRateHz[]           = "TREM_RATE_HZ";
+inline constexpr char tremRate[]             = "TREM_RATE_HZ";
 inline constexpr char tremDiv[]              = "TREM_DIV";
 inline constexpr char tremAltClock[]         = "TREM_ALT_CLOCK";
-inline constexpr char vibDepthPc[]           = "VIB_DEPTH_PC";
+inline constexpr char vibMixPc[]             = "VIB_DEPTH_PC";
 inline constexpr char vibFxDepthPc[]         = "VIB_FX_DEPTH_PC";
 inline constexpr char vibSpreadPc[]          = "VIB_SPREAD_PC";
 inline constexpr char vibCentreDelayMs[]     = "VIB_CENTRE_DELAY_MS";
 inline constexpr char vibWave[]              = "VIB_WAVE";
-inline constexpr char vibRateHz[]            = "VIB_RATE_HZ";
+inline constexpr char vibRate[]              = "VIB_RATE_HZ";
 inline constexpr char vibDiv[]               = "VIB_DIV";
 inline constexpr char vibAltClock[]          = "VIB_ALT_CLOCK";
 inline constexpr char pitchConstTime[]       = "PITCH_CONST_TIME";
