@@ -25,7 +25,7 @@ from pathlib import Path
 
 SKIP = 77
 START_TIMEOUT_S = 60
-VALUES_TIMEOUT_S = 60
+VALUES_TIMEOUT_S = 240   # a bound, not a wait: it ends when every value is heard (a loaded machine took over 60 s)
 
 
 def declared_defaults(bundle):
