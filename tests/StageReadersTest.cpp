@@ -6,6 +6,7 @@
 #include "processor/engine/StageReaders.h"
 #include "params/ParameterIds.h"
 #include <stdexcept>
+#include <vector>
 
 using namespace testing_support;
 
@@ -34,13 +35,12 @@ struct BareProcessor : juce::AudioProcessor
     void setStateInformation (const void*, int) override {}
 };
 
-/** The plug-in's parameter table, copied (ranges, choices and defaults) without one ID. */
-juce::AudioProcessorValueTreeState::ParameterLayout tableWithout (const juce::String& droppedId)
+/** The table of `source`, copied (ranges, choices and defaults) without one ID. */
+juce::AudioProcessorValueTreeState::ParameterLayout tableWithout (juce::AudioProcessor& source, const juce::String& droppedId)
 {
-    const auto source = makeProcessor();
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
-    for (auto* p : source->getParameters())
+    for (auto* p : source.getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
 
@@ -58,6 +58,25 @@ juce::AudioProcessorValueTreeState::ParameterLayout tableWithout (const juce::St
     }
 
     return layout;
+}
+
+/** The plug-in's parameter table, copied without one ID. */
+juce::AudioProcessorValueTreeState::ParameterLayout tableWithout (const juce::String& droppedId)
+{
+    const auto source = makeProcessor();
+    return tableWithout (*source, droppedId);
+}
+
+/** Whether the engine's readers read this parameter: all but the ones the processor reads on its
+    own (gains, pitches and pads through its listener, the FX selectors and warp-safe time). */
+bool readByTheReaders (const juce::String& id)
+{
+    for (const char* prefix : { ParameterIds::chGainDbPrefix, ParameterIds::tapGainDbPrefix, ParameterIds::chPitchSemiPrefix,
+                                ParameterIds::tapPitchSemiPrefix, ParameterIds::padOnPrefix })
+        if (id.startsWith (prefix))
+            return false;
+
+    return ! juce::StringArray { ParameterIds::warpSafe, ParameterIds::fxsel1, ParameterIds::fxsel2 }.contains (id);
 }
 } // namespace
 
@@ -79,6 +98,69 @@ TEST (StageReaders, AParameterMissingFromTheTableStopsTheReaders)
         catch (const std::logic_error& e)
         {
             EXPECT_NE (std::string (e.what()).find (id.toStdString()), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST (StageReaders, EveryParameterTheyReadIsBound)
+{
+    // A row dropped from a reader's table leaves its parameter bound by no reader: the readers are
+    // then made without complaint from a table that lacks it.
+    const auto source = makeProcessor();
+
+    for (auto* p : source->getParameters())
+    {
+        const auto id = dynamic_cast<juce::RangedAudioParameter&> (*p).getParameterID();
+
+        if (! readByTheReaders (id))
+            continue;
+
+        SCOPED_TRACE (id);
+        BareProcessor owner;
+        juce::AudioProcessorValueTreeState state (owner, nullptr, "PARAMS", tableWithout (*source, id));
+        EXPECT_THROW (StageReaders { state }, std::logic_error) << "made without " << id;
+    }
+}
+
+TEST (StageReaders, EachRowFillsItsOwnFieldFromItsOwnParameter)
+{
+    // A host moves the parameters of the readers' tables one at a time, each to the far end of its
+    // range: the fields of the rows with that ID follow, and no other row's field moves. A row
+    // bound to another row's ID fails both ways.
+    auto p = makeProcessor();
+    const StageReaders readers (p->apvts);
+    const auto fields = StageReaders::rowFields();
+
+    const auto readAll = [&]
+    {
+        std::vector<double> values;
+        for (const auto& field : fields)
+            values.push_back (field.read (readers));
+        return values;
+    };
+
+    juce::StringArray ids;
+    for (const auto& field : fields)
+        ids.addIfNotAlreadyThere (field.id);
+
+    for (const auto& id : ids)
+    {
+        SCOPED_TRACE (id);
+        auto* param = findParam (*p, id);
+        ASSERT_NE (param, nullptr);
+
+        const auto before = readAll();
+        param->beginChangeGesture();
+        param->setValueNotifyingHost (param->getValue() < 0.5f ? 1.0f : 0.0f);
+        param->endChangeGesture();
+        const auto after = readAll();
+
+        for (size_t i = 0; i < fields.size(); ++i)
+        {
+            if (fields[i].id == id)
+                EXPECT_NE (after[i], before[i]) << "the field of " << fields[i].id << " did not follow it";
+            else
+                EXPECT_EQ (after[i], before[i]) << "the field of " << fields[i].id << " moved with " << id;
         }
     }
 }

@@ -1,226 +1,340 @@
 #include "processor/engine/StageReaders.h"
+#include "processor/engine/ReaderRows.h"
 #include "processor/engine/RenderEngine.h"
-#include "processor/PluginProcessor.h"
-#include "params/ParameterIds.h"
-#include <utility>
 
-using ParameterReads::indexOf;
-using ParameterReads::Raw;
+using namespace ReaderRows;
 
 namespace
 {
-template <typename IdOf, std::size_t... I>
-std::array<Raw, sizeof...(I)> rawArray (juce::AudioProcessorValueTreeState& state, IdOf&& idOf, std::index_sequence<I...>)
+/** Each row of `rows` as a RowField, its settings filled by `readInto (readers, settings)`. */
+template <const auto& rows, typename ReadInto>
+void addRowFields (std::vector<StageReaders::RowField>& out, ReadInto readInto)
 {
-    return { Raw (state, idOf ((int) I))... };
+    using Settings = typename BoundRows<rows>::Settings;
+
+    for (const auto& row : rows)
+        out.push_back ({ row.id, [peek = row.field.peek, readInto] (const StageReaders& readers)
+                         {
+                             Settings s;
+                             readInto (readers, s);
+                             return peek (s);
+                         } });
 }
 
-template <std::size_t N, typename IdOf>
-std::array<Raw, N> rawArray (juce::AudioProcessorValueTreeState& state, IdOf&& idOf)
+/** Each member of `family` as a RowField. */
+template <const auto& family, typename ReadInto>
+void addFamilyFields (std::vector<StageReaders::RowField>& out, ReadInto readInto)
 {
-    return rawArray (state, idOf, std::make_index_sequence<N>());
-}
+    using Settings = typename BoundFamily<family>::Settings;
 
-template <std::size_t N>
-std::array<Raw, N> rawArray (juce::AudioProcessorValueTreeState& state, const char* const (&ids)[N])
-{
-    return rawArray<N> (state, [&ids] (int i) { return ids[i]; });
+    for (std::size_t i = 0; i < BoundFamily<family>::size; ++i)
+        out.push_back ({ family.idOf ((int) i), [i, readInto] (const StageReaders& readers)
+                         {
+                             Settings s;
+                             readInto (readers, s);
+                             return family.peek (s, i);
+                         } });
 }
-
-// The EQ's band parameters, band 1 first.
-constexpr const char* eqFreqIDs[] = { ParameterIds::eqB1Freq, ParameterIds::eqB2Freq, ParameterIds::eqB3Freq, ParameterIds::eqB4Freq };
-constexpr const char* eqGainIDs[] = { ParameterIds::eqB1Gain, ParameterIds::eqB2Gain, ParameterIds::eqB3Gain, ParameterIds::eqB4Gain };
-constexpr const char* eqQIDs[] = { ParameterIds::eqB1Q, ParameterIds::eqB2Q, ParameterIds::eqB3Q, ParameterIds::eqB4Q };
 } // namespace
 
 //==============================================================================
-FrameReader::FrameReader (juce::AudioProcessorValueTreeState& s)
-    : inGainDb (s, ParameterIds::inGainDb), outGainDb (s, ParameterIds::outGainDb), feedback (s, ParameterIds::feedback), wetKill (s, ParameterIds::wetkill),
-      dryKill (s, ParameterIds::drykill), delayBypass (s, ParameterIds::delayBp), timeMode (s, ParameterIds::timeMode), noteDivision (s, ParameterIds::noteDivision),
-      delayMs (s, ParameterIds::delayMs), preDelayMs (s, ParameterIds::predelayMs), preDelayDivision (s, ParameterIds::predelayDiv),
-      preDelayAltClock (s, ParameterIds::predelayAltClock), bpmManual (s, ParameterIds::bpmManual), syncToHost (s, ParameterIds::syncToHost),
-      numTaps (s, ParameterIds::numTaps), repeater (s, ParameterIds::repeater), decayEndDb (s, ParameterIds::decayEndDb), reverse (s, ParameterIds::reverse),
-      mix (s, ParameterIds::mix), crossfeed (s, ParameterIds::crossfeed)
+namespace
+{
+using ModS = ModLfo::Settings;
+using TremS = TremoloLfo::Settings;
+using VibS = VibratoLfo::Settings;
+using ChorusS = ChorusLfo::Settings;
+
+// MOD_DEPTH_PC and the other *_DEPTH_PC are shown as Mix, the *_FX_DEPTH_PC as Depth.
+constexpr Row<ModS> modRows[] = {
+    { ParameterIds::modMixPc, asValue<&ModS::mixPc> },
+    { ParameterIds::modFxDepthPc, asValue<&ModS::depthPc> },
+    { ParameterIds::modSpreadPc, asValue<&ModS::spreadPc> },
+    { ParameterIds::modCentreDelayMs, asValue<&ModS::centreMs> },
+    { ParameterIds::modRate, asValue<&ModS::rate> },
+    { ParameterIds::modWave, asIndex<&ModS::wave, 1> },
+};
+
+constexpr Row<TremS> tremRows[] = {
+    { ParameterIds::tremMixPc, asValue<&TremS::mixPc> },
+    { ParameterIds::tremFxDepthPc, asValue<&TremS::depthPc> },
+    { ParameterIds::tremSpreadPc, asValue<&TremS::spreadPc> },
+    { ParameterIds::tremFloorPc, asValue<&TremS::floorPc> },
+    { ParameterIds::tremRate, asValue<&TremS::rate> },
+    { ParameterIds::tremWave, asIndex<&TremS::wave, 1> },
+};
+
+constexpr Row<VibS> vibRows[] = {
+    { ParameterIds::vibMixPc, asValue<&VibS::mixPc> },
+    { ParameterIds::vibFxDepthPc, asValue<&VibS::depthPc> },
+    { ParameterIds::vibSpreadPc, asValue<&VibS::spreadPc> },
+    { ParameterIds::vibCentreDelayMs, asValue<&VibS::centreMs> },
+    { ParameterIds::vibRate, asValue<&VibS::rate> },
+    { ParameterIds::vibWave, asIndex<&VibS::wave, 1> },
+};
+
+constexpr Row<ChorusS> chorusRows[] = {
+    { ParameterIds::chorusMixPc, asValue<&ChorusS::mixPc> },
+    { ParameterIds::chorusRate, asValue<&ChorusS::rate> },
+    { ParameterIds::chorusModDepthPc, asValue<&ChorusS::depthPc> },
+    { ParameterIds::chorusSpreadPc, asValue<&ChorusS::spreadPc> },
+    { ParameterIds::chorusDelayMs, asValue<&ChorusS::delayMs> },
+};
+} // namespace
+
+struct ModulationReader::Tables
+{
+    BoundRows<modRows> mod;
+    BoundRows<tremRows> trem;
+    BoundRows<vibRows> vib;
+    BoundRows<chorusRows> chorus;
+};
+
+ModulationReader::ModulationReader (juce::AudioProcessorValueTreeState& s)
+    : state (s), tables (new Tables { BoundRows<modRows> (s), BoundRows<tremRows> (s), BoundRows<vibRows> (s), BoundRows<chorusRows> (s) })
 {
 }
 
-//==============================================================================
-ModulationReader::ModulationReader (juce::AudioProcessorValueTreeState& s)
-    : modMix (s, ParameterIds::modMixPc), modDepth (s, ParameterIds::modFxDepthPc), modSpread (s, ParameterIds::modSpreadPc),
-      modCentre (s, ParameterIds::modCentreDelayMs), modWave (s, ParameterIds::modWave), modRate (s, ParameterIds::modRate),
-      tremMix (s, ParameterIds::tremMixPc), tremDepth (s, ParameterIds::tremFxDepthPc), tremSpread (s, ParameterIds::tremSpreadPc),
-      tremFloor (s, ParameterIds::tremFloorPc), tremWave (s, ParameterIds::tremWave), tremRate (s, ParameterIds::tremRate), tremDiv (s, ParameterIds::tremDiv),
-      tremAlt (s, ParameterIds::tremAltClock),
-      vibMix (s, ParameterIds::vibMixPc), vibDepth (s, ParameterIds::vibFxDepthPc), vibSpread (s, ParameterIds::vibSpreadPc),
-      vibCentre (s, ParameterIds::vibCentreDelayMs), vibWave (s, ParameterIds::vibWave), vibRate (s, ParameterIds::vibRate), vibDiv (s, ParameterIds::vibDiv),
-      vibAlt (s, ParameterIds::vibAltClock),
-      chorusMix (s, ParameterIds::chorusMixPc), chorusRate (s, ParameterIds::chorusRate), chorusDepth (s, ParameterIds::chorusModDepthPc),
-      chorusSpread (s, ParameterIds::chorusSpreadPc), chorusDelay (s, ParameterIds::chorusDelayMs), chorusWaveParam (s, ParameterIds::chorusWave),
-      timeMode (s, ParameterIds::timeMode)
-{
-}
+ModulationReader::~ModulationReader() = default;
 
 void ModulationReader::read (double tempo, ModLfo::Settings& mod, TremoloLfo::Settings& trem, VibratoLfo::Settings& vib,
                              ChorusLfo::Settings& chorus) const noexcept
 {
+    tables->mod.read (mod);
+    tables->trem.read (trem);
+    tables->vib.read (vib);
+    tables->chorus.read (chorus);
+
     const bool musicalTime = timeMode.index (1) != 0;
-
-    mod.mixPc = (double) modMix.get();
-    mod.depthPc = (double) modDepth.get();
-    mod.spreadPc = (double) modSpread.get();
-    mod.centreMs = (double) modCentre.get();
-    mod.rate = (double) modRate.get();
-    mod.wave = modWave.index (1);
-
-    trem.mixPc = (double) tremMix.get();
-    trem.depthPc = (double) tremDepth.get();
-    trem.spreadPc = (double) tremSpread.get();
-    trem.floorPc = (double) tremFloor.get();
-    trem.rate = (double) tremRate.get();
-    trem.wave = tremWave.index (1);
     trem.musical = musicalTime != tremAlt.on();   // the ALT clock picks the other time base
     trem.periodSeconds = RenderEngine::tremDivisionToSeconds (tremDiv.index (19), tempo);
-
-    vib.mixPc = (double) vibMix.get();
-    vib.depthPc = (double) vibDepth.get();
-    vib.spreadPc = (double) vibSpread.get();
-    vib.centreMs = (double) vibCentre.get();
-    vib.rate = (double) vibRate.get();
-    vib.wave = vibWave.index (1);
     vib.musical = musicalTime != vibAlt.on();
     vib.periodSeconds = RenderEngine::tremDivisionToSeconds (vibDiv.index (19), tempo);
+}
 
-    chorus.mixPc = (double) chorusMix.get();
-    chorus.rate = (double) chorusRate.get();
-    chorus.depthPc = (double) chorusDepth.get();
-    chorus.spreadPc = (double) chorusSpread.get();
-    chorus.delayMs = (double) chorusDelay.get();
+double ModulationReader::modMixPc() const noexcept
+{
+    return (double) tables->mod.source<ParameterIds::modMixPc>().get();
 }
 
 //==============================================================================
-ChannelStripReader::ChannelStripReader (juce::AudioProcessorValueTreeState& s)
-    : stripBypass (s, ParameterIds::chstripBypass), gateBypass (s, ParameterIds::gateBypass), gateRange (s, ParameterIds::gateRange),
-      gateThreshold (s, ParameterIds::gateThreshold), gateRelease (s, ParameterIds::gateRelease), expander (s, ParameterIds::expander),
-      gateFastAttack (s, ParameterIds::gateFastattk), eqBypass (s, ParameterIds::eqBypass),
-      eqFreq (rawArray (s, eqFreqIDs)), eqGain (rawArray (s, eqGainIDs)), eqQ (rawArray (s, eqQIDs)),
-      eqB1Shelf (s, ParameterIds::eqB1Bell), eqB4Shelf (s, ParameterIds::eqB4Bell), deEssBypass (s, ParameterIds::deessBypass),
-      deEssFreq (s, ParameterIds::deessFreq), deEssAmount (s, ParameterIds::deessAmount), deEssQ (s, ParameterIds::deessQ), deEssShelf (s, ParameterIds::deessShelf)
+namespace
 {
-}
+using StripS = ChannelStrip::Settings;
 
-void ChannelStripReader::read (ChannelStrip::Settings& s) const noexcept
+constexpr Row<StripS> stripRows[] = {
+    { ParameterIds::chstripBypass, asValue<&StripS::stripBypass> },
+    { ParameterIds::gateBypass, asValue<&StripS::gateBypass> },
+    { ParameterIds::gateRange, asValue<&StripS::gateRangeDb> },
+    { ParameterIds::gateThreshold, asValue<&StripS::gateThresholdDb> },
+    { ParameterIds::gateRelease, asValue<&StripS::gateReleaseMs> },
+    { ParameterIds::expander, asValue<&StripS::expander> },
+    { ParameterIds::gateFastattk, asValue<&StripS::gateFastAttack> },
+    { ParameterIds::eqBypass, asValue<&StripS::eqBypass> },
+    { ParameterIds::eqB1Freq, asElement<&StripS::eqFreqHz, 0> },
+    { ParameterIds::eqB2Freq, asElement<&StripS::eqFreqHz, 1> },
+    { ParameterIds::eqB3Freq, asElement<&StripS::eqFreqHz, 2> },
+    { ParameterIds::eqB4Freq, asElement<&StripS::eqFreqHz, 3> },
+    { ParameterIds::eqB1Gain, asElement<&StripS::eqGainDb, 0> },
+    { ParameterIds::eqB2Gain, asElement<&StripS::eqGainDb, 1> },
+    { ParameterIds::eqB3Gain, asElement<&StripS::eqGainDb, 2> },
+    { ParameterIds::eqB4Gain, asElement<&StripS::eqGainDb, 3> },
+    { ParameterIds::eqB1Q, asElement<&StripS::eqQ, 0> },
+    { ParameterIds::eqB2Q, asElement<&StripS::eqQ, 1> },
+    { ParameterIds::eqB3Q, asElement<&StripS::eqQ, 2> },
+    { ParameterIds::eqB4Q, asElement<&StripS::eqQ, 3> },
+    { ParameterIds::eqB1Bell, asValue<&StripS::eqB1Bell> },
+    { ParameterIds::eqB4Bell, asValue<&StripS::eqB4Bell> },
+    { ParameterIds::deessBypass, asValue<&StripS::deEssBypass> },
+    { ParameterIds::deessFreq, asValue<&StripS::deEssFreqHz> },
+    { ParameterIds::deessAmount, asValue<&StripS::deEssAmountDb> },
+    { ParameterIds::deessQ, asValue<&StripS::deEssQ> },
+    { ParameterIds::deessShelf, asValue<&StripS::deEssSplit> },
+};
+} // namespace
+
+struct ChannelStripReader::Tables
 {
-    s.stripBypass = stripBypass.get();
-    s.gateBypass = gateBypass.get();
-    s.gateRangeDb = gateRange.get();
-    s.gateThresholdDb = gateThreshold.get();
-    s.gateReleaseMs = gateRelease.get();
-    s.expander = expander.get();
-    s.gateFastAttack = gateFastAttack.get();
-    s.eqBypass = eqBypass.get();
+    BoundRows<stripRows> strip;
+};
 
-    for (size_t band = 0; band < 4; ++band)
-    {
-        s.eqFreqHz[band] = eqFreq[band].get();
-        s.eqGainDb[band] = eqGain[band].get();
-        s.eqQ[band] = eqQ[band].get();
-    }
+ChannelStripReader::ChannelStripReader (juce::AudioProcessorValueTreeState& s) : tables (new Tables { BoundRows<stripRows> (s) }) {}
+ChannelStripReader::~ChannelStripReader() = default;
 
-    s.eqB1Bell = eqB1Shelf.get();
-    s.eqB4Bell = eqB4Shelf.get();
-    s.deEssBypass = deEssBypass.get();
-    s.deEssFreqHz = deEssFreq.get();
-    s.deEssAmountDb = deEssAmount.get();
-    s.deEssQ = deEssQ.get();
-    s.deEssSplit = deEssShelf.get();
-}
+void ChannelStripReader::read (ChannelStrip::Settings& s) const noexcept { tables->strip.read (s); }
 
 //==============================================================================
-AnalogReader::AnalogReader (juce::AudioProcessorValueTreeState& s)
-    : profile (s, ParameterIds::anaProfile), devMode (s, ParameterIds::anaDevMode), driveDb (s, ParameterIds::anaDriveDb), bias (s, ParameterIds::anaBias),
-      knee (s, ParameterIds::anaKnee), bumpHz (s, ParameterIds::anaBumpHz), bumpDb (s, ParameterIds::anaBumpDb), xfmrDb (s, ParameterIds::anaXfmrDb),
-      lpfHz (s, ParameterIds::anaLpfHz), noiseDb (s, ParameterIds::anaNoiseDb), fbDriveDb (s, ParameterIds::anaFbDrive)
+namespace
 {
-}
+using AnalogS = AnalogStage::Settings;
 
-void AnalogReader::read (AnalogStage::Settings& s) const noexcept
+constexpr Row<AnalogS> analogRows[] = {
+    { ParameterIds::anaProfile, asValue<&AnalogS::profile> },
+    { ParameterIds::anaDevMode, asValue<&AnalogS::devMode> },
+    { ParameterIds::anaDriveDb, asValue<&AnalogS::driveDb> },
+    { ParameterIds::anaBias, asValue<&AnalogS::bias> },
+    { ParameterIds::anaKnee, asValue<&AnalogS::knee> },
+    { ParameterIds::anaBumpHz, asValue<&AnalogS::bumpHz> },
+    { ParameterIds::anaBumpDb, asValue<&AnalogS::bumpDb> },
+    { ParameterIds::anaXfmrDb, asValue<&AnalogS::xfmrDb> },
+    { ParameterIds::anaLpfHz, asValue<&AnalogS::lpfHz> },
+    { ParameterIds::anaNoiseDb, asValue<&AnalogS::noiseDb> },
+    { ParameterIds::anaFbDrive, asValue<&AnalogS::fbDriveDb> },
+};
+} // namespace
+
+struct AnalogReader::Tables
 {
-    s.profile = profile.get();
-    s.devMode = devMode.get();
-    s.driveDb = driveDb.get();
-    s.bias = bias.get();
-    s.knee = knee.get();
-    s.bumpHz = bumpHz.get();
-    s.bumpDb = bumpDb.get();
-    s.xfmrDb = xfmrDb.get();
-    s.lpfHz = lpfHz.get();
-    s.noiseDb = noiseDb.get();
-    s.fbDriveDb = fbDriveDb.get();
-}
+    BoundRows<analogRows> analog;
+};
+
+AnalogReader::AnalogReader (juce::AudioProcessorValueTreeState& s) : tables (new Tables { BoundRows<analogRows> (s) }) {}
+AnalogReader::~AnalogReader() = default;
+
+void AnalogReader::read (AnalogStage::Settings& s) const noexcept { tables->analog.read (s); }
 
 //==============================================================================
+namespace
+{
+using GateS = FeedbackGate::Settings;
+
+constexpr Row<GateS> gateRows[] = {
+    { ParameterIds::fbGateMode, asValue<&GateS::mode> },
+    { ParameterIds::pgfdGateCount, asValue<&GateS::gateCount> },
+    { ParameterIds::pgfdRetraceCycle, asValue<&GateS::retrace> },
+    { ParameterIds::pgfdGlide, asValue<&GateS::glidePercent> },
+    { ParameterIds::numTaps, asValue<&GateS::numTaps> },
+};
+
+constexpr auto gateGroups = asElements<&GateS::groups> (ParameterIds::pgfdChGroup);
+} // namespace
+
+struct FeedbackGateReader::Tables
+{
+    BoundRows<gateRows> gate;
+    BoundFamily<gateGroups> groups;
+};
+
 FeedbackGateReader::FeedbackGateReader (juce::AudioProcessorValueTreeState& s)
-    : mode (s, ParameterIds::fbGateMode), gateCount (s, ParameterIds::pgfdGateCount), retrace (s, ParameterIds::pgfdRetraceCycle),
-      glide (s, ParameterIds::pgfdGlide), numTaps (s, ParameterIds::numTaps),
-      groups (rawArray<FeedbackGate::kMaxChannels> (s, KorvaneDelayAudioProcessor::pgfdChannelGroupParamID))
+    : tables (new Tables { BoundRows<gateRows> (s), BoundFamily<gateGroups> (s) })
 {
 }
+
+FeedbackGateReader::~FeedbackGateReader() = default;
 
 void FeedbackGateReader::read (FeedbackGate::Settings& s) const noexcept
 {
-    s.mode = mode.get();
-    s.gateCount = gateCount.get();
-    s.retrace = retrace.get();
-    s.glidePercent = glide.get();
-    s.numTaps = numTaps.get();
-
-    for (size_t ch = 0; ch < groups.size(); ++ch)
-        s.groups[ch] = groups[ch].get();
+    tables->gate.read (s);
+    tables->groups.read (s);
 }
 
 //==============================================================================
+namespace
+{
+using EpoxyS = EpoxyCompressor::Settings;
+
+constexpr Row<EpoxyS> epoxyRows[] = {
+    { ParameterIds::dynPower, asSwitch<&EpoxyS::powerOn> },
+    { ParameterIds::epoxyThreshDb, asValue<&EpoxyS::thresholdDb> },
+    { ParameterIds::epoxyMakeupDb, asValue<&EpoxyS::makeupDb> },
+    { ParameterIds::epoxyAttackMs, asValue<&EpoxyS::attackMs> },
+    { ParameterIds::epoxyReleaseMs, asValue<&EpoxyS::releaseMs> },
+    { ParameterIds::epoxyAutoRel, asSwitch<&EpoxyS::autoRelease> },
+    { ParameterIds::epoxyScMode, asIndex<&EpoxyS::sidechainMode, 2> },
+};
+
+constexpr Row<EpoxyS, Choice> epoxyChoiceRows[] = {
+    { ParameterIds::epoxyRatio, asChoice<&EpoxyS::ratioIndex> },
+    { ParameterIds::epoxyLinkMode, asChoice<&EpoxyS::linkMode> },
+};
+
+// Group numbers 0 (none) to 16.
+constexpr auto epoxyGroups = asElementIndexes<&EpoxyS::groups, 16> (ParameterIds::pgfdChGroup);
+} // namespace
+
+struct DynamicsReader::Tables
+{
+    BoundRows<epoxyRows> epoxy;
+    BoundRows<epoxyChoiceRows> epoxyChoices;
+    BoundFamily<epoxyGroups> groups;
+};
+
 DynamicsReader::DynamicsReader (juce::AudioProcessorValueTreeState& s)
-    : dynPower (s, ParameterIds::dynPower), thresholdDb (s, ParameterIds::epoxyThreshDb), makeupDb (s, ParameterIds::epoxyMakeupDb),
-      attackMs (s, ParameterIds::epoxyAttackMs), releaseMs (s, ParameterIds::epoxyReleaseMs), autoRelease (s, ParameterIds::epoxyAutoRel),
-      sidechainMode (s, ParameterIds::epoxyScMode), ratio (s, ParameterIds::epoxyRatio), linkMode (s, ParameterIds::epoxyLinkMode),
-      groups (rawArray<EpoxyCompressor::kMaxChannels> (s, KorvaneDelayAudioProcessor::pgfdChannelGroupParamID)),
-      umbrellaEnable (s, ParameterIds::umbrellaEnable), bypassMain (s, ParameterIds::bypassMain), meterSrc (s, ParameterIds::meterSrc)
+    : state (s), tables (new Tables { BoundRows<epoxyRows> (s), BoundRows<epoxyChoiceRows> (s), BoundFamily<epoxyGroups> (s) })
 {
 }
+
+DynamicsReader::~DynamicsReader() = default;
 
 void DynamicsReader::read (EpoxyCompressor::Settings& s, int channels) const noexcept
 {
-    s.powerOn = dynPower.on();
-    s.thresholdDb = thresholdDb.get();
-    s.makeupDb = makeupDb.get();
-    s.attackMs = attackMs.get();
-    s.releaseMs = releaseMs.get();
-    s.autoRelease = autoRelease.on();
-    s.ratioIndex = ratio.index();
-    s.linkMode = (EpoxyCompressor::LinkMode) linkMode.index();
-    s.sidechainMode = (EpoxyCompressor::SidechainMode) sidechainMode.index (2);
+    tables->epoxy.read (s);
+    tables->epoxyChoices.read (s);
 
+    // Channels past the block's own are in no group.
     s.groups.fill (0);
-    for (int ch = 0; ch < juce::jmin (channels, EpoxyCompressor::kMaxChannels); ++ch)
-        s.groups[(size_t) ch] = groups[(size_t) ch].index (16);
+    tables->groups.read (s, channels);
 }
 
 //==============================================================================
-OutputFilterReader::OutputFilterReader (juce::AudioProcessorValueTreeState& s)
-    : hpfHz (s, ParameterIds::hpfHz), lpfHz (s, ParameterIds::lpfHz), hpfSlope (s, ParameterIds::hpfSlope), lpfSlope (s, ParameterIds::lpfSlope)
+namespace
 {
-}
+using FilterS = OutputFilterReader::Settings;
 
-void OutputFilterReader::read (Settings& s) const noexcept
+constexpr Row<FilterS> filterRows[] = {
+    { ParameterIds::hpfHz, asValue<&FilterS::hpfHz> },
+    { ParameterIds::lpfHz, asValue<&FilterS::lpfHz> },
+    { ParameterIds::hpfSlope, asIndex<&FilterS::hpfSlope, 4> },
+    { ParameterIds::lpfSlope, asIndex<&FilterS::lpfSlope, 4> },
+};
+} // namespace
+
+struct OutputFilterReader::Tables
 {
-    s.hpfHz = hpfHz.get();
-    s.lpfHz = lpfHz.get();
-    s.hpfSlope = hpfSlope.index (4);
-    s.lpfSlope = lpfSlope.index (4);
-}
+    BoundRows<filterRows> filters;
+};
+
+OutputFilterReader::OutputFilterReader (juce::AudioProcessorValueTreeState& s) : tables (new Tables { BoundRows<filterRows> (s) }) {}
+OutputFilterReader::~OutputFilterReader() = default;
+
+void OutputFilterReader::read (Settings& s) const noexcept { tables->filters.read (s); }
 
 //==============================================================================
-PitchReader::PitchReader (juce::AudioProcessorValueTreeState& s)
-    : qualityParam (s, ParameterIds::pitchQuality), constTime (s, ParameterIds::pitchConstTime)
+std::vector<StageReaders::RowField> StageReaders::rowFields()
 {
+    std::vector<RowField> fields;
+
+    const auto modulation = [] (const StageReaders& r, auto& settings)
+    {
+        ModLfo::Settings mod;
+        TremoloLfo::Settings trem;
+        VibratoLfo::Settings vib;
+        ChorusLfo::Settings chorus;
+        r.modulation.read (120.0, mod, trem, vib, chorus);
+
+        using S = std::decay_t<decltype (settings)>;
+        if constexpr (std::is_same_v<S, ModLfo::Settings>) settings = mod;
+        if constexpr (std::is_same_v<S, TremoloLfo::Settings>) settings = trem;
+        if constexpr (std::is_same_v<S, VibratoLfo::Settings>) settings = vib;
+        if constexpr (std::is_same_v<S, ChorusLfo::Settings>) settings = chorus;
+    };
+
+    addRowFields<modRows> (fields, modulation);
+    addRowFields<tremRows> (fields, modulation);
+    addRowFields<vibRows> (fields, modulation);
+    addRowFields<chorusRows> (fields, modulation);
+    addRowFields<stripRows> (fields, [] (const StageReaders& r, StripS& s) { r.strip.read (s); });
+    addRowFields<analogRows> (fields, [] (const StageReaders& r, AnalogS& s) { r.analog.read (s); });
+
+    const auto gate = [] (const StageReaders& r, GateS& s) { r.feedbackGate.read (s); };
+    addRowFields<gateRows> (fields, gate);
+    addFamilyFields<gateGroups> (fields, gate);
+
+    const auto epoxy = [] (const StageReaders& r, EpoxyS& s) { r.dynamics.read (s, EpoxyCompressor::kMaxChannels); };
+    addRowFields<epoxyRows> (fields, epoxy);
+    addRowFields<epoxyChoiceRows> (fields, epoxy);
+    addFamilyFields<epoxyGroups> (fields, epoxy);
+
+    addRowFields<filterRows> (fields, [] (const StageReaders& r, FilterS& s) { r.outputFilters.read (s); });
+    return fields;
 }

@@ -6,26 +6,45 @@
 #include "processor/EpoxyCompressor.h"
 #include "processor/FeedbackGate.h"
 #include "processor/ModLfo.h"
+#include "params/ParameterIds.h"
 #include "processor/ParameterReads.h"
 #include "processor/TremoloLfo.h"
 #include "processor/VibratoLfo.h"
-#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
 
 // The engine's readers: one per stage, each made once from the parameter tree and read on the
-// audio thread at the stage's place in the block.
+// audio thread at the stage's place in the block. A parameter that fills one settings field is a
+// row of its reader's table in StageReaders.cpp, and nothing else; a parameter read on its own
+// (per sample, by the frame, or together with others) is a member below that names its ID where
+// it is declared.
 
 /** The block frame's own values: gains, delay time, pre-delay, tap pattern, mix, tempo. */
 struct FrameReader
 {
-    explicit FrameReader (juce::AudioProcessorValueTreeState&);
-
-    using Raw = ParameterReads::Raw;
-    Raw inGainDb, outGainDb, feedback, wetKill, dryKill, delayBypass;
-    Raw timeMode, noteDivision, delayMs, preDelayMs, preDelayDivision, preDelayAltClock;
-    Raw bpmManual, syncToHost, numTaps, repeater, decayEndDb, reverse, mix, crossfeed;
+    explicit FrameReader (juce::AudioProcessorValueTreeState& s) : state (s) {}
 
     /** "TIME_MODE" is Musical. */
     bool musicalTime() const noexcept { return timeMode.index (1) != 0; }
+
+private:
+    juce::AudioProcessorValueTreeState& state;   // first, so that the members below bind where they are declared
+
+public:
+    using Raw = ParameterReads::Raw;
+    const Raw inGainDb { state, ParameterIds::inGainDb }, outGainDb { state, ParameterIds::outGainDb };
+    const Raw feedback { state, ParameterIds::feedback };
+    const Raw wetKill { state, ParameterIds::wetkill }, dryKill { state, ParameterIds::drykill };
+    const Raw delayBypass { state, ParameterIds::delayBp };
+    const Raw timeMode { state, ParameterIds::timeMode }, noteDivision { state, ParameterIds::noteDivision };
+    const Raw delayMs { state, ParameterIds::delayMs };
+    const Raw preDelayMs { state, ParameterIds::predelayMs }, preDelayDivision { state, ParameterIds::predelayDiv };
+    const Raw preDelayAltClock { state, ParameterIds::predelayAltClock };
+    const Raw bpmManual { state, ParameterIds::bpmManual }, syncToHost { state, ParameterIds::syncToHost };
+    const Raw numTaps { state, ParameterIds::numTaps }, repeater { state, ParameterIds::repeater };
+    const Raw decayEndDb { state, ParameterIds::decayEndDb }, reverse { state, ParameterIds::reverse };
+    const Raw mix { state, ParameterIds::mix }, crossfeed { state, ParameterIds::crossfeed };
 };
 
 /** MOD, tremolo, vibrato and chorus. */
@@ -33,20 +52,26 @@ class ModulationReader
 {
 public:
     explicit ModulationReader (juce::AudioProcessorValueTreeState&);
+    ~ModulationReader();
 
     /** The four oscillators' settings of a block at `tempo`. */
     void read (double tempo, ModLfo::Settings&, TremoloLfo::Settings&, VibratoLfo::Settings&, ChorusLfo::Settings&) const noexcept;
-    double modMixPc() const noexcept { return (double) modMix.get(); }
+    /** MOD's mix, as its row reads it. */
+    double modMixPc() const noexcept;
     /** "CHORUS_WAVE", read per sample. */
     int chorusWave() const noexcept { return chorusWaveParam.index (1); }
 
 private:
+    juce::AudioProcessorValueTreeState& state;   // first, so that the members below bind where they are declared
+    struct Tables;
+    const std::unique_ptr<const Tables> tables;
+
     using Raw = ParameterReads::Raw;
-    Raw modMix, modDepth, modSpread, modCentre, modWave, modRate;
-    Raw tremMix, tremDepth, tremSpread, tremFloor, tremWave, tremRate, tremDiv, tremAlt;
-    Raw vibMix, vibDepth, vibSpread, vibCentre, vibWave, vibRate, vibDiv, vibAlt;
-    Raw chorusMix, chorusRate, chorusDepth, chorusSpread, chorusDelay, chorusWaveParam;
-    Raw timeMode;
+    // The ALT clocks and divisions pick the tremolo's and vibrato's time base with the time mode.
+    const Raw timeMode { state, ParameterIds::timeMode };
+    const Raw tremDiv { state, ParameterIds::tremDiv }, tremAlt { state, ParameterIds::tremAltClock };
+    const Raw vibDiv { state, ParameterIds::vibDiv }, vibAlt { state, ParameterIds::vibAltClock };
+    const Raw chorusWaveParam { state, ParameterIds::chorusWave };
 };
 
 /** Gate, EQ and de-esser of the channel strip. */
@@ -54,13 +79,12 @@ class ChannelStripReader
 {
 public:
     explicit ChannelStripReader (juce::AudioProcessorValueTreeState&);
+    ~ChannelStripReader();
     void read (ChannelStrip::Settings&) const noexcept;
 
 private:
-    using Raw = ParameterReads::Raw;
-    Raw stripBypass, gateBypass, gateRange, gateThreshold, gateRelease, expander, gateFastAttack, eqBypass;
-    std::array<Raw, 4> eqFreq, eqGain, eqQ;
-    Raw eqB1Shelf, eqB4Shelf, deEssBypass, deEssFreq, deEssAmount, deEssQ, deEssShelf;
+    struct Tables;
+    const std::unique_ptr<const Tables> tables;
 };
 
 /** The analog colouring stage. */
@@ -68,11 +92,12 @@ class AnalogReader
 {
 public:
     explicit AnalogReader (juce::AudioProcessorValueTreeState&);
+    ~AnalogReader();
     void read (AnalogStage::Settings&) const noexcept;
 
 private:
-    using Raw = ParameterReads::Raw;
-    Raw profile, devMode, driveDb, bias, knee, bumpHz, bumpDb, xfmrDb, lpfHz, noiseDb, fbDriveDb;
+    struct Tables;
+    const std::unique_ptr<const Tables> tables;
 };
 
 /** The feedback gate. */
@@ -80,12 +105,12 @@ class FeedbackGateReader
 {
 public:
     explicit FeedbackGateReader (juce::AudioProcessorValueTreeState&);
+    ~FeedbackGateReader();
     void read (FeedbackGate::Settings&) const noexcept;
 
 private:
-    using Raw = ParameterReads::Raw;
-    Raw mode, gateCount, retrace, glide, numTaps;
-    std::array<Raw, FeedbackGate::kMaxChannels> groups;
+    struct Tables;
+    const std::unique_ptr<const Tables> tables;
 };
 
 /** Epoxy compressor, Umbrella limiter, main bypass and meter source. */
@@ -93,6 +118,7 @@ class DynamicsReader
 {
 public:
     explicit DynamicsReader (juce::AudioProcessorValueTreeState&);
+    ~DynamicsReader();
     /** The compressor's parameter values (groups of the first `channels` channels); the block's
         rate, length and detector filters are the frame's to set. */
     void read (EpoxyCompressor::Settings&, int channels) const noexcept;
@@ -101,11 +127,13 @@ public:
     float meterSource() const noexcept { return meterSrc.get(); }
 
 private:
+    juce::AudioProcessorValueTreeState& state;   // first, so that the members below bind where they are declared
+    struct Tables;
+    const std::unique_ptr<const Tables> tables;
+
     using Raw = ParameterReads::Raw;
-    Raw dynPower, thresholdDb, makeupDb, attackMs, releaseMs, autoRelease, sidechainMode;
-    ParameterReads::Choice ratio, linkMode;
-    std::array<Raw, EpoxyCompressor::kMaxChannels> groups;
-    Raw umbrellaEnable, bypassMain, meterSrc;
+    const Raw umbrellaEnable { state, ParameterIds::umbrellaEnable }, bypassMain { state, ParameterIds::bypassMain };
+    const Raw meterSrc { state, ParameterIds::meterSrc };
 };
 
 /** The output high- and low-pass corners and slopes. */
@@ -113,6 +141,7 @@ class OutputFilterReader
 {
 public:
     explicit OutputFilterReader (juce::AudioProcessorValueTreeState&);
+    ~OutputFilterReader();
 
     struct Settings
     {
@@ -123,19 +152,21 @@ public:
     void read (Settings&) const noexcept;
 
 private:
-    ParameterReads::Raw hpfHz, lpfHz, hpfSlope, lpfSlope;
+    struct Tables;
+    const std::unique_ptr<const Tables> tables;
 };
 
 /** Pitch quality and constant-time pitch. */
 class PitchReader
 {
 public:
-    explicit PitchReader (juce::AudioProcessorValueTreeState&);
+    explicit PitchReader (juce::AudioProcessorValueTreeState& s) : state (s) {}
     int quality() const noexcept { return qualityParam.index (2); }
     bool constTimeOff() const noexcept { return constTime.get() <= 0.5f; }
 
 private:
-    ParameterReads::Raw qualityParam, constTime;
+    juce::AudioProcessorValueTreeState& state;   // first, so that the members below bind where they are declared
+    const ParameterReads::Raw qualityParam { state, ParameterIds::pitchQuality }, constTime { state, ParameterIds::pitchConstTime };
 };
 
 /** Every reader of the engine. */
@@ -155,4 +186,16 @@ struct StageReaders
     DynamicsReader dynamics;
     OutputFilterReader outputFilters;
     PitchReader pitch;
+
+    /** One table row or family member: its parameter's ID, and the field it fills, read through
+        its reader (a fresh settings object each time) as a number. */
+    struct RowField
+    {
+        juce::String id;
+        std::function<double (const StageReaders&)> read;
+    };
+
+    /** Every row of every reader's table, so a check can move each parameter and see which
+        fields follow. */
+    static std::vector<RowField> rowFields();
 };
