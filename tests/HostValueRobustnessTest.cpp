@@ -20,34 +20,14 @@ constexpr double kRate = 48000.0;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-/** Every stage that a parameter can reach switched on, so that each parameter matters: the
-    strip's gate, EQ and de-esser, the analog stage with its hiss, crossfeed and feedback, the
-    four modulation effects, two pitched pads, the compressor and limiter, the output filters. */
+/** Every stage on (switchEveryStageOn) with two pitched pads. */
 std::unique_ptr<KorvaneDelayAudioProcessor> makeEverythingOn()
 {
     auto p = makeRenderProcessor (kChannels, kRate, kBlock);
-    const std::pair<const char*, float> settings[] = {
-        { ParameterIds::delayMs, 2.0f }, { ParameterIds::feedback, 0.3f }, { ParameterIds::numTaps, 3.0f },
-        { ParameterIds::decayEndDb, -6.0f }, { ParameterIds::mix, 70.0f }, { ParameterIds::crossfeed, 30.0f },
-        { ParameterIds::predelayMs, 1.0f },
-        { ParameterIds::chstripBypass, 0.0f }, { ParameterIds::gateBypass, 0.0f }, { ParameterIds::gateThreshold, -50.0f },
-        { ParameterIds::eqBypass, 0.0f }, { ParameterIds::eqB1Gain, 6.0f }, { ParameterIds::eqB2Gain, -4.0f },
-        { ParameterIds::eqB3Gain, 3.0f }, { ParameterIds::eqB4Gain, 5.0f }, { ParameterIds::deessBypass, 0.0f },
-        { ParameterIds::anaProfile, 1.0f }, { ParameterIds::anaDevMode, 1.0f }, { ParameterIds::anaDriveDb, 6.0f },
-        { ParameterIds::anaNoiseDb, -60.0f }, { ParameterIds::anaFbDrive, 3.0f },
-        { ParameterIds::dynPower, 1.0f }, { ParameterIds::epoxyThreshDb, -20.0f }, { ParameterIds::umbrellaEnable, 1.0f },
-        { ParameterIds::hpfHz, 40.0f }, { ParameterIds::lpfHz, 15000.0f },
-        { ParameterIds::modMixPc, 50.0f }, { ParameterIds::tremMixPc, 50.0f }, { ParameterIds::vibMixPc, 50.0f },
-        { ParameterIds::chorusMixPc, 50.0f }, { ParameterIds::fbGateMode, 1.0f },
-    };
-
-    for (const auto& [id, value] : settings)
-        setParam (*p, id, value);
-
+    switchEveryStageOn (*p);
     setPad (*p, 0, 0, 1);
     setPad (*p, 1, 1, 2);
     setPad (*p, 2, 0, 2);
-    setParam (*p, ParameterIds::tapPitchSemi (1), 5.0f);
     return p;
 }
 

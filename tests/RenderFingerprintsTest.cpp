@@ -18,32 +18,15 @@ constexpr double kRate = 48000.0;
 constexpr int kBlock = 64;
 constexpr int kBlocks = 200;   // 0.27 s: past the delay, the taps, the fades and a few LFO steps
 
-/** Every stage on, as a session that uses them all would have it. */
+/** Every stage on (switchEveryStageOn), a pad or two on every channel. */
 std::unique_ptr<KorvaneDelayAudioProcessor> makeEverythingOn (int channels)
 {
     auto p = makeRenderProcessor (channels, kRate, kBlock);
-    const std::pair<const char*, float> settings[] = {
-        { ParameterIds::delayMs, 3.0f }, { ParameterIds::feedback, 0.3f }, { ParameterIds::numTaps, 4.0f },
-        { ParameterIds::decayEndDb, -6.0f }, { ParameterIds::mix, 70.0f }, { ParameterIds::crossfeed, 30.0f },
-        { ParameterIds::predelayMs, 1.0f },
-        { ParameterIds::chstripBypass, 0.0f }, { ParameterIds::gateBypass, 0.0f }, { ParameterIds::gateThreshold, -50.0f },
-        { ParameterIds::eqBypass, 0.0f }, { ParameterIds::eqB1Gain, 6.0f }, { ParameterIds::eqB2Gain, -4.0f },
-        { ParameterIds::eqB3Gain, 3.0f }, { ParameterIds::eqB4Gain, 5.0f }, { ParameterIds::deessBypass, 0.0f },
-        { ParameterIds::anaProfile, 1.0f }, { ParameterIds::anaDevMode, 1.0f }, { ParameterIds::anaDriveDb, 6.0f },
-        { ParameterIds::anaNoiseDb, -60.0f }, { ParameterIds::anaFbDrive, 3.0f },
-        { ParameterIds::dynPower, 1.0f }, { ParameterIds::epoxyThreshDb, -20.0f }, { ParameterIds::umbrellaEnable, 1.0f },
-        { ParameterIds::hpfHz, 40.0f }, { ParameterIds::lpfHz, 15000.0f },
-        { ParameterIds::modMixPc, 50.0f }, { ParameterIds::tremMixPc, 50.0f }, { ParameterIds::vibMixPc, 50.0f },
-        { ParameterIds::chorusMixPc, 50.0f }, { ParameterIds::fbGateMode, 1.0f },
-    };
-
-    for (const auto& [id, value] : settings)
-        setParam (*p, id, value);
+    switchEveryStageOn (*p);
 
     for (int ch = 0; ch < channels; ++ch)
-        setPad (*p, ch % 4, ch, 1 + ch % 2);
+        setPad (*p, ch % 3, ch, 1 + ch % 2);
 
-    setParam (*p, ParameterIds::tapPitchSemi (1), 5.0f);
     return p;
 }
 

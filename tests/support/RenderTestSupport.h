@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace testing_support
@@ -117,6 +118,33 @@ std::size_t renderHostBlocks (juce::AudioProcessor& p, juce::AudioBuffer<float>&
     }
 
     return allocations;
+}
+
+/** Every stage that a parameter can reach switched on, so that each parameter matters: the
+    strip's gate, EQ and de-esser, the analog stage with its hiss, crossfeed and feedback, the
+    four modulation effects, a pitched tap, the compressor and limiter, the output filters. The
+    pads are the caller's. */
+inline void switchEveryStageOn (KorvaneDelayAudioProcessor& p)
+{
+    const std::pair<const char*, float> settings[] = {
+        { ParameterIds::delayMs, 2.0f }, { ParameterIds::feedback, 0.3f }, { ParameterIds::numTaps, 3.0f },
+        { ParameterIds::decayEndDb, -6.0f }, { ParameterIds::mix, 70.0f }, { ParameterIds::crossfeed, 30.0f },
+        { ParameterIds::predelayMs, 1.0f },
+        { ParameterIds::chstripBypass, 0.0f }, { ParameterIds::gateBypass, 0.0f }, { ParameterIds::gateThreshold, -50.0f },
+        { ParameterIds::eqBypass, 0.0f }, { ParameterIds::eqB1Gain, 6.0f }, { ParameterIds::eqB2Gain, -4.0f },
+        { ParameterIds::eqB3Gain, 3.0f }, { ParameterIds::eqB4Gain, 5.0f }, { ParameterIds::deessBypass, 0.0f },
+        { ParameterIds::anaProfile, 1.0f }, { ParameterIds::anaDevMode, 1.0f }, { ParameterIds::anaDriveDb, 6.0f },
+        { ParameterIds::anaNoiseDb, -60.0f }, { ParameterIds::anaFbDrive, 3.0f },
+        { ParameterIds::dynPower, 1.0f }, { ParameterIds::epoxyThreshDb, -20.0f }, { ParameterIds::umbrellaEnable, 1.0f },
+        { ParameterIds::hpfHz, 40.0f }, { ParameterIds::lpfHz, 15000.0f },
+        { ParameterIds::modMixPc, 50.0f }, { ParameterIds::tremMixPc, 50.0f }, { ParameterIds::vibMixPc, 50.0f },
+        { ParameterIds::chorusMixPc, 50.0f }, { ParameterIds::fbGateMode, 1.0f },
+    };
+
+    for (const auto& [id, value] : settings)
+        setParam (p, id, value);
+
+    setParam (p, ParameterIds::tapPitchSemi (1), 5.0f);
 }
 
 inline std::vector<std::vector<float>> impulse (int channels, int length, int onChannel = 0, float value = 1.0f)
