@@ -10,8 +10,8 @@
     a four-band EQ and a de-esser, in that order.
 
     Use per block: beginBlock with the block's parameter values, then per sample one gateStep
-    (one detector for all channels) followed by processChannel for each channel, then endBlock,
-    which computes the gain reductions to publish.
+    (one detector for all channels) followed by process for the channels (or processChannel for
+    one), then endBlock, which computes the gain reductions to publish.
 
     Everything here runs on the audio thread and nothing allocates: coefficients and filter
     states are plain values, redesigned in place. The per-sample work is inline sections and

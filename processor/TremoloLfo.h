@@ -34,7 +34,7 @@ public:
     /** Back to the state of a new tremolo: phase 0. */
     void reset() noexcept;
 
-    /** settings.numChannels: the channel count gain() will be asked for, whose phase offsets are
+    /** settings.numChannels: the channel count process() will be asked for, whose phase offsets are
         then turned once per block (another count still works, at the cost of a sine per call). */
     void beginBlock (const Settings&) noexcept;
 
