@@ -23,14 +23,15 @@ constexpr float kLargestUnitBelowOne = 0.99999988f;
 
 AnalogStage::AnalogStage()
 {
-    prepare (44100.0, 1);
+    prepare ({ 44100.0, 0, 1 });
 }
 
-void AnalogStage::prepare (double sampleRate, int numChannels)
+void AnalogStage::prepare (const StageSpec& spec)
 {
+    const double sampleRate = spec.sampleRate;
     analogSampleRate = (sampleRate > 0.0 && std::isfinite (sampleRate)) ? sampleRate : 44100.0;
 
-    analogChannels.resize ((size_t) std::max (1, numChannels));
+    analogChannels.resize ((size_t) std::max (1, spec.numChannels));
 
     for (auto& ch : analogChannels)
     {
@@ -50,13 +51,6 @@ void AnalogStage::reset() noexcept
 
         ch.noiseState = AnalogCh::kNoiseSeed;
     }
-}
-
-void AnalogStage::process (float* const* channels, int numChannels, int numSamples) noexcept
-{
-    for (int ch = 0; ch < numChannels; ++ch)
-        for (int n = 0; n < numSamples; ++n)
-            channels[ch][n] = colourOutput (ch, channels[ch][n], 1.0f);
 }
 
 float AnalogStage::lowPassCutoffFor (float lpfHz, double sampleRate) noexcept
@@ -139,7 +133,7 @@ void AnalogStage::saturateInputs (float* samples, int count) const noexcept
         samples[i] = clip (samples[i], drive, inputScale);
 }
 
-float AnalogStage::colourOutput (int channel, float x, float gateGainOfSample) noexcept
+float AnalogStage::process (int channel, float x, float gateGainOfSample) noexcept
 {
     if (! active || channel < 0 || channel >= (int) analogChannels.size())
         return x;

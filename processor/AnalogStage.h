@@ -22,7 +22,7 @@ struct AnalogCh
     feedback, and head bump, transformer presence, low-pass and hiss on the wet signal.
 
     Use per block: beginBlock with the block's parameter values, then per sample saturateInput,
-    saturateFeedback and colourOutput as the render loop reaches them. Each returns its input
+    saturateFeedback and process (the wet signal's colour) as the render loop reaches them. Each returns its input
     unchanged while its part is off, so an inactive stage is bit-transparent.
 
     prepare() allocates; nothing else does: the three coefficient sets, shared by all channels,
@@ -49,10 +49,10 @@ public:
 
     AnalogStage();
 
-    /** Sizes the channel list to max(1, numChannels) (new channels start from the noise seed,
-        existing ones keep their generator), resets every filter and invalidates the design, so
-        the next block designs for the new sample rate (<= 0 or not finite is taken as 44100). */
-    void prepare (double sampleRate, int numChannels);
+    /** Sizes the channel list to max(1, spec.numChannels) (new channels start from the noise
+        seed, existing ones keep their generator), resets every filter and invalidates the design,
+        so the next block designs for the new sample rate (<= 0 or not finite is taken as 44100). */
+    void prepare (const StageSpec& spec);
 
     /** Back to the state of a new stage for the prepared channels: filter states cleared, every
         hiss generator back at its seed. The design stays. */
@@ -66,10 +66,7 @@ public:
     bool isHissOn() const noexcept                 { return hissOn; }
     bool isFeedbackSaturationOn() const noexcept   { return feedbackSaturationOn; }
 
-    /** colourOutput over a block of the first numChannels channels in place, with the gate
-        gain 1. The two clippers hold no state: the render loop calls them where it reaches them. */
-    void process (float* const* channels, int numChannels, int numSamples) noexcept;
-
+    // The two clippers hold no state: the render loop calls them where it reaches them.
     /** Biased soft clipper on a delay-input sample. */
     float saturateInput (float x) const noexcept
     {
@@ -88,7 +85,7 @@ public:
     /** Bump, transformer and low-pass, then hiss scaled by the gate gain of the sample (1 when
         the gate does not run). A channel without an element (the output grew after the last
         preparation) passes unchanged. */
-    float colourOutput (int channel, float x, float gateGainOfSample) noexcept;
+    float process (int channel, float x, float gateGainOfSample) noexcept;
 
     int getNumChannels() const noexcept { return (int) analogChannels.size(); }
     double getSampleRate() const noexcept { return analogSampleRate; }
@@ -126,4 +123,4 @@ private:
     float inputScale = 0.98f, feedbackScale = 0.98f;   // trim over the drive (when above 1)
 };
 
-static_assert (StageLifecycle::isStageWithBlockSetUp<AnalogStage>);
+static_assert (StageLifecycle::isStageWithBlockSetUp<AnalogStage, int, float, float>);

@@ -78,13 +78,17 @@ inline float runSection (const Biquad::Coefficients& c, float& s1, float& s2, fl
 
 ChannelStrip::ChannelStrip()
 {
-    prepare (44100.0);
+    reset();
 }
 
-void ChannelStrip::prepare (double newSampleRate)
+void ChannelStrip::prepare (const StageSpec& spec)
 {
-    sampleRate = (newSampleRate > 0.0 && std::isfinite (newSampleRate)) ? (float) newSampleRate : 44100.0f;
+    sampleRate = (spec.sampleRate > 0.0 && std::isfinite (spec.sampleRate)) ? (float) spec.sampleRate : 44100.0f;
+    reset();
+}
 
+void ChannelStrip::reset() noexcept
+{
     gateEnvelope = 0.0f;
     gateGain = 1.0f;
     gateOpen = true;
@@ -113,33 +117,6 @@ void ChannelStrip::prepare (double newSampleRate)
 
     blockMinGateGain = 1.0f;
     blockMaxDeEssExcess = 1.0f;
-}
-
-void ChannelStrip::reset() noexcept
-{
-    prepare ((double) sampleRate);
-}
-
-void ChannelStrip::process (float* const* channels, int numChannels, int numSamples) noexcept
-{
-    const int count = juce::jmin (numChannels, kMaxChannels);
-    float column[kMaxChannels];
-
-    for (int n = 0; n < numSamples; ++n)
-    {
-        float detector = 0.0f;
-
-        for (int ch = 0; ch < count; ++ch)
-        {
-            column[ch] = channels[ch][n];
-            detector = juce::jmax (detector, std::abs (column[ch]));
-        }
-
-        processChannels (column, count, gateStep (detector));
-
-        for (int ch = 0; ch < count; ++ch)
-            channels[ch][n] = column[ch];
-    }
 }
 
 //==============================================================================
@@ -358,7 +335,7 @@ float ChannelStrip::processChannel (int channel, float x, float gateGainOfSample
     return y;
 }
 
-void ChannelStrip::processChannels (float* samples, int numChannels, float gateGainOfSample) noexcept
+void ChannelStrip::process (float* samples, int numChannels, float gateGainOfSample) noexcept
 {
     if (gateActive)
         for (int ch = 0; ch < numChannels; ++ch)

@@ -10,8 +10,8 @@
     a four-band EQ and a de-esser, in that order.
 
     Use per block: beginBlock with the block's parameter values, then per sample one gateStep
-    (one detector for all channels) followed by processChannel for each channel, then endBlock,
-    which computes the gain reductions to publish.
+    (one detector for all channels) followed by process for the channels (or processChannel for
+    one), then endBlock, which computes the gain reductions to publish.
 
     Everything here runs on the audio thread and nothing allocates: coefficients and filter
     states are plain values, redesigned in place. The per-sample work is inline sections and
@@ -50,7 +50,7 @@ public:
     ChannelStrip();
 
     /** Rest state for a sample rate (<= 0 or not finite is taken as 44100). */
-    void prepare (double sampleRate);
+    void prepare (const StageSpec& spec);
 
     /** Back to the rest state at the prepared sample rate. */
     void reset() noexcept;
@@ -70,15 +70,11 @@ public:
     /** Once per sample and channel: gate gain, then EQ and de-esser (channels 0..15 only). */
     float processChannel (int channel, float x, float gateGainOfSample) noexcept;
 
-    /** processChannel for channels 0 .. numChannels - 1 of one sample at once, in place: the
-        same results, with the channels side by side so their work overlaps. */
-    void processChannels (float* samples, int numChannels, float gateGainOfSample) noexcept;
-
-    /** A block of the first numChannels (at most 16) channels in place, as the render loop runs
-        it sample by sample: gateStep on the largest magnitude of the sample, then
-        processChannels. The render calls the two itself, because its detector is the delay
-        input before the analog stage and is silent while the dry kill is on. */
-    void process (float* const* channels, int numChannels, int numSamples) noexcept;
+    /** processChannel for channels 0 .. numChannels - 1 of one sample at once, in place, after
+        that sample's gateStep: the same results, with the channels side by side so their work
+        overlaps. The render's detector is the delay input before the analog stage (silent while
+        the dry kill is on), so it runs gateStep and this itself, sample by sample. */
+    void process (float* samples, int numChannels, float gateGainOfSample) noexcept;
 
     /** Closes the block; afterwards the reductions below hold what the block publishes. */
     void endBlock() noexcept;
@@ -167,4 +163,4 @@ private:
     float deEssReductionDb = 0.0f;
 };
 
-static_assert (StageLifecycle::isStageWithBlockSetUp<ChannelStrip>);
+static_assert (StageLifecycle::isStageWithBlockSetUp<ChannelStrip, float*, int, float>);

@@ -9,7 +9,10 @@ double ChorusLfo::rateHz (double rate) noexcept
     return 0.05 * std::pow (100.0, clamp01 (rate));
 }
 
-void ChorusLfo::prepare (double) noexcept {}
+void ChorusLfo::prepare (const StageSpec& spec) noexcept
+{
+    fs = spec.sampleRate;
+}
 
 void ChorusLfo::reset() noexcept
 {
@@ -25,7 +28,7 @@ void ChorusLfo::beginBlock (const Settings& s) noexcept
     if (! (NonFiniteGuard::stateSound (phase)))
         reset();
 
-    const double sampleRate = s.sampleRate;
+    const double sampleRate = fs;
     const int numChannels = s.numChannels;
 
     mix = clamp01 (s.mixPc / 100.0);
@@ -73,25 +76,12 @@ void ChorusLfo::advance() noexcept
     shared.setKnown (phase, ahead.s[j], ahead.c[j]);
 }
 
-void ChorusLfo::process (float* const* channels, int numChannels, int numSamples, float* const* rings, int ringLength,
-                         int* writePositions, int wave) noexcept
-{
-    for (int n = 0; n < numSamples; ++n)
-    {
-        advance();
-
-        for (int ch = 0; ch < numChannels; ++ch)
-            channels[ch][n] = processAt (rings[ch], ringLength, writePositions[ch], channels[ch][n],
-                                         oscillator (ch, numChannels, wave));
-    }
-}
-
 double ChorusLfo::oscillator (int channel, int numChannels, int wave) const noexcept
 {
     return shared.osc (phase, rotations, channel, numChannels, spreadPhase, wave);
 }
 
-float ChorusLfo::processAt (float* ring, int length, int& writePos, float y, double s) const noexcept
+float ChorusLfo::process (float* ring, int length, int& writePos, float y, double s) const noexcept
 {
     if (! (mix > 0.0) || length < 4)
         return y;

@@ -15,15 +15,15 @@ public:
         double depthPc = 100.0;    // "CHORUS_MOD_DEPTH_PC"
         double spreadPc = 100.0;   // "CHORUS_SPREAD_PC"
         double delayMs = 15.0;     // "CHORUS_DELAY_MS", 5..30
-        double sampleRate = 44100.0;
         int numChannels = 0;       // the channel count the block asks for (see beginBlock)
     };
 
     /** Rate curve: 0.05 Hz at 0, 5 Hz at 1. */
     static double rateHz (double rate) noexcept;
 
-    /** Nothing to size: the rings are the caller's. The phase persists across preparations. */
-    void prepare (double sampleRate) noexcept;
+    /** The sample rate; nothing to size: the rings are the caller's. The phase persists across
+        preparations. */
+    void prepare (const StageSpec& spec) noexcept;
 
     /** Back to the state of a new chorus: phase 0 (the caller's rings are its own to clear). */
     void reset() noexcept;
@@ -37,16 +37,11 @@ public:
 
     bool isActive() const noexcept { return mix > 0.0; }
 
-    /** A block as the render loop does it sample by sample: advance, then the chorus of each of
-        the first numChannels channels in place through its ring (rings[ch], ringLength samples,
-        write index writePositions[ch]). */
-    void process (float* const* channels, int numChannels, int numSamples, float* const* rings, int ringLength,
-                  int* writePositions, int wave) noexcept;
-
-    /** The two halves of process(): the oscillator value of channel ch at the current phase
-        (what the channels of one sample share), and the chorus of y at that value. */
+    /** Per sample and channel, after advance: the oscillator value of channel ch at the current
+        phase (what the channels of one sample share), then the chorus of y at that value through
+        the channel's ring (length samples, write index writePos, moved on). */
     double oscillator (int channel, int numChannels, int wave) const noexcept;
-    float processAt (float* ring, int length, int& writePos, float y, double oscillatorValue) const noexcept;
+    float process (float* ring, int length, int& writePos, float y, double oscillatorValue) const noexcept;
 
     double getPhase() const noexcept { return phase; }
 
@@ -54,10 +49,10 @@ private:
     friend struct StageProbe;   // tests plant and read states through it
 
     double phase = 0.0, phaseInc = 0.0;
-    double mix = 0.0, spreadPhase = 0.0, centre = 0.0, excursion = 0.0;
+    double mix = 0.0, spreadPhase = 0.0, centre = 0.0, excursion = 0.0, fs = 44100.0;
     LfoShape::ChannelRotations rotations;
     LfoShape::SharedPhase shared;
     LfoShape::PhasesAhead ahead;
 };
 
-static_assert (StageLifecycle::isStageWithBlockSetUp<ChorusLfo>);
+static_assert (StageLifecycle::isStageWithBlockSetUp<ChorusLfo, float*, int, int&, float, double>);

@@ -19,17 +19,11 @@ void DelayCore::allocateLines()
     }
 }
 
-void DelayCore::prepare (int numChannels, int newLineLength)
+void DelayCore::prepare (const StageSpec& spec)
 {
-    lineLength = juce::jmax (1, newLineLength);
+    lineLength = juce::jmax (1, (int) std::ceil (spec.sampleRate * longestSeconds));
     lines.clear();
-    lines.resize ((size_t) juce::jmax (0, numChannels));
-    allocateLines();
-}
-
-void DelayCore::setNumChannels (int numChannels)
-{
-    lines.resize ((size_t) juce::jmax (0, numChannels));
+    lines.resize ((size_t) juce::jmax (0, spec.numChannels));
     allocateLines();
 }
 

@@ -24,11 +24,12 @@
 class DelayCore
 {
 public:
-    /** Allocates `numChannels` line pairs of `lineLength` samples, silent, write indices 0. */
-    void prepare (int numChannels, int lineLength);
+    /** Lines that hold `longestLineSeconds` of audio at the prepared sample rate. */
+    explicit DelayCore (double longestLineSeconds = 30.0) noexcept : longestSeconds (longestLineSeconds) {}
 
-    /** Changes the number of line pairs, keeping the line length; all memory is cleared. */
-    void setNumChannels (int numChannels);
+    /** Allocates spec.numChannels line pairs of ceil (longestSeconds x sample rate) samples,
+        silent, write indices 0. */
+    void prepare (const StageSpec& spec);
 
     /** Back to silence: forgets everything written so far (constant time) and puts the write
         indices to 0. */
@@ -331,6 +332,7 @@ private:
 
     std::vector<Channel> lines;
     RingMemory memory;   // every channel's delay line, then its repeat line
+    double longestSeconds = 30.0;
     int lineLength = 1;
 };
 

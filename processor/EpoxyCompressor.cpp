@@ -44,7 +44,7 @@ float EpoxyCompressor::reductionDbForGain (float g) noexcept
 void EpoxyCompressor::beginBlock (const Settings& settings) noexcept
 {
     current = settings;
-    const double fs = juce::jmax (1.0, settings.sampleRate);
+    const double fs = juce::jmax (1.0, sampleRate);
     const double release = effectiveReleaseMs (settings.attackMs, settings.releaseMs, settings.autoRelease);
 
     // Each exponential and power only when its input changed: the same values block after block.
@@ -58,14 +58,15 @@ void EpoxyCompressor::beginBlock (const Settings& settings) noexcept
 
     // Switching on fades the compressor in; switching off takes effect at once (process skips).
     const float target = settings.powerOn ? 0.0f : 1.0f;
-    const double tau = 0.005 * juce::jmax (settings.sampleRate, 48000.0);
+    const double tau = 0.005 * juce::jmax (sampleRate, 48000.0);
     const float step = blockMemo.fadeStep ([] (double samples, double t) { return (float) (1.0 - std::exp (-samples / t)); },
                                            (double) juce::jmax (0, settings.numSamples), tau);
     powerFade = juce::jlimit (0.0f, 1.0f, powerFade + step * (target - powerFade));
 }
 
-void EpoxyCompressor::prepare() noexcept
+void EpoxyCompressor::prepare (const StageSpec& spec) noexcept
 {
+    sampleRate = spec.sampleRate;
     groupEnvelope.fill (0.0f);
     powerFade = 0.0f;
     resetNonFiniteState (nullptr, nullptr, 0);
@@ -204,9 +205,9 @@ void EpoxyCompressor::takeDetectorLevels (const float* const* output, int n0, in
             rows[(size_t) ch] = levels[ch];
 
         if (current.detectorHighPassOn && detector.highPass != nullptr)
-            MultiSlopeFilter::processBlock (detector.highPass, rows.data(), channels, length);
+            MultiSlopeFilter::process (detector.highPass, rows.data(), channels, length);
         if (current.detectorLowPassOn && detector.lowPass != nullptr)
-            MultiSlopeFilter::processBlock (detector.lowPass, rows.data(), channels, length);
+            MultiSlopeFilter::process (detector.lowPass, rows.data(), channels, length);
     }
 
     // A non-finite detector sample is heard as silence, so no envelope ever takes it in.

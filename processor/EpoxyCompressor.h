@@ -36,7 +36,6 @@ public:
         std::array<int, kMaxChannels> groups {}; // 0: no group, 1..16: group number
         bool detectorHighPassOn = false;          // "Internal (HPF)": run the detector high-pass
         bool detectorLowPassOn = false;          // "Internal (HPF)": run the detector low-pass
-        double sampleRate = 44100.0;
         int numSamples = 0;                      // the block's length: how far the power fade moves
     };
 
@@ -49,9 +48,9 @@ public:
     /** Reduction shown for a gain: -20 log10 of the gain within 0.1..1, so 0..20 dB. */
     static float reductionDbForGain (float gain) noexcept;
 
-    /** Preparation: clears the linked envelopes and the power fade; channel envelopes and gains
-        persist, except that a non-finite one is put back to rest. */
-    void prepare() noexcept;
+    /** Preparation for the sample rate: clears the linked envelopes and the power fade; channel
+        envelopes and gains persist, except that a non-finite one is put back to rest. */
+    void prepare (const StageSpec& spec) noexcept;
 
     /** Back to the state of a new compressor (every envelope, gain and fade 0). */
     void reset() noexcept;
@@ -75,6 +74,8 @@ public:
 
 private:
     friend struct StageProbe;   // tests plant and read states through it
+
+    double sampleRate = 44100.0;   // the prepared rate
 
     /** Puts every envelope or gain that is not finite (NaN or infinity) back to rest (envelopes
         0, gains 1), and clears the states of the first numChannels detector filters (either list
@@ -155,4 +156,5 @@ private:
     float makeupLinear = 1.0f;
 };
 
-static_assert (StageLifecycle::isStageWithBlockSetUp<EpoxyCompressor>);
+static_assert (StageLifecycle::isStageWithBlockSetUp<EpoxyCompressor, float* const*, int, int, const float* const*, int,
+                                                    juce::AudioBuffer<float>&, MultiSlopeFilter*, MultiSlopeFilter*>);

@@ -184,7 +184,7 @@ bool anyTrue (const FeedbackGate::Mask& m, int count)
 }
 } // namespace
 
-void FeedbackGate::prepare (const juce::Array<juce::AudioChannelSet::ChannelType>& types, int channelCount)
+void FeedbackGate::mapChannels (const juce::Array<juce::AudioChannelSet::ChannelType>& types, int channelCount)
 {
     const int count = juce::jlimit (1, kMaxChannels, channelCount);
 

@@ -21,10 +21,14 @@ public:
 
     enum Mode { custom = 0, leftRight = 1, frontBack = 2, downUp = 3 };
 
+    /** Nothing here depends on the sample rate or the block size: the steps count samples and
+        the masks follow the layout (mapChannels). */
+    void prepare (const StageSpec&) noexcept {}
+
     /** Builds the six speaker masks from the channel types of the output layout (in bus order)
         for `channelCount` channels (1..16). Layouts whose types are all discrete or unknown get
         alternating left/right and no other separation. The step counters are left alone. */
-    void prepare (const juce::Array<juce::AudioChannelSet::ChannelType>& types, int channelCount);
+    void mapChannels (const juce::Array<juce::AudioChannelSet::ChannelType>& types, int channelCount);
 
     /** Back to the first step, with the host transport taken as stopped. */
     void reset() noexcept
@@ -116,4 +120,4 @@ private:
     std::array<float, kMaxChannels> shares {};
 };
 
-static_assert (StageLifecycle::isStageWithBlockSetUp<FeedbackGate>);
+static_assert (StageLifecycle::isStageWithBlockSetUp<FeedbackGate>);   // process ()

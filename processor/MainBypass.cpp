@@ -8,15 +8,14 @@ float MainBypass::smoothingStep (double sampleRate) noexcept
     return (float) (1.0 - std::exp (-1.0 / (0.01 * fs)));
 }
 
-void MainBypass::prepare (double rate) noexcept
+void MainBypass::prepare (const StageSpec& spec) noexcept
 {
-    sampleRate = rate;
+    step = smoothingStep (spec.sampleRate);
 }
 
 void MainBypass::beginBlock (const Settings& settings) noexcept
 {
     bypassOn = settings.bypassOn;
-    sampleRate = settings.sampleRate;
 }
 
 void MainBypass::process (float* const* output, const float* const* rawInput, int numChannels, int numSamples) noexcept
@@ -34,7 +33,7 @@ void MainBypass::process (float* const* output, const float* const* rawInput, in
         return;
     }
 
-    const float k = smoothingStep (sampleRate);
+    const float k = step;
 
     for (int n = 0; n < numSamples; ++n)
     {

@@ -15,11 +15,10 @@ public:
     struct Settings
     {
         bool bypassOn = false;        // "bypass_main"
-        double sampleRate = 44100.0;
     };
 
-    /** The crossfade step for a sample rate; the crossfade position persists. */
-    void prepare (double sampleRate) noexcept;
+    /** The crossfade step for the sample rate; the crossfade position persists. */
+    void prepare (const StageSpec& spec) noexcept;
 
     /** Rest state: the processed output alone. */
     void reset() noexcept { mix = 0.0f; }
@@ -39,7 +38,7 @@ public:
 private:
     float mix = 0.0f;
     bool bypassOn = false;
-    double sampleRate = 44100.0;
+    float step = smoothingStep (44100.0);   // per-sample step of the one-pole at the prepared rate
 };
 
-static_assert (StageLifecycle::isStageWithBlockSetUp<MainBypass>);
+static_assert (StageLifecycle::isStageWithBlockSetUp<MainBypass, float* const*, const float* const*, int, int>);

@@ -10,10 +10,15 @@ double ModLfo::rateHz (double rate) noexcept
     return 0.1 * std::pow (65000.0, std::pow (clamp01 (rate), 2.2));
 }
 
-void ModLfo::prepare (double sampleRate, double mixPc) noexcept
+void ModLfo::prepare (const StageSpec& spec) noexcept
 {
     phase = 0.0;
-    maxDepthSamples = 0.01 * sampleRate;
+    fs = spec.sampleRate;
+    maxDepthSamples = 0.01 * fs;
+}
+
+void ModLfo::startDepthAt (double mixPc) noexcept
+{
     depthSmoothed = clamp01 (mixPc / 100.0);
 }
 
@@ -21,17 +26,6 @@ void ModLfo::reset() noexcept
 {
     phase = 0.0;
     depthSmoothed = 0.0;
-}
-
-void ModLfo::process (double* const* offsets, int numChannels, int numSamples) noexcept
-{
-    for (int n = 0; n < numSamples; ++n)
-    {
-        advance();
-
-        for (int ch = 0; ch < numChannels; ++ch)
-            offsets[ch][n] = tapOffset (ch, numChannels) + centre;
-    }
 }
 
 void advanceModulationPhasesBy (ModLfo& mod, VibratoLfo& vib, int numSamples) noexcept
@@ -53,8 +47,7 @@ void ModLfo::beginBlock (const Settings& s) noexcept
     if (! (NonFiniteGuard::stateSound (phase) && NonFiniteGuard::stateSound (depthSmoothed)))
         reset();
 
-    const double sampleRate = s.sampleRate;
-    fs = sampleRate;
+    const double sampleRate = fs;
     phaseInc = phaseIncMemo ([] (double rate, double rateOfSamples) { return twoPi * rateHz (rate) / rateOfSamples; }, s.rate, sampleRate);
     targetDepth = clamp01 (s.mixPc / 100.0) * clamp01 (s.depthPc / 100.0);
     spreadPhase = clamp01 (s.spreadPc / 100.0) * twoPi;
@@ -109,7 +102,7 @@ double ModLfo::tapOffset (int channel, int numChannels) const noexcept
     return osc (phase + channelOffset (channel, spreadPhase, numChannels), wave) * maxDepthSamples * depthSmoothed;
 }
 
-float ModLfo::processBypass (float* ring, int length, int& writePos, int channel, int numChannels, float x) const noexcept
+float ModLfo::process (float* ring, int length, int& writePos, int channel, int numChannels, float x) const noexcept
 {
     const int w = writePos < length ? std::max (writePos, 0) : 0;
     ring[w] = x;

@@ -19,23 +19,22 @@ public:
         double centreMs = 0.0;    // "MOD_CENTRE_DELAY_MS"
         double rate = 0.36;       // "MOD_RATE_HZ", 0..1
         int wave = 0;             // "MOD_WAVE"
-        double sampleRate = 44100.0;
     };
 
     /** Rate curve: 0.1 Hz at 0, 6500 Hz (audio rate) at 1. */
     static double rateHz (double rate) noexcept;
 
-    /** Preparation: phase 0, full-depth excursion of 10 ms, smoothed depth seeded from the mix. */
-    void prepare (double sampleRate, double mixPc) noexcept;
+    /** Preparation: phase 0, full-depth excursion of 10 ms at the sample rate. */
+    void prepare (const StageSpec& spec) noexcept;
+
+    /** The smoothed depth seeded from the mix, so that a preparation starts at the depth the
+        mix asks for; the processor sets it at preparation, after prepare. */
+    void startDepthAt (double mixPc) noexcept;
 
     /** Back to the state of a new oscillator: phase 0, no depth (it smooths in from there). */
     void reset() noexcept;
 
     void beginBlock (const Settings&) noexcept;
-
-    /** A block of tap offsets as the render loop reads them sample by sample: advance, then
-        offsets[ch][j] = tapOffset + centreSamples for each of the first numChannels channels. */
-    void process (double* const* offsets, int numChannels, int numSamples) noexcept;
 
     /** Per sample, before the channels: depth smoothing (10 ms) and phase advance. */
     void advance() noexcept;
@@ -62,7 +61,7 @@ public:
     double centreSamples() const noexcept { return centre; }
 
     /** Delay-bypass stage: writes x into the channel's ring and returns the modulated signal. */
-    float processBypass (float* ring, int length, int& writePos, int channel, int numChannels, float x) const noexcept;
+    float process (float* ring, int length, int& writePos, int channel, int numChannels, float x) const noexcept;
 
     double getPhase() const noexcept { return phase; }
     double getPhaseIncrement() const noexcept { return phaseInc; }
@@ -89,7 +88,7 @@ private:
     LastResult<double, double> smoothingMemo;
 };
 
-static_assert (StageLifecycle::isStageWithBlockSetUp<ModLfo>);
+static_assert (StageLifecycle::isStageWithBlockSetUp<ModLfo, float*, int, int&, int, int, float>);
 
 /** numSamples advance() calls of both oscillators, for samples where nothing reads them: with the
     MOD depth settled the two phases step side by side (the same single steps). */

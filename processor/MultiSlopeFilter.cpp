@@ -5,7 +5,7 @@
 #include <cstring>
 #include <type_traits>
 
-/** The sections of the filters that processBlock runs side by side. */
+/** The sections of the filters that process runs side by side. */
 struct MultiSlopeFilterLanes
 {
     static int order (const MultiSlopeFilter& f) noexcept { return f.order; }
@@ -150,7 +150,7 @@ __attribute__ ((always_inline)) inline void runSixteenLanes (MultiSlopeFilter* f
 
 using SixteenLaneRun = void (*) (MultiSlopeFilter*, int, double (*)[MultiSlopeFilter::kMaxBlockChannels], int) noexcept;
 
-// The body of MultiSlopeFilter::processBlock, compiled twice, four lanes per group: for the
+// The body of MultiSlopeFilter::process, compiled twice, four lanes per group: for the
 // baseline (as two halves) and for AVX. `sixteenLanes`, where given, runs the sections of sixteen
 // lanes in place of the body's own copy (the AVX-512 one).
 template <int kWidth>
@@ -273,7 +273,7 @@ __attribute__ ((target ("avx512f"))) void sixteenLanesAvx512 (MultiSlopeFilter* 
 #endif
 } // namespace
 
-void MultiSlopeFilter::processBlock (MultiSlopeFilter* filters, float* const* channels, int numChannels,
+void MultiSlopeFilter::process (MultiSlopeFilter* filters, float* const* channels, int numChannels,
                                      int numSamples) noexcept
 {
 #ifdef VALDRIS_MULTISLOPE_AVX
@@ -310,7 +310,7 @@ bool MultiSlopeFilter::resetIfNotFinite() noexcept
     return true;
 }
 
-void MultiSlopeFilter::beginBlock (const Settings& settings) noexcept
+void MultiSlopeFilter::redesign (const Settings& settings) noexcept
 {
     const double sampleRate = settings.sampleRate;
     const float upperLimitHz = settings.upperLimitHz;

@@ -56,8 +56,9 @@ public:
         bool highPass = true;
     };
 
-    /** Nothing to size: every section is a plain value. Clears the states. */
-    void prepare() noexcept { reset(); }
+    /** Nothing to size: every section is a plain value. Clears the states. The sample rate comes
+        with each design (the render designs only when a setting changed). */
+    void prepare (const StageSpec&) noexcept { reset(); }
 
     /** Clears every stage state and the first-order state; coefficients and order stay. */
     void reset() noexcept;
@@ -73,7 +74,7 @@ public:
         order/2 keep their previous coefficients; they are not run. The states stay, so a moving
         corner glides under running audio; a design costs a few cosines, so the render calls
         this when a setting changed rather than every block. */
-    void beginBlock (const Settings& settings) noexcept;
+    void redesign (const Settings& settings) noexcept;
 
     /** Runs one sample through the designed sections. */
     float processSample (float x) noexcept
@@ -95,19 +96,12 @@ public:
         return (float) v;
     }
 
-    /** processSample over samples[0 .. numSamples) in place. */
-    void process (float* samples, int numSamples) noexcept
-    {
-        for (int n = 0; n < numSamples; ++n)
-            samples[n] = processSample (samples[n]);
-    }
-
     /** Runs filters[c] over channels[c][0 .. numSamples) in place for c below numChannels (at
         most kMaxBlockChannels; more are left alone). The result equals processSample sample by
         sample, to the bit: each section runs over a chunk of the block with the channels side by
         side, so the channels' sections overlap instead of waiting on one recursion at a time.
         Filters of different orders (never the case for one design) run channel by channel. */
-    static void processBlock (MultiSlopeFilter* filters, float* const* channels, int numChannels, int numSamples) noexcept;
+    static void process (MultiSlopeFilter* filters, float* const* channels, int numChannels, int numSamples) noexcept;
 
     static constexpr int kMaxBlockChannels = 16;
 
@@ -118,7 +112,7 @@ public:
 
 private:
     friend struct StageProbe;             // tests read the designs through it
-    friend struct MultiSlopeFilterLanes;  // processBlock's channels side by side
+    friend struct MultiSlopeFilterLanes;  // process's channels side by side
 
     std::array<Section, kMaxStages> stages;
     float onePoleState[2] { 0.0f, 0.0f };   // previous input, previous output
@@ -128,4 +122,5 @@ private:
     int order = 2;
 };
 
-static_assert (StageLifecycle::isStageWithBlockSetUp<MultiSlopeFilter>);
+// No per-block set-up: the render redesigns a filter only when a setting changed.
+static_assert (StageLifecycle::isStage<MultiSlopeFilter, MultiSlopeFilter*, float* const*, int, int>);

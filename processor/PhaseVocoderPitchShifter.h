@@ -104,7 +104,7 @@ public:
     };
 
     /** The block constants for a sample rate, until the first block. */
-    void prepare (double sampleRate) noexcept { beginBlock ({ sampleRate }); }
+    void prepare (const StageSpec& spec) noexcept { beginBlock ({ spec.sampleRate }); }
 
     /** Nothing to do: a voice's memory is its PhaseVocoderPitchState, reset there. */
     void reset() noexcept {}
@@ -159,4 +159,4 @@ private:
     double fs = 44100.0;
 };
 
-static_assert (StageLifecycle::isStageWithBlockSetUp<PhaseVocoderPitchShifter>);
+static_assert (StageLifecycle::isStageWithBlockSetUp<PhaseVocoderPitchShifter, RealFft&, PhaseVocoderPitchState&, float, double, bool>);

@@ -19,19 +19,14 @@ void PreDelayStage::allocateRings()
     }
 }
 
-void PreDelayStage::prepare (int numRings, int newRingLength)
+void PreDelayStage::prepare (const StageSpec& spec)
 {
-    ringLength = juce::jmax (1, newRingLength);
+    sampleRate = spec.sampleRate;
+    ringLength = juce::jmax (1, (int) std::ceil (spec.sampleRate * longestSeconds));
     rings.clear();
-    rings.resize ((size_t) juce::jmax (0, numRings));
+    rings.resize ((size_t) juce::jmax (0, spec.numChannels));
     allocateRings();
     reset();
-}
-
-void PreDelayStage::setNumRings (int numRings)
-{
-    rings.resize ((size_t) juce::jmax (0, numRings));
-    allocateRings();
 }
 
 void PreDelayStage::reset() noexcept
@@ -53,7 +48,7 @@ void PreDelayStage::clearMemory() noexcept
     fadeLength = 0;
 }
 
-int PreDelayStage::amountForSeconds (double seconds, double sampleRate) const noexcept
+int PreDelayStage::amountForSeconds (double seconds) const noexcept
 {
     if (! std::isfinite (seconds))
         seconds = 0.0;
@@ -70,7 +65,6 @@ int PreDelayStage::amountForSeconds (double seconds, double sampleRate) const no
 void PreDelayStage::beginBlock (const Settings& settings) noexcept
 {
     const int p = settings.preDelaySamples;
-    const double sampleRate = settings.sampleRate;
 
     if (p == applied)
         return;

@@ -11,10 +11,12 @@
 class PreDelayStage
 {
 public:
-    void prepare (int numRings, int ringLength);
+    /** Rings that hold `longestRingSeconds` of audio at the prepared sample rate. */
+    explicit PreDelayStage (double longestRingSeconds = 30.0) noexcept : longestSeconds (longestRingSeconds) {}
 
-    /** Changes the number of rings, keeping their length; all memory is cleared. */
-    void setNumRings (int numRings);
+    /** One ring per channel of spec.numChannels, of ceil (longestSeconds x sample rate)
+        samples, silent; the stage as new. */
+    void prepare (const StageSpec& spec);
 
     /** Back to the state of a new stage: the rings forgotten, write indices 0, no amount
         applied yet (the next amount starts without a crossfade). */
@@ -28,15 +30,14 @@ public:
     int getNumRings() const noexcept { return (int) rings.size(); }
     int getRingLength() const noexcept { return ringLength; }
 
-    /** The amount in samples for a time in seconds: clamped to 0..30 s, rounded, clamped to
-        the ring (0 when the ring is shorter than 2). */
-    int amountForSeconds (double seconds, double sampleRate) const noexcept;
+    /** The amount in samples for a time in seconds at the prepared rate: clamped to 0..30 s,
+        rounded, clamped to the ring (0 when the ring is shorter than 2). */
+    int amountForSeconds (double seconds) const noexcept;
 
     /** One block's set-up. */
     struct Settings
     {
         int preDelaySamples = 0;      // P, from amountForSeconds
-        double sampleRate = 44100.0;
     };
 
     /** Block start: takes P as the amount in force and starts a 5 ms crossfade from the previous
@@ -97,6 +98,8 @@ private:
 
     std::vector<Ring> rings;
     RingMemory memory;   // every ring, in one block
+    double longestSeconds = 30.0;
+    double sampleRate = 44100.0;
     int ringLength = 1;
 
     int applied = -1;        // amount in force, -1 before the first block
@@ -105,4 +108,4 @@ private:
     int fadeLength = 0;
 };
 
-static_assert (StageLifecycle::isStageWithBlockSetUp<PreDelayStage>);
+static_assert (StageLifecycle::isStageWithBlockSetUp<PreDelayStage, int, float, bool>);

@@ -20,24 +20,16 @@ double TremoloLfo::rateHz (const Settings& s) noexcept
     return s.periodSeconds > 0.0001 ? 1.0 / s.periodSeconds : 0.0;
 }
 
-void TremoloLfo::prepare (double) noexcept {}
+void TremoloLfo::prepare (const StageSpec& spec) noexcept
+{
+    fs = spec.sampleRate;
+}
 
 void TremoloLfo::reset() noexcept
 {
     phase = 0.0;
     shared.set (phase);
     ahead.clear();
-}
-
-void TremoloLfo::process (float* const* channels, int numChannels, int numSamples) noexcept
-{
-    for (int n = 0; n < numSamples; ++n)
-    {
-        advance();
-
-        for (int ch = 0; ch < numChannels; ++ch)
-            channels[ch][n] *= gain (ch, numChannels);
-    }
 }
 
 void TremoloLfo::beginBlock (const Settings& s) noexcept
@@ -47,7 +39,7 @@ void TremoloLfo::beginBlock (const Settings& s) noexcept
     if (! (NonFiniteGuard::stateSound (phase)))
         reset();
 
-    const double sampleRate = s.sampleRate;
+    const double sampleRate = fs;
     const int numChannels = s.numChannels;
 
     amount = clamp01 (s.mixPc / 100.0) * clamp01 (s.depthPc / 100.0);
@@ -98,7 +90,7 @@ void TremoloLfo::advance() noexcept
         shared.setKnown (phase, ahead.s[j], ahead.c[j]);
 }
 
-float TremoloLfo::gain (int channel, int numChannels) const noexcept
+float TremoloLfo::process (int channel, int numChannels) const noexcept
 {
     if (! isRunning())
         return 1.0f;

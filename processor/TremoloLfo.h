@@ -18,7 +18,6 @@ public:
         int wave = 0;              // "TREM_WAVE"
         bool musical = false;      // the tempo-synced rate applies
         double periodSeconds = 0;  // length of "TREM_DIV" at the block tempo (musical only)
-        double sampleRate = 44100.0;
         int numChannels = 0;       // the channel count the block asks for (see beginBlock)
     };
 
@@ -29,25 +28,22 @@ public:
         is 0.1 ms or shorter. */
     static double rateHz (const Settings&) noexcept;
 
-    /** Nothing to size; the phase persists across preparations. */
-    void prepare (double sampleRate) noexcept;
+    /** The sample rate; the phase persists across preparations. */
+    void prepare (const StageSpec& spec) noexcept;
 
     /** Back to the state of a new tremolo: phase 0. */
     void reset() noexcept;
 
-    /** settings.numChannels: the channel count gain() will be asked for, whose phase offsets are
+    /** settings.numChannels: the channel count process() will be asked for, whose phase offsets are
         then turned once per block (another count still works, at the cost of a sine per call). */
     void beginBlock (const Settings&) noexcept;
 
     /** Per sample, before the channels: the phase moves on while the tremolo runs. */
     void advance() noexcept;
 
-    /** A block as the render loop does it sample by sample: advance, then each of the first
-        numChannels channels times its gain, in place. */
-    void process (float* const* channels, int numChannels, int numSamples) noexcept;
-
-    /** The gain of channel ch: between 1 - A (1 - floor) and 1; exactly 1 while off. */
-    float gain (int channel, int numChannels) const noexcept;
+    /** The gain the render multiplies channel ch's sample by: between 1 - A (1 - floor) and 1;
+        exactly 1 while off. */
+    float process (int channel, int numChannels) const noexcept;
 
     bool isRunning() const noexcept { return amount > 0.0 && phaseInc > 0.0; }
 
@@ -56,7 +52,7 @@ public:
 
 private:
     double phase = 0.0, phaseInc = 0.0;
-    double amount = 0.0, floor = 0.0, spreadPhase = 0.0;
+    double amount = 0.0, floor = 0.0, spreadPhase = 0.0, fs = 44100.0;
     int wave = 0;
     LfoShape::ChannelRotations rotations;
     LfoShape::SharedPhase shared;
@@ -66,4 +62,4 @@ private:
     LastResult<double, double> freeRateMemo;
 };
 
-static_assert (StageLifecycle::isStageWithBlockSetUp<TremoloLfo>);
+static_assert (StageLifecycle::isStageWithBlockSetUp<TremoloLfo, int, int>);

@@ -21,10 +21,10 @@ float UmbrellaLimiter::reductionDbForGain (float g) noexcept
     return juce::jlimit (0.0f, 20.0f, -20.0f * std::log10 (juce::jlimit (0.1f, 1.0f, g)));
 }
 
-void UmbrellaLimiter::prepare (double sampleRate) noexcept
+void UmbrellaLimiter::prepare (const StageSpec& spec) noexcept
 {
-    holdLength = holdSamples (sampleRate);
-    releasePerSample = releaseStep (sampleRate);
+    holdLength = holdSamples (spec.sampleRate);
+    releasePerSample = releaseStep (spec.sampleRate);
 }
 
 void UmbrellaLimiter::reset() noexcept
@@ -42,8 +42,6 @@ void UmbrellaLimiter::beginBlock (const Settings& settings) noexcept
         reset();
 
     enabled = settings.enabled;
-    holdLength = holdSamples (settings.sampleRate);
-    releasePerSample = releaseStepMemo (releaseStep, settings.sampleRate);
 }
 
 void UmbrellaLimiter::process (float* const* channels, int numChannels, int numSamples) noexcept

@@ -27,11 +27,10 @@ public:
     struct Settings
     {
         bool enabled = true;          // "UMBRELLA_ENABLE"
-        double sampleRate = 44100.0;
     };
 
-    /** The hold and release for a sample rate; the limiter's gains persist across preparations. */
-    void prepare (double sampleRate) noexcept;
+    /** The hold and release for the sample rate; the limiter's gains persist across preparations. */
+    void prepare (const StageSpec& spec) noexcept;
 
     /** Back to the state of a new limiter. */
     void reset() noexcept;
@@ -53,9 +52,8 @@ private:
     void processFour (float* const* channels, int first, int numSamples, int hold, float releasePerSample) noexcept;
 
     bool enabled = true;
-    int holdLength = 1;
-    float releasePerSample = 0.0f;
-    LastResult<float, double> releaseStepMemo;   // the block set-up's exponential, per rate
+    int holdLength = holdSamples (44100.0);   // at the prepared rate (44.1 kHz until prepared)
+    float releasePerSample = releaseStep (44100.0);
 
     // State. The gain starts at 0, so the first limited block fades in along the release.
     std::array<float, kMaxChannels> gain {};
@@ -65,4 +63,4 @@ private:
     std::array<float, kMaxChannels> blockReductionDb {};
 };
 
-static_assert (StageLifecycle::isStageWithBlockSetUp<UmbrellaLimiter>);
+static_assert (StageLifecycle::isStageWithBlockSetUp<UmbrellaLimiter, float* const*, int, int>);

@@ -17,25 +17,14 @@ double VibratoLfo::rateHz (const Settings& s) noexcept
     return s.periodSeconds > 1.0e-9 ? 1.0 / s.periodSeconds : 1.0;
 }
 
-void VibratoLfo::prepare (double sampleRate) noexcept
+void VibratoLfo::prepare (const StageSpec& spec) noexcept
 {
-    fs = sampleRate;
+    fs = spec.sampleRate;
 }
 
 void VibratoLfo::reset() noexcept
 {
     phase = 0.0;
-}
-
-void VibratoLfo::process (double* const* offsets, int numChannels, int numSamples) noexcept
-{
-    for (int n = 0; n < numSamples; ++n)
-    {
-        advance();
-
-        for (int ch = 0; ch < numChannels; ++ch)
-            offsets[ch][n] = tapOffset (ch, numChannels) + centre;
-    }
 }
 
 void VibratoLfo::beginBlock (const Settings& s) noexcept
@@ -45,8 +34,7 @@ void VibratoLfo::beginBlock (const Settings& s) noexcept
     if (! (NonFiniteGuard::stateSound (phase)))
         reset();
 
-    const double sampleRate = s.sampleRate;
-    fs = sampleRate;
+    const double sampleRate = fs;
     amount = clamp01 (s.mixPc / 100.0) * clamp01 (s.depthPc / 100.0);
     spreadPhase = clamp01 (s.spreadPc / 100.0) * twoPi;
     centre = std::max (0.0, std::min (s.centreMs, 30.0) / 1000.0 * sampleRate);
@@ -84,7 +72,7 @@ double VibratoLfo::tapOffset (int channel, int numChannels) const noexcept
     return osc (phase + channelOffset (channel, spreadPhase, numChannels), wave) * depthSamples;
 }
 
-float VibratoLfo::processBypass (const float* ring, int length, int writePos, int channel, int numChannels) const noexcept
+float VibratoLfo::process (const float* ring, int length, int writePos, int channel, int numChannels) const noexcept
 {
     const double s = osc (phase + channelOffset (channel, spreadPhase, numChannels), wave);
     const double d = std::clamp (0.008 * fs + centre + s * 0.004 * fs * amount, 1.0, (double) length - 2.0);

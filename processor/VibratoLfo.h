@@ -21,7 +21,6 @@ public:
         int wave = 0;              // "VIB_WAVE"
         bool musical = false;      // the tempo-synced rate applies
         double periodSeconds = 0;  // length of "VIB_DIV" at the block tempo (musical only)
-        double sampleRate = 44100.0;
     };
 
     /** Free rate curve: 0.1 Hz at 0, 20 Hz at 1. */
@@ -30,8 +29,8 @@ public:
     /** The rate in Hz for a block's settings (1 Hz when a musical period is not positive). */
     static double rateHz (const Settings&) noexcept;
 
-    /** The rate until the first block; the phase persists across preparations. */
-    void prepare (double sampleRate) noexcept;
+    /** The sample rate; the phase persists across preparations. */
+    void prepare (const StageSpec& spec) noexcept;
 
     /** Back to the state of a new vibrato: phase 0. */
     void reset() noexcept;
@@ -40,10 +39,6 @@ public:
 
     /** Per sample, before the reads: the phase moves on. */
     void advance() noexcept;
-
-    /** A block of tap offsets as the render loop reads them sample by sample: advance, then
-        offsets[ch][j] = tapOffset + centreSamples for each of the first numChannels channels. */
-    void process (double* const* offsets, int numChannels, int numSamples) noexcept;
 
     /** numSamples advance() calls, for samples where nothing reads the oscillator in between. */
     void advanceBy (int numSamples) noexcept;
@@ -62,7 +57,7 @@ public:
 
     /** Delay-bypass stage: reads the ring at the (already advanced) write index minus the vibrato
         delay; the result replaces the signal. */
-    float processBypass (const float* ring, int length, int writePos, int channel, int numChannels) const noexcept;
+    float process (const float* ring, int length, int writePos, int channel, int numChannels) const noexcept;
 
     double getPhase() const noexcept { return phase; }
     double getPhaseIncrement() const noexcept { return phaseInc; }
@@ -82,4 +77,4 @@ private:
     LastResult<double, double> freeRateMemo;
 };
 
-static_assert (StageLifecycle::isStageWithBlockSetUp<VibratoLfo>);
+static_assert (StageLifecycle::isStageWithBlockSetUp<VibratoLfo, const float*, int, int, int, int>);

@@ -13,11 +13,18 @@ public:
     struct Settings
     {
         bool killOn = false;          // "WETKILL"
-        double sampleRate = 44100.0;
     };
 
-    /** Rest state for preparation: silent when the kill is on, else full wet, no fade. */
-    void prepare (bool killOn) noexcept
+    /** The fade length for the sample rate, and the rest state of a new fade. */
+    void prepare (const StageSpec& spec) noexcept
+    {
+        fadeSamples = std::max ((int) std::lround (spec.sampleRate * 0.005), 1);
+        reset();
+    }
+
+    /** Rest state with the switch where it is now: silent when the kill is on, else full wet, no
+        fade. The processor sets it at preparation, after prepare. */
+    void startAt (bool killOn) noexcept
     {
         wasOn = blockKillOn = killOn;
         wetLevel = fadeFrom = fadeTo = killOn ? 0.0f : 1.0f;
@@ -26,13 +33,12 @@ public:
     }
 
     /** Back to the state of a new fade: full wet, the switch off, no fade. */
-    void reset() noexcept { prepare (false); }
+    void reset() noexcept { startAt (false); }
 
     /** Block start: starts a fade when the switch moved since the last block. */
     void beginBlock (const Settings& settings) noexcept
     {
         const bool killOn = settings.killOn;
-        fadeSamples = std::max ((int) std::lround (settings.sampleRate * 0.005), 1);
 
         if (killOn && ! wasOn)
         {
@@ -107,9 +113,10 @@ private:
     }
 
     float wetLevel = 1.0f, fadeFrom = 1.0f, fadeTo = 1.0f;
-    int fadeRemaining = 0, fadeLength = 0, fadeSamples = 1;
+    int fadeRemaining = 0, fadeLength = 0;
+    int fadeSamples = 221;   // 5 ms at 44.1 kHz until prepared
     bool fadeOutActive = false, wasOn = false;
     bool blockKillOn = false;   // the switch of the current block
 };
 
-static_assert (StageLifecycle::isStageWithBlockSetUp<WetKillFade>);
+static_assert (StageLifecycle::isStageWithBlockSetUp<WetKillFade>);   // process ()

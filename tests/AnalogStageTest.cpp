@@ -39,7 +39,7 @@ std::vector<float> hiss (AnalogStage& stage, int channel, int numSamples, float 
     std::vector<float> v ((size_t) numSamples);
 
     for (auto& x : v)
-        x = stage.colourOutput (channel, 0.0f, gateGain);
+        x = stage.process (channel, 0.0f, gateGain);
 
     return v;
 }
@@ -49,7 +49,7 @@ std::vector<float> hiss (AnalogStage& stage, int channel, int numSamples, float 
 TEST (AnalogStage, SilenceStaysExactlySilentForAnyBias)
 {
     AnalogStage stage;
-    stage.prepare (48000.0, 2);
+    stage.prepare ({ 48000.0, 0, 2 });
     auto s = everythingOn();
     s.devMode = 1.0f;
 
@@ -116,7 +116,7 @@ TEST_P (AnalogActivity, ProfileAndDeveloperModeDecideWhatActs)
 {
     const auto& c = GetParam();
     AnalogStage stage;
-    stage.prepare (44100.0, 2);
+    stage.prepare ({ 44100.0, 0, 2 });
     auto s = everythingOn();
     s.profile = c.profile;
     s.devMode = c.devMode;
@@ -132,7 +132,7 @@ TEST_P (AnalogActivity, ProfileAndDeveloperModeDecideWhatActs)
     {
         inputChanged |= stage.saturateInput (x) != x;
         feedbackChanged |= stage.saturateFeedback (x) != x;
-        outputChanged |= stage.colourOutput (1, x, 1.0f) != x;
+        outputChanged |= stage.process (1, x, 1.0f) != x;
     }
 
     EXPECT_EQ (inputChanged, c.active);
@@ -140,7 +140,7 @@ TEST_P (AnalogActivity, ProfileAndDeveloperModeDecideWhatActs)
     EXPECT_EQ (outputChanged, c.active);
 
     // Silence through rested filters: anything left is hiss.
-    stage.prepare (44100.0, 2);
+    stage.prepare ({ 44100.0, 0, 2 });
     stage.beginBlock (s);
     const auto rest = hiss (stage, 0, 64);
     EXPECT_EQ (rest != std::vector<float> (64, 0.0f), c.hiss);
@@ -183,7 +183,7 @@ TEST (AnalogStage, LowPassCornerFollowsTheSampleRate)
     {
         constexpr double fs = 32000.0;
         AnalogStage stage;
-        stage.prepare (fs, 1);
+        stage.prepare ({ fs, 0, 1 });
         AnalogStage::Settings s;
         s.profile = 1.0f;
         s.bumpDb = 0.0f;
@@ -198,7 +198,7 @@ TEST (AnalogStage, LowPassCornerFollowsTheSampleRate)
         {
             const double ph = 2.0 * kPi * f * i / fs;
             const float x = 0.1f * (float) std::cos (ph);
-            const float y = stage.colourOutput (0, x, 1.0f);
+            const float y = stage.process (0, x, 1.0f);
 
             if (i >= n - m)
             {
@@ -220,7 +220,7 @@ TEST (AnalogStage, LowPassCornerFollowsTheSampleRate)
 TEST (AnalogStage, HissIsTheDrand48SequenceFromItsSeed)
 {
     AnalogStage stage;
-    stage.prepare (48000.0, 1);
+    stage.prepare ({ 48000.0, 0, 1 });
     auto s = AnalogStage::Settings();
     s.devMode = 1.0f;
     s.noiseDb = -40.0f;
@@ -234,7 +234,7 @@ TEST (AnalogStage, HissIsTheDrand48SequenceFromItsSeed)
     for (int i = 0; i < 1000; ++i)
     {
         const double expected = 2.0 * erand48 (state) - 1.0;
-        ASSERT_NEAR (stage.colourOutput (0, 0.0f, 1.0f) / level, expected, 1.0e-5) << "sample " << i;
+        ASSERT_NEAR (stage.process (0, 0.0f, 1.0f) / level, expected, 1.0e-5) << "sample " << i;
     }
 }
 
@@ -244,19 +244,19 @@ TEST (AnalogStage, EveryNewChannelStartsFromTheSameSeedAndOldOnesContinue)
     s.devMode = 1.0f;
 
     AnalogStage reference;
-    reference.prepare (48000.0, 1);
+    reference.prepare ({ 48000.0, 0, 1 });
     reference.beginBlock (s);
     const auto fresh = hiss (reference, 0, 512);
 
     AnalogStage stage;
-    stage.prepare (48000.0, 2);
+    stage.prepare ({ 48000.0, 0, 2 });
     stage.beginBlock (s);
     EXPECT_EQ (hiss (stage, 0, 512), fresh);
     EXPECT_EQ (hiss (stage, 1, 512), fresh);
 
     // Growing to three channels: the new one starts at the seed, the old ones keep going.
     const auto stateBefore = stage.getNoiseState (0);
-    stage.prepare (48000.0, 3);
+    stage.prepare ({ 48000.0, 0, 3 });
     stage.beginBlock (s);
     EXPECT_EQ (stage.getNumChannels(), 3);
     EXPECT_EQ (stage.getNoiseState (0), stateBefore);
@@ -265,7 +265,7 @@ TEST (AnalogStage, EveryNewChannelStartsFromTheSameSeedAndOldOnesContinue)
     EXPECT_NE (hiss (stage, 0, 512), fresh);
 
     // A channel with no element (the output grew since the preparation) passes unchanged.
-    EXPECT_EQ (stage.colourOutput (3, 0.25f, 1.0f), 0.25f);
+    EXPECT_EQ (stage.process (3, 0.25f, 1.0f), 0.25f);
 }
 
 TEST (AnalogStage, HissFollowsTheGate)
@@ -277,7 +277,7 @@ TEST (AnalogStage, HissFollowsTheGate)
     auto rmsOfHiss = [&] (float gateGain)
     {
         AnalogStage stage;
-        stage.prepare (48000.0, 1);
+        stage.prepare ({ 48000.0, 0, 1 });
         stage.beginBlock (s);
         double sum = 0.0;
 
@@ -294,7 +294,7 @@ TEST (AnalogStage, HissFollowsTheGate)
 TEST (AnalogStage, BlocksAllocateNothingWhileTheDesignChanges)
 {
     AnalogStage stage;
-    stage.prepare (48000.0, 4);
+    stage.prepare ({ 48000.0, 0, 4 });
     auto s = everythingOn();
     s.devMode = 1.0f;
     const auto in = noise (256);
@@ -309,7 +309,7 @@ TEST (AnalogStage, BlocksAllocateNothingWhileTheDesignChanges)
 
         for (float x : in)
             for (int ch = 0; ch < 5; ++ch)
-                stage.colourOutput (ch, stage.saturateFeedback (stage.saturateInput (x)), 0.5f);
+                stage.process (ch, stage.saturateFeedback (stage.saturateInput (x)), 0.5f);
     }
 
     EXPECT_EQ (counter.count(), 0u);

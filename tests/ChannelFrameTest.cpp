@@ -10,6 +10,7 @@
 #include "support/RenderTestSupport.h"
 #include "support/Signals.h"
 #include "params/ParameterIds.h"
+#include "support/StageSpecs.h"
 #include <gtest/gtest.h>
 #include <atomic>
 #include <chrono>
@@ -161,8 +162,8 @@ TEST (ChannelFrameSpans, PreDelaySpanEqualsTheSamplesOneByOne)
 
         for (auto* stage : { &bySpan, &bySample, &gainedSpan })
         {
-            stage->prepare (kRings, kRing);
-            stage->beginBlock ({ c.firstAmount, kRate });
+            testing_support::prepareStore (*stage, kRings, kRing, kRate);
+            stage->beginBlock ({ c.firstAmount });
 
             for (int n = 0; n < c.before; ++n)
             {
@@ -174,7 +175,7 @@ TEST (ChannelFrameSpans, PreDelaySpanEqualsTheSamplesOneByOne)
                 stage->endSample();
             }
 
-            stage->beginBlock ({ c.amount, kRate });
+            stage->beginBlock ({ c.amount });
         }
 
         std::vector<std::vector<float>> in (kRings, std::vector<float> ((size_t) c.length));

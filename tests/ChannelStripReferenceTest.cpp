@@ -154,7 +154,7 @@ TEST_P (StripAgainstReference, EveryChannelFollowsTheDirectAlgorithm)
     s.deEssAmountDb = c.amountDb;
 
     ChannelStrip strip;
-    strip.prepare (fs);
+    strip.prepare ({ fs, 512, 2 });
     ReferenceStrip reference (s, fs);
 
     testing_support::LcgNoise noise (7u);
@@ -187,7 +187,7 @@ TEST_P (StripAgainstReference, EveryChannelFollowsTheDirectAlgorithm)
         const float referenceGain = reference.gateStep (detector);
         ASSERT_NEAR (gateGain, referenceGain, 1.0e-5f) << "sample " << n;
 
-        strip.processChannels (samples, kChannels, gateGain);
+        strip.process (samples, kChannels, gateGain);
 
         for (int ch = 0; ch < kChannels; ++ch)
             worst = std::max (worst, (double) std::abs (samples[ch] - reference.channel (ch, inputs[ch], referenceGain)));
@@ -212,8 +212,8 @@ TEST (ChannelStripChannels, AllChannelsAtOnceEqualOneAtATime)
     s.deEssAmountDb = -25.0f;
 
     ChannelStrip batch, single;
-    batch.prepare (44100.0);
-    single.prepare (44100.0);
+    batch.prepare ({ 44100.0, 512, 2 });
+    single.prepare ({ 44100.0, 512, 2 });
     constexpr int channels = 20;
     testing_support::LcgNoise noise (3u);
 
@@ -238,7 +238,7 @@ TEST (ChannelStripChannels, AllChannelsAtOnceEqualOneAtATime)
         for (int ch = 0; ch < channels; ++ch)
             expected[ch] = single.processChannel (ch, samples[ch], gain);
 
-        batch.processChannels (samples, channels, gain);
+        batch.process (samples, channels, gain);
 
         for (int ch = 0; ch < channels; ++ch)
             ASSERT_EQ (samples[ch], expected[ch]) << "sample " << n << ", channel " << ch;

@@ -73,7 +73,7 @@ double toneLevel (const std::vector<float>& y, double f, double fs, int measureS
 double measureGainDb (const ChannelStrip::Settings& s, double f, double fs)
 {
     ChannelStrip strip;
-    strip.prepare (fs);
+    strip.prepare ({ fs, 512, 2 });
     const int n = (int) (fs * 0.5);
     std::vector<float> in ((size_t) n);
 
@@ -137,7 +137,7 @@ TEST (ChannelStripEq, ZeroGainsLeaveTheSignalUnchanged)
         s.eqFreqHz = { 25.0f, 2500.0f, 450.0f, 20000.0f };
 
         ChannelStrip strip;
-        strip.prepare (44100.0);
+        strip.prepare ({ 44100.0, 512, 2 });
         const auto in = noise (4096);
         const auto out = render (strip, s, in);
         ASSERT_TRUE (strip.eqRuns());
@@ -168,7 +168,7 @@ TEST (ChannelStripEq, FrequenciesAboveTheLimitActAsTheLimit)
             auto s = eqOnly();
             c.set (s, f);
             ChannelStrip strip;
-            strip.prepare (44100.0);
+            strip.prepare ({ 44100.0, 512, 2 });
             return render (strip, s, in);
         };
 
@@ -193,7 +193,7 @@ protected:
         settings.gateRangeDb = 80.0f;
         settings.gateReleaseMs = 1.0f;
         settings.gateFastAttack = 1.0f;
-        strip.prepare (fs);
+        strip.prepare ({ fs, 512, 2 });
     }
 
     /** Holds the detector at a level (dB, or silence below -500) for 50 ms, in one block. */
@@ -253,7 +253,7 @@ TEST_F (GateFixture, ExpanderTargetsHalfADecibelPerDecibelBelowThresholdUpToTheR
 
     for (const auto& c : cases)
     {
-        strip.prepare (fs);
+        strip.prepare ({ fs, 512, 2 });
         settings.expander = 1.0f;
         settings.gateRangeDb = c.rangeDb;
         settings.gateThresholdDb = c.thresholdDb;
@@ -350,7 +350,7 @@ TEST_P (DeEsser, CutsAThirdOfTheExcessNeverMoreThan24Db)
     s.deEssAmountDb = c.amountDb;
 
     ChannelStrip strip;
-    strip.prepare (fs);
+    strip.prepare ({ fs, 512, 2 });
     std::vector<float> in ((size_t) (fs * 1.5));
 
     for (size_t i = 0; i < in.size(); ++i)
@@ -393,12 +393,12 @@ TEST (ChannelStripDeEsser, SwitchingModeStartsFromAFreshDetector)
 
     const auto in = noise (4800, 3);
     ChannelStrip warmed;
-    warmed.prepare (48000.0);
+    warmed.prepare ({ 48000.0, 512, 2 });
     render (warmed, s, in);
 
     s.deEssSplit = 1.0f;
     ChannelStrip fresh;
-    fresh.prepare (48000.0);
+    fresh.prepare ({ 48000.0, 512, 2 });
 
     EXPECT_EQ (render (warmed, s, in), render (fresh, s, in));
 }
@@ -407,7 +407,7 @@ TEST (ChannelStripDeEsser, SwitchingModeStartsFromAFreshDetector)
 TEST (ChannelStripRealtime, BlocksAllocateNothingWhileEveryDesignChanges)
 {
     ChannelStrip strip;
-    strip.prepare (48000.0);
+    strip.prepare ({ 48000.0, 512, 2 });
     ChannelStrip::Settings s;
     s.eqGainDb = { 3.0f, -3.0f, 6.0f, -6.0f };
     const auto in = noise (256);

@@ -6,6 +6,7 @@
 #include "processor/TapPattern.h"
 #include "processor/WetKillFade.h"
 #include "support/Signals.h"
+#include "support/StageSpecs.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>
@@ -61,7 +62,7 @@ TEST (DelayCore, ClearingByForgettingReadsExactlyLikeAZeroedLine)
 {
     constexpr int L = 64;
     DelayCore forgetting;
-    forgetting.prepare (2, L);
+    testing_support::prepareStore (forgetting, 2, L);
 
     // Fill the lines (and wrap them) with loud material, then clear in constant time.
     for (float x : testing_support::uniformNoise (3 * L + 17, 1.0f, 11))
@@ -74,7 +75,7 @@ TEST (DelayCore, ClearingByForgettingReadsExactlyLikeAZeroedLine)
     // The same new material into a truly zeroed core: the old material must never show
     // through, during the first pass over the line, when it completes, and after it wrapped.
     DelayCore zeroed;
-    zeroed.prepare (2, L);
+    testing_support::prepareStore (zeroed, 2, L);
     const auto after = testing_support::uniformNoise (2 * L + 5, 1.0f, 12);
 
     for (size_t n = 0; n < after.size(); ++n)
@@ -93,7 +94,7 @@ TEST (DelayCore, ReadsFindWhatWasWrittenAtTheirDistance)
 {
     constexpr int L = 32;
     DelayCore core;
-    core.prepare (1, L);
+    testing_support::prepareStore (core, 1, L);
 
     for (int n = 1; n <= 40; ++n)
         writeSample (core, (float) n);   // value n; the newest, 40, is at distance 1
@@ -118,7 +119,7 @@ TEST (DelayCore, RepeatsSumTheStoredTapSumsAndStopBeforeTheLineEnds)
 {
     constexpr int L = 100;
     DelayCore core;
-    core.prepare (1, L);
+    testing_support::prepareStore (core, 1, L);
     float result[4] {};
 
     // Tap sums 0, 1, 2, ... (two passes); the repeats are read after the newest one is stored.
@@ -145,14 +146,14 @@ TEST (DelayCore, RepeatsSumTheStoredTapSumsAndStopBeforeTheLineEnds)
     EXPECT_FLOAT_EQ (result[3], (newest - 33) + (newest - 66));
 }
 
-TEST (DelayCore, ChangingTheChannelCountKeepsTheLengthAndSilence)
+TEST (DelayCore, PreparedAgainForAnotherChannelCountKeepsTheLengthAndSilence)
 {
-    DelayCore core;
-    core.prepare (2, 48);
+    DelayCore core { testing_support::secondsFor (48, 48000.0) };
+    core.prepare ({ 48000.0, 0, 2 });
     for (int n = 0; n < 30; ++n)
         writeSample (core, 1.0f);
 
-    core.setNumChannels (5);
+    core.prepare ({ 48000.0, 0, 5 });
     EXPECT_EQ (core.getNumChannels(), 5);
     EXPECT_EQ (core.getLineLength(), 48);
 
@@ -172,7 +173,7 @@ TEST (DelayCore, EveryLineKeepsItsOwnSamplesOverItsWholeLength)
     {
         SCOPED_TRACE ("line length " + std::to_string (length));
         DelayCore core;
-        core.prepare (3, length);
+        testing_support::prepareStore (core, 3, length);
 
         for (int n = 0; n < length; ++n)
             for (int ch = 0; ch < 3; ++ch)
@@ -201,7 +202,7 @@ constexpr double kRate = 48000.0;
 /** Runs ring 0 of the stage over `in`, one block start at the first sample. */
 std::vector<float> runPreDelay (PreDelayStage& stage, const std::vector<float>& in, int amount, bool bypass = false)
 {
-    stage.beginBlock ({ amount, kRate });
+    stage.beginBlock ({ amount });
     std::vector<float> out;
 
     for (float x : in)
@@ -247,15 +248,15 @@ TEST (PreDelayStage, AmountForSecondsClampsRoundsAndFitsTheRing)
     {
         SCOPED_TRACE (std::to_string (c.seconds) + " s, ring " + std::to_string (c.ringLength));
         PreDelayStage stage;
-        stage.prepare (1, c.ringLength);
-        EXPECT_EQ (stage.amountForSeconds (c.seconds, kRate), c.expected);
+        testing_support::prepareStore (stage, 1, c.ringLength, kRate);
+        EXPECT_EQ (stage.amountForSeconds (c.seconds), c.expected);
     }
 }
 
 TEST (PreDelayStage, DelaysByTheAmountAndCrossfadesFiveMillisecondsToANewOne)
 {
     PreDelayStage stage;
-    stage.prepare (2, 4096);
+    testing_support::prepareStore (stage, 2, 4096, kRate);
 
     // The first amount applies at once: silence for 100 samples, then the input.
     const auto in = ramp (1000);
@@ -289,14 +290,14 @@ TEST (PreDelayStage, DelaysByTheAmountAndCrossfadesFiveMillisecondsToANewOne)
 TEST (PreDelayStage, ClearForgetsTheRingsAndBypassStillRecords)
 {
     PreDelayStage stage;
-    stage.prepare (1, 512);
+    testing_support::prepareStore (stage, 1, 512, kRate);
     runPreDelay (stage, ramp (600), 50);
 
     // After a clear the old ring content never comes out, exactly like a new stage's.
     stage.clearMemory();
     PreDelayStage fresh;
-    fresh.prepare (1, 512);
-    fresh.beginBlock ({ 50, kRate });   // amount in force, as the cleared stage has it
+    testing_support::prepareStore (fresh, 1, 512, kRate);
+    fresh.beginBlock ({ 50 });   // amount in force, as the cleared stage has it
     const auto in = ramp (120, 5000.0f);
     std::vector<float> a, b;
 
@@ -333,7 +334,7 @@ std::vector<float> runKill (WetKillFade& fade, bool killOn, int size, int& empti
 
     for (int b = 0; b < blocks; ++b)
     {
-        fade.beginBlock ({ killOn, kRate });
+        fade.beginBlock ({ killOn });
         for (int i = 0; i < size; ++i)
         {
             empties += fade.process() ? 1 : 0;
@@ -348,7 +349,7 @@ std::vector<float> runKill (WetKillFade& fade, bool killOn, int size, int& empti
 TEST (WetKillFade, FadesOutInFiveMillisecondsEmptiesOnceAndFadesBackIn)
 {
     WetKillFade fade;
-    fade.prepare (false);
+    fade.prepare ({ kRate, 512, 2 });
     EXPECT_EQ (fade.getWetLevel(), 1.0f);
     EXPECT_TRUE (fade.isWetActive (false));
 
@@ -380,7 +381,7 @@ TEST (WetKillFade, FadesOutInFiveMillisecondsEmptiesOnceAndFadesBackIn)
 TEST (WetKillFade, ReleasedDuringTheFadeOutStillEmptiesThenFadesIn)
 {
     WetKillFade fade;
-    fade.prepare (false);
+    fade.prepare ({ kRate, 512, 2 });
     int empties = 0;
     runKill (fade, true, 100, empties);   // 100 of the 240 samples
     ASSERT_TRUE (fade.isFadingOut());
@@ -396,12 +397,13 @@ TEST (WetKillFade, ReleasedDuringTheFadeOutStillEmptiesThenFadesIn)
 TEST (WetKillFade, PreparedWhileKilledStartsSilentAndTinyRatesStillFade)
 {
     WetKillFade fade;
-    fade.prepare (true);
+    fade.prepare ({ 50.0, 512, 2 });   // a rate where 5 ms is less than a sample
+    fade.startAt (true);
     EXPECT_EQ (fade.getWetLevel(), 0.0f);
     EXPECT_FALSE (fade.isWetActive (true));
 
-    // At a sample rate where 5 ms is less than a sample the fade takes one sample.
-    fade.beginBlock ({ false, 50.0 });
+    // The fade then takes one sample.
+    fade.beginBlock ({ false });
     EXPECT_FALSE (fade.process());
     EXPECT_EQ (fade.getWetLevel(), 1.0f);
 }

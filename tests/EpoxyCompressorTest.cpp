@@ -29,6 +29,7 @@ struct Rig
         settings.autoRelease = false;
         settings.linkMode = EpoxyCompressor::LinkMode::multiMono;
         settings.sidechainMode = EpoxyCompressor::SidechainMode::off;
+        comp.prepare ({ kFs, 512, numChannels });
         StageProbe::gain (comp).fill (1.0f);   // a compressor that has been running, not a fresh one
     }
 
@@ -50,7 +51,6 @@ struct Rig
             for (auto& s : sidechain)
                 sc.push_back (s.data());
 
-            settings.sampleRate = kFs;
             comp.beginBlock (settings);
             comp.process (ptrs.data(), (int) ptrs.size(), 512, sc.empty() ? nullptr : sc.data(), (int) sc.size(), dry, nullptr, nullptr);
         }
@@ -183,11 +183,12 @@ TEST (EpoxyCompressor, InternalModeListensThroughTheDetectorFiltersOnly)
 {
     std::array<MultiSlopeFilter, 16> hpf;
     for (auto& f : hpf)
-        f.beginBlock ({ kFs, 0.49f * (float) kFs, 500.0f, 4, true });
+        f.redesign ({ kFs, 0.49f * (float) kFs, 500.0f, 4, true });
 
     auto reductionFor = [&] (double hz, std::vector<float>* lastBlockOut)
     {
         EpoxyCompressor comp;
+        comp.prepare ({ kFs, 512, 1 });
         StageProbe::gain (comp).fill (1.0f);
         EpoxyCompressor::Settings s;
         s.thresholdDb = -20.0f;
@@ -210,7 +211,6 @@ TEST (EpoxyCompressor, InternalModeListensThroughTheDetectorFiltersOnly)
                 input[(size_t) n] = block[(size_t) n] = 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * hz * (b * 512 + n) / kFs);
 
             float* ptr = block.data();
-            s.sampleRate = kFs;
             comp.beginBlock (s);
             comp.process (&ptr, 1, 512, nullptr, 0, dry, hpf.data(), nullptr);
         }
@@ -250,23 +250,22 @@ TEST (EpoxyCompressor, PowerOffLeavesTheSignalAndReportsNothing)
 TEST (EpoxyCompressor, PowerFadeCrossfadesTowardsTheDryCopy)
 {
     // The fade moves once per block set-up, by the block's length.
-    EpoxyCompressor comp;
-    auto beginBlock = [&comp] (bool powerOn, int numSamples, double rate)
+    auto fadeAfterBlock = [] (float fadeBefore, bool powerOn, int numSamples, double rate)
     {
+        EpoxyCompressor comp;
+        comp.prepare ({ rate, 512, 1 });
+        StageProbe::powerFade (comp) = fadeBefore;
         EpoxyCompressor::Settings s;
         s.powerOn = powerOn;
         s.numSamples = numSamples;
-        s.sampleRate = rate;
         comp.beginBlock (s);
+        return StageProbe::powerFade (comp);
     };
-    StageProbe::powerFade (comp) = 1.0f;
-    beginBlock (true, 240, 48000.0);    // one time constant at 48 kHz
-    EXPECT_NEAR (StageProbe::powerFade (comp), std::exp (-1.0f), 1.0e-5f);
-    StageProbe::powerFade (comp) = 1.0f;
-    beginBlock (true, 240, 44100.0);    // the time constant never drops below 240 samples
-    EXPECT_NEAR (StageProbe::powerFade (comp), std::exp (-1.0f), 1.0e-5f);
-    beginBlock (false, 1 << 20, 48000.0);
-    EXPECT_FLOAT_EQ (StageProbe::powerFade (comp), 1.0f);
+    const float oneTimeConstant = fadeAfterBlock (1.0f, true, 240, 48000.0);   // one time constant at 48 kHz
+    EXPECT_NEAR (oneTimeConstant, std::exp (-1.0f), 1.0e-5f);
+    // The time constant never drops below 240 samples.
+    EXPECT_NEAR (fadeAfterBlock (1.0f, true, 240, 44100.0), std::exp (-1.0f), 1.0e-5f);
+    EXPECT_FLOAT_EQ (fadeAfterBlock (oneTimeConstant, false, 1 << 20, 48000.0), 1.0f);
 
     // Fully faded: the compressed block is replaced by the dry copy.
     Rig rig (1);
@@ -302,13 +301,13 @@ TEST (EpoxyCompressor, AutoReleaseAndRatioTables)
 TEST (EpoxyCompressor, FreshCompressorRisesFromSilenceByTheFixedSmoothing)
 {
     EpoxyCompressor comp;   // gains start at 0
+    comp.prepare ({ kFs, 64, 1 });
     EpoxyCompressor::Settings s;
     s.sidechainMode = EpoxyCompressor::SidechainMode::off;
     s.thresholdDb = 0.0f;
     juce::AudioBuffer<float> dry (1, 64);
     std::vector<float> x (64, 0.1f);
     float* ptr = x.data();
-    s.sampleRate = kFs;
     comp.beginBlock (s);
     comp.process (&ptr, 1, 64, nullptr, 0, dry, nullptr, nullptr);
 
@@ -333,10 +332,11 @@ TEST (EpoxyCompressor, NonFiniteStateIsResetNotKept)
         auto run = [mode, nan, inf] (bool corrupt)
         {
             EpoxyCompressor comp;
+            comp.prepare ({ kFs, 512, 2 });
             StageProbe::gain (comp).fill (1.0f);
             std::array<MultiSlopeFilter, 16> hpf;
             for (auto& f : hpf)
-                f.beginBlock ({ kFs, 0.49f * (float) kFs, 100.0f, 4, true });
+                f.redesign ({ kFs, 0.49f * (float) kFs, 100.0f, 4, true });
 
             EpoxyCompressor::Settings s;
             s.thresholdDb = -20.0f;
@@ -367,7 +367,6 @@ TEST (EpoxyCompressor, NonFiniteStateIsResetNotKept)
                         ch[(size_t) n] = 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * (b * 512 + n) / kFs);
 
                 float* ptrs[] = { x[0].data(), x[1].data() };
-                s.sampleRate = kFs;
                 comp.beginBlock (s);
                 comp.process (ptrs, 2, 512, nullptr, 0, dry, hpf.data(), nullptr);
                 for (auto& ch : x)
@@ -400,7 +399,7 @@ TEST (EpoxyCompressor, NonFiniteStateIsResetNotKept)
     StageProbe::envelope (comp)[0] = 0.3f;
     StageProbe::envelope (comp)[1] = nan;
     StageProbe::gain (comp)[2] = inf;
-    comp.prepare();
+    comp.prepare ({ kFs, 512, 3 });
     EXPECT_EQ (StageProbe::envelope (comp)[0], 0.3f);
     EXPECT_TRUE (std::isfinite (StageProbe::envelope (comp)[1]));
     EXPECT_TRUE (std::isfinite (StageProbe::gain (comp)[2]));

@@ -53,12 +53,13 @@ TEST_P (EpoxyAgainstReference, OutputFollowsTheDirectAlgorithm)
     std::array<MultiSlopeFilter, 16> highPass, lowPass, referenceHighPass, referenceLowPass;
     for (auto* list : { &highPass, &referenceHighPass })
         for (auto& f : *list)
-            f.beginBlock ({ kFs, 0.49f * (float) kFs, 900.0f, 4, true });
+            f.redesign ({ kFs, 0.49f * (float) kFs, 900.0f, 4, true });
     for (auto* list : { &lowPass, &referenceLowPass })
         for (auto& f : *list)
-            f.beginBlock ({ kFs, 0.49f * (float) kFs, 6000.0f, 2, false });
+            f.redesign ({ kFs, 0.49f * (float) kFs, 6000.0f, 2, false });
 
     EpoxyCompressor comp;
+    comp.prepare ({ kFs, 512, kChannels });
     juce::AudioBuffer<float> dry (kChannels, 512);
 
     // The reference state.
@@ -124,7 +125,6 @@ TEST_P (EpoxyAgainstReference, OutputFollowsTheDirectAlgorithm)
         for (auto& ch : block)
             pointers.push_back (ch.data());
 
-        settings.sampleRate = kFs;
         comp.beginBlock (settings);
         comp.process (pointers.data(), kChannels, 512, nullptr, 0, dry,
                       c.internalDetector ? highPass.data() : nullptr, c.internalDetector ? lowPass.data() : nullptr);

@@ -36,7 +36,7 @@ bool sameBits (float a, float b)
     of any other order of additions would show. */
 void fillLine (DelayCore& core, int lineLength)
 {
-    core.prepare (1, lineLength);
+    testing_support::prepareStore (core, 1, lineLength);
     testing_support::LcgNoise noise (99u);
 
     for (int n = 0; n < lineLength; ++n)
@@ -315,6 +315,11 @@ TEST (ExactRewrites, TremoloAndChorusSteppedAheadEqualTheirPerSampleForm)
                       + std::to_string (c.numChannels) + " channels");
         TremoloLfo tremolo, tremoloReference;
         ChorusLfo chorus, chorusReference;
+        const StageSpec spec { c.sampleRate, 256, c.numChannels };
+        for (auto* oscillator : { &tremolo, &tremoloReference })
+            oscillator->prepare (spec);
+        for (auto* oscillator : { &chorus, &chorusReference })
+            oscillator->prepare (spec);
         TremoloLfo::Settings t;
         t.mixPc = 80.0;
         t.floorPc = 20.0;
@@ -323,13 +328,11 @@ TEST (ExactRewrites, TremoloAndChorusSteppedAheadEqualTheirPerSampleForm)
         t.wave = c.wave;
         t.musical = c.musical;
         t.periodSeconds = 0.013;
-        t.sampleRate = c.sampleRate;
         t.numChannels = c.numChannels;
         ChorusLfo::Settings k;
         k.mixPc = 40.0;
         k.rate = c.rate;
         k.spreadPc = c.spreadPc;
-        k.sampleRate = c.sampleRate;
         k.numChannels = c.numChannels;
 
         // The phases as the oscillators step them, one sample at a time from their increments.
@@ -366,7 +369,7 @@ TEST (ExactRewrites, TremoloAndChorusSteppedAheadEqualTheirPerSampleForm)
 
             for (int ch = 0; ch < c.numChannels; ++ch)
             {
-                ASSERT_TRUE (sameBits (tremolo.gain (ch, c.numChannels), tremoloReference.gain (ch, c.numChannels)))
+                ASSERT_TRUE (sameBits (tremolo.process (ch, c.numChannels), tremoloReference.process (ch, c.numChannels)))
                     << "sample " << n << ", channel " << ch;
 
                 for (int wave : { 0, 1 })
@@ -531,10 +534,11 @@ struct PlainCompressor
     float envelope[EpoxyCompressor::kMaxChannels] {};
     float linked[EpoxyCompressor::kNumLinked] {};
     float gain[EpoxyCompressor::kMaxChannels] {};
+    double sampleRate = 48000.0;
 
     void process (const EpoxyCompressor::Settings& s, float* const* out, int channels, int numSamples)
     {
-        const double fs = s.sampleRate;
+        const double fs = sampleRate;
         const double release = EpoxyCompressor::effectiveReleaseMs (s.attackMs, s.releaseMs, s.autoRelease);
         const float attackC = (float) std::exp (-1.0 / (std::max ((double) s.attackMs, 0.1) * 0.001 * fs));
         const float releaseC = (float) std::exp (-1.0 / (std::max (release, 1.0) * 0.001 * fs));
@@ -600,11 +604,10 @@ TEST (ExactRewrites, CompressorEnvelopesSideBySideEqualThePlainFormBitForBit)
                 s.linkMode = link;
                 s.sidechainMode = EpoxyCompressor::SidechainMode::off;
                 s.groups = { 1, 1, 2, 0, 16, 2, 3, 3, 0, 5, 5, 5, 16, 0, 1, 9 };
-                s.sampleRate = 48000.0;
                 s.numSamples = blockLength;
 
                 EpoxyCompressor fast;
-                fast.prepare();
+                fast.prepare ({ 48000.0, blockLength, channels });
                 PlainCompressor plain;
                 juce::AudioBuffer<float> dry (channels, blockLength);
                 juce::AudioBuffer<float> a (channels, blockLength), b (channels, blockLength);

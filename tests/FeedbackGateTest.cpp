@@ -57,7 +57,7 @@ TEST (FeedbackGateMasks, SpeakerSidesPerLayout)
     {
         FeedbackGate gate;
         const int n = c.set.size();
-        gate.prepare (c.set.getChannelTypes(), n);
+        gate.mapChannels (c.set.getChannelTypes(), n);
 
         EXPECT_EQ (maskText (StageProbe::leftMask (gate), n), c.left) << c.name;
         EXPECT_EQ (maskText (StageProbe::rightMask (gate), n), c.right) << c.name;
@@ -75,6 +75,7 @@ TEST (FeedbackGateMasks, ProcessorRebuildsOnLayoutChangeOnly)
     EXPECT_EQ (RenderEngineProbe::delayStages (*p).gateMapChannelCount, 2);
 
     ASSERT_TRUE (setMainLayout (*p, juce::AudioChannelSet::create5point0()));
+    p->prepareToPlay (48000.0, 256);   // as a host does after a layout change
 
     render (*p, impulse (5, 64), 64);
     EXPECT_EQ (RenderEngineProbe::delayStages (*p).gateMapChannelCount, 5);
@@ -123,7 +124,7 @@ TEST (FeedbackGateSteps, HostPositionLocksStepAndCounter)
 TEST (FeedbackGateSteps, GlideIsHalfWayAtTheStepBoundary)
 {
     FeedbackGate gate;
-    gate.prepare (juce::AudioChannelSet::stereo().getChannelTypes(), 2);
+    gate.mapChannels (juce::AudioChannelSet::stereo().getChannelTypes(), 2);
     gate.beginBlock (settings (FeedbackGate::leftRight, 0, false, 50.0f));
     gate.setInterval (48000);
 

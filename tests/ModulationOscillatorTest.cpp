@@ -18,13 +18,13 @@ namespace
 constexpr double kRate = 48000.0;
 constexpr double kTwoPi = 6.283185307179586;
 
-/** An oscillator's default settings at the test rate. */
-template <typename Settings>
-Settings atRate()
+constexpr StageSpec kSpec { kRate, 512, 2 };
+
+/** Stages prepared at the test rate. */
+template <typename... Stages>
+void prepareAtRate (Stages&... stages)
 {
-    Settings s;
-    s.sampleRate = kRate;
-    return s;
+    (stages.prepare (kSpec), ...);
 }
 } // namespace
 
@@ -89,19 +89,19 @@ TEST (Tremolo, GainSwingsBetweenTheFloorAndOne)
     for (const auto& c : cases)
     {
         TremoloLfo trem;
+        prepareAtRate (trem);
         TremoloLfo::Settings s;
         s.mixPc = c.mix;
         s.depthPc = c.depth;
         s.floorPc = c.floor;
-        s.sampleRate = kRate;
         trem.beginBlock (s);
 
         double lo = 2.0, hi = -1.0;
         for (int n = 0; n < 4800; ++n) // one 10 Hz cycle
         {
             trem.advance();
-            lo = std::min (lo, (double) trem.gain (0, 2));
-            hi = std::max (hi, (double) trem.gain (0, 2));
+            lo = std::min (lo, (double) trem.process (0, 2));
+            hi = std::max (hi, (double) trem.process (0, 2));
         }
 
         EXPECT_NEAR (lo, c.lowest, 1e-4) << c.floor;
@@ -112,26 +112,26 @@ TEST (Tremolo, GainSwingsBetweenTheFloorAndOne)
 TEST (Oscillators, FullSpreadPutsTwoChannelsInAntiPhase)
 {
     TremoloLfo trem;
+    prepareAtRate (trem);
     TremoloLfo::Settings t;
     t.mixPc = 100;
     t.spreadPc = 100;
-    t.sampleRate = kRate;
     trem.beginBlock (t);
 
     ModLfo mod;
-    mod.prepare (kRate, 100);
+    prepareAtRate (mod);
+    mod.startDepthAt (100);
     ModLfo::Settings m;
     m.mixPc = 100;
     m.spreadPc = 100;
-    m.sampleRate = kRate;
     mod.beginBlock (m);
 
     VibratoLfo vib;
+    prepareAtRate (vib);
     VibratoLfo::Settings v;
     v.mixPc = 100;
     v.spreadPc = 100;
     v.wave = 1;
-    v.sampleRate = kRate;
     vib.beginBlock (v);
 
     for (int n = 0; n < 3000; ++n)
@@ -141,11 +141,11 @@ TEST (Oscillators, FullSpreadPutsTwoChannelsInAntiPhase)
         vib.advance();
 
         // Gains u and 1 - u; offsets s and -s.
-        ASSERT_NEAR (trem.gain (0, 2) + trem.gain (1, 2), 1.0f, 1e-5f);
+        ASSERT_NEAR (trem.process (0, 2) + trem.process (1, 2), 1.0f, 1e-5f);
         ASSERT_NEAR (mod.tapOffset (0, 2), -mod.tapOffset (1, 2), 1e-9);
         ASSERT_NEAR (vib.tapOffset (0, 2), -vib.tapOffset (1, 2), 1e-9);
         // One channel still divides the spread by 2.
-        ASSERT_NEAR (trem.gain (1, 1), trem.gain (1, 2), 1e-7f);
+        ASSERT_NEAR (trem.process (1, 1), trem.process (1, 2), 1e-7f);
     }
 
     EXPECT_DOUBLE_EQ (LfoShape::channelOffset (3, kTwoPi, 4), 3.0 * kTwoPi / 4.0);
@@ -162,14 +162,18 @@ TEST (Oscillators, TriangleSharesTheSinesPeaksAndZeroCrossings)
 TEST (Oscillators, DefaultsLeaveEverySignalExactlyAlone)
 {
     ModLfo mod;
-    mod.prepare (kRate, 0.0);
-    mod.beginBlock (atRate<ModLfo::Settings>());
+    prepareAtRate (mod);
+    mod.startDepthAt (0.0);
+    mod.beginBlock (ModLfo::Settings {});
     VibratoLfo vib;
-    vib.beginBlock (atRate<VibratoLfo::Settings>());
+    prepareAtRate (vib);
+    vib.beginBlock (VibratoLfo::Settings {});
     TremoloLfo trem;
-    trem.beginBlock (atRate<TremoloLfo::Settings>());
+    prepareAtRate (trem);
+    trem.beginBlock (TremoloLfo::Settings {});
     ChorusLfo chorus;
-    chorus.beginBlock (atRate<ChorusLfo::Settings>());
+    prepareAtRate (chorus);
+    chorus.beginBlock (ChorusLfo::Settings {});
 
     std::vector<float> ring (2400, 0.25f), chorusRing (2400, 0.0f);
     int writePos = 0, chorusPos = 0;
@@ -183,9 +187,9 @@ TEST (Oscillators, DefaultsLeaveEverySignalExactlyAlone)
 
         const float x = (float) std::sin (n * 0.37) * 0.9f;
         ASSERT_EQ (mod.tapOffset (n % 3, 3) + vib.tapOffset (n % 3, 3) + mod.centreSamples() + vib.centreSamples(), 0.0);
-        ASSERT_EQ (mod.processBypass (ring.data(), 2400, writePos, 0, 2, x), x);
-        ASSERT_EQ (trem.gain (1, 2), 1.0f);
-        ASSERT_EQ (chorus.processAt (chorusRing.data(), 2400, chorusPos, x, chorus.oscillator (0, 2, 0)), x);
+        ASSERT_EQ (mod.process (ring.data(), 2400, writePos, 0, 2, x), x);
+        ASSERT_EQ (trem.process (1, 2), 1.0f);
+        ASSERT_EQ (chorus.process (chorusRing.data(), 2400, chorusPos, x, chorus.oscillator (0, 2, 0)), x);
     }
 
     EXPECT_FALSE (vib.isActive());
@@ -202,11 +206,11 @@ TEST (Chorus, DelayBelowFiveMillisecondsActsAsFive)
     auto impulseResponse = [] (double delayMs)
     {
         ChorusLfo chorus;
+        prepareAtRate (chorus);
         ChorusLfo::Settings s;
         s.mixPc = 100;
         s.depthPc = 0;
         s.delayMs = delayMs;
-        s.sampleRate = kRate;
         chorus.beginBlock (s);
 
         std::vector<float> ring (2400, 0.0f), out;
@@ -214,7 +218,7 @@ TEST (Chorus, DelayBelowFiveMillisecondsActsAsFive)
         for (int n = 0; n < 600; ++n)
         {
             chorus.advance();
-            out.push_back (chorus.processAt (ring.data(), 2400, pos, n == 0 ? 1.0f : 0.0f, chorus.oscillator (0, 1, 0)));
+            out.push_back (chorus.process (ring.data(), 2400, pos, n == 0 ? 1.0f : 0.0f, chorus.oscillator (0, 1, 0)));
         }
         return out;
     };
@@ -227,12 +231,12 @@ TEST (Chorus, DelayBelowFiveMillisecondsActsAsFive)
 TEST (ModStage, DelayBypassReadsAroundTenMillisecondsPlusCentre)
 {
     ModLfo mod;
-    mod.prepare (kRate, 100.0);
+    prepareAtRate (mod);
+    mod.startDepthAt (100.0);
     ModLfo::Settings s;
     s.mixPc = 100;
     s.depthPc = 100;
     s.centreMs = 5;
-    s.sampleRate = kRate;
     mod.beginBlock (s);
     StageProbe::phaseIncrement (mod) = 0.0; // held at phase 0: no swing, a plain delay of 10 ms plus the centre
 
@@ -242,7 +246,7 @@ TEST (ModStage, DelayBypassReadsAroundTenMillisecondsPlusCentre)
     for (int n = 0; n < 1200; ++n)
     {
         mod.advance();
-        const float y = mod.processBypass (ring.data(), 2400, pos, 0, 1, n == 0 ? 1.0f : 0.0f);
+        const float y = mod.process (ring.data(), 2400, pos, 0, 1, n == 0 ? 1.0f : 0.0f);
         if (n > 0 && y > 0.5f)
             found = n;
     }
@@ -254,8 +258,7 @@ TEST (ModulationBlock, ClocksFollowTimeModeAndAltClock)
 {
     using testing_support::setParam;
     auto p = testing_support::makeProcessor();
-    p->published.currentSampleRate = kRate;
-    p->engine.prepareModulation();
+    p->prepareToPlay (kRate, 512);
 
     setParam (*p, ParameterIds::tremMixPc, 100.0f);
     setParam (*p, ParameterIds::tremDiv, 13.0f); // "1/4"
@@ -288,8 +291,7 @@ TEST (ModulationBlock, PreparationSeedsModDepthAndTheRingsFollowTheRate)
     using testing_support::setParam;
     auto p = testing_support::makeProcessor();
     setParam (*p, ParameterIds::modMixPc, 40.0f);
-    p->published.currentSampleRate = 44100.0;
-    p->engine.prepareModulation();
+    p->prepareToPlay (44100.0, 512);
 
     EXPECT_DOUBLE_EQ (RenderEngineProbe::modulation (*p).modLfo.getSmoothedDepth(), 0.4);
     EXPECT_DOUBLE_EQ (RenderEngineProbe::modulation (*p).modLfo.getMaxDepthSamples(), 441.0);
@@ -351,24 +353,24 @@ TEST (Oscillators, BlockOffsetsMatchTheOscillatorsSteppedSampleBySample)
     {
         SCOPED_TRACE (c.what);
         ModLfo mod;
-        mod.prepare (kRate, c.mixBefore);
+        prepareAtRate (mod);
+        mod.startDepthAt (c.mixBefore);
         ModLfo::Settings ms;
         ms.mixPc = c.mixNow;
         ms.spreadPc = c.spreadPc;
         ms.centreMs = c.centreMs;
         ms.rate = c.rate;
         ms.wave = c.wave;
-        ms.sampleRate = kRate;
         mod.beginBlock (ms);
 
         VibratoLfo vib;
+        prepareAtRate (vib);
         VibratoLfo::Settings vs;
         vs.mixPc = c.mixNow;
         vs.spreadPc = c.spreadPc;
         vs.centreMs = c.centreMs;
         vs.rate = c.rate;
         vs.wave = 1 - c.wave;
-        vs.sampleRate = kRate;
         vib.beginBlock (vs);
 
         // A block in, so the phases are not at 0.
@@ -426,8 +428,9 @@ TEST (Oscillators, TremoloAndChorusGiveTheSameWavesWithTheirChannelCountTurnedPe
         k.rate = 1.0;
 
         TremoloLfo tremTurned, tremPlain;
+        prepareAtRate (tremTurned, tremPlain);
         ChorusLfo chorusTurned, chorusPlain;
-        t.sampleRate = k.sampleRate = kRate;
+        prepareAtRate (chorusTurned, chorusPlain);
         auto tTurned = t;
         auto kTurned = k;
         tTurned.numChannels = kTurned.numChannels = c.channels;
@@ -450,12 +453,12 @@ TEST (Oscillators, TremoloAndChorusGiveTheSameWavesWithTheirChannelCountTurnedPe
 
             for (int ch = 0; ch < c.channels; ++ch)
             {
-                ASSERT_NEAR (tremTurned.gain (ch, c.channels), tremPlain.gain (ch, c.channels), 1e-6f) << n;
+                ASSERT_NEAR (tremTurned.process (ch, c.channels), tremPlain.process (ch, c.channels), 1e-6f) << n;
 
                 const float x = (float) std::sin (0.05 * n + ch);
-                const float yTurned = chorusTurned.processAt (ringsTurned[(size_t) ch].data(), ringLength, posTurned[(size_t) ch],
+                const float yTurned = chorusTurned.process (ringsTurned[(size_t) ch].data(), ringLength, posTurned[(size_t) ch],
                                                               x, chorusTurned.oscillator (ch, c.channels, c.wave));
-                const float yPlain = chorusPlain.processAt (ringsPlain[(size_t) ch].data(), ringLength, posPlain[(size_t) ch],
+                const float yPlain = chorusPlain.process (ringsPlain[(size_t) ch].data(), ringLength, posPlain[(size_t) ch],
                                                             x, chorusPlain.oscillator (ch, c.channels, c.wave));
                 ASSERT_NEAR (yTurned, yPlain, 1e-5f) << n;
             }

@@ -59,7 +59,7 @@ TEST (MultiSlopeFilter, SlopesOnRenderedSinesFollowTheButterworthDesign)
         {
             SCOPED_TRACE (juce::String (highPass ? "high-pass" : "low-pass") + " slope " + juce::String (slope));
             MultiSlopeFilter f;
-            f.beginBlock ({ kFs, kLimit48k, (float) corner, slope, highPass });
+            f.redesign ({ kFs, kLimit48k, (float) corner, slope, highPass });
             const int order = MultiSlopeFilter::orders[slope];
             EXPECT_EQ (f.getOrder(), order);
 
@@ -90,8 +90,8 @@ TEST (MultiSlopeFilter, CornerIsHeldBetweenItsFloorAndTheUpperLimit)
     {
         SCOPED_TRACE (c.requested);
         MultiSlopeFilter requested, expected;
-        requested.beginBlock ({ 48000.0, c.limit, c.requested, 3, c.highPass });
-        expected.beginBlock ({ 48000.0, 1.0e9f, c.designedAt, 3, c.highPass });
+        requested.redesign ({ 48000.0, c.limit, c.requested, 3, c.highPass });
+        expected.redesign ({ 48000.0, 1.0e9f, c.designedAt, 3, c.highPass });
 
         for (int s = 0; s < 4; ++s)
             for (int i = 0; i < 5; ++i)
@@ -105,7 +105,7 @@ TEST (MultiSlopeFilter, SlopeIndexOutsideTheListMeansTheSteepest)
     for (int index : { -1, 5, 99 })
     {
         MultiSlopeFilter f;
-        f.beginBlock ({ kFs, kLimit48k, 1000.0f, index, false });
+        f.redesign ({ kFs, kLimit48k, 1000.0f, index, false });
         EXPECT_EQ (f.getOrder(), 16) << index;
         EXPECT_EQ (f.activeStageCount(), 8);
     }
@@ -116,7 +116,7 @@ TEST (MultiSlopeFilter, DesignAllocatesNothingAndKeepsStates)
     MultiSlopeFilter f;
 
     // A low-pass charged with DC sits at 1.
-    f.beginBlock ({ kFs, kLimit48k, 300.0f, 4, false });
+    f.redesign ({ kFs, kLimit48k, 300.0f, 4, false });
 
     for (int n = 0; n < 48000; ++n)
         f.processSample (1.0f);
@@ -126,7 +126,7 @@ TEST (MultiSlopeFilter, DesignAllocatesNothingAndKeepsStates)
     // A redesign (as for a moved corner) allocates nothing and keeps the running state: no jump.
     {
         testing_support::ScopedAllocationCounter counter;
-        f.beginBlock ({ kFs, kLimit48k, 310.0f, 4, false });
+        f.redesign ({ kFs, kLimit48k, 310.0f, 4, false });
         EXPECT_EQ (counter.count(), 0u);
     }
 
@@ -149,10 +149,10 @@ TEST (MultiSlopeFilter, NewFilterPassesSignalUnchanged)
 TEST (MultiSlopeFilter, FirstOrderLeavesTheBiquadsAlone)
 {
     MultiSlopeFilter f;
-    f.beginBlock ({ kFs, kLimit48k, 2000.0f, 2, false });
+    f.redesign ({ kFs, kLimit48k, 2000.0f, 2, false });
     const double c0 = StageProbe::stages (f)[0].coefficients[0];
 
-    f.beginBlock ({ kFs, kLimit48k, 500.0f, 0, true });
+    f.redesign ({ kFs, kLimit48k, 500.0f, 0, true });
     EXPECT_EQ (f.getOrder(), 1);
     EXPECT_EQ (StageProbe::stages (f)[0].coefficients[0], c0);
     EXPECT_EQ (f.activeStageCount(), 0);
@@ -184,7 +184,7 @@ TEST (MultiSlopeFilter, SteepHighPassAtLowCornersStaysStableAtEveryRate)
             for (int slope : { 2, 3, 4 })
             {
                 MultiSlopeFilter f;
-                f.beginBlock ({ fs, 0.49f * (float) fs, corner, slope, true });
+                f.redesign ({ fs, 0.49f * (float) fs, corner, slope, true });
                 float peak = 0.0f;
 
                 for (float x : in)
@@ -220,7 +220,7 @@ TEST (MultiSlopeFilter, LowCornersKeepTheButterworthResponse)
             {
                 SCOPED_TRACE (juce::String (fs) + " Hz, corner " + juce::String (corner) + ", slope " + juce::String (slope));
                 MultiSlopeFilter f;
-                f.beginBlock ({ fs, 0.49f * (float) fs, corner, slope, true });
+                f.redesign ({ fs, 0.49f * (float) fs, corner, slope, true });
                 const int order = MultiSlopeFilter::orders[slope];
 
                 EXPECT_NEAR (gainDb (f, corner, fs), -3.0103, 0.01);
@@ -254,7 +254,7 @@ TEST (MultiSlopeFilter, BlockProcessEqualsTheSampleProcessToTheBit)
 
         for (auto* list : { &block, &single })
             for (auto& f : *list)
-                f.beginBlock ({ kFs, kLimit48k, c.hz, c.slope, c.highPass });
+                f.redesign ({ kFs, kLimit48k, c.hz, c.slope, c.highPass });
 
         std::vector<std::vector<float>> signal ((size_t) c.channels);
         testing_support::LcgNoise noise (99u);
@@ -279,7 +279,7 @@ TEST (MultiSlopeFilter, BlockProcessEqualsTheSampleProcessToTheBit)
             for (auto& ch : signal)
                 pointers.push_back (ch.data() + start);
 
-            MultiSlopeFilter::processBlock (block.data(), pointers.data(), c.channels,
+            MultiSlopeFilter::process (block.data(), pointers.data(), c.channels,
                                             std::min (c.blockLength, total - start));
         }
 

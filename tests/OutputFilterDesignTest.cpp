@@ -90,7 +90,7 @@ TEST_F (FilterDesignFixture, HighPassBelowOneHertzIsDesignedAtOneHertz)
 {
     p->engine.updateFilterCoeffsIfNeeded (0.0f, 24000.0f, 1, 1);
     MultiSlopeFilter expected;
-    expected.beginBlock ({ 48000.0, 23520.0f, 1.0f, 1, true });
+    expected.redesign ({ 48000.0, 23520.0f, 1.0f, 1, true });
     EXPECT_EQ (coefficient (RenderEngineProbe::outputStages (*p).hpfFilters[0], 0, 3), coefficient (expected, 0, 3));
     EXPECT_FLOAT_EQ (RenderEngineProbe::outputStages (*p).lastHpfHz, 0.0f);   // the raw value is what the cache remembers
 }

@@ -430,13 +430,46 @@ TEST (RenderRealTime, LongerBlocksAndMoreChannelsThanPreparedStayInBounds)
     auto out = render (*p, impulse (2, 192), 192);
     EXPECT_NEAR (out[0][48], 1.0f, 1e-6f);
 
-    // Four channels without a new preparation.
+    // Four channels once the host has prepared for them, as it does after every layout change.
     ASSERT_TRUE (setMainLayout (*p, juce::AudioChannelSet::discreteChannels (4)));
+    p->prepareToPlay (48000.0, 64);
     setPad (*p, 0, 0, 0);
     setPad (*p, 0, 3, 2);
 
     auto out4 = render (*p, impulse (4, 300, 3), 300);
     EXPECT_NEAR (out4[3][48], 1.0f, 1e-6f);
+}
+
+TEST (RenderRealTime, AChannelCountTheHostDidNotPrepareForIsSilencedWithoutAllocating)
+{
+    // A host re-prepares after a layout change; one that does not must neither make the audio
+    // thread allocate new delay memory nor get a render from stores of another channel count.
+    auto p = makeRenderProcessor (2, 48000.0, 64);
+    setParam (*p, ParameterIds::delayMs, 1.0f);
+    setPad (*p, 0, 0, 2);
+    render (*p, impulse (2, 64), 64);
+
+    ASSERT_TRUE (setMainLayout (*p, juce::AudioChannelSet::discreteChannels (4)));
+    juce::AudioBuffer<float> buffer (4, 64);
+    auto fill = [&buffer] (int)
+    {
+        for (int ch = 0; ch < 4; ++ch)
+            for (int n = 0; n < 64; ++n)
+                buffer.setSample (ch, n, 0.5f);
+    };
+
+    EXPECT_EQ (renderHostBlocks (*p, buffer, 0, 3, fill), 0u);
+    EXPECT_EQ (RenderEngineProbe::delayStages (*p).delayCore.getNumChannels(), 2);
+    for (int ch = 0; ch < 4; ++ch)
+        for (int n = 0; n < 64; ++n)
+            ASSERT_EQ (buffer.getSample (ch, n), 0.0f) << "channel " << ch << " sample " << n;
+
+    // Prepared for the four channels, it renders them all.
+    p->prepareToPlay (48000.0, 64);
+    setPad (*p, 0, 0, 0);
+    setPad (*p, 0, 3, 2);
+    auto out = render (*p, impulse (4, 300, 3), 300);
+    EXPECT_NEAR (out[3][48], 1.0f, 1e-6f);
 }
 
 TEST (RenderPrepare, LinesAndStateForTheSampleRate)

@@ -110,7 +110,7 @@ TEST (SpanReads, RepeatSpansInOnePassEqualTheRepeatsOfEachSample)
     {
         SCOPED_TRACE (c.name);
         DelayCore core;
-        core.prepare (1, kRepeatLine);
+        testing_support::prepareStore (core, 1, kRepeatLine);
         unsigned noise = 99u;
 
         for (int n = 0; n < c.before; ++n)
@@ -386,7 +386,7 @@ TEST (SpanReads, TapsThroughOneSharedModulationEqualEachTapsReads)
         SCOPED_TRACE (c.name);
         const int line = c.swing > 100.0 ? kLongLine : 200;
         DelayCore core;
-        core.prepare (1, line);
+        testing_support::prepareStore (core, 1, line);
 
         for (int n = 0; n < c.before; ++n)
         {

@@ -17,6 +17,7 @@
 #include "processor/VibratoLfo.h"
 #include "processor/WetKillFade.h"
 #include "support/Signals.h"
+#include "support/StageSpecs.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <array>
@@ -32,6 +33,7 @@ namespace
 constexpr double kFs = 48000.0;
 constexpr int kChannels = 3;
 constexpr int kMaxBlock = 512;
+constexpr StageSpec kSpec { kFs, kMaxBlock, kChannels };
 
 using Signal = std::vector<std::vector<float>>;
 
@@ -66,8 +68,7 @@ struct EpoxyRig : StageRig
         settings.linkMode = link;
         settings.sidechainMode = EpoxyCompressor::SidechainMode::off;
         settings.groups = { 1, 1, 0 };
-        settings.sampleRate = kFs;
-        stage.prepare();
+        stage.prepare (kSpec);
     }
 
     void reset() override { stage.reset(); }
@@ -85,13 +86,13 @@ struct UmbrellaRig : StageRig
 {
     UmbrellaLimiter stage;
 
-    UmbrellaRig() { stage.prepare (kFs); }
+    UmbrellaRig() { stage.prepare (kSpec); }
 
     void reset() override { stage.reset(); }
 
     void render (Signal& io, int start, int n) override
     {
-        stage.beginBlock ({ true, kFs });
+        stage.beginBlock ({ true });
         auto p = pointersAt (io, start);
         stage.process (p.data(), (int) p.size(), n);
     }
@@ -102,7 +103,7 @@ struct MainBypassRig : StageRig
     MainBypass stage;
     Signal raw = Signal ((size_t) kChannels, std::vector<float> ((size_t) kMaxBlock));
 
-    MainBypassRig() { stage.prepare (kFs); }
+    MainBypassRig() { stage.prepare (kSpec); }
 
     void reset() override { stage.reset(); }
 
@@ -117,7 +118,7 @@ struct MainBypassRig : StageRig
             r.push_back (raw[(size_t) ch].data());
         }
 
-        stage.beginBlock ({ true, kFs });
+        stage.beginBlock ({ true });
         auto p = pointersAt (io, start);
         stage.process (p.data(), r.data(), kChannels, n);
     }
@@ -127,13 +128,13 @@ struct WetKillRig : StageRig
 {
     WetKillFade stage;
 
-    WetKillRig() { stage.prepare (false); }
+    WetKillRig() { stage.prepare (kSpec); }
 
     void reset() override { stage.reset(); }
 
     void render (Signal& io, int start, int n) override
     {
-        stage.beginBlock ({ true, kFs });   // fades out over the first 5 ms, then holds silence
+        stage.beginBlock ({ true });   // fades out over the first 5 ms, then holds silence
 
         for (int i = start; i < start + n; ++i)
         {
@@ -146,15 +147,15 @@ struct WetKillRig : StageRig
 
 struct PreDelayRig : StageRig
 {
-    PreDelayStage stage;
+    PreDelayStage stage { testing_support::secondsFor (4096, kFs) };
 
-    PreDelayRig() { stage.prepare (kChannels, 4096); }
+    PreDelayRig() { stage.prepare (kSpec); }
 
     void reset() override { stage.reset(); }
 
     void render (Signal& io, int start, int n) override
     {
-        stage.beginBlock ({ 300, kFs });
+        stage.beginBlock ({ 300 });
 
         for (int i = start; i < start + n; ++i)
         {
@@ -170,7 +171,7 @@ struct DelayCoreRig : StageRig
 {
     DelayCore core;
 
-    DelayCoreRig() { core.prepare (kChannels, 4096); }
+    DelayCoreRig() { testing_support::prepareStore (core, kChannels, 4096, kFs); }
 
     void reset() override { core.reset(); }
 
@@ -195,7 +196,8 @@ struct FeedbackGateRig : StageRig
 
     FeedbackGateRig()
     {
-        stage.prepare (juce::AudioChannelSet::createLCR().getChannelTypes(), kChannels);
+        stage.prepare (kSpec);
+        stage.mapChannels (juce::AudioChannelSet::createLCR().getChannelTypes(), kChannels);
         settings.mode = (float) FeedbackGate::custom;
         settings.gateCount = 2.0f;   // three positions
         settings.retrace = 1.0f;
@@ -227,12 +229,11 @@ struct TremoloRig : StageRig
 
     TremoloRig()
     {
-        stage.prepare (kFs);
+        stage.prepare (kSpec);
         settings.mixPc = 80.0;
         settings.spreadPc = 40.0;
         settings.floorPc = 10.0;
         settings.rate = 1.0;   // 20 Hz: the phase wraps often
-        settings.sampleRate = kFs;
         settings.numChannels = kChannels;
     }
 
@@ -241,8 +242,13 @@ struct TremoloRig : StageRig
     void render (Signal& io, int start, int n) override
     {
         stage.beginBlock (settings);
-        auto p = pointersAt (io, start);
-        stage.process (p.data(), kChannels, n);
+
+        for (int i = start; i < start + n; ++i)
+        {
+            stage.advance();
+            for (int ch = 0; ch < kChannels; ++ch)
+                io[(size_t) ch][(size_t) i] *= stage.process (ch, kChannels);
+        }
     }
 };
 
@@ -256,11 +262,10 @@ struct ChorusRig : StageRig
 
     ChorusRig()
     {
-        stage.prepare (kFs);
+        stage.prepare (kSpec);
         settings.mixPc = 60.0;
         settings.rate = 0.9;
         settings.spreadPc = 70.0;
-        settings.sampleRate = kFs;
         settings.numChannels = kChannels;
     }
 
@@ -276,35 +281,38 @@ struct ChorusRig : StageRig
     void render (Signal& io, int start, int n) override
     {
         stage.beginBlock (settings);
-        auto p = pointersAt (io, start);
-        std::vector<float*> r;
-        for (auto& ring : rings)
-            r.push_back (ring.data());
-        stage.process (p.data(), kChannels, n, r.data(), kRing, writePositions.data(), 0);
+
+        for (int i = start; i < start + n; ++i)
+        {
+            stage.advance();
+            for (int ch = 0; ch < kChannels; ++ch)
+            {
+                auto& x = io[(size_t) ch][(size_t) i];
+                x = stage.process (rings[(size_t) ch].data(), kRing, writePositions[(size_t) ch], x, stage.oscillator (ch, kChannels, 0));
+            }
+        }
     }
 };
 
-/** MOD and VIB: "process" gives a block of tap offsets, written over the signal. */
+/** MOD and VIB on the delay path: per sample the oscillator moves on and each channel's tap
+    read moves by its offset plus the centre, written over the signal. */
 template <typename Lfo>
 struct TapOffsetRig : StageRig
 {
     Lfo stage;
     typename Lfo::Settings settings;
-    std::vector<std::vector<double>> offsets = std::vector<std::vector<double>> ((size_t) kChannels, std::vector<double> ((size_t) kMaxBlock));
 
     explicit TapOffsetRig (int wave)
     {
+        stage.prepare (kSpec);
         if constexpr (std::is_same_v<Lfo, ModLfo>)
-            stage.prepare (kFs, 20.0);   // the depth glides from 20 % to the block's 90 %
-        else
-            stage.prepare (kFs);
+            stage.startDepthAt (20.0);   // the depth glides from 20 % to the block's 90 %
 
         settings.mixPc = 90.0;
         settings.spreadPc = 60.0;
         settings.centreMs = 2.0;
         settings.rate = 0.8;
         settings.wave = wave;
-        settings.sampleRate = kFs;
     }
 
     void reset() override { stage.reset(); }
@@ -312,14 +320,13 @@ struct TapOffsetRig : StageRig
     void render (Signal& io, int start, int n) override
     {
         stage.beginBlock (settings);
-        std::vector<double*> p;
-        for (auto& o : offsets)
-            p.push_back (o.data());
-        stage.process (p.data(), kChannels, n);
 
-        for (int ch = 0; ch < kChannels; ++ch)
-            for (int i = 0; i < n; ++i)
-                io[(size_t) ch][(size_t) (start + i)] = (float) offsets[(size_t) ch][(size_t) i];
+        for (int i = start; i < start + n; ++i)
+        {
+            stage.advance();
+            for (int ch = 0; ch < kChannels; ++ch)
+                io[(size_t) ch][(size_t) i] = (float) (stage.tapOffset (ch, kChannels) + stage.centreSamples());
+        }
     }
 };
 
@@ -330,7 +337,7 @@ struct ChannelStripRig : StageRig
 
     ChannelStripRig()
     {
-        stage.prepare (kFs);
+        stage.prepare (kSpec);
         settings.gateThresholdDb = -20.0f;
         settings.gateRangeDb = 40.0f;
         settings.expander = 1.0f;
@@ -344,8 +351,24 @@ struct ChannelStripRig : StageRig
     void render (Signal& io, int start, int n) override
     {
         stage.beginBlock (settings);
-        auto p = pointersAt (io, start);
-        stage.process (p.data(), kChannels, n);
+
+        // As the render runs it: one linked detector over the channels, then every channel.
+        for (int i = start; i < start + n; ++i)
+        {
+            float column[kChannels];
+            float detector = 0.0f;
+            for (int ch = 0; ch < kChannels; ++ch)
+            {
+                column[ch] = io[(size_t) ch][(size_t) i];
+                detector = std::max (detector, std::abs (column[ch]));
+            }
+
+            stage.process (column, kChannels, stage.gateStep (detector));
+
+            for (int ch = 0; ch < kChannels; ++ch)
+                io[(size_t) ch][(size_t) i] = column[ch];
+        }
+
         stage.endBlock();
     }
 };
@@ -357,7 +380,7 @@ struct AnalogRig : StageRig
 
     AnalogRig()
     {
-        stage.prepare (kFs, kChannels);
+        stage.prepare (kSpec);
         settings.profile = 1.0f;
         settings.bumpDb = 4.0f;
         settings.xfmrDb = 2.0f;
@@ -370,8 +393,10 @@ struct AnalogRig : StageRig
     void render (Signal& io, int start, int n) override
     {
         stage.beginBlock (settings);
-        auto p = pointersAt (io, start);
-        stage.process (p.data(), kChannels, n);
+
+        for (int ch = 0; ch < kChannels; ++ch)
+            for (int i = start; i < start + n; ++i)
+                io[(size_t) ch][(size_t) i] = stage.process (ch, io[(size_t) ch][(size_t) i], 1.0f);
     }
 };
 
@@ -391,7 +416,7 @@ struct FilterRig : StageRig
         settings.highPass = highPass;
 
         for (auto& f : filters)
-            f.prepare();
+            f.prepare (kSpec);
     }
 
     void reset() override
@@ -403,15 +428,16 @@ struct FilterRig : StageRig
     void render (Signal& io, int start, int n) override
     {
         for (auto& f : filters)
-            f.beginBlock (settings);
+            f.redesign (settings);
 
         auto p = pointersAt (io, start);
 
         if (lanes)
-            MultiSlopeFilter::processBlock (filters.data(), p.data(), kChannels, n);
+            MultiSlopeFilter::process (filters.data(), p.data(), kChannels, n);
         else
             for (int ch = 0; ch < kChannels; ++ch)
-                filters[(size_t) ch].process (p[(size_t) ch], n);
+                for (int i = 0; i < n; ++i)
+                    p[(size_t) ch][i] = filters[(size_t) ch].processSample (p[(size_t) ch][i]);
     }
 };
 
@@ -466,7 +492,7 @@ struct VocoderRig : StageRig
 
     explicit VocoderRig (bool highQuality) : hiQ (highQuality)
     {
-        shifter.prepare (kFs);
+        shifter.prepare (kSpec);
         for (int ch = 0; ch < kChannels; ++ch)
         {
             states.push_back (std::make_unique<PhaseVocoderPitchState>());

@@ -12,11 +12,13 @@
 namespace
 {
 constexpr double kFs = 48000.0;
+constexpr StageSpec kSpec { kFs, 512, 2 };
 
 /** A limiter that has been idle for a while: unity gain, nothing held. */
 UmbrellaLimiter settledLimiter()
 {
     UmbrellaLimiter lim;
+    lim.prepare (kSpec);
     StageProbe::gain (lim).fill (1.0f);
     return lim;
 }
@@ -30,7 +32,7 @@ TEST (UmbrellaLimiter, FullScaleSquareIsHeldAtTheCeilingFromTheFirstSample)
         x[n] = (n / 24) % 2 == 0 ? 1.0f : -1.0f;
 
     float* ptr = x.data();
-    lim.beginBlock ({ true, kFs });
+    lim.beginBlock ({ true });
     lim.process (&ptr, 1, (int) x.size());
 
     const float r = UmbrellaLimiter::releaseStep (kFs);
@@ -57,7 +59,7 @@ TEST (UmbrellaLimiter, SpikeIsHeldForTheHoldTimeThenReleasedOver90ms)
     const auto input = x;
 
     float* ptr = x.data();
-    lim.beginBlock ({ true, kFs });
+    lim.beginBlock ({ true });
     lim.process (&ptr, 1, (int) x.size());
 
     auto gainAt = [&] (int n) { return x[(size_t) n] / input[(size_t) n]; };
@@ -95,14 +97,14 @@ TEST (UmbrellaLimiter, ReportedReductionStaysWithin20dB)
     std::vector<float> x (256, 0.1f);
     x[10] = 100.0f;   // 41 dB over the ceiling
     float* ptr = x.data();
-    lim.beginBlock ({ true, kFs });
+    lim.beginBlock ({ true });
     lim.process (&ptr, 1, 256);
     EXPECT_FLOAT_EQ (lim.reductionDb()[0], 20.0f);
 
     // A quiet block afterwards: still held and releasing, never negative.
     std::vector<float> y (256, 0.1f);
     ptr = y.data();
-    lim.beginBlock ({ true, kFs });
+    lim.beginBlock ({ true });
     lim.process (&ptr, 1, 256);
     EXPECT_GE (lim.reductionDb()[0], 0.0f);
     EXPECT_LE (lim.reductionDb()[0], 20.0f);
@@ -115,9 +117,10 @@ TEST (UmbrellaLimiter, ReportedReductionStaysWithin20dB)
 TEST (UmbrellaLimiter, FreshLimiterFadesInAlongTheRelease)
 {
     UmbrellaLimiter lim;   // gain starts at 0
+    lim.prepare (kSpec);
     std::vector<float> x (4320, 0.5f);
     float* ptr = x.data();
-    lim.beginBlock ({ true, kFs });
+    lim.beginBlock ({ true });
     lim.process (&ptr, 1, (int) x.size());
     EXPECT_NEAR (x[0], 0.5f * UmbrellaLimiter::releaseStep (kFs), 1.0e-7f);
     EXPECT_NEAR (x.back() / 0.5f, 1.0f - std::exp (-1.0f), 2.0e-3f);
@@ -133,7 +136,10 @@ TEST (UmbrellaLimiter, ChannelsSideBySideLimitExactlyAsEachChannelAlone)
     {
         SCOPED_TRACE (channels);
         UmbrellaLimiter together;
+        together.prepare (kSpec);
         std::vector<UmbrellaLimiter> alone ((size_t) channels);
+        for (auto& limiter : alone)
+            limiter.prepare (kSpec);
         std::vector<std::vector<float>> a ((size_t) channels), b;
         testing_support::LcgNoise noise (5u);
 
@@ -163,13 +169,13 @@ TEST (UmbrellaLimiter, ChannelsSideBySideLimitExactlyAsEachChannelAlone)
             for (auto& x : a)
                 pointers.push_back (x.data() + start);
 
-            together.beginBlock ({ true, kFs });
+            together.beginBlock ({ true });
             together.process (pointers.data(), channels, length);
 
             for (int ch = 0; ch < channels; ++ch)
             {
                 float* single = b[(size_t) ch].data() + start;
-                alone[(size_t) ch].beginBlock ({ true, kFs });
+                alone[(size_t) ch].beginBlock ({ true });
                 alone[(size_t) ch].process (&single, 1, length);
                 EXPECT_EQ (together.reductionDb()[(size_t) ch], alone[(size_t) ch].reductionDb()[0]) << ch;
             }
@@ -197,11 +203,12 @@ TEST (UmbrellaLimiter, ChannelsSideBySideLimitExactlyAsEachChannelAlone)
 TEST (MainBypass, ReachesTheRawInputWithin46msAndReturnsWithin92ms)
 {
     MainBypass bypass;
+    bypass.prepare (kSpec);
     const int n = 6000;
     std::vector<float> out (n, 0.0f), raw (n, 1.0f);
     float* o = out.data();
     const float* r = raw.data();
-    bypass.beginBlock ({ true, kFs });
+    bypass.beginBlock ({ true });
     bypass.process (&o, &r, 1, n);
 
     // The processed part (here 0) is under 1 % 46.05 ms after the switch: 2210.4 samples.
@@ -213,7 +220,7 @@ TEST (MainBypass, ReachesTheRawInputWithin46msAndReturnsWithin92ms)
     std::vector<float> out2 (n, 0.25f), raw2 (n, 1.0f);
     o = out2.data();
     r = raw2.data();
-    bypass.beginBlock ({ false, kFs });
+    bypass.beginBlock ({ false });
     bypass.process (&o, &r, 1, n);
     EXPECT_GT (out2[4400], 0.25f);
     EXPECT_EQ (out2[4430], 0.25f);
@@ -225,6 +232,7 @@ TEST (MainBypass, SettlesExactlyOnTheRawInputAndBackOnTheOutput)
     // A second of each state, then one block: exactly the raw input while on, exactly the
     // processed output while off (the ramp must land on its end, not stall just short of it).
     MainBypass bypass;
+    bypass.prepare (kSpec);
     const int settle = (int) kFs, block = 512;
     std::vector<float> out (settle), raw (settle, 1.0f);
     float* o = out.data();
@@ -233,14 +241,14 @@ TEST (MainBypass, SettlesExactlyOnTheRawInputAndBackOnTheOutput)
     for (const bool on : { true, false, true, false })
     {
         std::fill (out.begin(), out.end(), 0.25f);
-        bypass.beginBlock ({ on, kFs });
+        bypass.beginBlock ({ on });
         bypass.process (&o, &r, 1, settle);
         EXPECT_EQ (bypass.getMix(), on ? 1.0f : 0.0f) << on;
 
         std::vector<float> blockOut (block, -0.5f), blockRaw (block, 0.75f);
         float* bo = blockOut.data();
         const float* br = blockRaw.data();
-        bypass.beginBlock ({ on, kFs });
+        bypass.beginBlock ({ on });
         bypass.process (&bo, &br, 1, block);
 
         for (int n = 0; n < block; ++n)
@@ -251,10 +259,11 @@ TEST (MainBypass, SettlesExactlyOnTheRawInputAndBackOnTheOutput)
 TEST (MainBypass, IdleBypassLeavesTheOutputUntouched)
 {
     MainBypass bypass;
+    bypass.prepare (kSpec);
     std::vector<float> out { 0.3f, -0.2f }, raw { 1.0f, 1.0f };
     float* o = out.data();
     const float* r = raw.data();
-    bypass.beginBlock ({ false, kFs });
+    bypass.beginBlock ({ false });
     bypass.process (&o, &r, 1, 2);
     EXPECT_EQ (out[0], 0.3f);
     EXPECT_EQ (out[1], -0.2f);

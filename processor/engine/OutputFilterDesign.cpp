@@ -22,14 +22,14 @@ void RenderEngine::updateFilterCoeffsIfNeeded (float hpfHz, float lpfHz, int hpf
     {
         for (auto& f : filters)
         {
-            f.beginBlock ({ fs, limit, hz, slope, highPass });
+            f.redesign ({ fs, limit, hz, slope, highPass });
             if (reset)
                 f.reset();
         }
 
         for (auto& f : detector)
         {
-            f.beginBlock ({ fs, limit, hz, slope, highPass });
+            f.redesign ({ fs, limit, hz, slope, highPass });
             if (reset)
                 f.reset();
         }

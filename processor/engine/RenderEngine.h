@@ -57,7 +57,7 @@ public:
     // The stage steps below are public so that tests can drive one stage at its place; the
     // block frame is their only caller in the plug-in.
     //------------------------------------------------------------------------------
-    // Render engine (RenderPrepare.cpp, RenderBlock.cpp, RenderFeedbackGate.cpp)
+    // Render engine (RenderPrepare.cpp, BlockFrame.cpp, RenderFeedbackGate.cpp)
 
     /** Length in seconds of a note division (index into qFactors) at a tempo. */
     static double divisionToSeconds (int divisionIndex, double bpm);
@@ -145,6 +145,7 @@ private:
 
     KorvaneDelayAudioProcessor& processor;
     const StageReaders readers;   // the stages' parameters, read at their places in the block
+    StageSpec stageSpec;          // what prepare was given: every stage is prepared with it
 
     //==============================================================================
     // Delay stages
@@ -264,13 +265,13 @@ private:
     OutputStages outputStages;
 
     //==============================================================================
-    // Render frame: preparation (RenderPrepare.cpp), the block frame (RenderBlock.cpp) and the
+    // Render frame: preparation (RenderPrepare.cpp), the block frame (BlockFrame.cpp) and the
     // slots through which it calls the stages of other concerns; each slot is one call at its
     // fixed place in the block.
 
     /** Values of the block being rendered, shared by every stage of that block. Written by the
         frame before the stage that first needs them; read by the stages. */
-    struct RenderBlock
+    struct BlockValues
     {
         juce::AudioBuffer<float>* buffer = nullptr;   // the host buffer of this block (in place)
         int outCh = 0;                 // main output channels (at most 16 and the buffer's count)
@@ -373,7 +374,7 @@ private:
     // Block values, host position, interval and warp fade, per-block copies: audio thread and preparation.
     struct RenderFrame
     {
-        RenderBlock render;
+        BlockValues render;
 
         uint64_t renderSampleCounter = 0;
         std::atomic<long long> hostTimeInSamples { 0 };
@@ -422,7 +423,7 @@ private:
 
     /** Renders one piece of at most the prepared block size that starts hostBlockOffset
         samples into the host's block. */
-    void renderBlock (juce::AudioBuffer<float>& buffer, int hostBlockOffset);
+    void renderPiece (juce::AudioBuffer<float>& buffer, int hostBlockOffset);
     void beginPitchAndConstTime();
     bool beginBuffers (juce::AudioBuffer<float>& buffer, int hostBlockOffset);   // false: nothing to render
     void readBlockValues();
@@ -440,7 +441,6 @@ private:
     void makeDelayInRow (int ch, int length);   // spanDelayIn of one channel when the strip left it unmade
     int inputOf (int ch) const noexcept { return juce::jmin (ch % frame.render.inCh, kMaxChannels - 1); }
     void endBlock();
-    void ensureChannelStores (int outCh);
     int computeDelayInterval (float tempo);
     int computePreDelaySamples (float tempo);
     bool modulationLeavesTapsInPlace() const noexcept;
@@ -510,7 +510,6 @@ private:
     void prepareOutputFilters();                                   // high/low-pass and sidechain filters, design cache
     void prepareEpoxy();                                           // linked compressor envelopes
     void prepareOutputStage();                                     // main-bypass and dynamics fades
-    void resizeOutputFilters (int outCh);                          // filter lists on a channel-count change
     void beginDynamicsBlock();                                     // dynamics switches, fade, Epoxy block values
     void updateOutputFilterDesign();                               // high/low-pass redesign when needed
     void applyOutputFilters();                                     // high/low-pass on the output

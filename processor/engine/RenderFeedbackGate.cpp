@@ -26,7 +26,7 @@ void RenderEngine::rebuildFeedbackGateMaps()
     const int n = bus != nullptr ? bus->getNumberOfChannels() : 0;
     delayStages.gateMapChannelCount = juce::jlimit (1, FeedbackGate::kMaxChannels, n);
 
-    delayStages.feedbackGate.prepare (bus != nullptr ? bus->getCurrentLayout().getChannelTypes()
+    delayStages.feedbackGate.mapChannels (bus != nullptr ? bus->getCurrentLayout().getChannelTypes()
                                               : juce::Array<juce::AudioChannelSet::ChannelType>(),
                                delayStages.gateMapChannelCount);
 }

@@ -43,11 +43,12 @@ double RenderEngine::tremDivisionToSeconds (int division, double bpm) noexcept
 
 void RenderEngine::prepareModulation()
 {
-    const double fs = processor.published.currentSampleRate.load (std::memory_order_relaxed);
-    modulation.modLfo.prepare (fs, readers.modulation.modMixPc());
-    modulation.vibLfo.prepare (fs);
-    modulation.tremLfo.prepare (fs);
-    modulation.chorusLfo.prepare (fs);
+    const auto& spec = stageSpec;
+    modulation.modLfo.prepare (spec);
+    modulation.modLfo.startDepthAt (readers.modulation.modMixPc());
+    modulation.vibLfo.prepare (spec);
+    modulation.tremLfo.prepare (spec);
+    modulation.chorusLfo.prepare (spec);
 }
 
 void RenderEngine::ensureEffectRings (int numOutputChannels)
@@ -62,18 +63,13 @@ void RenderEngine::ensureEffectRings (int numOutputChannels)
 
 void RenderEngine::updateModulationBlock (double tempo)
 {
-    const double fs = processor.published.currentSampleRate.load (std::memory_order_relaxed);
     ModLfo::Settings mod;
     TremoloLfo::Settings trem;
     VibratoLfo::Settings vib;
     ChorusLfo::Settings chorus;
     readers.modulation.read (tempo, mod, trem, vib, chorus);
 
-    mod.sampleRate = fs;
-    trem.sampleRate = fs;
     trem.numChannels = frame.render.outCh;
-    vib.sampleRate = fs;
-    chorus.sampleRate = fs;
     chorus.numChannels = frame.render.outCh;
     modulation.modLfo.beginBlock (mod);
     modulation.tremLfo.beginBlock (trem);
@@ -111,13 +107,13 @@ float RenderEngine::processDelayBypassEffects (int channel, int numOutputChannel
     float y = x;
 
     if (hasRing)
-        y = modulation.modLfo.processBypass (modulation.fxLines[(size_t) channel].getWritePointer (0), modulation.fxLines[(size_t) channel].getNumSamples(),
+        y = modulation.modLfo.process (modulation.fxLines[(size_t) channel].getWritePointer (0), modulation.fxLines[(size_t) channel].getNumSamples(),
                                   modulation.fxLineWritePos[(size_t) channel], channel, numOutputChannels, y);
 
     y = processChannelPitch (channel, y);
 
     if (hasRing && modulation.vibLfo.isActive())
-        y = modulation.vibLfo.processBypass (modulation.fxLines[(size_t) channel].getReadPointer (0), modulation.fxLines[(size_t) channel].getNumSamples(),
+        y = modulation.vibLfo.process (modulation.fxLines[(size_t) channel].getReadPointer (0), modulation.fxLines[(size_t) channel].getNumSamples(),
                                   modulation.fxLineWritePos[(size_t) channel], channel, numOutputChannels);
 
     return y;
@@ -133,7 +129,7 @@ float RenderEngine::processChorus (int channel, int numOutputChannels, float y) 
 
 float RenderEngine::tremoloGain (int channel, int numOutputChannels) const noexcept
 {
-    return modulation.tremLfo.gain (channel, numOutputChannels);
+    return modulation.tremLfo.process (channel, numOutputChannels);
 }
 
 int RenderEngine::chorusWaveOfSample() const noexcept
@@ -156,6 +152,6 @@ float RenderEngine::processChorusAt (int channel, float y, double oscillatorValu
     if (ring.getNumSamples() < 4)
         return y;
 
-    return modulation.chorusLfo.processAt (ring.getWritePointer (0), ring.getNumSamples(),
+    return modulation.chorusLfo.process (ring.getWritePointer (0), ring.getNumSamples(),
                                            modulation.chorusLineWritePos[(size_t) channel], y, oscillatorValue);
 }

@@ -22,12 +22,12 @@ void RenderEngine::prepareOutputFilters()
 
     for (auto* list : { &outputStages.hpfFilters, &outputStages.lpfFilters })
         for (auto& f : *list)
-            f.reset();
+            f.prepare (stageSpec);
 
     for (auto& f : outputStages.sidechainHpfFilters)
-        f.reset();
+        f.prepare (stageSpec);
     for (auto& f : outputStages.sidechainLpfFilters)
-        f.reset();
+        f.prepare (stageSpec);
 
     outputStages.lastHpfHz = outputStages.lastLpfHz = -1.0f;
     outputStages.lastHpfSlope = outputStages.lastLpfSlope = -1;
@@ -35,30 +35,17 @@ void RenderEngine::prepareOutputFilters()
 
 void RenderEngine::prepareEpoxy()
 {
-    outputStages.epoxy.prepare();
+    outputStages.epoxy.prepare (stageSpec);
 }
 
 void RenderEngine::prepareOutputStage()
 {
-    outputStages.mainBypass.prepare (processor.published.currentSampleRate.load (std::memory_order_relaxed));
+    outputStages.mainBypass.prepare (stageSpec);
     outputStages.mainBypass.reset();
+    outputStages.umbrella.prepare (stageSpec);
 
     // The dry copy of the compressor holds any channel count up to 16 for the prepared block.
     outputStages.scratchBufferB.setSize (kMaxChannels, juce::jmax (1, frame.preparedBlockSize), false, false, true);
-}
-
-void RenderEngine::resizeOutputFilters (int outCh)
-{
-    const auto count = (size_t) juce::jlimit (1, kMaxChannels, outCh);
-    outputStages.hpfFilters.resize (count);
-    outputStages.lpfFilters.resize (count);
-
-    for (auto* list : { &outputStages.hpfFilters, &outputStages.lpfFilters })
-        for (auto& f : *list)
-            f.reset();
-
-    // The next design check redesigns every filter; the slope cache stays, so it does not reset again.
-    outputStages.lastHpfHz = outputStages.lastLpfHz = -1.0f;
 }
 
 //==============================================================================
@@ -67,7 +54,6 @@ void RenderEngine::beginDynamicsBlock()
     auto& s = outputStages.epoxySettings;
     readers.dynamics.read (s, frame.render.outCh);
 
-    s.sampleRate = frame.render.sampleRate;
     s.numSamples = frame.render.numSamples;
 
     // With the internal detector the high- and low-pass shape only what the compressor hears.
@@ -104,10 +90,10 @@ void RenderEngine::applyOutputFilters()
 
     // All channels at once, the high-pass over the whole block, then the low-pass.
     if (stages.outputStageBlock.highPassOn)
-        MultiSlopeFilter::processBlock (stages.hpfFilters.data(), x.data(), channels, N);
+        MultiSlopeFilter::process (stages.hpfFilters.data(), x.data(), channels, N);
 
     if (stages.outputStageBlock.lowPassOn)
-        MultiSlopeFilter::processBlock (stages.lpfFilters.data(), x.data(), channels, N);
+        MultiSlopeFilter::process (stages.lpfFilters.data(), x.data(), channels, N);
 
     // A filter never keeps a non-finite state into the next block.
     for (int ch = 0; ch < channels; ++ch)
@@ -150,14 +136,13 @@ void RenderEngine::applyUmbrellaOutputAndMeters()
     auto& buffer = *frame.render.buffer;
     const int outCh = juce::jmin (frame.render.outCh, kMaxChannels);
     const int N = frame.render.numSamples;
-    const double fs = frame.render.sampleRate;
     std::array<float*, kMaxChannels> out {};
 
     for (int ch = 0; ch < outCh; ++ch)
         out[(size_t) ch] = buffer.getWritePointer (ch);
 
     // 1. Umbrella limiter, whatever the compressor does.
-    outputStages.umbrella.beginBlock ({ readers.dynamics.umbrellaOn(), fs });
+    outputStages.umbrella.beginBlock ({ readers.dynamics.umbrellaOn() });
     outputStages.umbrella.process (out.data(), outCh, N);
 
     // 2. Output gain, after the limiter: a positive gain can lift the output past the ceiling.
@@ -180,7 +165,7 @@ void RenderEngine::applyUmbrellaOutputAndMeters()
     for (int ch = 0; ch < outCh; ++ch)
         raw[(size_t) ch] = rawAvailable ? frame.scratchBufferA.getReadPointer (ch) : out[(size_t) ch];
 
-    outputStages.mainBypass.beginBlock ({ frame.render.mainBypassOn, fs });
+    outputStages.mainBypass.beginBlock ({ frame.render.mainBypassOn });
     outputStages.mainBypass.process (out.data(), raw.data(), outCh, N);
 
     // Whatever a stage did, no NaN or infinity leaves the plug-in or reaches the meters. The

@@ -22,6 +22,7 @@ inline int kvd_framePhase (int channel, int slot) noexcept
 void RenderEngine::preparePitchShifters (double fs, int numOutputChannels)
 {
     const int window = GrainPitchShifter::restWindowSamples (fs);
+    pitch.pitchVocoder.prepare ({ fs, stageSpec.maximumBlockSize, numOutputChannels });
 
     for (int ch = 0; ch < kMaxChannels; ++ch)
     {

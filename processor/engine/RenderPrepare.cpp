@@ -11,12 +11,12 @@ RenderEngine::RenderEngine (KorvaneDelayAudioProcessor& owner)
 
 void RenderEngine::prepare (double fs, int n, int samplesPerBlock)
 {
-    const int lines = juce::jmax (1, n);
+    stageSpec = { fs, juce::jmax (1, samplesPerBlock), n };
 
-    // Delay, repeat and pre-delay lines of 30 s, silent.
-    const int lineLength = (int) std::ceil (fs * 30.0);
-    delayStages.delayCore.prepare (lines, lineLength);
-    delayStages.preDelay.prepare (lines, lineLength);
+    // Delay, repeat and pre-delay lines of 30 s, silent; one pair even without an output bus.
+    const StageSpec lineSpec { fs, stageSpec.maximumBlockSize, juce::jmax (1, n) };
+    delayStages.delayCore.prepare (lineSpec);
+    delayStages.preDelay.prepare (lineSpec);
 
     prepareOutputFilters();     // high/low-pass filters and their design cache
     prepareEpoxy();             // linked compressor envelopes
@@ -27,6 +27,7 @@ void RenderEngine::prepare (double fs, int n, int samplesPerBlock)
     preparePitchShifters (fs, n);   // grain and vocoder states, channel pitch rings and smoothing
 
     frame.render.buffer = nullptr;
+    delayStages.feedbackGate.prepare (stageSpec);
     updateFeedbackGateLayout (n);   // feedback gate masks, counters and host state
 
     prepareChannelStrip();      // gate, EQ and de-esser rest state
@@ -40,7 +41,8 @@ void RenderEngine::prepare (double fs, int n, int samplesPerBlock)
     frame.heldDelaySamples = -1;
     delayStages.preDelay.reset();
 
-    delayStages.wetKillFade.prepare (readers.frame.wetKill.on());
+    delayStages.wetKillFade.prepare (stageSpec);
+    delayStages.wetKillFade.startAt (readers.frame.wetKill.on());
 
     prepareAnalogStage();       // analog channels and their design cache
     prepareModulation();        // modulation phase and depth

@@ -6,16 +6,14 @@
 
 void RenderEngine::prepareChannelStrip()
 {
-    strip.channelStrip.prepare (processor.published.currentSampleRate.load (std::memory_order_relaxed));
+    strip.channelStrip.prepare (stageSpec);
     processor.published.gateGainReductionDb.store (0.0f, std::memory_order_relaxed);
     processor.published.deEssGainReductionDb.store (0.0f, std::memory_order_relaxed);
 }
 
 void RenderEngine::prepareAnalogStage()
 {
-    const auto layout = processor.getBusesLayout();
-    const int n = layout.outputBuses.isEmpty() ? 0 : layout.getMainOutputChannelSet().size();
-    strip.analogStage.prepare (processor.published.currentSampleRate.load (std::memory_order_relaxed), n);
+    strip.analogStage.prepare (stageSpec);
 }
 
 void RenderEngine::beginChannelStripBlock()
@@ -58,7 +56,7 @@ void RenderEngine::channelStripChannels (float* delayInputs, int numChannels, fl
     }
 
     // Every channel of the sample at once: strip, then the analog input saturation.
-    strip.channelStrip.processChannels (delayInputs, numChannels, gateGain);
+    strip.channelStrip.process (delayInputs, numChannels, gateGain);
     strip.analogStage.saturateInputs (delayInputs, numChannels);
 }
 
@@ -74,7 +72,7 @@ float RenderEngine::analogFeedbackSaturation (int, float x)
 
 float RenderEngine::analogOutputColour (int ch, float wet, float gateGain)
 {
-    return strip.analogStage.colourOutput (ch, wet, gateGain);
+    return strip.analogStage.process (ch, wet, gateGain);
 }
 
 void RenderEngine::publishChannelStripReduction()

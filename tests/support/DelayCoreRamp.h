@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/DelayCore.h"
+#include "support/StageSpecs.h"
 
 namespace testing_support
 {
@@ -9,7 +10,7 @@ namespace testing_support
     `clearAfter` of them when that is not -1: a line whose every sample tells where it came from. */
 inline void writeRampIntoCore (DelayCore& core, int lineLength, int before, int clearAfter)
 {
-    core.prepare (1, lineLength);
+    prepareStore (core, 1, lineLength);
 
     for (int n = 0; n < before; ++n)
     {

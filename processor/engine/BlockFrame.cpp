@@ -25,7 +25,7 @@ void RenderEngine::process (juce::AudioBuffer<float>& buffer)
 
     if (total <= maxChunk)
     {
-        renderBlock (buffer, 0);
+        renderPiece (buffer, 0);
         return;
     }
 
@@ -43,7 +43,7 @@ void RenderEngine::process (juce::AudioBuffer<float>& buffer)
         for (int ch = 0; ch < channels; ++ch)
             frame.pieceBuffer.copyFrom (ch, 0, buffer, ch, start, n);
 
-        renderBlock (frame.pieceBuffer, start);
+        renderPiece (frame.pieceBuffer, start);
 
         for (int ch = 0; ch < channels; ++ch)
             buffer.copyFrom (ch, start, frame.pieceBuffer, ch, 0, n);
@@ -87,28 +87,6 @@ void RenderEngine::readHostPosition() noexcept
     processor.published.hostIsPlaying.store (false, std::memory_order_relaxed);
     processor.published.hostBpmValid.store (false, std::memory_order_relaxed);
     frame.hostTimeInSamplesValid.store (false, std::memory_order_relaxed);
-}
-
-void RenderEngine::ensureChannelStores (int outCh)
-{
-    if (delayStages.delayCore.getNumChannels() == outCh && delayStages.preDelay.getNumRings() == outCh)
-        return;
-
-    // A new channel count loses all delay memory (the only allocation a running block makes).
-    if (delayStages.delayCore.getNumChannels() == 0)
-    {
-        const int lineLength = (int) std::ceil (processor.published.currentSampleRate.load (std::memory_order_relaxed) * 30.0);
-        delayStages.delayCore.prepare (outCh, lineLength);
-        delayStages.preDelay.prepare (outCh, lineLength);
-    }
-    else
-    {
-        delayStages.delayCore.setNumChannels (outCh);
-        delayStages.preDelay.prepare (outCh, delayStages.delayCore.getLineLength());
-        delayStages.preDelay.reset();
-    }
-
-    resizeOutputFilters (outCh);
 }
 
 int RenderEngine::computeDelayInterval (float tempo)
@@ -159,11 +137,11 @@ int RenderEngine::computePreDelaySamples (float tempo)
         seconds = p.preDelayMs.get() / 1000.0;
     }
 
-    return delayStages.preDelay.amountForSeconds (seconds, frame.render.sampleRate);
+    return delayStages.preDelay.amountForSeconds (seconds);
 }
 
 //==============================================================================
-void RenderEngine::renderBlock (juce::AudioBuffer<float>& buffer, int hostBlockOffset)
+void RenderEngine::renderPiece (juce::AudioBuffer<float>& buffer, int hostBlockOffset)
 {
     // 1. Deferred default preset: once per host block, in processBlock.
     // 2.-4. Const-time flag and pad-reversal hand-off, pitch quality and pitch banks, pitch
@@ -242,6 +220,17 @@ bool RenderEngine::beginBuffers (juce::AudioBuffer<float>& buffer, int hostBlock
     if (outCh < 1 || N < 1)
         return false;
 
+    // The stores hold the channels prepared for. A host re-prepares on every layout change
+    // (JUCE's VST3 and LV2 wrappers and the Standalone player hand over a buffer of the
+    // prepared layout), so another count here is a host that broke that protocol; resizing the
+    // stores would allocate on the audio thread, so such a block is silenced instead.
+    if (outCh != delayStages.delayCore.getNumChannels())
+    {
+        for (int ch = 0; ch < outCh; ++ch)
+            buffer.clear (ch, 0, N);
+        return false;
+    }
+
     if (inCh < 1)
     {
         for (int ch = 0; ch < outCh; ++ch)
@@ -275,8 +264,7 @@ void RenderEngine::readBlockValues()
     const int inCh = frame.render.inCh;
     const int N = frame.render.numSamples;
 
-    // 9. Per-channel stores on a channel-count change; effect rings; feedback gate masks.
-    ensureChannelStores (outCh);
+    // 9. Effect rings (sized at preparation for this count); feedback gate masks.
     ensureEffectRings (outCh);          // fxLines and chorusLines
     updateFeedbackGateLayout (outCh);   // masks when the layout changed
 
@@ -411,10 +399,10 @@ void RenderEngine::startCrossfades()
 
     // 25. Pre-delay amount and its crossfade.
     frame.render.preDelaySamples = computePreDelaySamples (frame.render.tempo);
-    delayStages.preDelay.beginBlock ({ frame.render.preDelaySamples, frame.render.sampleRate });
+    delayStages.preDelay.beginBlock ({ frame.render.preDelaySamples });
 
     // 26. Wet-kill fade start.
-    delayStages.wetKillFade.beginBlock ({ frame.render.wetKill, frame.render.sampleRate });
+    delayStages.wetKillFade.beginBlock ({ frame.render.wetKill });
 
     // 27. High- and low-pass redesign when needed.
     updateOutputFilterDesign();
