@@ -25,6 +25,9 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <string>
+#include <tuple>
+#include <utility>
 #include <type_traits>
 #include <vector>
 
@@ -662,3 +665,479 @@ INSTANTIATE_TEST_SUITE_P (Stages, SilentStage,
                           ::testing::ValuesIn (stagesWhere ([] (const StageCase& c) { return c.silentAfterReset; })), stageName);
 INSTANTIATE_TEST_SUITE_P (Stages, GuardedStage,
                           ::testing::ValuesIn (stagesWhere ([] (const StageCase& c) { return c.finiteAfterBrokenInput; })), stageName);
+
+// ---------------------------------------------------------------------------------------------
+// Every stage type through one loop: the lifecycle alone, with each stage's default Settings and
+// its process called with arguments made from its own signature (no per-stage rig).
+namespace
+{
+namespace generic
+{
+constexpr int kCallsPerBlock = kMaxBlock;
+constexpr int kBlocks = 4;
+
+/** process's argument and return types, read from its pointer (member or static). */
+template <typename F> struct Signature;
+template <typename C, typename R, typename... A> struct Signature<R (C::*) (A...)> { using Return = R; using Args = std::tuple<A...>; };
+template <typename C, typename R, typename... A> struct Signature<R (C::*) (A...) noexcept> : Signature<R (C::*) (A...)> {};
+template <typename C, typename R, typename... A> struct Signature<R (C::*) (A...) const> : Signature<R (C::*) (A...)> {};
+template <typename C, typename R, typename... A> struct Signature<R (C::*) (A...) const noexcept> : Signature<R (C::*) (A...)> {};
+template <typename R, typename... A> struct Signature<R (*) (A...)> { using Return = R; using Args = std::tuple<A...>; };
+template <typename R, typename... A> struct Signature<R (*) (A...) noexcept> : Signature<R (*) (A...)> {};
+
+template <typename T, typename = void> struct PreparesWithSpec : std::false_type {};
+template <typename T>
+struct PreparesWithSpec<T, std::void_t<decltype (std::declval<T&>().prepare (std::declval<const StageSpec&>()))>> : std::true_type {};
+
+template <typename T, typename = void> struct Resets : std::false_type {};
+template <typename T>
+struct Resets<T, std::void_t<decltype (std::declval<T&>().reset())>> : std::true_type {};
+
+/** A caller-owned object a stage works on, made the way the render makes it. */
+template <typename T>
+std::unique_ptr<T> makeObject (const StageSpec& spec)
+{
+    std::unique_ptr<T> object;
+    if constexpr (std::is_same_v<T, RealFft>)
+        object = std::make_unique<RealFft> (PhaseVocoderPitchState::fftOrder);
+    else if constexpr (std::is_same_v<T, juce::AudioBuffer<float>>)
+        object = std::make_unique<T> (spec.numChannels, spec.maximumBlockSize);
+    else
+        object = std::make_unique<T>();
+
+    if constexpr (PreparesWithSpec<T>::value)
+        object->prepare (spec);
+    return object;
+}
+
+template <typename T>
+void resetObject (T& object)
+{
+    if constexpr (std::is_same_v<T, juce::AudioBuffer<float>>)
+        object.clear();
+    else if constexpr (Resets<T>::value)
+        object.reset();
+}
+
+/** One argument of a process call. Signal arguments (a sample, a sample buffer, channel
+    buffers) are filled with the block's input before every call and read back after it; ints
+    are 1 (one channel, one sample, channel 1), other numbers 0 and flags false. */
+template <typename A, typename = void> struct Arg
+{
+    static_assert (sizeof (A) == 0, "no generic argument for this process parameter type");
+};
+
+template <> struct Arg<int>
+{
+    explicit Arg (const StageSpec&) {}
+    static constexpr bool isSignal = false;
+    void fill (float) {}
+    void reset() {}
+    int get() { return 1; }
+    template <typename Out> void collect (Out&) const {}
+};
+
+template <> struct Arg<int&>
+{
+    int position = 0;   // a write position the stage moves on
+    explicit Arg (const StageSpec&) {}
+    static constexpr bool isSignal = false;
+    void fill (float) {}
+    void reset() { position = 0; }
+    int& get() { return position; }
+    template <typename Out> void collect (Out&) const {}
+};
+
+template <typename N>
+struct Arg<N, std::enable_if_t<std::is_same_v<N, double> || std::is_same_v<N, bool>>>
+{
+    explicit Arg (const StageSpec&) {}
+    static constexpr bool isSignal = false;
+    void fill (float) {}
+    void reset() {}
+    N get() { return N {}; }
+    template <typename Out> void collect (Out&) const {}
+};
+
+template <> struct Arg<float>
+{
+    float value = 0.0f;
+    explicit Arg (const StageSpec&) {}
+    static constexpr bool isSignal = true;
+    void fill (float x) { value = x; }
+    void reset() { value = 0.0f; }
+    float get() { return value; }
+    template <typename Out> void collect (Out&) const {}
+};
+
+/** A sample buffer: a ring or one sample per channel. */
+template <typename P>
+struct Arg<P*, std::enable_if_t<std::is_same_v<std::remove_const_t<P>, float>>>
+{
+    std::vector<float> samples;
+    explicit Arg (const StageSpec& spec) : samples ((size_t) (spec.numChannels * spec.maximumBlockSize), 0.0f) {}
+    static constexpr bool isSignal = true;
+    void fill (float x) { std::fill (samples.begin(), samples.end(), x); }
+    void reset() { fill (0.0f); }
+    P* get() { return samples.data(); }
+    template <typename Out> void collect (Out& out) const { out.insert (out.end(), samples.begin(), samples.end()); }
+};
+
+/** Channel buffers: every channel the stage is prepared for, a block long. */
+template <typename P>
+struct Arg<P, std::enable_if_t<std::is_pointer_v<P> && std::is_pointer_v<std::remove_pointer_t<P>>
+                               && std::is_same_v<std::remove_cv_t<std::remove_pointer_t<std::remove_cv_t<std::remove_pointer_t<P>>>>, float>>>
+{
+    using Sample = std::remove_pointer_t<std::remove_cv_t<std::remove_pointer_t<P>>>;
+    Signal channels;
+    std::vector<Sample*> pointers;
+    explicit Arg (const StageSpec& spec)
+        : channels ((size_t) spec.numChannels, std::vector<float> ((size_t) spec.maximumBlockSize, 0.0f))
+    {
+        for (auto& ch : channels)
+            pointers.push_back (ch.data());
+    }
+    static constexpr bool isSignal = true;
+    void fill (float x)
+    {
+        for (auto& ch : channels)
+            std::fill (ch.begin(), ch.end(), x);
+    }
+    void reset() { fill (0.0f); }
+    P get() { return pointers.data(); }
+    template <typename Out> void collect (Out& out) const
+    {
+        for (const auto& ch : channels)
+            out.insert (out.end(), ch.begin(), ch.end());
+    }
+};
+
+/** Caller-owned objects: one per channel for a pointer, one for a reference. The render resets
+    them with the stage, so they are reset with it here. */
+template <typename T>
+struct Arg<T*, std::enable_if_t<std::is_class_v<T>>>
+{
+    std::unique_ptr<T[]> array;
+    int count = 0;
+    explicit Arg (const StageSpec& spec) : array (new T[(size_t) spec.numChannels]), count (spec.numChannels)
+    {
+        if constexpr (PreparesWithSpec<T>::value)
+            for (int ch = 0; ch < count; ++ch)
+                array[(size_t) ch].prepare (spec);
+    }
+    static constexpr bool isSignal = false;
+    void fill (float) {}
+    void reset()
+    {
+        for (int ch = 0; ch < count; ++ch)
+            resetObject (array[(size_t) ch]);
+    }
+    T* get() { return array.get(); }
+    template <typename Out> void collect (Out&) const {}
+};
+
+template <typename T>
+struct Arg<T&, std::enable_if_t<std::is_class_v<T>>>
+{
+    std::unique_ptr<T> object;
+    explicit Arg (const StageSpec& spec) : object (makeObject<T> (spec)) {}
+    static constexpr bool isSignal = false;
+    void fill (float) {}
+    void reset() { resetObject (*object); }
+    T& get() { return *object; }
+    template <typename Out> void collect (Out&) const {}
+};
+
+/** A plain float that is a gain rather than the signal: it is held at 1 (open), so that what
+    the stage keeps between samples reaches its output. */
+template <typename Stage> struct GainArgument { static constexpr int index = -1; };
+template <> struct GainArgument<AnalogStage> { static constexpr int index = 2; };    // gateGainOfSample
+template <> struct GainArgument<ChannelStrip> { static constexpr int index = 2; };   // gateGainOfSample
+
+/** The stage and everything its process call needs. */
+template <typename Stage>
+struct Bench
+{
+    using Sig = Signature<decltype (&Stage::process)>;
+    using Args = typename Sig::Args;
+    using Return = typename Sig::Return;
+
+    template <typename Tuple> struct Holders;
+    template <typename... A> struct Holders<std::tuple<A...>> { using type = std::tuple<Arg<A>...>; };
+    using ArgHolders = typename Holders<Args>::type;
+
+    template <typename Tuple> struct AnySignal;
+    template <typename... A> struct AnySignal<std::tuple<A...>> { static constexpr bool value = (Arg<A>::isSignal || ...); };
+
+    /** Audio in, audio out: silence must give silence. Otherwise it gives control values. */
+    static constexpr bool takesSignal = AnySignal<Args>::value;
+    static constexpr bool returnsNumber = std::is_same_v<Return, float> || std::is_same_v<Return, double>;
+
+    std::unique_ptr<Stage> stage;
+    std::unique_ptr<ArgHolders> args;
+
+    void prepare (const StageSpec& spec)
+    {
+        if (stage == nullptr)
+            stage = makeStage();
+        stage->prepare (spec);
+        args = makeHolders (spec, std::make_index_sequence<std::tuple_size_v<Args>>());
+    }
+
+    void reset()
+    {
+        stage->reset();
+        std::apply ([] (auto&... a) { (a.reset(), ...); }, *args);
+    }
+
+    /** Blocks of calls with `input` in every signal argument; what came out is appended. */
+    template <typename Settings>
+    void render (const Settings& settings, int numBlocks, const std::function<float (int)>& input, std::vector<float>& out)
+    {
+        for (int b = 0; b < numBlocks; ++b)
+        {
+            if constexpr (StageLifecycle::HasBlockSetUp<Stage>::value)
+                stage->beginBlock (settings);
+
+            for (int i = 0; i < kCallsPerBlock; ++i)
+            {
+                const float x = input (b * kCallsPerBlock + i);
+                fillArgs (x, std::make_index_sequence<std::tuple_size_v<Args>>());
+                callProcess (out);
+                std::apply ([&out] (const auto&... a) { (a.collect (out), ...); }, *args);
+            }
+        }
+    }
+
+private:
+    static std::unique_ptr<Stage> makeStage() { return std::make_unique<Stage>(); }
+
+    template <size_t... I>
+    void fillArgs ([[maybe_unused]] float x, std::index_sequence<I...>)
+    {
+        (std::get<I> (*args).fill ((int) I == GainArgument<Stage>::index ? 1.0f : x), ...);
+    }
+
+    template <size_t... I>
+    static std::unique_ptr<ArgHolders> makeHolders (const StageSpec& spec, std::index_sequence<I...>)
+    {
+        return std::make_unique<ArgHolders> (std::tuple_element_t<I, ArgHolders> (spec)...);
+    }
+
+    void callProcess (std::vector<float>& out)
+    {
+        std::apply ([&] (auto&... a) {
+            if constexpr (std::is_member_function_pointer_v<decltype (&Stage::process)>)
+            {
+                if constexpr (returnsNumber)
+                    out.push_back ((float) stage->process (a.get()...));
+                else
+                    stage->process (a.get()...);
+            }
+            else
+            {
+                if constexpr (returnsNumber)
+                    out.push_back ((float) Stage::process (a.get()...));
+                else
+                    Stage::process (a.get()...);
+            }
+        }, *args);
+    }
+};
+
+float silenceInput (int) { return 0.0f; }
+
+/** Loud noise over the ceilings with every kind of broken sample in the second block, then loud
+    finite blocks: a stage that scrubs broken state at a block's start must still be reset. */
+float loudThenBrokenInput (int n)
+{
+    static const float broken[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                    -std::numeric_limits<float>::infinity() };
+    if (n >= kCallsPerBlock && n < 2 * kCallsPerBlock && n % 97 < 3)
+        return broken[n % 97];
+    const uint32_t h = (uint32_t) n * 2654435761u;
+    return 3.0f * ((float) (h >> 8) / 16777216.0f - 0.5f);
+}
+
+template <typename Stage>
+void expectQuietOutput (const std::vector<float>& out, const char* when)
+{
+    for (size_t n = 0; n < out.size(); ++n)
+    {
+        ASSERT_TRUE (std::isfinite (out[n])) << when << ", value " << n;
+        if constexpr (Bench<Stage>::takesSignal)
+        {
+            ASSERT_EQ (out[n], 0.0f) << when << ", value " << n;
+        }
+    }
+}
+
+/** The lifecycle every stage shares: fresh silence is silent, a reset after loud and broken
+    input is silent again, and a second prepare at another rate works. A stage that takes no
+    signal gives control values: those must stay finite. */
+template <typename Stage, typename Settings>
+void runLifecycle (Bench<Stage>& bench, const Settings& settings)
+{
+    std::vector<float> out;
+    bench.prepare (kSpec);
+    bench.reset();
+    bench.render (settings, kBlocks, silenceInput, out);
+    expectQuietOutput<Stage> (out, "silence after the first prepare");
+
+    out.clear();
+    bench.render (settings, kBlocks, loudThenBrokenInput, out);
+    bench.reset();
+    out.clear();
+    bench.render (settings, kBlocks, silenceInput, out);
+    expectQuietOutput<Stage> (out, "silence after a reset that followed loud and broken input");
+
+    out.clear();
+    bench.render (settings, kBlocks, loudThenBrokenInput, out);
+    bench.prepare ({ 2.0 * kFs, kMaxBlock / 2, kChannels });
+    bench.reset();
+    out.clear();
+    bench.render (settings, kBlocks, silenceInput, out);
+    expectQuietOutput<Stage> (out, "silence after a prepare at another rate");
+}
+
+/** Where a stage has per-block set-up: its defaults, which leave many stages passing audio
+    through untouched, and below, settings that switch its processing on. */
+struct NoSettings {};
+
+template <typename Stage, typename = void> struct DefaultSettings { using type = NoSettings; };
+template <typename Stage>
+struct DefaultSettings<Stage, std::enable_if_t<StageLifecycle::HasBlockSetUp<Stage>::value>> { using type = typename Stage::Settings; };
+
+template <typename Stage>
+struct SwitchedOn
+{
+    static typename DefaultSettings<Stage>::type make() { return {}; }
+};
+
+template <> struct SwitchedOn<AnalogStage>
+{
+    static AnalogStage::Settings make()
+    {
+        AnalogStage::Settings s;
+        s.profile = 1.0f;
+        s.bumpDb = 4.0f;
+        s.xfmrDb = 2.0f;
+        s.lpfHz = 9000.0f;
+        s.noiseDb = -60.0f;
+        return s;
+    }
+};
+
+template <> struct SwitchedOn<ChannelStrip>
+{
+    static ChannelStrip::Settings make()
+    {
+        ChannelStrip::Settings s;
+        s.gateThresholdDb = -20.0f;
+        s.gateRangeDb = 40.0f;
+        s.expander = 1.0f;
+        s.eqGainDb = { 6.0f, -4.0f, 3.0f, -6.0f };
+        s.deEssAmountDb = -30.0f;
+        s.deEssFreqHz = 4000.0f;
+        return s;
+    }
+};
+
+template <> struct SwitchedOn<EpoxyCompressor>
+{
+    static EpoxyCompressor::Settings make()
+    {
+        EpoxyCompressor::Settings s;
+        s.thresholdDb = -30.0f;
+        s.makeupDb = 6.0f;
+        s.attackMs = 1.0f;
+        s.linkMode = EpoxyCompressor::LinkMode::groupLink;
+        s.sidechainMode = EpoxyCompressor::SidechainMode::off;
+        s.groups = { 1, 1, 0 };
+        s.numSamples = 1;   // the generic call renders one sample
+        return s;
+    }
+};
+
+template <> struct SwitchedOn<ChorusLfo>
+{
+    static ChorusLfo::Settings make()
+    {
+        ChorusLfo::Settings s;
+        s.mixPc = 60.0;
+        s.rate = 0.9;
+        s.spreadPc = 70.0;
+        s.numChannels = 1;
+        return s;
+    }
+};
+
+template <> struct SwitchedOn<TremoloLfo>
+{
+    static TremoloLfo::Settings make()
+    {
+        TremoloLfo::Settings s;
+        s.mixPc = 80.0;
+        s.spreadPc = 40.0;
+        s.floorPc = 10.0;
+        s.rate = 1.0;
+        s.numChannels = 1;
+        return s;
+    }
+};
+
+template <typename Lfo>
+typename Lfo::Settings tapOffsetSettings()
+{
+    typename Lfo::Settings s;
+    s.mixPc = 90.0;
+    s.spreadPc = 60.0;
+    s.centreMs = 2.0;
+    s.rate = 0.8;
+    s.wave = 1;
+    return s;
+}
+
+template <> struct SwitchedOn<ModLfo> { static ModLfo::Settings make() { return tapOffsetSettings<ModLfo>(); } };
+template <> struct SwitchedOn<VibratoLfo> { static VibratoLfo::Settings make() { return tapOffsetSettings<VibratoLfo>(); } };
+template <> struct SwitchedOn<UmbrellaLimiter> { static UmbrellaLimiter::Settings make() { return { true }; } };
+template <> struct SwitchedOn<MainBypass> { static MainBypass::Settings make() { return { true }; } };
+template <> struct SwitchedOn<WetKillFade> { static WetKillFade::Settings make() { return { true }; } };
+template <> struct SwitchedOn<PreDelayStage> { static PreDelayStage::Settings make() { return { 300 }; } };
+
+template <> std::unique_ptr<PreDelayStage> Bench<PreDelayStage>::makeStage()
+{
+    return std::make_unique<PreDelayStage> (testing_support::secondsFor (4096, 2.0 * kFs));
+}
+} // namespace generic
+
+template <typename Stage>
+class StageLifecycleLoop : public ::testing::Test {};
+
+using LifecycleStages = ::testing::Types<AnalogStage, ChannelStrip, ChorusLfo, EpoxyCompressor, FeedbackGate, MainBypass,
+                                         ModLfo, MultiSlopeFilter, PhaseVocoderPitchShifter, PreDelayStage, TremoloLfo,
+                                         UmbrellaLimiter, VibratoLfo, WetKillFade>;
+
+struct StageTypeName
+{
+    template <typename T>
+    static std::string GetName (int)
+    {
+        return testing::internal::GetTypeName<T>();
+    }
+};
+
+TYPED_TEST_SUITE (StageLifecycleLoop, LifecycleStages, StageTypeName);
+} // namespace
+
+TYPED_TEST (StageLifecycleLoop, DefaultSettings)
+{
+    generic::Bench<TypeParam> bench;
+    generic::runLifecycle (bench, typename generic::DefaultSettings<TypeParam>::type {});
+}
+
+TYPED_TEST (StageLifecycleLoop, SwitchedOn)
+{
+    generic::Bench<TypeParam> bench;
+    generic::runLifecycle (bench, generic::SwitchedOn<TypeParam>::make());
+}
