@@ -959,6 +959,17 @@ float loudThenBrokenInput (int n)
     return 3.0f * ((float) (h >> 8) / 16777216.0f - 0.5f);
 }
 
+/** Stages that keep what they are given: the render zeroes every non-finite input sample at
+    the block's start (and clears a broken output filter after its block). */
+template <typename Stage> struct KeepsBrokenInput : std::false_type {};
+template <> struct KeepsBrokenInput<PreDelayStage> : std::true_type {};
+template <> struct KeepsBrokenInput<ChorusLfo> : std::true_type {};
+template <> struct KeepsBrokenInput<ModLfo> : std::true_type {};
+template <> struct KeepsBrokenInput<VibratoLfo> : std::true_type {};
+template <> struct KeepsBrokenInput<ChannelStrip> : std::true_type {};
+template <> struct KeepsBrokenInput<AnalogStage> : std::true_type {};
+template <> struct KeepsBrokenInput<MultiSlopeFilter> : std::true_type {};
+
 template <typename Stage>
 void expectQuietOutput (const std::vector<float>& out, const char* when)
 {
@@ -984,8 +995,17 @@ void runLifecycle (Bench<Stage>& bench, const Settings& settings)
     bench.render (settings, kBlocks, silenceInput, out);
     expectQuietOutput<Stage> (out, "silence after the first prepare");
 
+    // Two blocks, the second with broken samples, then loud finite blocks.
     out.clear();
-    bench.render (settings, kBlocks, loudThenBrokenInput, out);
+    bench.render (settings, 2, loudThenBrokenInput, out);
+    out.clear();
+    bench.render (settings, kBlocks - 2, [] (int n) { return loudThenBrokenInput (n + 2 * kCallsPerBlock); }, out);
+    if constexpr (! KeepsBrokenInput<Stage>::value)
+    {
+        for (size_t n = 0; n < out.size(); ++n)
+            ASSERT_TRUE (std::isfinite (out[n])) << "loud input after broken input, value " << n;
+    }
+
     bench.reset();
     out.clear();
     bench.render (settings, kBlocks, silenceInput, out);
