@@ -105,6 +105,19 @@ const juce::String KorvaneDelayAudioProcessor::getName() const
 
 
 //==============================================================================
+RenderContext KorvaneDelayAudioProcessor::makeRenderContext()
+{
+    return { apvts,
+             *this,
+             channelMapping,
+             stateKeeping.warpSafeCrossfadeMs,
+             [this] { return currentLayoutKey(); },
+             routing,
+             published,
+             [this] (int rows) { ensureMatrixSizeWithoutWaiting (rows); },
+             [this] { postPadReversal(); } };
+}
+
 void KorvaneDelayAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     const double fs = (sampleRate > 0.0 && std::isfinite (sampleRate)) ? sampleRate : 44100.0;

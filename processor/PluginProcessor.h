@@ -246,9 +246,12 @@ public:
 
     //==============================================================================
     // The render: every stage, the block frame and their state (processor/engine/).
-    RenderEngine engine { *this };
+    RenderEngine engine { makeRenderContext() };
 
 private:
+    /** What the engine reads and publishes: the stores above and the few calls it makes back. */
+    RenderContext makeRenderContext();
+
     /** The default preset's countdown in host blocks, then its hand-off to the message thread. */
     void runDeferredDefaultPreset() noexcept;
 

@@ -279,7 +279,7 @@ TEST (ModulationBlock, ClocksFollowTimeModeAndAltClock)
         setParam (*p, ParameterIds::timeMode, c.musicalTime ? 1.0f : 0.0f);
         setParam (*p, ParameterIds::tremAltClock, c.tremAlt ? 1.0f : 0.0f);
         setParam (*p, ParameterIds::vibAltClock, c.vibAlt ? 1.0f : 0.0f);
-        p->engine.updateModulationBlock (120.0);
+        RenderEngineProbe::updateModulationBlock (*p, 120.0);
 
         EXPECT_NEAR (RenderEngineProbe::modulation (*p).tremLfo.getPhaseIncrement(), kTwoPi * c.tremHz / kRate, 1e-9) << c.musicalTime << c.tremAlt;
         EXPECT_NEAR (RenderEngineProbe::modulation (*p).vibLfo.getPhaseIncrement(), kTwoPi * c.vibHz / kRate, 1e-9) << c.musicalTime << c.vibAlt;
@@ -297,18 +297,18 @@ TEST (ModulationBlock, PreparationSeedsModDepthAndTheRingsFollowTheRate)
     EXPECT_DOUBLE_EQ (RenderEngineProbe::modulation (*p).modLfo.getMaxDepthSamples(), 441.0);
     EXPECT_EQ (RenderEngineProbe::modulation (*p).modLfo.getPhase(), 0.0);
 
-    p->engine.ensureEffectRings (3);
+    RenderEngineProbe::ensureEffectRings (*p, 3);
     ASSERT_EQ (RenderEngineProbe::modulation (*p).fxLines.size(), 3u);
     EXPECT_EQ (RenderEngineProbe::modulation (*p).fxLineLength, 2205);
     EXPECT_EQ (RenderEngineProbe::modulation (*p).chorusLines[2].getNumSamples(), 2205);
 
     RenderEngineProbe::modulation (*p).fxLines[1].setSample (0, 5, 1.0f);
     RenderEngineProbe::modulation (*p).fxLineWritePos[1] = 9;
-    p->engine.ensureEffectRings (3); // unchanged: nothing is cleared
+    RenderEngineProbe::ensureEffectRings (*p, 3); // unchanged: nothing is cleared
     EXPECT_EQ (RenderEngineProbe::modulation (*p).fxLines[1].getSample (0, 5), 1.0f);
 
     p->published.currentSampleRate = 48000.0;
-    p->engine.ensureEffectRings (3);
+    RenderEngineProbe::ensureEffectRings (*p, 3);
     EXPECT_EQ (RenderEngineProbe::modulation (*p).fxLineLength, 2400);
     EXPECT_EQ (RenderEngineProbe::modulation (*p).fxLines[1].getSample (0, 5), 0.0f);
     EXPECT_EQ (RenderEngineProbe::modulation (*p).fxLineWritePos[1], 0);

@@ -35,7 +35,7 @@ struct FilterDesignFixture : ::testing::Test
 
 TEST_F (FilterDesignFixture, DetectorFiltersGetTheSameDesignsAsTheOutputFilters)
 {
-    p->engine.updateFilterCoeffsIfNeeded (250.0f, 3000.0f, 3, 2);
+    RenderEngineProbe::updateFilterCoeffsIfNeeded (*p, 250.0f, 3000.0f, 3, 2);
 
     EXPECT_EQ (RenderEngineProbe::outputStages (*p).hpfFilters[1].getOrder(), 8);
     EXPECT_EQ (RenderEngineProbe::outputStages (*p).lpfFilters[0].getOrder(), 4);
@@ -55,14 +55,14 @@ TEST_F (FilterDesignFixture, CornerMovesOfAHundredthOfAHertzOrLessAreIgnored)
     for (float base : { 1.5f, 100.0f, 5000.0f, 9999.0f })
     {
         SCOPED_TRACE (base);
-        p->engine.updateFilterCoeffsIfNeeded (base, 5000.0f, 1, 1);
+        RenderEngineProbe::updateFilterCoeffsIfNeeded (*p, base, 5000.0f, 1, 1);
         const double before = coefficient (RenderEngineProbe::outputStages (*p).hpfFilters[0], 0, 3);
 
-        p->engine.updateFilterCoeffsIfNeeded (base + 0.01f, 5000.0f, 1, 1);
+        RenderEngineProbe::updateFilterCoeffsIfNeeded (*p, base + 0.01f, 5000.0f, 1, 1);
         EXPECT_EQ (coefficient (RenderEngineProbe::outputStages (*p).hpfFilters[0], 0, 3), before);
         EXPECT_EQ (RenderEngineProbe::outputStages (*p).lastHpfHz, base);
 
-        p->engine.updateFilterCoeffsIfNeeded (base + 0.02f, 5000.0f, 1, 1);
+        RenderEngineProbe::updateFilterCoeffsIfNeeded (*p, base + 0.02f, 5000.0f, 1, 1);
         EXPECT_NE (coefficient (RenderEngineProbe::outputStages (*p).hpfFilters[0], 0, 3), before);
         EXPECT_EQ (RenderEngineProbe::outputStages (*p).lastHpfHz, base + 0.02f);
     }
@@ -70,17 +70,17 @@ TEST_F (FilterDesignFixture, CornerMovesOfAHundredthOfAHertzOrLessAreIgnored)
 
 TEST_F (FilterDesignFixture, SlopeChangeClearsTheStatesAndAFrequencyChangeDoesNot)
 {
-    p->engine.updateFilterCoeffsIfNeeded (0.0f, 2000.0f, 1, 2);
+    RenderEngineProbe::updateFilterCoeffsIfNeeded (*p, 0.0f, 2000.0f, 1, 2);
     ASSERT_NEAR (chargeWithDc (RenderEngineProbe::outputStages (*p).lpfFilters[0]), 1.0f, 1.0e-3f);
     ASSERT_NEAR (chargeWithDc (RenderEngineProbe::outputStages (*p).sidechainLpfFilters[0]), 1.0f, 1.0e-3f);
 
     // A new corner keeps the charge: only a small ripple, no drop to silence.
-    p->engine.updateFilterCoeffsIfNeeded (0.0f, 2500.0f, 1, 2);
+    RenderEngineProbe::updateFilterCoeffsIfNeeded (*p, 0.0f, 2500.0f, 1, 2);
     EXPECT_NEAR (RenderEngineProbe::outputStages (*p).lpfFilters[0].processSample (1.0f), 1.0f, 0.05f);
     EXPECT_NEAR (RenderEngineProbe::outputStages (*p).sidechainLpfFilters[0].processSample (1.0f), 1.0f, 0.05f);
 
     // 24 -> 96 dB/oct starts from silence.
-    p->engine.updateFilterCoeffsIfNeeded (0.0f, 2500.0f, 1, 4);
+    RenderEngineProbe::updateFilterCoeffsIfNeeded (*p, 0.0f, 2500.0f, 1, 4);
     EXPECT_EQ (RenderEngineProbe::outputStages (*p).lpfFilters[0].getOrder(), 16);
     EXPECT_LT (RenderEngineProbe::outputStages (*p).lpfFilters[0].processSample (1.0f), 1.0e-3f);
     EXPECT_LT (RenderEngineProbe::outputStages (*p).sidechainLpfFilters[0].processSample (1.0f), 1.0e-3f);
@@ -88,7 +88,7 @@ TEST_F (FilterDesignFixture, SlopeChangeClearsTheStatesAndAFrequencyChangeDoesNo
 
 TEST_F (FilterDesignFixture, HighPassBelowOneHertzIsDesignedAtOneHertz)
 {
-    p->engine.updateFilterCoeffsIfNeeded (0.0f, 24000.0f, 1, 1);
+    RenderEngineProbe::updateFilterCoeffsIfNeeded (*p, 0.0f, 24000.0f, 1, 1);
     MultiSlopeFilter expected;
     expected.redesign ({ 48000.0, 23520.0f, 1.0f, 1, true });
     EXPECT_EQ (coefficient (RenderEngineProbe::outputStages (*p).hpfFilters[0], 0, 3), coefficient (expected, 0, 3));

@@ -27,7 +27,7 @@ struct PreparedProcessor
     explicit PreparedProcessor (double rate)
     {
         p->published.currentSampleRate = rate;
-        p->engine.preparePitchShifters (rate, p->getMainBusNumOutputChannels());
+        RenderEngineProbe::preparePitchShifters (*p, rate, p->getMainBusNumOutputChannels());
     }
 
     std::unique_ptr<KorvaneDelayAudioProcessor> p = makeProcessor();
@@ -119,11 +119,11 @@ TEST (ProcessorPitchStages, ConstTimeChangeRestartsOnlyTheTapShifters)
     StageProbe::clear (RenderEngineProbe::pitch (p).channelPitchStatesA[1], 48000.0);
     StageProbe::initialised (RenderEngineProbe::pitch (p).tapGrainStates[1][2]) = true;
 
-    p.engine.beginPitchBlock (false, false);
+    RenderEngineProbe::beginPitchBlock (p, false, false);
     EXPECT_TRUE (RenderEngineProbe::pitch (p).tapPitchStatesA[1][2].isPrepared());
     EXPECT_TRUE (StageProbe::initialised (RenderEngineProbe::pitch (p).tapGrainStates[1][2]));
 
-    p.engine.beginPitchBlock (true, true);
+    RenderEngineProbe::beginPitchBlock (p, true, true);
     EXPECT_FALSE (RenderEngineProbe::pitch (p).tapPitchStatesA[1][2].isPrepared());
     EXPECT_FALSE (RenderEngineProbe::pitch (p).tapPitchStatesB[1][2].isPrepared());
     EXPECT_FALSE (StageProbe::initialised (RenderEngineProbe::pitch (p).tapGrainStates[1][2]));
@@ -138,7 +138,7 @@ TEST (ProcessorPitchStages, QualityIsReadRoundedPerBlock)
     for (int q : { 0, 2, 1 })
     {
         setParam (p, ParameterIds::pitchQuality, (float) q);
-        p.engine.beginPitchBlock (false, false);
+        RenderEngineProbe::beginPitchBlock (p, false, false);
         EXPECT_EQ (RenderEngineProbe::pitch (p).pitchQuality, q);
     }
 }
@@ -149,13 +149,13 @@ TEST (ProcessorPitchStages, ChannelRatioGlidesOverThirtyMilliseconds)
     auto& p = *fixture.p;
     p.routing.chPitchSemis[4] = 12.0f;
 
-    p.engine.updateChannelPitchSmoothing (1440); // one 30 ms block
+    RenderEngineProbe::updateChannelPitchSmoothing (p, 1440); // one 30 ms block
     EXPECT_DOUBLE_EQ (RenderEngineProbe::pitch (p).channelPitchTarget[4], 2.0);
     EXPECT_NEAR (RenderEngineProbe::pitch (p).channelPitchSmoothed[4], 2.0 - std::exp (-1.0), 1e-12);
     EXPECT_EQ (RenderEngineProbe::pitch (p).channelPitchSmoothed[3], 1.0);
 
     RenderEngineProbe::pitch (p).channelPitchSmoothed[4] = std::nan ("");
-    p.engine.updateChannelPitchSmoothing (64);
+    RenderEngineProbe::updateChannelPitchSmoothing (p, 64);
     EXPECT_DOUBLE_EQ (RenderEngineProbe::pitch (p).channelPitchSmoothed[4], 2.0); // a broken value restarts at the target
 }
 
@@ -177,12 +177,12 @@ TEST_P (ChannelPitchStage, ShiftsTheBypassSignalAnOctave)
 
     for (int block = 0; block < 40; ++block)
     {
-        p.engine.beginPitchBlock (false, false);
-        p.engine.updateChannelPitchSmoothing (512);
-        p.engine.updateChannelPitchBypassState (true, 2);
+        RenderEngineProbe::beginPitchBlock (p, false, false);
+        RenderEngineProbe::updateChannelPitchSmoothing (p, 512);
+        RenderEngineProbe::updateChannelPitchBypassState (p, true, 2);
 
         for (int i = 0; i < 512; ++i, ++n)
-            out.push_back (p.engine.processChannelPitch (1, 0.5f * (float) std::sin (kTwoPi * 1000.0 * n / rate)));
+            out.push_back (RenderEngineProbe::processChannelPitch (p, 1, 0.5f * (float) std::sin (kTwoPi * 1000.0 * n / rate)));
     }
 
     EXPECT_NEAR (peakHz (out, rate), 2000.0, rate / 4096);
@@ -198,18 +198,18 @@ TEST (ProcessorPitchStages, UnshiftedChannelPassesThroughAndBypassChangeClearsTh
     auto& p = *fixture.p;
 
     for (int i = 0; i < 100; ++i)
-        ASSERT_EQ (p.engine.processChannelPitch (0, 0.25f + (float) i), 0.25f + (float) i);
+        ASSERT_EQ (RenderEngineProbe::processChannelPitch (p, 0, 0.25f + (float) i), 0.25f + (float) i);
     EXPECT_EQ (RenderEngineProbe::pitch (p).channelPitchRingPos[0], 100);
-    EXPECT_EQ (p.engine.processChannelPitch (5, 0.3f), 0.3f); // no ring for a channel the layout lacks
+    EXPECT_EQ (RenderEngineProbe::processChannelPitch (p, 5, 0.3f), 0.3f); // no ring for a channel the layout lacks
 
     RenderEngineProbe::pitch (p).channelPitchSmoothed[0] = 1.5;
     StageProbe::initialised (RenderEngineProbe::pitch (p).channelGrainStates[0]) = true;
     StageProbe::clear (RenderEngineProbe::pitch (p).channelPitchStatesB[0], 48000.0);
 
-    p.engine.updateChannelPitchBypassState (false, 2); // unchanged: nothing happens
+    RenderEngineProbe::updateChannelPitchBypassState (p, false, 2); // unchanged: nothing happens
     EXPECT_EQ (RenderEngineProbe::pitch (p).channelPitchRingPos[0], 100);
 
-    p.engine.updateChannelPitchBypassState (true, 2);
+    RenderEngineProbe::updateChannelPitchBypassState (p, true, 2);
     EXPECT_EQ (RenderEngineProbe::pitch (p).channelPitchRingPos[0], 0);
     EXPECT_EQ (RenderEngineProbe::pitch (p).channelPitchRings[0].getSample (0, 10), 0.0f);
     EXPECT_FALSE (StageProbe::initialised (RenderEngineProbe::pitch (p).channelGrainStates[0]));
@@ -226,12 +226,12 @@ TEST (ProcessorPitchStages, ReversedPadsUseTheVocoderBanks)
     struct Case { int quality; bool bankA, bankB; };
     for (const auto& c : { Case { 0, true, false }, Case { 1, true, false }, Case { 2, false, true } })
     {
-        p.engine.preparePitchShifters (48000.0, p.getMainBusNumOutputChannels());
+        RenderEngineProbe::preparePitchShifters (p, 48000.0, p.getMainBusNumOutputChannels());
         setParam (p, ParameterIds::pitchQuality, (float) c.quality);
-        p.engine.beginPitchBlock (true, false);
+        RenderEngineProbe::beginPitchBlock (p, true, false);
 
         for (int i = 0; i < 300; ++i)
-            p.engine.shiftReversedTap (0, 3, 0.1f, 2.0);
+            RenderEngineProbe::shiftReversedTap (p, 0, 3, 0.1f, 2.0);
 
         EXPECT_EQ (RenderEngineProbe::pitch (p).tapPitchStatesA[0][3].isPrepared(), c.bankA) << c.quality;
         EXPECT_EQ (RenderEngineProbe::pitch (p).tapPitchStatesB[0][3].isPrepared(), c.bankB) << c.quality;
@@ -239,7 +239,7 @@ TEST (ProcessorPitchStages, ReversedPadsUseTheVocoderBanks)
     }
 
     // Ratio 1: the sample passes untouched and no state wakes up.
-    p.engine.preparePitchShifters (48000.0, p.getMainBusNumOutputChannels());
-    EXPECT_EQ (p.engine.shiftReversedTap (2, 2, 0.7f, 1.0), 0.7f);
+    RenderEngineProbe::preparePitchShifters (p, 48000.0, p.getMainBusNumOutputChannels());
+    EXPECT_EQ (RenderEngineProbe::shiftReversedTap (p, 2, 2, 0.7f, 1.0), 0.7f);
     EXPECT_FALSE (RenderEngineProbe::pitch (p).tapPitchStatesA[2][2].isPrepared());
 }

@@ -2,7 +2,7 @@
 // loop is in RenderSamples.cpp. Stages of other concerns are single calls at their places (see
 // the slot methods in the header).
 #include "processor/engine/RenderEngine.h"
-#include "processor/PluginProcessor.h"
+#include "processor/ProcessorStores.h"
 #include "processor/Decibels.h"
 #include "processor/NonFiniteGuard.h"
 #include "processor/OutputMeters.h"
@@ -52,22 +52,22 @@ void RenderEngine::process (juce::AudioBuffer<float>& buffer)
 
 void RenderEngine::readHostPosition() noexcept
 {
-    if (auto* head = processor.getPlayHead())
+    if (auto* head = context.buses.getPlayHead())
     {
         if (auto pos = head->getPosition())
         {
-            processor.published.hostIsPlaying.store (pos->getIsPlaying(), std::memory_order_relaxed);
+            context.published.hostIsPlaying.store (pos->getIsPlaying(), std::memory_order_relaxed);
 
             if (auto bpm = pos->getBpm())
             {
                 const bool valid = std::isfinite (*bpm) && *bpm > 1.0;
-                processor.published.hostBpmValid.store (valid, std::memory_order_relaxed);
+                context.published.hostBpmValid.store (valid, std::memory_order_relaxed);
                 if (valid)
-                    processor.published.hostBpm.store ((float) *bpm, std::memory_order_relaxed);
+                    context.published.hostBpm.store ((float) *bpm, std::memory_order_relaxed);
             }
             else
             {
-                processor.published.hostBpmValid.store (false, std::memory_order_relaxed);
+                context.published.hostBpmValid.store (false, std::memory_order_relaxed);
             }
 
             if (auto samples = pos->getTimeInSamples())
@@ -84,8 +84,8 @@ void RenderEngine::readHostPosition() noexcept
         }
     }
 
-    processor.published.hostIsPlaying.store (false, std::memory_order_relaxed);
-    processor.published.hostBpmValid.store (false, std::memory_order_relaxed);
+    context.published.hostIsPlaying.store (false, std::memory_order_relaxed);
+    context.published.hostBpmValid.store (false, std::memory_order_relaxed);
     frame.hostTimeInSamplesValid.store (false, std::memory_order_relaxed);
 }
 
@@ -189,7 +189,7 @@ void RenderEngine::beginPitchAndConstTime()
     pitch.lastConstTimeOff = constTimeOff;
 
     // 4. Pitch smoothing coefficient (20 ms one-pole).
-    frame.render.sampleRate = processor.published.currentSampleRate.load (std::memory_order_relaxed);
+    frame.render.sampleRate = context.published.currentSampleRate.load (std::memory_order_relaxed);
     frame.render.pitchSampleRate = frame.render.sampleRate > 1.0 ? frame.render.sampleRate : 1.0;
     frame.render.pitchSmoothingCoeff = frame.pitchSmoothingMemo ([] (double rate) { return 1.0 - std::exp (-1.0 / juce::jmax (0.02 * rate, 1.0)); },
                                                                  frame.render.pitchSampleRate);
@@ -202,18 +202,18 @@ bool RenderEngine::beginBuffers (juce::AudioBuffer<float>& buffer, int hostBlock
     // 7. Bus buffers and empty blocks. Channel counts never exceed the buffer's.
     const int bufferChannels = buffer.getNumChannels();
     const int N = buffer.getNumSamples();
-    const int outCh = juce::jmin (processor.getMainBusNumOutputChannels(), bufferChannels, kMaxChannels);
-    const int inCh = juce::jmin (processor.getMainBusNumInputChannels(), bufferChannels);
+    const int outCh = juce::jmin (context.buses.getMainBusNumOutputChannels(), bufferChannels, kMaxChannels);
+    const int inCh = juce::jmin (context.buses.getMainBusNumInputChannels(), bufferChannels);
 
     frame.render.buffer = &buffer;
     frame.render.outCh = outCh;
     frame.render.inCh = inCh;
     frame.render.numSamples = N;
-    frame.render.sidechainStart = processor.getMainBusNumInputChannels();
+    frame.render.sidechainStart = context.buses.getMainBusNumInputChannels();
     frame.render.sidechainChannels = 0;
 
-    if (processor.getBusCount (true) >= 2)
-        if (auto* sc = processor.getBus (true, 1); sc != nullptr && sc->isEnabled())
+    if (context.buses.getBusCount (true) >= 2)
+        if (auto* sc = context.buses.getBus (true, 1); sc != nullptr && sc->isEnabled())
             frame.render.sidechainChannels = juce::jlimit (0, juce::jmax (0, bufferChannels - frame.render.sidechainStart),
                                                      sc->getNumberOfChannels());
 
@@ -299,8 +299,8 @@ void RenderEngine::readBlockValues()
     // 15. Block tempo, then modulation, tremolo, vibrato and chorus block values.
     {
         float tempo = p.bpmManual.get();
-        if (p.syncToHost.on() && processor.published.hostBpmValid.load (std::memory_order_relaxed))
-            tempo = processor.published.hostBpm.load (std::memory_order_relaxed);
+        if (p.syncToHost.on() && context.published.hostBpmValid.load (std::memory_order_relaxed))
+            tempo = context.published.hostBpm.load (std::memory_order_relaxed);
         frame.render.tempo = tempo;
     }
     updateModulationBlock (frame.render.tempo);
@@ -317,13 +317,13 @@ void RenderEngine::readBlockValues()
 
     // 18. Input and output gain; channel and tap gains.
     frame.render.outGain = frame.outGainCache (dbToGainFloored, p.outGainDb.get());
-    processor.ensureMatrixSizeWithoutWaiting (outCh);
+    context.growMatrixWithoutWaiting (outCh);
     // A gain is worked out again only when its dB value changed (a power per gain and block
     // otherwise).
     for (int ch = 0; ch < kMaxChannels; ++ch)
-        frame.chGain[(size_t) ch] = frame.chGainCache[(size_t) ch] (dbToGainFloored, processor.routing.chGainDb[ch].load (std::memory_order_relaxed));
+        frame.chGain[(size_t) ch] = frame.chGainCache[(size_t) ch] (dbToGainFloored, context.routing.chGainDb[ch].load (std::memory_order_relaxed));
     for (int t = 0; t < kMaxTaps; ++t)
-        frame.tapGain[(size_t) t] = frame.tapGainCache[(size_t) t] (dbToGainFloored, processor.routing.tapGainDb[t].load (std::memory_order_relaxed));
+        frame.tapGain[(size_t) t] = frame.tapGainCache[(size_t) t] (dbToGainFloored, context.routing.tapGainDb[t].load (std::memory_order_relaxed));
 
     // 19. Pitch ratios and channel pitch smoothing.
     updateChannelPitchSmoothing (N);
@@ -338,8 +338,8 @@ void RenderEngine::computeMatrixShares()
     // heard at once.
     {
         constexpr int kConsistentCopyTries = 4;
-        auto& matrix = processor.routing.matrix;
-        decltype (processor.routing.matrix)::Copy staging;
+        auto& matrix = context.routing.matrix;
+        decltype (context.routing.matrix)::Copy staging;
         int rows = 0;
         bool copied = false;
 
@@ -386,12 +386,12 @@ void RenderEngine::startCrossfades()
     // 23. Delay interval, drag hold and published values.
     const int I = computeDelayInterval (frame.render.tempo);
     frame.render.interval = I;
-    processor.published.publishedDelaySamples.store (I, std::memory_order_relaxed);
-    processor.published.publishedTapCount.store (frame.tapPattern.taps, std::memory_order_relaxed);
-    processor.published.publishedBpm.store (frame.render.tempo, std::memory_order_relaxed);
+    context.published.publishedDelaySamples.store (I, std::memory_order_relaxed);
+    context.published.publishedTapCount.store (frame.tapPattern.taps, std::memory_order_relaxed);
+    context.published.publishedBpm.store (frame.render.tempo, std::memory_order_relaxed);
 
     // 24. Render position base.
-    frame.render.hostDriven = processor.published.hostIsPlaying.load (std::memory_order_relaxed)
+    frame.render.hostDriven = context.published.hostIsPlaying.load (std::memory_order_relaxed)
                         && frame.hostTimeInSamplesValid.load (std::memory_order_relaxed);
     frame.render.renderPositionBase = frame.render.hostDriven
                                     ? frame.hostTimeInSamples.load (std::memory_order_relaxed) + frame.render.hostBlockOffset
@@ -425,8 +425,8 @@ void RenderEngine::buildTapReads()
     const int T = pattern.taps;
     const long long L = delayStages.delayCore.getLineLength();
     const long long span = (long long) I * T;
-    const bool reversalPending = processor.routing.padReversalPending.load (std::memory_order_relaxed);
-    const float bpm = processor.published.publishedBpm.load (std::memory_order_relaxed);
+    const bool reversalPending = context.routing.padReversalPending.load (std::memory_order_relaxed);
+    const float bpm = context.published.publishedBpm.load (std::memory_order_relaxed);
     const float stepMs = 60000.0f / juce::jmax (bpm, 1.0f) * 0.0625f;
     const bool musicalOffsets = readers.frame.musicalTime() && stepMs > 0.0f;
 
@@ -460,9 +460,9 @@ void RenderEngine::buildTapReads()
 
                 if (! frame.render.constTimeOff)
                 {
-                    double offsetMs = processor.routing.padOffsetMs[ch][t].load (std::memory_order_relaxed);
-                    if (musicalOffsets && processor.routing.padOffsetIsMusical[ch][t].load (std::memory_order_relaxed) != 0)
-                        offsetMs = (double) stepMs * processor.routing.padOffsetMusicalSteps[ch][t].load (std::memory_order_relaxed);
+                    double offsetMs = context.routing.padOffsetMs[ch][t].load (std::memory_order_relaxed);
+                    if (musicalOffsets && context.routing.padOffsetIsMusical[ch][t].load (std::memory_order_relaxed) != 0)
+                        offsetMs = (double) stepMs * context.routing.padOffsetMusicalSteps[ch][t].load (std::memory_order_relaxed);
                     if (! std::isfinite (offsetMs))
                         offsetMs = 0.0;
                     offsetMs = juce::jlimit (-60000.0, 60000.0, offsetMs);
@@ -475,10 +475,10 @@ void RenderEngine::buildTapReads()
                 r.delay = (int) std::min<long long> (d, L);
                 r.sounds = d < L - 1 && d <= span;
                 r.reversed = frame.render.constTimeOff
-                             && (reversalPending || processor.routing.padModes[ch][t].load (std::memory_order_relaxed) == 1);
+                             && (reversalPending || context.routing.padModes[ch][t].load (std::memory_order_relaxed) == 1);
                 r.gain = running * cg * cell * frame.tapGain[(size_t) t] * frame.tapShare[(size_t) t];
-                r.ratio = (double) (processor.routing.chPitchRatio[ch].load (std::memory_order_relaxed)
-                                    * processor.routing.tapPitchRatio[t].load (std::memory_order_relaxed));
+                r.ratio = (double) (context.routing.chPitchRatio[ch].load (std::memory_order_relaxed)
+                                    * context.routing.tapPitchRatio[t].load (std::memory_order_relaxed));
                 r.shifted = ! isUnshiftedRatio (r.ratio);
 
                 // A Normal read without pitch of memory written before the sub-block is the same

@@ -1,6 +1,6 @@
 // The design check of the output high- and low-pass filters and their Epoxy detector twins.
 #include "processor/engine/RenderEngine.h"
-#include "processor/PluginProcessor.h"
+#include "processor/ProcessorStores.h"
 
 namespace
 {
@@ -12,7 +12,7 @@ constexpr float kCornerMoveThresholdHz = 0.015f;
 
 void RenderEngine::updateFilterCoeffsIfNeeded (float hpfHz, float lpfHz, int hpfSlope, int lpfSlope)
 {
-    const double fs = juce::jmax (1.0, processor.published.currentSampleRate.load (std::memory_order_relaxed));
+    const double fs = juce::jmax (1.0, context.published.currentSampleRate.load (std::memory_order_relaxed));
     const float limit = (float) (0.49 * fs);
 
     // Designs every per-channel filter and all 16 detector filters alike; states are cleared

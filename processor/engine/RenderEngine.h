@@ -20,18 +20,18 @@
 #include "processor/UmbrellaLimiter.h"
 #include "processor/VibratoLfo.h"
 #include "processor/WetKillFade.h"
+#include "processor/engine/RenderContext.h"
 #include "processor/engine/StageReaders.h"
 #include <array>
 #include <atomic>
 #include <cmath>
 #include <vector>
 
-class KorvaneDelayAudioProcessor;
-
 /** The render of the processor: the delay, pitch, modulation, strip and output stages, the
     block frame that calls them in their fixed order, and the state they keep between blocks.
     The processor owns the parameters, the routing matrix, the values it publishes and the saved
-    state; the engine reads those through its owner and keeps everything else to itself.
+    state; the engine reaches those only through the RenderContext it is given and keeps
+    everything else to itself.
     Audio thread, except prepare (no block running). */
 class RenderEngine
 {
@@ -40,7 +40,7 @@ public:
     static constexpr int kMaxTaps = 24;
 
     /** Made by its processor once the parameter tree exists: the readers look their parameters up. */
-    explicit RenderEngine (KorvaneDelayAudioProcessor& owner);
+    explicit RenderEngine (RenderContext context);
 
     /** Preparation for a sample rate (already checked), the main output's channel count (0:
         no output bus) and the prepared block size. */
@@ -54,13 +54,16 @@ public:
     void setDelayTimeDragActive (bool active) noexcept { delayStages.delayTimeDragActive.store (active); }
     bool isDelayTimeDragActive() const noexcept { return delayStages.delayTimeDragActive.load(); }
 
-    // The stage steps below are public so that tests can drive one stage at its place; the
-    // block frame is their only caller in the plug-in.
-    //------------------------------------------------------------------------------
-    // Render engine (RenderPrepare.cpp, BlockFrame.cpp, RenderFeedbackGate.cpp)
-
     /** Length in seconds of a note division (index into qFactors) at a tempo. */
     static double divisionToSeconds (int divisionIndex, double bpm);
+    /** Length of a "TREM_DIV" / "VIB_DIV" choice in seconds at a tempo. */
+    static double tremDivisionToSeconds (int division, double bpm) noexcept;
+
+private:
+    // The stage steps: the block frame is their only caller; tests drive one stage at its place
+    // through tests/support/EngineProbe.h.
+    //------------------------------------------------------------------------------
+    // Render engine (RenderPrepare.cpp, BlockFrame.cpp, RenderFeedbackGate.cpp)
 
     /** Empties the delay, repeat and pre-delay memory (constant time) and stops the pre-delay
         crossfade. */
@@ -124,9 +127,6 @@ public:
     float processChorusAt (int channel, float y, double oscillatorValue) noexcept;
     float tremoloGain (int channel, int numOutputChannels) const noexcept;
 
-    /** Length of a "TREM_DIV" / "VIB_DIV" choice in seconds at a tempo. */
-    static double tremDivisionToSeconds (int division, double bpm) noexcept;
-
     //------------------------------------------------------------------------------
     // Channel strip, analog stage (RenderStrip.cpp) and output stages: high/low-pass filters,
     // Epoxy compressor, Umbrella limiter, output gain, main bypass and meters. The stages are
@@ -139,11 +139,10 @@ public:
         slope changed; only a slope change clears the filter states. Slope indices 0..4. */
     void updateFilterCoeffsIfNeeded (float hpfHz, float lpfHz, int hpfSlope, int lpfSlope);
 
-private:
-    // Tests read the stages' state through tests/support/EngineProbe.h.
+    // Tests read the stages' state and drive single steps through tests/support/EngineProbe.h.
     friend struct RenderEngineProbe;
 
-    KorvaneDelayAudioProcessor& processor;
+    const RenderContext context;
     const StageReaders readers;   // the stages' parameters, read at their places in the block
     StageSpec stageSpec;          // what prepare was given: every stage is prepared with it
 

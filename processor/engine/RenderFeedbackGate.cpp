@@ -1,18 +1,19 @@
 // The feedback gate in the block frame: masks on a layout change, block values, host lock,
 // per-sample steps and the gate value on each channel's delay input.
 #include "processor/engine/RenderEngine.h"
-#include "processor/PluginProcessor.h"
+#include "processor/ProcessorStores.h"
+#include "processor/ChannelMapping.h"
 
 RenderEngine::GateLayoutSignature
 RenderEngine::currentGateLayoutSignature (int outCh) const
 {
     GateLayoutSignature s;
     s.outCh = outCh;
-    s.standard = processor.channelMapping.channelMappingStandard.load (std::memory_order_relaxed);
-    s.layoutOverride = processor.channelMapping.channelLayoutOverride.load (std::memory_order_relaxed);
-    s.host = processor.channelMapping.channelMappingHostType.load (std::memory_order_relaxed);
+    s.standard = context.channelMapping.channelMappingStandard.load (std::memory_order_relaxed);
+    s.layoutOverride = context.channelMapping.channelLayoutOverride.load (std::memory_order_relaxed);
+    s.host = context.channelMapping.channelMappingHostType.load (std::memory_order_relaxed);
 
-    if (auto* bus = processor.getBus (false, 0))
+    if (auto* bus = context.buses.getBus (false, 0))
         s.set = bus->getCurrentLayout();
 
     return s;
@@ -20,9 +21,9 @@ RenderEngine::currentGateLayoutSignature (int outCh) const
 
 void RenderEngine::rebuildFeedbackGateMaps()
 {
-    delayStages.gateMapLayoutKey = processor.currentLayoutKey();
+    delayStages.gateMapLayoutKey = context.layoutKey();
 
-    auto* bus = processor.getBus (false, 0);
+    auto* bus = context.buses.getBus (false, 0);
     const int n = bus != nullptr ? bus->getNumberOfChannels() : 0;
     delayStages.gateMapChannelCount = juce::jlimit (1, FeedbackGate::kMaxChannels, n);
 
@@ -44,18 +45,18 @@ void RenderEngine::updateFeedbackGateLayout (int outCh)
 
     // Compared in place: copying a channel set can allocate.
     const auto& was = delayStages.gateLayoutSignature;
-    auto* bus = processor.getBus (false, 0);
+    auto* bus = context.buses.getBus (false, 0);
 
     if (outCh == was.outCh
-        && processor.channelMapping.channelMappingStandard.load (std::memory_order_relaxed) == was.standard
-        && processor.channelMapping.channelLayoutOverride.load (std::memory_order_relaxed) == was.layoutOverride
-        && processor.channelMapping.channelMappingHostType.load (std::memory_order_relaxed) == was.host
+        && context.channelMapping.channelMappingStandard.load (std::memory_order_relaxed) == was.standard
+        && context.channelMapping.channelLayoutOverride.load (std::memory_order_relaxed) == was.layoutOverride
+        && context.channelMapping.channelMappingHostType.load (std::memory_order_relaxed) == was.host
         && (bus != nullptr ? bus->getCurrentLayout() == was.set : was.set.size() == 0))
         return;
 
     delayStages.gateLayoutSignature = currentGateLayoutSignature (outCh);
 
-    if (processor.currentLayoutKey() != delayStages.gateMapLayoutKey || juce::jlimit (1, FeedbackGate::kMaxChannels, outCh) != delayStages.gateMapChannelCount)
+    if (context.layoutKey() != delayStages.gateMapLayoutKey || juce::jlimit (1, FeedbackGate::kMaxChannels, outCh) != delayStages.gateMapChannelCount)
     {
         rebuildFeedbackGateMaps();
         delayStages.feedbackGate.reset();
@@ -87,7 +88,7 @@ void RenderEngine::syncFeedbackGateToHost() noexcept
 {
     delayStages.feedbackGate.setInterval (frame.render.interval);
     // A piece of a longer host block is locked to its own position, not the block's start.
-    delayStages.feedbackGate.syncToHost (processor.published.hostIsPlaying.load (std::memory_order_relaxed),
+    delayStages.feedbackGate.syncToHost (context.published.hostIsPlaying.load (std::memory_order_relaxed),
                              frame.hostTimeInSamplesValid.load (std::memory_order_relaxed),
                              frame.hostTimeInSamples.load (std::memory_order_relaxed) + frame.render.hostBlockOffset);
 }

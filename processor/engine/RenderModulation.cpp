@@ -2,7 +2,7 @@
 // (parameter reads once per block, rings, per-channel stages).
 
 #include "processor/engine/RenderEngine.h"
-#include "processor/PluginProcessor.h"
+#include "processor/ProcessorStores.h"
 #include "processor/LfoShape.h"
 
 namespace
@@ -53,7 +53,7 @@ void RenderEngine::prepareModulation()
 
 void RenderEngine::ensureEffectRings (int numOutputChannels)
 {
-    const double fs = processor.published.currentSampleRate.load (std::memory_order_relaxed);
+    const double fs = context.published.currentSampleRate.load (std::memory_order_relaxed);
     const int length = std::max ((int) std::ceil (fs * 0.05), 4);
     const int count = std::max (numOutputChannels, 0);
 

@@ -2,7 +2,7 @@
 // Umbrella limiter, output gain, main bypass and meters. The DSP lives in the stage classes;
 // this file reads the block's parameters and hands them the buffer.
 #include "processor/engine/RenderEngine.h"
-#include "processor/PluginProcessor.h"
+#include "processor/ProcessorStores.h"
 #include "processor/NonFiniteGuard.h"
 #include "processor/OutputMeters.h"
 #include <cmath>
@@ -10,7 +10,7 @@
 //==============================================================================
 void RenderEngine::prepareOutputFilters()
 {
-    const auto layout = processor.getBusesLayout();
+    const auto layout = context.buses.getBusesLayout();
     const int n = layout.outputBuses.isEmpty() ? 0 : layout.getMainOutputChannelSet().size();
     const auto count = (size_t) juce::jmax (1, n);
 
@@ -69,7 +69,7 @@ void RenderEngine::updateOutputFilterDesign()
     updateFilterCoeffsIfNeeded (hpfHz, lpfHz, s.hpfSlope, s.lpfSlope);
 
     outputStages.outputStageBlock.highPassOn = hpfHz > 1.0f;
-    outputStages.outputStageBlock.lowPassOn = lpfHz < (float) (0.49 * processor.published.currentSampleRate.load (std::memory_order_relaxed));
+    outputStages.outputStageBlock.lowPassOn = lpfHz < (float) (0.49 * context.published.currentSampleRate.load (std::memory_order_relaxed));
     outputStages.epoxySettings.detectorHighPassOn = outputStages.outputStageBlock.highPassOn;
     outputStages.epoxySettings.detectorLowPassOn = outputStages.outputStageBlock.lowPassOn;
 }
@@ -153,8 +153,8 @@ void RenderEngine::applyUmbrellaOutputAndMeters()
     // 3. Reductions of this block.
     for (int ch = 0; ch < outCh; ++ch)
     {
-        processor.published.epoxyGainReductionDb[(size_t) ch].store (outputStages.epoxy.reductionDb()[(size_t) ch], std::memory_order_relaxed);
-        processor.published.umbrellaGainReductionDb[(size_t) ch].store (outputStages.umbrella.reductionDb()[(size_t) ch], std::memory_order_relaxed);
+        context.published.epoxyGainReductionDb[(size_t) ch].store (outputStages.epoxy.reductionDb()[(size_t) ch], std::memory_order_relaxed);
+        context.published.umbrellaGainReductionDb[(size_t) ch].store (outputStages.umbrella.reductionDb()[(size_t) ch], std::memory_order_relaxed);
     }
 
     // 4. Main bypass towards the raw input (no input or output gain).
@@ -189,5 +189,5 @@ void RenderEngine::applyUmbrellaOutputAndMeters()
     values.inputPeaks = frame.render.inputPeaks.data();
     values.epoxyReductionDb = outputStages.epoxy.reductionDb().data();
     values.umbrellaReductionDb = outputStages.umbrella.reductionDb().data();
-    OutputMeters::publish (meterSource, values, processor.published.meterLevels, processor.published.meterClipFlags);
+    OutputMeters::publish (meterSource, values, context.published.meterLevels, context.published.meterClipFlags);
 }

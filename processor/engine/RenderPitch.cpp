@@ -3,7 +3,7 @@
 // (with its PhaseVocoderPitchState) and GrainPitchShifter (with its GrainPitchState).
 
 #include "processor/engine/RenderEngine.h"
-#include "processor/PluginProcessor.h"
+#include "processor/ProcessorStores.h"
 
 namespace
 {
@@ -71,7 +71,7 @@ void RenderEngine::beginPitchBlock (bool, bool constTimeChanged)
 {
     pitch.pitchQuality = readers.pitch.quality();
 
-    pitch.pitchVocoder.beginBlock ({ processor.published.currentSampleRate.load (std::memory_order_relaxed) });
+    pitch.pitchVocoder.beginBlock ({ context.published.currentSampleRate.load (std::memory_order_relaxed) });
 
     if (constTimeChanged)
     {
@@ -89,7 +89,7 @@ void RenderEngine::beginPitchBlock (bool, bool constTimeChanged)
 
 void RenderEngine::updateChannelPitchSmoothing (int numSamples)
 {
-    const double fs = processor.published.currentSampleRate.load (std::memory_order_relaxed);
+    const double fs = context.published.currentSampleRate.load (std::memory_order_relaxed);
     const double timeConstant = fs > 1.0 ? 0.03 * fs : 1440.0;
     const double coefficient = frame.channelPitchCoeffMemo ([] (double n, double t) { return 1.0 - std::exp (-n / t); },
                                                             (double) numSamples, timeConstant);
@@ -97,7 +97,7 @@ void RenderEngine::updateChannelPitchSmoothing (int numSamples)
     for (int ch = 0; ch < kMaxChannels; ++ch)
     {
         const double target = frame.channelPitchTargetMemo[(size_t) ch] ([] (float semis) { return std::exp2 ((double) semis / 12.0); },
-                                                                         processor.routing.chPitchSemis[ch].load (std::memory_order_relaxed));
+                                                                         context.routing.chPitchSemis[ch].load (std::memory_order_relaxed));
         pitch.channelPitchTarget[ch] = target;
 
         double& smoothed = pitch.channelPitchSmoothed[ch];
@@ -246,15 +246,15 @@ bool RenderEngine::updateConstTimeState()
     if (constTimeOff && ! pitch.lastConstTimeOff)
     {
         // A restore or the editor may have asked to keep the pads as they are, once.
-        if (! processor.routing.suppressPadReversalOnce.exchange (false))
+        if (! context.routing.suppressPadReversalOnce.exchange (false))
         {
-            processor.routing.padReversalPending.store (true, std::memory_order_relaxed);
-            processor.postPadReversal();
+            context.routing.padReversalPending.store (true, std::memory_order_relaxed);
+            context.postPadReversal();
         }
     }
 
     if (! constTimeOff)
-        processor.routing.padReversalPending.store (false, std::memory_order_relaxed);
+        context.routing.padReversalPending.store (false, std::memory_order_relaxed);
 
     return constTimeOff;
 }

@@ -1,11 +1,10 @@
 // Preparation of the render for a sample rate, a layout and a block size.
 #include "processor/engine/RenderEngine.h"
-#include "processor/PluginProcessor.h"
 #include <algorithm>
 #include <cmath>
 
-RenderEngine::RenderEngine (KorvaneDelayAudioProcessor& owner)
-    : processor (owner), readers (owner.apvts)
+RenderEngine::RenderEngine (RenderContext renderContext)
+    : context (std::move (renderContext)), readers (context.parameters)
 {
 }
 
@@ -49,11 +48,11 @@ void RenderEngine::prepare (double fs, int n, int samplesPerBlock)
     ensureEffectRings (n);      // sized here so the first block allocates nothing
 
     frame.preparedBlockSize = juce::jmax (1, samplesPerBlock);
-    frame.scratchBufferA.setSize (juce::jmax (1, processor.getTotalNumOutputChannels()), frame.preparedBlockSize, false, false, true);
+    frame.scratchBufferA.setSize (juce::jmax (1, context.buses.getTotalNumOutputChannels()), frame.preparedBlockSize, false, false, true);
 
     // Room for every channel a host buffer can carry (16 main channels and a 16-channel
     // sidechain), so that a longer host block is cut into pieces without allocating.
-    frame.pieceChannelCapacity = juce::jmax (2 * kMaxChannels, processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
+    frame.pieceChannelCapacity = juce::jmax (2 * kMaxChannels, context.buses.getTotalNumInputChannels(), context.buses.getTotalNumOutputChannels());
     frame.pieceBuffer.setSize (frame.pieceChannelCapacity, frame.preparedBlockSize, false, false, true);
 
     prepareOutputStage();       // main-bypass and dynamics fades; sizes the compressor's dry copy for the block

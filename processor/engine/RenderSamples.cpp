@@ -2,7 +2,6 @@
 // of a sample share, then each channel through the sub-block (the hot path; kept in one file so
 // its helpers inline into each other).
 #include "processor/engine/RenderEngine.h"
-#include "processor/PluginProcessor.h"
 #include "processor/CrossfeedStage.h"
 #include "processor/CpuFeatures.h"
 #include "processor/TapSpanSum.h"

@@ -1,14 +1,14 @@
 // The channel strip and the analog colouring stage at their places in the render frame.
 #include "processor/engine/RenderEngine.h"
-#include "processor/PluginProcessor.h"
+#include "processor/ProcessorStores.h"
 #include <algorithm>
 #include <cmath>
 
 void RenderEngine::prepareChannelStrip()
 {
     strip.channelStrip.prepare (stageSpec);
-    processor.published.gateGainReductionDb.store (0.0f, std::memory_order_relaxed);
-    processor.published.deEssGainReductionDb.store (0.0f, std::memory_order_relaxed);
+    context.published.gateGainReductionDb.store (0.0f, std::memory_order_relaxed);
+    context.published.deEssGainReductionDb.store (0.0f, std::memory_order_relaxed);
 }
 
 void RenderEngine::prepareAnalogStage()
@@ -78,6 +78,6 @@ float RenderEngine::analogOutputColour (int ch, float wet, float gateGain)
 void RenderEngine::publishChannelStripReduction()
 {
     strip.channelStrip.endBlock();
-    processor.published.gateGainReductionDb.store (strip.channelStrip.getGateReductionDb(), std::memory_order_relaxed);
-    processor.published.deEssGainReductionDb.store (strip.channelStrip.getDeEssReductionDb(), std::memory_order_relaxed);
+    context.published.gateGainReductionDb.store (strip.channelStrip.getGateReductionDb(), std::memory_order_relaxed);
+    context.published.deEssGainReductionDb.store (strip.channelStrip.getDeEssReductionDb(), std::memory_order_relaxed);
 }

@@ -1,7 +1,6 @@
 // The interval crossfade: its start, and the reads of its outgoing side (feedback, taps and
 // repeats) that the sample loop fades from.
 #include "processor/engine/RenderEngine.h"
-#include "processor/PluginProcessor.h"
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -85,7 +84,7 @@ void RenderEngine::startWarpFade (int interval)
         f.warpEarlierCount = 0;
     }
 
-    const double s = processor.stateKeeping.warpSafeCrossfadeMs.load (std::memory_order_relaxed) == 20 ? 0.02 : 0.05;
+    const double s = context.warpSafeCrossfadeMs.load (std::memory_order_relaxed) == 20 ? 0.02 : 0.05;
     f.warpFadeLength = f.warpFadeRemaining = juce::jmax (1, (int) std::lround (f.render.sampleRate * s));
     f.appliedDelaySamples = interval;
     resetFeedbackGateCounters();
