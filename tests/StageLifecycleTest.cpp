@@ -40,6 +40,112 @@ constexpr StageSpec kSpec { kFs, kMaxBlock, kChannels };
 
 using Signal = std::vector<std::vector<float>>;
 
+/** Where a stage has per-block set-up: its defaults, which leave many stages passing audio
+    through untouched, and below, settings that switch its processing on (the rigs and the
+    generic loop both start from them). */
+struct NoSettings {};
+
+template <typename Stage, typename = void> struct DefaultSettings { using type = NoSettings; };
+template <typename Stage>
+struct DefaultSettings<Stage, std::enable_if_t<StageLifecycle::HasBlockSetUp<Stage>::value>> { using type = typename Stage::Settings; };
+
+template <typename Stage>
+struct SwitchedOn
+{
+    static typename DefaultSettings<Stage>::type make() { return {}; }
+};
+
+template <> struct SwitchedOn<AnalogStage>
+{
+    static AnalogStage::Settings make()
+    {
+        AnalogStage::Settings s;
+        s.profile = 1.0f;
+        s.bumpDb = 4.0f;
+        s.xfmrDb = 2.0f;
+        s.lpfHz = 9000.0f;
+        s.noiseDb = -60.0f;
+        return s;
+    }
+};
+
+template <> struct SwitchedOn<ChannelStrip>
+{
+    static ChannelStrip::Settings make()
+    {
+        ChannelStrip::Settings s;
+        s.gateThresholdDb = -20.0f;
+        s.gateRangeDb = 40.0f;
+        s.expander = 1.0f;
+        s.eqGainDb = { 6.0f, -4.0f, 3.0f, -6.0f };
+        s.deEssAmountDb = -30.0f;
+        s.deEssFreqHz = 4000.0f;
+        return s;
+    }
+};
+
+template <> struct SwitchedOn<EpoxyCompressor>
+{
+    static EpoxyCompressor::Settings make()
+    {
+        EpoxyCompressor::Settings s;
+        s.thresholdDb = -30.0f;
+        s.makeupDb = 6.0f;
+        s.attackMs = 1.0f;
+        s.linkMode = EpoxyCompressor::LinkMode::groupLink;
+        s.sidechainMode = EpoxyCompressor::SidechainMode::off;
+        s.groups = { 1, 1, 0 };
+        s.numSamples = 1;   // the generic call renders one sample
+        return s;
+    }
+};
+
+template <> struct SwitchedOn<ChorusLfo>
+{
+    static ChorusLfo::Settings make()
+    {
+        ChorusLfo::Settings s;
+        s.mixPc = 60.0;
+        s.rate = 0.9;
+        s.spreadPc = 70.0;
+        s.numChannels = 1;
+        return s;
+    }
+};
+
+template <> struct SwitchedOn<TremoloLfo>
+{
+    static TremoloLfo::Settings make()
+    {
+        TremoloLfo::Settings s;
+        s.mixPc = 80.0;
+        s.spreadPc = 40.0;
+        s.floorPc = 10.0;
+        s.rate = 1.0;   // 20 Hz: the phase wraps often
+        s.numChannels = 1;
+        return s;
+    }
+};
+
+template <typename Lfo>
+typename Lfo::Settings tapOffsetSettings()
+{
+    typename Lfo::Settings s;
+    s.mixPc = 90.0;
+    s.spreadPc = 60.0;
+    s.centreMs = 2.0;
+    s.rate = 0.8;
+    s.wave = 1;
+    return s;
+}
+
+template <> struct SwitchedOn<ModLfo> { static ModLfo::Settings make() { return tapOffsetSettings<ModLfo>(); } };
+template <> struct SwitchedOn<VibratoLfo> { static VibratoLfo::Settings make() { return tapOffsetSettings<VibratoLfo>(); } };
+template <> struct SwitchedOn<UmbrellaLimiter> { static UmbrellaLimiter::Settings make() { return { true }; } };
+template <> struct SwitchedOn<MainBypass> { static MainBypass::Settings make() { return { true }; } };
+template <> struct SwitchedOn<WetKillFade> { static WetKillFade::Settings make() { return { true }; } };
+template <> struct SwitchedOn<PreDelayStage> { static PreDelayStage::Settings make() { return { 300 }; } };
+
 /** One stage behind the same few calls, so that one table covers them all. */
 struct StageRig
 {
@@ -65,12 +171,8 @@ struct EpoxyRig : StageRig
 
     explicit EpoxyRig (EpoxyCompressor::LinkMode link)
     {
-        settings.thresholdDb = -30.0f;
-        settings.makeupDb = 6.0f;
-        settings.attackMs = 1.0f;
+        settings = SwitchedOn<EpoxyCompressor>::make();
         settings.linkMode = link;
-        settings.sidechainMode = EpoxyCompressor::SidechainMode::off;
-        settings.groups = { 1, 1, 0 };
         stage.prepare (kSpec);
     }
 
@@ -233,10 +335,7 @@ struct TremoloRig : StageRig
     TremoloRig()
     {
         stage.prepare (kSpec);
-        settings.mixPc = 80.0;
-        settings.spreadPc = 40.0;
-        settings.floorPc = 10.0;
-        settings.rate = 1.0;   // 20 Hz: the phase wraps often
+        settings = SwitchedOn<TremoloLfo>::make();
         settings.numChannels = kChannels;
     }
 
@@ -266,9 +365,7 @@ struct ChorusRig : StageRig
     ChorusRig()
     {
         stage.prepare (kSpec);
-        settings.mixPc = 60.0;
-        settings.rate = 0.9;
-        settings.spreadPc = 70.0;
+        settings = SwitchedOn<ChorusLfo>::make();
         settings.numChannels = kChannels;
     }
 
@@ -311,10 +408,7 @@ struct TapOffsetRig : StageRig
         if constexpr (std::is_same_v<Lfo, ModLfo>)
             stage.startDepthAt (20.0);   // the depth glides from 20 % to the block's 90 %
 
-        settings.mixPc = 90.0;
-        settings.spreadPc = 60.0;
-        settings.centreMs = 2.0;
-        settings.rate = 0.8;
+        settings = tapOffsetSettings<Lfo>();
         settings.wave = wave;
     }
 
@@ -341,12 +435,7 @@ struct ChannelStripRig : StageRig
     ChannelStripRig()
     {
         stage.prepare (kSpec);
-        settings.gateThresholdDb = -20.0f;
-        settings.gateRangeDb = 40.0f;
-        settings.expander = 1.0f;
-        settings.eqGainDb = { 6.0f, -4.0f, 3.0f, -6.0f };
-        settings.deEssAmountDb = -30.0f;
-        settings.deEssFreqHz = 4000.0f;
+        settings = SwitchedOn<ChannelStrip>::make();
     }
 
     void reset() override { stage.reset(); }
@@ -384,11 +473,7 @@ struct AnalogRig : StageRig
     AnalogRig()
     {
         stage.prepare (kSpec);
-        settings.profile = 1.0f;
-        settings.bumpDb = 4.0f;
-        settings.xfmrDb = 2.0f;
-        settings.lpfHz = 9000.0f;
-        settings.noiseDb = -60.0f;
+        settings = SwitchedOn<AnalogStage>::make();
     }
 
     void reset() override { stage.reset(); }
@@ -1020,110 +1105,6 @@ void runLifecycle (Bench<Stage>& bench, const Settings& settings)
     expectQuietOutput<Stage> (out, "silence after a prepare at another rate");
 }
 
-/** Where a stage has per-block set-up: its defaults, which leave many stages passing audio
-    through untouched, and below, settings that switch its processing on. */
-struct NoSettings {};
-
-template <typename Stage, typename = void> struct DefaultSettings { using type = NoSettings; };
-template <typename Stage>
-struct DefaultSettings<Stage, std::enable_if_t<StageLifecycle::HasBlockSetUp<Stage>::value>> { using type = typename Stage::Settings; };
-
-template <typename Stage>
-struct SwitchedOn
-{
-    static typename DefaultSettings<Stage>::type make() { return {}; }
-};
-
-template <> struct SwitchedOn<AnalogStage>
-{
-    static AnalogStage::Settings make()
-    {
-        AnalogStage::Settings s;
-        s.profile = 1.0f;
-        s.bumpDb = 4.0f;
-        s.xfmrDb = 2.0f;
-        s.lpfHz = 9000.0f;
-        s.noiseDb = -60.0f;
-        return s;
-    }
-};
-
-template <> struct SwitchedOn<ChannelStrip>
-{
-    static ChannelStrip::Settings make()
-    {
-        ChannelStrip::Settings s;
-        s.gateThresholdDb = -20.0f;
-        s.gateRangeDb = 40.0f;
-        s.expander = 1.0f;
-        s.eqGainDb = { 6.0f, -4.0f, 3.0f, -6.0f };
-        s.deEssAmountDb = -30.0f;
-        s.deEssFreqHz = 4000.0f;
-        return s;
-    }
-};
-
-template <> struct SwitchedOn<EpoxyCompressor>
-{
-    static EpoxyCompressor::Settings make()
-    {
-        EpoxyCompressor::Settings s;
-        s.thresholdDb = -30.0f;
-        s.makeupDb = 6.0f;
-        s.attackMs = 1.0f;
-        s.linkMode = EpoxyCompressor::LinkMode::groupLink;
-        s.sidechainMode = EpoxyCompressor::SidechainMode::off;
-        s.groups = { 1, 1, 0 };
-        s.numSamples = 1;   // the generic call renders one sample
-        return s;
-    }
-};
-
-template <> struct SwitchedOn<ChorusLfo>
-{
-    static ChorusLfo::Settings make()
-    {
-        ChorusLfo::Settings s;
-        s.mixPc = 60.0;
-        s.rate = 0.9;
-        s.spreadPc = 70.0;
-        s.numChannels = 1;
-        return s;
-    }
-};
-
-template <> struct SwitchedOn<TremoloLfo>
-{
-    static TremoloLfo::Settings make()
-    {
-        TremoloLfo::Settings s;
-        s.mixPc = 80.0;
-        s.spreadPc = 40.0;
-        s.floorPc = 10.0;
-        s.rate = 1.0;
-        s.numChannels = 1;
-        return s;
-    }
-};
-
-template <typename Lfo>
-typename Lfo::Settings tapOffsetSettings()
-{
-    typename Lfo::Settings s;
-    s.mixPc = 90.0;
-    s.spreadPc = 60.0;
-    s.centreMs = 2.0;
-    s.rate = 0.8;
-    s.wave = 1;
-    return s;
-}
-
-template <> struct SwitchedOn<ModLfo> { static ModLfo::Settings make() { return tapOffsetSettings<ModLfo>(); } };
-template <> struct SwitchedOn<VibratoLfo> { static VibratoLfo::Settings make() { return tapOffsetSettings<VibratoLfo>(); } };
-template <> struct SwitchedOn<UmbrellaLimiter> { static UmbrellaLimiter::Settings make() { return { true }; } };
-template <> struct SwitchedOn<MainBypass> { static MainBypass::Settings make() { return { true }; } };
-template <> struct SwitchedOn<WetKillFade> { static WetKillFade::Settings make() { return { true }; } };
-template <> struct SwitchedOn<PreDelayStage> { static PreDelayStage::Settings make() { return { 300 }; } };
 
 template <> std::unique_ptr<PreDelayStage> Bench<PreDelayStage>::makeStage()
 {
@@ -1153,11 +1134,11 @@ TYPED_TEST_SUITE (StageLifecycleLoop, LifecycleStages, StageTypeName);
 TYPED_TEST (StageLifecycleLoop, DefaultSettings)
 {
     generic::Bench<TypeParam> bench;
-    generic::runLifecycle (bench, typename generic::DefaultSettings<TypeParam>::type {});
+    generic::runLifecycle (bench, typename DefaultSettings<TypeParam>::type {});
 }
 
 TYPED_TEST (StageLifecycleLoop, SwitchedOn)
 {
     generic::Bench<TypeParam> bench;
-    generic::runLifecycle (bench, generic::SwitchedOn<TypeParam>::make());
+    generic::runLifecycle (bench, SwitchedOn<TypeParam>::make());
 }
