@@ -155,6 +155,14 @@ void showCounting (DockSlide& t, double percent)
         t.editor->timerCallback();
     t.counting->peer()->flush();
 }
+
+/** showCounting with the dock thrown open and settled. */
+void showCountingWithDockOpen (DockSlide& t, double percent)
+{
+    showCounting (t, percent);
+    t.editor->matrix.throwLever();
+    testing_support::settleDock (*t.editor);
+}
 } // namespace
 
 TEST_F (DockSlide, KnobPicturesAreCopiedNotResampledWhenRepainted)
@@ -165,9 +173,7 @@ TEST_F (DockSlide, KnobPicturesAreCopiedNotResampledWhenRepainted)
     for (double percent : { 100.0, 250.0 })
     {
         SCOPED_TRACE (percent);
-        showCounting (*this, percent);
-        editor->matrix.throwLever();
-        testing_support::settleDock (*editor);
+        showCountingWithDockOpen (*this, percent);
         auto& panel = editor->matrix.matrixDock.panel;
         panel.tapGainKnobs[0]->setValue (6.0, juce::sendNotification);   // a turned sticker
         auto& peer = *counting->peer();
@@ -205,9 +211,7 @@ TEST_F (DockSlide, AStepThatKeepsTheWindowHeightRepaintsOnlyBelowTheMainPanel)
     for (double percent : { 100.0, 250.0 })
     {
         SCOPED_TRACE (percent);
-        showCounting (*this, percent);
-        editor->matrix.throwLever();
-        testing_support::settleDock (*editor);
+        showCountingWithDockOpen (*this, percent);
         auto& peer = *counting->peer();
         peer.flush();
 
