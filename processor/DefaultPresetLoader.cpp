@@ -19,8 +19,10 @@ DefaultPresetLoader::~DefaultPresetLoader()
 
 void DefaultPresetLoader::shutDown()
 {
-    stopTimer();
+    // The gate first: a tick under way stops the timer itself when it finishes, so the timer is
+    // stopped here only once no tick can touch it any more.
     callbackGate.close();
+    stopTimer();
 }
 
 juce::File DefaultPresetLoader::getProductFolder()

@@ -18,8 +18,10 @@ PadReversalPoster::~PadReversalPoster()
 
 void PadReversalPoster::shutDown()
 {
-    stopTimer();
+    // The gate first: a callback under way reads the timer's interval and may start it again,
+    // so the timer is stopped only once no callback can touch it any more.
     callbackGate.close();
+    stopTimer();
 }
 
 int KorvaneDelayAudioProcessor::getPadReversalPollIntervalMs() const noexcept

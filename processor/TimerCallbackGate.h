@@ -10,7 +10,9 @@
     this, such a callback goes on using (and freeing) what the destructor frees.
 
     The callback holds a Pass for its whole run and does nothing when the pass is closed;
-    close() stops later callbacks and waits out the one under way. */
+    close() stops later callbacks and waits out the one under way. Teardown closes the gate
+    before it stops the timer: a callback under way may read or restart the timer, and
+    juce::Timer keeps its interval outside its lock for readers. */
 class TimerCallbackGate
 {
 public:

@@ -140,8 +140,10 @@ void UndoHistoryManager::requestRedo()
 
 void UndoHistoryManager::shutDown()
 {
-    stopTimer();
+    // The gate first: a callback under way reads the timer's interval and may start it again,
+    // so the timer is stopped only once no callback can touch it any more.
     callbackGate.close();
+    stopTimer();
 }
 
 void UndoHistoryManager::timerCallback()

@@ -8,17 +8,19 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 using namespace testing_support;
 
 namespace
 {
-/** Holds a timer callback on the message thread while the processor is deleted on another
-    thread. Process-wide, so that the callback reads nothing of what the deletion frees. */
+/** Holds a timer callback on the message thread while the processor is deleted (or its timers
+    shut down) on another thread. Process-wide, so that the callback reads nothing of what the
+    deletion frees. */
 struct CallbackTrap
 {
-    std::atomic<bool> armed { false }, entered { false }, deleted { false };
+    std::atomic<bool> armed { false }, entered { false }, tornDown { false };
 
     void holdHere()
     {
@@ -26,17 +28,17 @@ struct CallbackTrap
             return;
 
         entered.store (true);
-        // A fixed hold: the deletion must not finish while the callback is held here. A slow
+        // A fixed hold: the teardown must not finish while the callback is held here. A slow
         // machine only makes the hold catch less, never fail a sound build.
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds (300);
 
-        while (! deleted.load() && std::chrono::steady_clock::now() < until)
+        while (! tornDown.load() && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
 
-        if (deleted.load())
+        if (tornDown.load())
         {
-            // The rest of this callback would run on freed memory: stop the program here.
-            std::fprintf (stderr, "FAILED: the processor was deleted while its timer callback ran\n");
+            // The rest of this callback would run on freed memory or a stopped timer: stop here.
+            std::fprintf (stderr, "FAILED: the timer was torn down while its callback ran\n");
             std::fflush (stderr);
             std::_Exit (1);
         }
@@ -53,29 +55,34 @@ void renderOne (KorvaneDelayAudioProcessor& p)
     p.processBlock (buffer, midi);
 }
 
-/** Arms the trap, lets the message thread run until the callback is held in it, deletes the
-    processor on another thread meanwhile, and pumps until the deletion has finished. */
-void deleteOnHostThreadDuringCallback (std::unique_ptr<KorvaneDelayAudioProcessor> p)
+/** Arms the trap, lets the message thread run until a timer callback is held in it, runs
+    `teardown` on another thread meanwhile, and pumps until it has finished. */
+void tearDownOnHostThreadDuringCallback (std::function<void()> teardown)
 {
     trap.entered.store (false);
-    trap.deleted.store (false);
+    trap.tornDown.store (false);
     trap.armed.store (true);
 
-    std::thread host ([&p]
+    std::thread host ([&teardown]
     {
         // Waits for the callback to be held, within a bound (the timer can be late on a busy machine).
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (10);
         while (! trap.entered.load() && std::chrono::steady_clock::now() < giveUp)
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
 
-        p.reset();
-        trap.deleted.store (true);
+        teardown();
+        trap.tornDown.store (true);
     });
 
-    pumpUntil ([] { return trap.deleted.load(); }, 20000);
+    pumpUntil ([] { return trap.tornDown.load(); }, 20000);
     host.join();
     trap.armed.store (false);
     EXPECT_TRUE (trap.entered.load()) << "the timer callback ran";
+}
+
+void deleteOnHostThreadDuringCallback (std::unique_ptr<KorvaneDelayAudioProcessor> p)
+{
+    tearDownOnHostThreadDuringCallback ([&p] { p.reset(); });
 }
 
 struct HoldingListener : juce::AudioProcessorParameter::Listener
@@ -94,6 +101,19 @@ TEST (TeardownOffMessageThread, DeletionWaitsForAnUndoCaptureUnderWay)
     // A host's edit arms a capture; the manager's timer takes it on the message thread.
     setParam (*p, ParameterIds::mix, 40.0f);
     deleteOnHostThreadDuringCallback (std::move (p));
+}
+
+TEST (TeardownOffMessageThread, AnUndoCaptureUnderWayCannotRestartTheTimerShutDownStopped)
+{
+    // The callback held here goes on to set its next poll: were the timer stopped before the
+    // callback was waited out, that poll would start it again after shutDown had returned.
+    auto p = makeProcessor();
+    auto& undo = *p->stateKeeping.undoHistory;
+    undo.setClock ([] { trap.holdHere(); return juce::Time::getMillisecondCounter(); });
+
+    setParam (*p, ParameterIds::mix, 40.0f);
+    tearDownOnHostThreadDuringCallback ([&undo] { undo.shutDown(); });
+    EXPECT_FALSE (undo.isTimerRunning());
 }
 
 TEST (TeardownOffMessageThread, DeletionWaitsForAPadReversalUnderWay)
