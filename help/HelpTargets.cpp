@@ -70,7 +70,8 @@ struct Row { const char* key; const char* label; Place place; Zone zone; bool pe
 // Main panel and top bar, on the 1651-pixel design canvas. A concentric pair registers its outer
 // ring first and its inner knob second over one rectangle. The pedal's knobs and its selectors,
 // wave shape and close button answer only while the pedal is shown: closed, they would sit over
-// the Epoxy knobs and the meter window and explain the wrong control.
+// the Epoxy knobs and the meter window and explain the wrong control. Shown, the pedal covers
+// those (see kPedalArea).
 constexpr Row mainTargets[] {
     { "VALDRIS_POWER", "Valdris Delay Power Switch", topBarRow ("powerButton"), W, false },
     { "UNDO_BUTTON", "Undo", topBarRow ("undoButton"), W, false },
@@ -175,6 +176,9 @@ constexpr Row mainTargets[] {
     { "CHSTRIP_SHOW_HIDE", "Channelstrip Show/Hide", mainRow ("chStripToggleButton"), W, false },
     { "SPRING_BUTTON", "Spring Button", mainRow ("matrixDockButton"), W, false },
 };
+
+// The pedal's face: shown, it covers the main panel's controls beneath it.
+constexpr Place kPedalArea = mainRow ("pedalBackground");
 
 // Fixed matrix targets; y is relative to the dock's top.
 constexpr Row matrixTargets[] {
@@ -282,9 +286,31 @@ std::vector<HelpModeOverlay::Target> buildHelpTargets (const HelpTargetLayout& l
     auto add = [&out] (juce::String key, juce::String label, juce::Rectangle<int> r, Zone z = Zone::wholeRect)
     { out.push_back ({ std::move (key), std::move (label), r, z }); };
 
+    // The shown pedal lies over part of the main panel and takes the mouse there: what it covers
+    // answers only outside it, so over the pedal only the pedal's own controls answer.
+    const auto pedalArea = scaled (designRect (kPedalArea, tables), s, 0);
+
     for (auto& r : mainTargets)
-        if (! r.pedalOnly || l.pedalShown)
-            add (r.key, r.label, scaled (designRect (r.place, tables), s, 0), r.zone);
+    {
+        if (r.pedalOnly && ! l.pedalShown)
+            continue;
+
+        const auto bounds = scaled (designRect (r.place, tables), s, 0);
+
+        if (r.pedalOnly || ! l.pedalShown || ! bounds.intersects (pedalArea))
+        {
+            add (r.key, r.label, bounds, r.zone);
+            continue;
+        }
+
+        // A ring or an inner knob is one shape over its whole rectangle and cannot be cut; the
+        // design keeps those clear of the pedal.
+        jassert (r.zone == Zone::wholeRect);
+        juce::RectangleList<int> uncovered (bounds);
+        uncovered.subtract (pedalArea);
+        for (auto& piece : uncovered)
+            add (r.key, r.label, piece, r.zone);
+    }
 
     if (l.dockShown)
     {

@@ -3,11 +3,13 @@
 // Pictures of the editor in HELP! Mode go to help/ next to the test binary.
 
 #include "support/EditorFixture.h"
+#include "help/HelpCatalogue.h"
 #include "support/Snapshots.h"
 #include "support/TestHelpers.h"
 #include "ui/ValdrisAssets.h"
 #include "support/MouseEvents.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 
 using testing_support::makeProcessor;
 using testing_support::pumpUntil;
@@ -184,3 +186,157 @@ TEST (HelpModeEditor, MatrixTargetsFollowTheChannelsTheDockShowsBeforePreparatio
     e.reset();
     processor.reset();
 }
+
+namespace
+{
+/** A control on screen, found in a live editor. */
+using Part = juce::Component& (*) (Editor&);
+
+struct Explained
+{
+    const char* key;
+    const char* label;
+    Part part;
+};
+
+/** The pedal's own controls: while the pedal is shown each answers for its whole area. */
+const Explained kPedalControls[] = {
+    { "CHORUS_PEDAL_SPREAD", "FX Pedal Spread", [] (Editor& e) -> juce::Component& { return e.pedal.pedalKnobs[0]; } },
+    { "CHORUS_PEDAL_DELAY", "FX Pedal Delay", [] (Editor& e) -> juce::Component& { return e.pedal.pedalKnobs[1]; } },
+    { "CHORUS_PEDAL_DEPTH", "FX Pedal Depth", [] (Editor& e) -> juce::Component& { return e.pedal.pedalKnobs[2]; } },
+    { "PEDAL_FX_CHORUS", "Pedal Chorus Select", [] (Editor& e) -> juce::Component& { return e.pedal.pedalEffectSelectors[0]; } },
+    { "PEDAL_FX_MOD", "Pedal Mod Select", [] (Editor& e) -> juce::Component& { return e.pedal.pedalEffectSelectors[1]; } },
+    { "PEDAL_FX_TREMOLO", "Pedal Tremolo Select", [] (Editor& e) -> juce::Component& { return e.pedal.pedalEffectSelectors[2]; } },
+    { "PEDAL_FX_VIBRATO", "Pedal Vibrato Select", [] (Editor& e) -> juce::Component& { return e.pedal.pedalEffectSelectors[3]; } },
+    { "PEDAL_WAVESHAPE", "Pedal Wave Shape", [] (Editor& e) -> juce::Component& { return e.pedal.pedalWaveDisplay; } },
+    { "PEDAL_WAVESHAPE", "Pedal Wave Shape", [] (Editor& e) -> juce::Component& { return e.pedal.pedalWaveButton; } },
+    { "PEDAL_CLOSE", "Pedal Close", [] (Editor& e) -> juce::Component& { return e.pedal.pedalCloseButton; } },
+};
+
+/** Controls the shown pedal covers (wholly or in part); with the pedal hidden they answer again. */
+const Explained kUnderThePedal[] = {
+    { "EPOXY_THRESH", "Epoxy Threshold", [] (Editor& e) -> juce::Component& { return e.dynamics.epoxyKnobs[5]; } },
+    { "EPOXY_MAKEUP", "Epoxy Makeup / Limiter", [] (Editor& e) -> juce::Component& { return e.dynamics.epoxyKnobs[6]; } },
+    { "EPOXY_RATIO", "Epoxy Ratio", [] (Editor& e) -> juce::Component& { return e.dynamics.epoxyKnobs[0]; } },
+    { "EPOXY_LINK", "Epoxy Link", [] (Editor& e) -> juce::Component& { return e.dynamics.epoxyKnobs[1]; } },
+    { "EPOXY_ATTACK", "Epoxy Attack", [] (Editor& e) -> juce::Component& { return e.dynamics.epoxyKnobs[2]; } },
+    { "EPOXY_RELEASE", "Epoxy Release", [] (Editor& e) -> juce::Component& { return e.dynamics.epoxyKnobs[3]; } },
+    { "EPOXY_SC", "Epoxy Sidechain", [] (Editor& e) -> juce::Component& { return e.dynamics.epoxyKnobs[4]; } },
+    { "UMBRELLA_LED", "Umbrella Limiter LED", [] (Editor& e) -> juce::Component& { return e.dynamics.umbrellaLed; } },
+    { "LED_CLOUD", "Cloud LED: Right", [] (Editor& e) -> juce::Component& { return e.pgfd.pgfdCloudButtons[1]; } },
+    { "LED_CLOUD", "Cloud LED: Right Wide", [] (Editor& e) -> juce::Component& { return e.pgfd.pgfdCloudButtons[9]; } },
+    { "LED_CLOUD", "Cloud LED: Right Side", [] (Editor& e) -> juce::Component& { return e.pgfd.pgfdCloudButtons[5]; } },
+};
+
+juce::Point<int> centreOf (Editor& e, juce::Component& c)
+{
+    return e.getLocalPoint (&c, c.getLocalBounds().getCentre());
+}
+
+/** The badge's label after the pointer moves to `p`; empty when no target answers there. */
+juce::String badgeAt (HelpModeOverlay& overlay, juce::Point<int> p)
+{
+    overlay.mouseMove (mouseAt (overlay, p.toFloat()));
+    const int i = overlay.getHoveredIndex();
+    if (i < 0)
+        return {};
+    EXPECT_FALSE (overlay.getBadgeBounds().isEmpty()) << "a target answers but shows no badge";
+    return overlay.getTargets()[(size_t) i].label;
+}
+
+/** The key of the card a click at `p` opens (empty for none), then the card closed again by a
+    click outside it where no target answers, as the card tells the user. */
+juce::String cardAt (Editor& e, juce::Point<int> p)
+{
+    auto& overlay = e.helpOverlay;
+    overlay.mouseDown (mouseAt (overlay, p.toFloat()));
+    const auto key = overlay.getSelectedKey();
+    if (key.isEmpty())
+        return key;
+
+    // Painting places the card.
+    (void) e.createComponentSnapshot (e.getLocalBounds());
+    const auto card = overlay.getCardBounds();
+    EXPECT_FALSE (card.isEmpty()) << key << ": the card was not drawn";
+
+    for (int y = 2; y < e.getHeight() && overlay.getSelectedKey().isNotEmpty(); y += 7)
+        for (int x = 2; x < e.getWidth() && overlay.getSelectedKey().isNotEmpty(); x += 7)
+            if (! card.contains (x, y) && overlay.findTargetAt ({ x, y }) < 0)
+                overlay.mouseDown (mouseAt (overlay, juce::Point<float> ((float) x, (float) y)));
+
+    EXPECT_TRUE (overlay.getSelectedKey().isEmpty()) << "the card of " << key << " did not close";
+    return key;
+}
+} // namespace
+
+// The pedal, shown, lies over the Epoxy knobs and part of the PGFD cloud and takes the mouse
+// there: HELP! Mode must explain what the user sees, the pedal's controls, and never a control
+// hidden beneath. With the pedal hidden those controls answer again.
+class HelpModeOverThePedal : public ::testing::TestWithParam<double> {};
+
+TEST_P (HelpModeOverThePedal, PedalControlsAnswerForTheirAreaAndNothingBeneathAnswersThroughIt)
+{
+    ValdrisAssets::chooseTheme (0);
+    auto processor = makeProcessor();
+    std::unique_ptr<Editor> e (dynamic_cast<Editor*> (processor->createEditor()));
+    ASSERT_NE (e, nullptr);
+    e->setVisible (true);
+    e->setGuiSizePercent (GetParam());
+
+    // The user opens the pedal, then asks for help.
+    e->pedal.pedalOpenButton.triggerClick();
+    pumpUntil ([&e] { return e->pedal.chorusPedalVisible; });
+    ASSERT_TRUE (e->pedal.pedalBackground.isVisible());
+    e->buttons.helpButton.triggerClick();
+    pumpUntil ([&e] { return e->helpOverlay.isActive(); });
+    testing_support::settleDock (*e);
+    ASSERT_TRUE (e->helpOverlay.isActive());
+    auto& overlay = e->helpOverlay;
+
+    for (const auto& c : kPedalControls)
+    {
+        auto& part = c.part (*e);
+        SCOPED_TRACE (c.label);
+        ASSERT_TRUE (part.isVisible());
+        const auto centre = centreOf (*e, part);
+        EXPECT_EQ (e->getComponentAt (centre), &overlay) << "HELP! Mode takes the mouse over the pedal";
+        EXPECT_EQ (badgeAt (overlay, centre), juce::String (c.label));
+        EXPECT_EQ (cardAt (*e, centre), juce::String (c.key));
+        EXPECT_NE (ValdrisHelp::find (c.key), nullptr);
+    }
+    savePicture (*e, juce::String ("HelpMode_Pedal_" + juce::String ((int) GetParam()) + ".png").toRawUTF8());
+
+    // Over the pedal's face, where a covered control lies, nothing beneath answers.
+    const auto pedalFace = e->pedal.pedalBackground.getBounds();
+    for (const auto& c : kUnderThePedal)
+    {
+        SCOPED_TRACE (c.label);
+        const auto centre = centreOf (*e, c.part (*e));
+        ASSERT_TRUE (pedalFace.contains (centre));
+        const auto badge = badgeAt (overlay, centre);
+        EXPECT_NE (badge, juce::String (c.label));
+        const bool pedalsOwn = std::any_of (std::begin (kPedalControls), std::end (kPedalControls),
+                                            [&badge] (const Explained& p) { return badge == p.label; });
+        EXPECT_TRUE (badge.isEmpty() || pedalsOwn) << "\"" << badge << "\" answers over the pedal";
+    }
+
+    // Hidden again, the pedal gives its area back.
+    e->pedal.pedalCloseButton.triggerClick();
+    pumpUntil ([&e] { return ! e->pedal.chorusPedalVisible; });
+    for (const auto& c : kUnderThePedal)
+    {
+        SCOPED_TRACE (c.label);
+        const auto centre = centreOf (*e, c.part (*e));
+        EXPECT_EQ (badgeAt (overlay, centre), juce::String (c.label));
+        EXPECT_EQ (cardAt (*e, centre), juce::String (c.key));
+    }
+    for (const auto& c : kPedalControls)
+        EXPECT_NE (badgeAt (overlay, centreOf (*e, c.part (*e))), juce::String (c.label)) << "answers while the pedal is hidden";
+
+    e.reset();
+    processor.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P (GuiSizes, HelpModeOverThePedal, ::testing::Values (100.0, 250.0),
+                          [] (const ::testing::TestParamInfo<double>& param)
+                          { return "Percent" + std::to_string ((int) param.param); });

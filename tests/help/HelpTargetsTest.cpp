@@ -54,15 +54,98 @@ TEST (HelpTargets, CountsFollowThePanelsShown)
                        "MATRIX_DELAY_POWER" })
         EXPECT_EQ (countKey (none, key), 0) << key;
 
-    const auto all = buildHelpTargets (open (1100, 16, 24));
-    EXPECT_EQ (all.size(), 736u);
+    // Every panel open but the pedal (which covers some of these, see below).
+    auto l = open (1100, 16, 24);
+    l.pedalShown = false;
+    const auto all = buildHelpTargets (l);
+    EXPECT_EQ (all.size(), 736u - 9u);
     EXPECT_EQ (countKey (all, "MATRIX_PAD"), 384);
     EXPECT_EQ (countKey (all, "LED_CLOUD"), 15);
     EXPECT_EQ (countKey (all, "LED_CLOUD_LFE"), 1);
+}
 
-    auto l = open (1100, 16, 24);
-    l.pedalShown = false;
-    EXPECT_EQ (buildHelpTargets (l).size(), 736u - 9u);
+namespace
+{
+/** The area the targets of one label cover, and the same areas compared. */
+juce::RectangleList<int> areaOf (const Targets& ts, const juce::String& label)
+{
+    juce::RectangleList<int> area;
+    for (auto& t : ts)
+        if (t.label == label)
+            area.add (t.bounds);
+    return area;
+}
+
+bool sameArea (const juce::RectangleList<int>& a, const juce::RectangleList<int>& b)
+{
+    auto aLessB = a, bLessA = b;
+    aLessB.subtract (b);
+    bLessA.subtract (a);
+    return aLessB.isEmpty() && bLessA.isEmpty();
+}
+} // namespace
+
+// The shown pedal lies over the Epoxy knobs, the dynamics switch, part of the PGFD cloud and of
+// the meter window, and takes the mouse there: each of those answers only where it is still
+// seen, and over the pedal only the pedal's own controls answer. At every size.
+TEST (HelpTargets, ThePedalCoversWhatLiesBeneathIt)
+{
+    const juce::StringArray pedalsOwn { "FX Pedal Spread", "FX Pedal Delay", "FX Pedal Depth", "Pedal Chorus Select",
+                                        "Pedal Mod Select", "Pedal Tremolo Select", "Pedal Vibrato Select",
+                                        "Pedal Wave Shape", "Pedal Close" };
+
+    for (int width : { 826, 1100, 1651, 4128 })
+    {
+        SCOPED_TRACE ("width " + std::to_string (width));
+        // The dock and the strip below the main panel, as the editor lays them out.
+        auto shownLayout = open (width, 16, 24);
+        shownLayout.dockTop = width / 2;
+        shownLayout.stripTop = 2 * width;
+        auto hidden = shownLayout;
+        hidden.pedalShown = false;
+        const auto without = buildHelpTargets (hidden);
+        const auto with = buildHelpTargets (shownLayout);
+
+        const float s = (float) width / 1651.0f;
+        const auto& face = ValdrisDesign::get (ValdrisDesign::kMainWindow, "pedalBackground");
+        const juce::Rectangle<int> pedal (juce::roundToInt ((float) face.x * s), juce::roundToInt ((float) face.y * s),
+                                          juce::roundToInt ((float) face.w * s), juce::roundToInt ((float) face.h * s));
+
+        juce::StringArray labels;
+        for (auto& t : with)
+            labels.addIfNotAlreadyThere (t.label);
+        for (auto& t : without)
+            labels.addIfNotAlreadyThere (t.label);
+
+        for (auto& label : labels)
+        {
+            const auto shown = areaOf (with, label);
+            if (pedalsOwn.contains (label))
+            {
+                EXPECT_TRUE (pedal.contains (shown.getBounds())) << label;
+                continue;
+            }
+
+            auto expected = areaOf (without, label);
+            expected.subtract (pedal);
+            EXPECT_TRUE (sameArea (shown, expected)) << label << " answers over " << shown.getBounds().toString();
+        }
+
+        // What is covered in full is gone; what is covered in part answers where it is seen.
+        for (auto* key : { "EPOXY_THRESH", "EPOXY_LINK", "UMBRELLA_LED", "EPOXY_AUTO_REL_LED", "DYNAMICS_POWER" })
+            EXPECT_EQ (countKey (with, key), 0) << key;
+        EXPECT_EQ (countKey (with, "LED_CLOUD"), 11);
+        EXPECT_FALSE (areaOf (with, "Multichannel Meter Window").isEmpty());
+
+        // A ring or an inner knob cannot be cut: none lies under the pedal.
+        for (auto& t : with)
+        {
+            if (t.zone != HelpModeOverlay::Zone::wholeRect)
+            {
+                EXPECT_FALSE (t.bounds.intersects (pedal)) << t.label;
+            }
+        }
+    }
 }
 
 TEST (HelpTargets, ScaledRectanglesAndConcentricPairs)
