@@ -1,20 +1,23 @@
 // Saved sessions and preset files written by an earlier build must keep their meaning. The files
-// in tests/pinned-states/ were written by the build of the day they were added, each scenario
-// as a state blob (<scenario>.state, what getStateInformation gives a host) and as a preset file
-// (<scenario>.valdris, written by the preset manager's own save), with the table of what they
-// hold beside them (<scenario>.table.tsv). The test loads each file as a host or the user does
-// and compares every parameter, every matrix cell and pad, the channel and tap gains and
-// pitches, the channel label overrides, the preset name, the locks and the A/B slots with that
-// table, then saves again and checks that the new file reads back to the same table.
+// in tests/pinned-states/ were each written by the build of the day they were added, in sets
+// (tests/support/PinnedSets.h: the first set in the folder itself, each later one in a folder
+// named after its day): each scenario as a state blob (<scenario>.state, what
+// getStateInformation gives a host) and as a preset file (<scenario>.valdris, written by the
+// preset manager's own save), with the table of what they hold beside them
+// (<scenario>.table.tsv). The test loads each file of every set as a host or the user does and
+// compares every parameter, every matrix cell and pad, the channel and tap gains and pitches,
+// the channel label overrides, the preset name, the locks and the A/B slots with that table, then
+// saves again and checks that the new file reads back to the same table.
 //
 // A change that alters what one of these files means fails here: it needs a migration for the
-// older files, never a rewritten table. Files for a new scenario (or after adding parameters,
-// whose defaults an old file cannot hold) are written by the disabled case below, from the build
-// tree:
+// older files, never a rewritten file. A new parameter or property adds one line to every table
+// of every set, by hand: the value an old file gives it (for a parameter, normally its default;
+// the state and preset files stay as they are). A new scenario, or a state that holds something
+// the sets do not, goes into a new set, written by the disabled case below from the build tree:
 //     ./tests/ValdrisTests --gtest_also_run_disabled_tests --gtest_filter='PinnedStatesWriter.*'
-// It rewrites every file in the folder; keep the old ones (git checkout) unless their meaning is
-// meant to change. The VST3 and LV2 forms of the same states are written and checked through the
-// built bundles in tests/hosted/PinnedHostedStatesTest.cpp.
+// It writes today's folder and refuses to run when that folder exists: the files of an earlier
+// build are never rewritten. The VST3 and LV2 forms of the same states are then written (only
+// those missing) and checked through the built bundles in tests/hosted/PinnedHostedStatesTest.cpp.
 //
 // Table format: one line per item, "key<TAB>value[<TAB>value...]", '#' starts a comment line.
 //   <parameter ID>        real value, normalised value (in the parameter table's order; the
@@ -32,6 +35,7 @@
 // Nothing in these states is random: the blob is a value tree of the values set, and the A/B
 // slots are copies of such trees.
 #include "support/PresetTestSupport.h"
+#include "support/PinnedSets.h"
 #include "editor/EditorServices.h"
 #include "params/ParameterIds.h"
 #include <gtest/gtest.h>
@@ -43,26 +47,14 @@ using namespace testing_support;
 
 namespace
 {
-juce::File pinnedFolder() { return juce::File (VALDRIS_SOURCE_DIR).getChildFile ("tests/pinned-states"); }
-
 constexpr double kSampleRate = 48000.0;
 constexpr int kBlockSize = 512;
 
-struct Scenario
-{
-    const char* name;
-    juce::AudioChannelSet layout;
-};
+using pinned::Scenario;
 
-const std::vector<Scenario>& scenarios()
+juce::AudioChannelSet layoutOf (const Scenario& scenario)
 {
-    static const std::vector<Scenario> all {
-        { "defaults", juce::AudioChannelSet::stereo() },
-        { "rich", juce::AudioChannelSet::stereo() },
-        { "sixteen", juce::AudioChannelSet::create9point1point6() },
-        { "locks-ab", juce::AudioChannelSet::stereo() },
-    };
-    return all;
+    return scenario.sixteen ? juce::AudioChannelSet::create9point1point6() : juce::AudioChannelSet::stereo();
 }
 
 //==============================================================================
@@ -417,7 +409,7 @@ void writeScenario (const Scenario& scenario, const juce::File& folder)
 {
     ScopedTempHome home;
     RecordingSeams seams;
-    Instance in (scenario.layout);
+    Instance in (layoutOf (scenario));
     const juce::String name (scenario.name);
 
     if (name == "rich")
@@ -434,15 +426,18 @@ void writeScenario (const Scenario& scenario, const juce::File& folder)
         in.savePresetAs (seams, preset);
 
     const auto blob = saveState (*in.p);
-    ASSERT_TRUE (folder.getChildFile (name + ".state").replaceWithData (blob.getData(), blob.getSize()));
+    ASSERT_TRUE (pinned::writeNewFile (folder.getChildFile (name + ".state"), blob.getData(), blob.getSize()));
 
     const auto table = describe (*in.p, in.openEditor());
     if (name == "defaults")
         in.savePresetAs (seams, preset);
 
-    ASSERT_TRUE (preset.existsAsFile()) << "the preset manager saved nothing";
-    ASSERT_TRUE (preset.copyFileTo (folder.getChildFile (name + ".valdris")));
-    ASSERT_TRUE (folder.getChildFile (name + ".table.tsv").replaceWithText (table.toText()));
+    juce::MemoryBlock presetBytes;
+    ASSERT_TRUE (preset.loadFileAsData (presetBytes)) << "the preset manager saved nothing";
+    ASSERT_TRUE (pinned::writeNewFile (folder.getChildFile (name + ".valdris"), presetBytes.getData(), presetBytes.getSize()));
+    // Windows line ends, as the first set's tables have them.
+    const auto text = table.toText().replace ("\n", "\r\n");
+    ASSERT_TRUE (pinned::writeNewFile (folder.getChildFile (name + ".table.tsv"), text.toRawUTF8(), text.getNumBytesAsUTF8()));
     EXPECT_TRUE (seams.alerts.empty());
 }
 
@@ -451,31 +446,35 @@ enum class Kind { stateBlob, presetFile };
 
 struct Case
 {
+    pinned::Set set;
     int scenario;
     Kind kind;
 };
 
+/** Every scenario of every set, as a state blob and as a preset file. */
 std::vector<Case> allCases()
 {
     std::vector<Case> cases;
-    for (int s = 0; s < (int) scenarios().size(); ++s)
-        for (auto kind : { Kind::stateBlob, Kind::presetFile })
-            cases.push_back ({ s, kind });
+    for (const auto& set : pinned::sets())
+        for (int s = 0; s < (int) std::size (pinned::kScenarios); ++s)
+            if (set.folder.getChildFile (juce::String (pinned::kScenarios[s].name) + ".table.tsv").existsAsFile())
+                for (auto kind : { Kind::stateBlob, Kind::presetFile })
+                    cases.push_back ({ set, s, kind });
     return cases;
 }
 
 class PinnedStates : public ::testing::TestWithParam<Case>
 {
 protected:
-    const Scenario& scenario() const { return scenarios()[(size_t) GetParam().scenario]; }
+    const Scenario& scenario() const { return pinned::kScenarios[GetParam().scenario]; }
     juce::String name() const { return scenario().name; }
-    juce::File pinned (const char* extension) const { return pinnedFolder().getChildFile (name() + extension); }
+    juce::File pinned (const char* extension) const { return GetParam().set.folder.getChildFile (name() + extension); }
 
     /** The file loaded into a fresh instance as a host (state blob) or the user (preset file)
         loads it, and described once the editor is open. */
     Table load (const juce::File& file, Kind kind)
     {
-        Instance in (scenario().layout);
+        Instance in (layoutOf (scenario()));
 
         if (kind == Kind::stateBlob)
         {
@@ -544,17 +543,55 @@ TEST_P (PinnedStates, LoadWithEveryValueAsSavedAndSaveAgainTheSame)
 INSTANTIATE_TEST_SUITE_P (AllScenarios, PinnedStates, ::testing::ValuesIn (allCases()),
                           [] (const ::testing::TestParamInfo<Case>& param)
                           {
-                              auto n = juce::String (scenarios()[(size_t) param.param.scenario].name).removeCharacters ("-");
-                              return (n + (param.param.kind == Kind::stateBlob ? "_StateBlob" : "_PresetFile")).toStdString();
+                              return pinned::caseName (param.param.set, pinned::kScenarios[param.param.scenario].name)
+                                     + (param.param.kind == Kind::stateBlob ? "_StateBlob" : "_PresetFile");
                           });
 
-// Writes the files and tables into tests/pinned-states/ (see the header comment).
+// Every set stays under test whole: each file in it belongs to a scenario, and each scenario it
+// holds has all its files (a set that lost its table, or whose bundle forms were never written,
+// fails here rather than dropping out of the cases above).
+TEST (PinnedSets, EverySetHoldsWholeScenariosOnly)
+{
+    const auto sets = pinned::sets();
+    ASSERT_GE (sets.size(), 1u);
+
+    for (const auto& set : sets)
+    {
+        SCOPED_TRACE (set.folder.getFullPathName());
+        int scenariosHeld = 0;
+
+        for (const auto& scenario : pinned::kScenarios)
+        {
+            int present = 0;
+            for (auto* extension : pinned::kExtensions)
+                present += set.folder.getChildFile (juce::String (scenario.name) + extension).existsAsFile() ? 1 : 0;
+
+            EXPECT_TRUE (present == 0 || present == (int) std::size (pinned::kExtensions))
+                << scenario.name << ": " << present << " of its " << std::size (pinned::kExtensions) << " files";
+            scenariosHeld += present > 0 ? 1 : 0;
+        }
+        EXPECT_GT (scenariosHeld, 0) << "an empty set";
+
+        for (const auto& file : set.folder.findChildFiles (juce::File::findFiles, false))
+        {
+            bool known = false;
+            for (const auto& scenario : pinned::kScenarios)
+                for (auto* extension : pinned::kExtensions)
+                    known = known || file.getFileName() == juce::String (scenario.name) + extension;
+            EXPECT_TRUE (known) << file.getFileName() << " belongs to no scenario";
+        }
+    }
+}
+
+// Writes a new set into today's folder (see the header comment); refuses when it exists.
 TEST (PinnedStatesWriter, DISABLED_WriteFiles)
 {
-    auto folder = pinnedFolder();
+    const auto folder = pinned::newSetFolder();
+    ASSERT_FALSE (folder.exists()) << folder.getFullPathName()
+                                   << " exists: the files of an earlier build are never rewritten";
     ASSERT_TRUE (folder.createDirectory());
 
-    for (const auto& scenario : scenarios())
+    for (const auto& scenario : pinned::kScenarios)
     {
         SCOPED_TRACE (scenario.name);
         writeScenario (scenario, folder);

@@ -1,4 +1,5 @@
-// The pinned states of tests/pinned-states/ as the built bundles give them to a host: the VST3's
+// The pinned states of tests/pinned-states/ (every set, tests/support/PinnedSets.h) as the built
+// bundles give them to a host: the VST3's
 // state (<scenario>.vst3state, what JUCE's VST3 host saves: the component's and the
 // controller's streams) and the LV2's (<scenario>.lv2state.ttl, the Turtle text a host saves:
 // the state blob as base64 beside the host's "enabled" and "freeWheeling" ports). Each is restored into a fresh
@@ -7,27 +8,21 @@
 // it from the inside); the state the instance then gives its host must restore the same again.
 //
 // The files are written from the pinned state blobs (<scenario>.state) by the disabled case
-// below, from the build tree, after the blobs themselves:
+// below, from the build tree, after the blobs themselves (a new set):
 //     ./tests/ValdrisHostedTests --gtest_also_run_disabled_tests --gtest_filter='PinnedHostedStatesWriter.*'
+// It writes only the files a set lacks; the files of an earlier build are never rewritten.
 #include "HostedSupport.h"
+#include "support/PinnedSets.h"
 #include <map>
 
 using namespace hosted;
 
 namespace
 {
-juce::File pinnedFolder() { return juce::File (VALDRIS_PINNED_STATES_DIR); }
-
 constexpr double kSampleRate = 48000.0;
 constexpr int kBlockSize = 512;
 
-struct Scenario
-{
-    const char* name;
-    bool sixteen;
-};
-
-const Scenario kScenarios[] = { { "defaults", false }, { "rich", false }, { "sixteen", true }, { "locks-ab", false } };
+using pinned::Scenario;
 
 struct PinnedValue
 {
@@ -35,12 +30,12 @@ struct PinnedValue
     double real = 0.0, normalised = 0.0;
 };
 
-/** The parameter lines of a scenario's table, in the table's order. */
-std::vector<PinnedValue> pinnedParameters (const juce::String& scenario)
+/** The parameter lines of a scenario's table in a set's folder, in the table's order. */
+std::vector<PinnedValue> pinnedParameters (const juce::File& folder, const juce::String& scenario)
 {
     std::vector<PinnedValue> params;
 
-    for (const auto& line : juce::StringArray::fromLines (pinnedFolder().getChildFile (scenario + ".table.tsv").loadFileAsString()))
+    for (const auto& line : juce::StringArray::fromLines (folder.getChildFile (scenario + ".table.tsv").loadFileAsString()))
     {
         const auto fields = juce::StringArray::fromTokens (line, "\t", "");
 
@@ -143,10 +138,11 @@ juce::StringArray hostedIdsFor (Kind kind, const juce::String& id)
     return { juce::String (hash), juce::String (hash & 0x7fffffffu) };
 }
 
-void expectPinnedValues (juce::AudioPluginInstance& plugin, Kind kind, const juce::String& scenario, const juce::String& what)
+void expectPinnedValues (juce::AudioPluginInstance& plugin, Kind kind, const juce::File& folder, const juce::String& scenario,
+                         const juce::String& what)
 {
-    const auto expected = pinnedParameters (scenario);
-    ASSERT_EQ (expected.size(), 591u) << "the table of " << scenario;
+    const auto expected = pinnedParameters (folder, scenario);
+    ASSERT_EQ (expected.size(), lv2Ranges().size()) << "the table of " << scenario << " lists every parameter of the catalogue";
 
     std::map<juce::String, juce::HostedAudioProcessorParameter*> byId;
     for (auto* p : plugin.getParameters())
@@ -190,22 +186,24 @@ void expectPinnedValues (juce::AudioPluginInstance& plugin, Kind kind, const juc
 
 struct Case
 {
+    pinned::Set set;
     int scenario;
     Kind kind;
 };
 
 class PinnedHostedStates : public ::testing::TestWithParam<Case> {};
 
-juce::String fileName (const Case& c)
+juce::String fileName (const Scenario& scenario, Kind kind)
 {
-    return juce::String (kScenarios[c.scenario].name) + (c.kind == Kind::vst3 ? ".vst3state" : ".lv2state.ttl");
+    return juce::String (scenario.name) + (kind == Kind::vst3 ? ".vst3state" : ".lv2state.ttl");
 }
 
 TEST_P (PinnedHostedStates, RestoreWithEveryParameterAsSavedAndSaveAgainTheSame)
 {
-    const auto& scenario = kScenarios[GetParam().scenario];
+    const auto& scenario = pinned::kScenarios[GetParam().scenario];
     const auto kind = GetParam().kind;
-    const auto file = pinnedFolder().getChildFile (fileName (GetParam()));
+    const auto& folder = GetParam().set.folder;
+    const auto file = folder.getChildFile (fileName (scenario, kind));
 
     juce::MemoryBlock state;
     ASSERT_TRUE (file.loadFileAsData (state)) << file.getFullPathName();
@@ -213,29 +211,32 @@ TEST_P (PinnedHostedStates, RestoreWithEveryParameterAsSavedAndSaveAgainTheSame)
     auto plugin = freshInstance (kind, scenario);
     ASSERT_NE (plugin, nullptr);
     const auto again = restoreAndRun (*plugin, state);
-    expectPinnedValues (*plugin, kind, scenario.name, file.getFileName());
+    expectPinnedValues (*plugin, kind, folder, scenario.name, file.getFileName());
 
     // What the bundle gives its host now restores the same.
     auto second = freshInstance (kind, scenario);
     ASSERT_NE (second, nullptr);
     restoreAndRun (*second, again);
-    expectPinnedValues (*second, kind, scenario.name, file.getFileName() + " saved again");
+    expectPinnedValues (*second, kind, folder, scenario.name, file.getFileName() + " saved again");
 }
 
+/** Every scenario of every set (one whose bundle forms are missing fails its load), in both formats. */
 std::vector<Case> allCases()
 {
     std::vector<Case> cases;
-    for (int s = 0; s < (int) std::size (kScenarios); ++s)
-        for (auto kind : { Kind::vst3, Kind::lv2 })
-            cases.push_back ({ s, kind });
+    for (const auto& set : pinned::sets())
+        for (int s = 0; s < (int) std::size (pinned::kScenarios); ++s)
+            if (set.folder.getChildFile (juce::String (pinned::kScenarios[s].name) + ".state").existsAsFile())
+                for (auto kind : { Kind::vst3, Kind::lv2 })
+                    cases.push_back ({ set, s, kind });
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P (AllScenarios, PinnedHostedStates, ::testing::ValuesIn (allCases()),
                           [] (const ::testing::TestParamInfo<Case>& param)
                           {
-                              auto n = juce::String (kScenarios[param.param.scenario].name).removeCharacters ("-");
-                              return (n + (param.param.kind == Kind::vst3 ? "_Vst3" : "_Lv2")).toStdString();
+                              return pinned::caseName (param.param.set, pinned::kScenarios[param.param.scenario].name)
+                                     + (param.param.kind == Kind::vst3 ? "_Vst3" : "_Lv2");
                           });
 
 //==============================================================================
@@ -271,22 +272,31 @@ juce::MemoryBlock lv2HostStateHolding (juce::AudioPluginInstance& fresh, const j
     return juce::MemoryBlock (replaced.toRawUTF8(), replaced.getNumBytesAsUTF8());
 }
 
+// Writes the forms a set lacks, for every set; an existing file is never rewritten.
 TEST (PinnedHostedStatesWriter, DISABLED_WriteFiles)
 {
-    for (const auto& scenario : kScenarios)
+    for (const auto& set : pinned::sets())
     {
-        SCOPED_TRACE (scenario.name);
-        juce::MemoryBlock blob;
-        ASSERT_TRUE (pinnedFolder().getChildFile (juce::String (scenario.name) + ".state").loadFileAsData (blob));
-
-        for (auto kind : { Kind::vst3, Kind::lv2 })
+        for (const auto& scenario : pinned::kScenarios)
         {
-            auto plugin = freshInstance (kind, scenario);
-            ASSERT_NE (plugin, nullptr);
-            const auto hostState = kind == Kind::vst3 ? vst3HostStateHolding (blob) : lv2HostStateHolding (*plugin, blob);
-            const auto saved = restoreAndRun (*plugin, hostState);
-            expectPinnedValues (*plugin, kind, scenario.name, "writing");
-            ASSERT_TRUE (pinnedFolder().getChildFile (fileName ({ (int) (&scenario - kScenarios), kind })).replaceWithData (saved.getData(), saved.getSize()));
+            SCOPED_TRACE ((set.folder.getFileName() + "/" + scenario.name).toStdString());
+            juce::MemoryBlock blob;
+            if (! set.folder.getChildFile (juce::String (scenario.name) + ".state").loadFileAsData (blob))
+                continue;
+
+            for (auto kind : { Kind::vst3, Kind::lv2 })
+            {
+                const auto file = set.folder.getChildFile (fileName (scenario, kind));
+                if (file.exists())
+                    continue;
+
+                auto plugin = freshInstance (kind, scenario);
+                ASSERT_NE (plugin, nullptr);
+                const auto hostState = kind == Kind::vst3 ? vst3HostStateHolding (blob) : lv2HostStateHolding (*plugin, blob);
+                const auto saved = restoreAndRun (*plugin, hostState);
+                expectPinnedValues (*plugin, kind, set.folder, scenario.name, "writing");
+                ASSERT_TRUE (pinned::writeNewFile (file, saved.getData(), saved.getSize())) << file.getFullPathName();
+            }
         }
     }
 }
