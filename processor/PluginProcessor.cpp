@@ -1,5 +1,6 @@
 #include "processor/PluginProcessor.h"
 #include "processor/UndoHistoryManager.h"
+#include "processor/MessageThread.h"
 #include "params/ParameterIds.h"
 #include "processor/ParameterReads.h"
 #include <cmath>
@@ -64,11 +65,17 @@ KorvaneDelayAudioProcessor::~KorvaneDelayAudioProcessor()
     // own thread: nothing of ours runs there once the members start going. JUCE's parameter
     // state has a timer of its own that it stops only in its destructor, after our members
     // have started going: it is stopped first (a private base of the state, hence the cast).
-    ((juce::Timer*) &apvts)->stopTimer();
-    listening.padReversalPoster.shutDown();
-    stateKeeping.defaultPresetLoader.shutDown();
-    if (stateKeeping.undoHistory != nullptr)
-        stateKeeping.undoHistory->shutDown();
+    // No gate of ours guards that timer's callback, which copies values into the state and
+    // starts the timer again: the message thread is paused while the timers stop, as JUCE's
+    // VST3 wrapper on Linux does around the whole deletion (its LV2 wrapper does not).
+    {
+        const ScopedMessageThreadPause pause;
+        ((juce::Timer*) &apvts)->stopTimer();
+        listening.padReversalPoster.shutDown();
+        stateKeeping.defaultPresetLoader.shutDown();
+        if (stateKeeping.undoHistory != nullptr)
+            stateKeeping.undoHistory->shutDown();
+    }
 
     // A profile application still queued for the message thread must find no processor.
     if (listening.analogPostGuard != nullptr)

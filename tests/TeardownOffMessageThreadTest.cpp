@@ -90,6 +90,12 @@ struct HoldingListener : juce::AudioProcessorParameter::Listener
     void parameterValueChanged (int, float) override { trap.holdHere(); }
     void parameterGestureChanged (int, bool) override {}
 };
+
+/** Holds the parameter state's own timer while it copies a value into the state's tree. */
+struct HoldingTreeListener : juce::ValueTree::Listener
+{
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { trap.holdHere(); }
+};
 } // namespace
 
 TEST (TeardownOffMessageThread, DeletionWaitsForAnUndoCaptureUnderWay)
@@ -128,5 +134,17 @@ TEST (TeardownOffMessageThread, DeletionWaitsForAPadReversalUnderWay)
     setParam (*p, ParameterIds::pitchConstTime, 0.0f);
     renderOne (*p);
     findParam (*p, ParameterIds::padOn (0, 0))->addListener (&holding);
+    deleteOnHostThreadDuringCallback (std::move (p));
+}
+
+TEST (TeardownOffMessageThread, DeletionWaitsForTheParameterStateCopyingAValue)
+{
+    // JUCE's parameter state copies a host's value into its tree from a message-thread timer of
+    // its own, which no gate of ours guards. The meter source is one no undo capture watches, so
+    // the copy is the only thing that writes the tree here.
+    static HoldingTreeListener holding;
+    auto p = makeProcessor();
+    p->apvts.state.addListener (&holding);
+    setParam (*p, ParameterIds::meterSrc, 2.0f);
     deleteOnHostThreadDuringCallback (std::move (p));
 }
