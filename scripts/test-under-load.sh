@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
-# Runs the plain test suite while busy processes load every core twice over, as on a shared CI
-# machine, to show that no test depends on the machine being idle.
+# Runs the plain test suite (or the ThreadSanitizer build's concurrency tests) while busy processes
+# load every core twice over, as on a shared CI machine, to show that no test depends on the
+# machine being idle and to let races show.
 #
 #   scripts/test-under-load.sh                 builds build/ as scripts/test.sh --plain does, then
 #                                              runs the suite once under load
 #   scripts/test-under-load.sh --runs N        runs it N times (every run, then a summary)
 #   scripts/test-under-load.sh -B DIR          builds and runs DIR instead of build/
 #   scripts/test-under-load.sh --no-build      runs what DIR already holds
+#   scripts/test-under-load.sh --tsan          the ThreadSanitizer build of the test program instead
+#                                              (in build-tsan/, the artwork taken from build/), and
+#                                              only the tests of what crosses threads (names holding
+#                                              Race, Thread, Concurr or Racing); any report fails
+#                                              its test
 #   further arguments go to CMake when it configures DIR (e.g. -DVALDRIS_LTO=OFF)
 #
 # JOBS=N sets the build and test parallelism (default: the number of cores). The busy processes
@@ -18,18 +24,30 @@ cd "$(dirname "$0")/.."
 
 cores="$(nproc)"
 jobs="${JOBS:-$cores}"
-dir="build"
+dir=""
 runs=1
 build=1
+tsan=0
 cmake_args=()
 while [ $# -gt 0 ]; do
     case "$1" in
         -B) dir="$2"; shift 2 ;;
         --runs) runs="$2"; shift 2 ;;
         --no-build) build=0; shift ;;
+        --tsan) tsan=1; shift ;;
         *) cmake_args+=("$1"); shift ;;
     esac
 done
+if [ -z "$dir" ]; then
+    if [ "$tsan" -eq 1 ]; then dir="build-tsan"; else dir="build"; fi
+fi
+
+. scripts/sanitized.sh
+ctest_args=()
+if [ "$tsan" -eq 1 ]; then
+    ctest_args=(-R "$tsan_tests")
+    export TSAN_OPTIONS="${TSAN_OPTIONS:-$tsan_options}"
+fi
 
 if ! [[ "$runs" =~ ^[1-9][0-9]*$ ]]; then
     echo "--runs takes a whole number of at least 1, not '$runs'" >&2
@@ -40,7 +58,7 @@ fi
 # session of its own, in the background, so that a signal to this script stops it at once.
 suite_pid=""
 run_ctest() {
-    setsid --wait xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$1" --output-on-failure -j"$jobs" &
+    setsid --wait xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$1" --output-on-failure -j"$jobs" "${ctest_args[@]}" &
     suite_pid=$!
     local rc=0
     wait "$suite_pid" || rc=$?
@@ -48,7 +66,10 @@ run_ctest() {
     return "$rc"
 }
 
-if [ "$build" -eq 1 ]; then
+if [ "$build" -eq 1 ] && [ "$tsan" -eq 1 ]; then
+    scripts/install-deps.sh --tests
+    sanitized_build thread "$dir" "${cmake_args[@]}"
+elif [ "$build" -eq 1 ]; then
     scripts/install-deps.sh --tests
     cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DVALDRIS_TESTS=ON "${cmake_args[@]}"
     cmake --build "$dir" -j"$jobs"

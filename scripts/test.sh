@@ -5,16 +5,20 @@
 #                  (no format wrappers, no benchmarks, the artwork taken from build/), whose run
 #                  leaves out the few tests that load the built bundles. Any report fails its test.
 #
-#   3. build-fuzz/ the state fuzzer (clang, libFuzzer, ASan + UBSan) runs for 60 seconds
+#   3. build-tsan/ ThreadSanitizer build of the test program only, built as build-asan/, whose
+#                  run holds the tests of what crosses threads (names holding Race, Thread,
+#                  Concurr or Racing). Any report fails its test.
+#   4. build-fuzz/ the state fuzzer (clang, libFuzzer, ASan + UBSan) runs for 60 seconds
 #                  (scripts/fuzz.sh); a fault it finds fails the run.
 #
-#   scripts/test.sh               the three runs in that order (what CI runs)
+#   scripts/test.sh               the four runs in that order (what CI runs)
 #   scripts/test.sh --all         the same
 #   scripts/test.sh --plain       the plain run only
-#   scripts/test.sh --asan        the sanitizer run only (builds build/'s artwork when missing)
+#   scripts/test.sh --asan        the ASan + UBSan run only (builds build/'s artwork when missing)
+#   scripts/test.sh --tsan        the ThreadSanitizer run only (the same)
 #   scripts/test.sh --fuzz        the fuzz run only
 #   scripts/test.sh -B DIR ARGS   one plain-style run in DIR with extra CMake arguments, e.g.
-#                                 scripts/test.sh -B build-tsan -DVALDRIS_SANITIZE=thread
+#                                 scripts/test.sh -B build-nolto -DVALDRIS_LTO=OFF
 #
 # JOBS=N sets the build and test parallelism (default: the number of cores).
 set -euo pipefail
@@ -23,14 +27,16 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh --tests
 
 jobs="${JOBS:-$(nproc)}"
-runs="plain asan fuzz"
+. scripts/sanitized.sh
+runs="plain asan tsan fuzz"
 custom_dir=""
 custom_args=()
 while [ $# -gt 0 ]; do
     case "$1" in
         --plain) runs="plain"; shift ;;
-        --all) runs="plain asan fuzz"; shift ;;
+        --all) runs="plain asan tsan fuzz"; shift ;;
         --asan) runs="asan"; shift ;;
+        --tsan) runs="tsan"; shift ;;
         --fuzz) runs="fuzz"; shift ;;
         -B) custom_dir="$2"; shift 2 ;;
         *) custom_args+=("$1"); shift ;;
@@ -38,7 +44,9 @@ while [ $# -gt 0 ]; do
 done
 
 run_ctest() {
-    xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$1" --output-on-failure -j"$jobs"
+    local dir="$1"
+    shift
+    xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$dir" --output-on-failure -j"$jobs" "$@"
 }
 
 stamp() { date +%s; }
@@ -66,20 +74,19 @@ for run in $runs; do
             ;;
         asan)
             echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests =="
-            if [ ! -f build/artwork/Arcade_Font.ttf ] || [ ! -f build/CMakeCache.txt ]; then
-                cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVALDRIS_TESTS=ON
-            fi
-            cmake --build build --target ValdrisArtwork -j"$jobs"
-            cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Release -DVALDRIS_TESTS=ON \
-                  -DVALDRIS_SANITIZE=address -DVALDRIS_BENCHMARKS=OFF -DVALDRIS_TEST_BUNDLES=OFF \
-                  -DVALDRIS_ARTWORK_FROM="$PWD/build/artwork" "${custom_args[@]}"
-            cmake --build build-asan --target ValdrisTests -j"$jobs"
+            sanitized_build address build-asan "${custom_args[@]}"
             built=$(stamp)
             # Any report fails the test that caused it (the build also passes
             # -fno-sanitize-recover=undefined). Leak checking stays off: JUCE keeps
             # process-wide singletons (fonts, the message manager) alive until exit.
             ASAN_OPTIONS="detect_leaks=0" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
                 run_ctest build-asan
+            ;;
+        tsan)
+            echo "== ThreadSanitizer build and the tests of what crosses threads =="
+            sanitized_build thread build-tsan "${custom_args[@]}"
+            built=$(stamp)
+            TSAN_OPTIONS="$tsan_options" run_ctest build-tsan -R "$tsan_tests"
             ;;
         fuzz)
             echo "== state fuzzer: build and a 60 s run =="
