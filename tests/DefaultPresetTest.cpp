@@ -19,8 +19,9 @@ juce::ValueTree presetTree()
     return tree;
 }
 
-/** Renders short blocks as a host does; with `pumpBetween` the message thread runs for a fixed
-    time after each, in which the loader may read the file but must apply nothing before its block. */
+/** Renders short blocks as a host does; with `pumpBetween` the message thread runs after each
+    until its timers due within 30 ms have fired: the loader may read the file meanwhile but must
+    apply nothing before its block. */
 void renderBlocks (KorvaneDelayAudioProcessor& p, int count, bool pumpBetween = false)
 {
     juce::AudioBuffer<float> buffer (2, 64);
@@ -129,7 +130,7 @@ TEST_F (DefaultPresetTest, ArrivesWithTheSecondBlockOnceOnly)
 {
     writeDefault (presetTree());
     p->prepareToPlay (48000.0, 64);
-    pumpMessages (30);   // fixed: the file may be read meanwhile, nothing may be applied
+    pumpMessages (30);   // the file may be read meanwhile, nothing may be applied
 
     renderBlocks (*p, 1, true);
     EXPECT_EQ (rawValue (*p, ParameterIds::mix), 100.0f) << "applied after the first block";
@@ -151,13 +152,13 @@ TEST_F (DefaultPresetTest, HostBlocksLongerThanPreparedCountOnce)
     // Prepared for 64 samples, the host sends 256: each call is one block, however it is cut.
     writeDefault (presetTree());
     p->prepareToPlay (48000.0, 64);
-    pumpMessages (30);   // fixed: the file may be read meanwhile, nothing may be applied
+    pumpMessages (30);   // the file may be read meanwhile, nothing may be applied
 
     juce::AudioBuffer<float> buffer (2, 256);
     juce::MidiBuffer midi;
     buffer.clear();
     p->processBlock (buffer, midi);
-    pumpMessages (30);   // fixed: nothing may be applied before the second block
+    pumpMessages (30);   // nothing may be applied before the second block
     EXPECT_EQ (rawValue (*p, ParameterIds::mix), 100.0f) << "applied after the first block";
 
     buffer.clear();
@@ -179,7 +180,7 @@ TEST_F (DefaultPresetTest, SetAsDefaultReachesTheNextFreshInstance)
     ASSERT_TRUE (home.productFolder().getChildFile ("DefaultPreset.valdris").existsAsFile());
 
     p->prepareToPlay (48000.0, 64);
-    pumpMessages (30);   // fixed: the file may be read meanwhile, nothing may be applied
+    pumpMessages (30);   // the file may be read meanwhile, nothing may be applied
     renderBlocks (*p, 1, true);
     EXPECT_NEAR (getReal (*p, ParameterIds::delayMs), 500.0f, 1.0e-3f);
     renderBlocks (*p, 3, true);
@@ -197,6 +198,6 @@ TEST_F (DefaultPresetTest, ProcessorDeletedWhileWaitingIsSafe)
 
     const int appliedBefore = DefaultPresetLoader::getApplicationCount();
     p.reset();
-    pumpMessages (30);   // fixed: nothing may run for the gone processor in it
+    pumpMessages (30);   // nothing may run for the gone processor in it
     EXPECT_EQ (DefaultPresetLoader::getApplicationCount(), appliedBefore);   // nothing ran for the gone processor
 }

@@ -23,7 +23,7 @@ void renderOne (KorvaneDelayAudioProcessor& p)
 
 /** For checks that nothing is converted: waits until the poll is back at rest (a fast poll
     either carried a request out or ran out of polls), then lets the slow poll run a few times.
-    That last wait is fixed on purpose: nothing is expected to happen in it. */
+    That last wait is past three slow polls on purpose: nothing is expected to happen in it. */
 void letThePollRun (KorvaneDelayAudioProcessor& p)
 {
     using P = KorvaneDelayAudioProcessor;
@@ -112,7 +112,7 @@ TEST (PadReversal, ProcessorDeletedWithAConversionPendingLeavesNothingToRun)
     ASSERT_TRUE (p->routing.padReversalPending.load());
     const int orphansBefore = OrphanedTasks::total();
     p.reset();
-    pumpMessages (3 * KorvaneDelayAudioProcessor::kPadReversalIdlePollMs);   // fixed: nothing may run in it
+    pumpMessages (3 * KorvaneDelayAudioProcessor::kPadReversalIdlePollMs);   // nothing may run in it
     EXPECT_EQ (OrphanedTasks::total(), orphansBefore);
 }
 
@@ -160,7 +160,7 @@ TEST (PadReversal, ThePollRunsFastOnlyWhileAReversalIsExpected)
 {
     using P = KorvaneDelayAudioProcessor;
     auto p = makeWithPads();
-    pumpMessages (30);   // fixed: the poll must not speed up at rest in it
+    pumpMessages (30);   // the poll must not speed up at rest in it
     EXPECT_GE (p->getPadReversalPollIntervalMs(), 3 * P::kPadReversalFastPollMs);
 
     setParam (*p, ParameterIds::pitchConstTime, 0.0f);

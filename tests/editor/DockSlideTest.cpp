@@ -77,8 +77,8 @@ struct DockSlide : testing_support::OpenEditorFixture
         testing_support::pumpUntil ([this] { return ! window->frames.empty(); }, 10000);
         for (int i = 0; i < 3; ++i)
             editor->timerCallback();
-        // Fixed: lets any paint those ticks asked for land before a move is watched; the checks
-        // below hold whether or not one does.
+        // Lets any paint those ticks asked for land before a move is watched; the checks below
+        // hold whether or not one does.
         testing_support::pumpMessages (100);
     }
 
@@ -127,7 +127,7 @@ TEST_F (DockSlide, OpensAndClosesOnTheDisplayFromRestShowingItsHeightsInOrder)
         SCOPED_TRACE (percent);
         showOnDisplay (percent);
         const auto opening = moveDock();
-        testing_support::pumpMessages (100);   // fixed: a rest between the moves, as a user leaves one
+        testing_support::pumpMessages (100);   // a rest between the moves, as a user leaves one
         const auto closing = moveDock();
         std::printf ("[ figures  ] %.0f %%: open shows %d heights, the last after %.0f ms; close %d heights, the last after %.0f ms\n",
                      percent, opening.distinctHeights, opening.lastHeightAfterMs, closing.distinctHeights, closing.lastHeightAfterMs);

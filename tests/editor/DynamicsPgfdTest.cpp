@@ -293,8 +293,8 @@ TEST_F (PgfdCloud, ClickSteppingTable)
             EXPECT_EQ (eventLogOf (*recorder, KorvaneDelayAudioProcessor::pgfdChannelGroupParamID (1)).size(), 3);
         }
     }
-    // The long-press action of a click that is over does nothing (a fixed wait past the
-    // long press: nothing may open in it).
+    // The long-press action of a click that is over does nothing (a wait past the long
+    // press's timer: nothing may open in it).
     pumpMessages (PgfdSection::kLongPressMs + 90);
     EXPECT_FALSE (editor->pgfd.pgfdCloudPalette->isVisible());
 }

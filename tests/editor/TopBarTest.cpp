@@ -693,7 +693,7 @@ TEST_F (TopBarTest, ThemeChangedElsewhereReachesTheBarAtItsNextPaint)
     bar->button (TopBar::undo).setBounds (1, 1, 1, 1);
 
     ValdrisAssets::chooseTheme ((theme + 1) % 3);   // another instance's menu
-    pumpMessages (10);   // fixed: nothing may happen in it
+    pumpMessages (10);   // nothing may happen in it
     EXPECT_EQ (bar->button (TopBar::undo).getX(), 1) << "nothing happens before the bar paints";
 
     juce::ignoreUnused (bar->createComponentSnapshot (bar->getLocalBounds()));

@@ -154,8 +154,8 @@ TEST_F (TypeInFixture, ClosingTheEditorOverAnOpenTypeInEndsItsGesture)
         recorder->clear();
         c.open (*editor);
         ASSERT_TRUE (readouts().editing);
-        // The field takes the keyboard focus a moment later, here or once the editor is gone:
-        // either must end the gesture, so this wait is fixed.
+        // The field grabs the keyboard focus a moment later, on a timer this wait outlasts: the
+        // grab has run when the editor goes, as after a user's pause.
         pumpMessages (30);
 
         editor.reset();
@@ -315,7 +315,7 @@ TEST_F (TypeInFixture, TypeInFieldShowsTheWholeTextItOpensWith)
         SCOPED_TRACE (c.name);
         c.open();
         ASSERT_TRUE (readouts().editing);
-        pumpMessages (30);   // fixed: the field's delayed focus grab runs (nothing checked here waits on it)
+        pumpMessages (30);   // the field's delayed focus grab runs (nothing checked here waits on it)
         EXPECT_TRUE (fieldShowsWholeText());
         snapshotOverlay (juce::String ("field-") + c.name);
         typeAndPress ({}, juce::KeyPress::escapeKey);

@@ -15,12 +15,6 @@ inline std::unique_ptr<KorvaneDelayAudioProcessor> makeProcessor()
     return std::make_unique<KorvaneDelayAudioProcessor>();
 }
 
-/** Runs the message loop for a while so that timers and posted callbacks execute. */
-inline void pumpMessages (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
-
 /** Runs the message loop until `done` holds, within a bound: a timer can be late on a busy
     machine, so a test waits for what it expects rather than for a fixed time. The bound is a
     ceiling on the clock only (the wait ends as soon as `done` holds), so it is generous. */
@@ -30,7 +24,18 @@ void pumpUntil (Condition&& done, int maxMilliseconds = 10000)
     const auto deadline = juce::Time::getMillisecondCounterHiRes() + maxMilliseconds;
 
     while (! done() && juce::Time::getMillisecondCounterHiRes() < deadline)
-        pumpMessages (5);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+}
+
+/** Runs the message loop until a timer of `milliseconds`, started now, has fired: at least that
+    long, and past every timer, delayed call and posted message that fell due by then (JUCE fires
+    timers in the order they fall due), however late a busy machine runs them. For a test that
+    lets the system's timers run, or checks that nothing happens in that time. */
+inline void pumpMessages (int milliseconds)
+{
+    auto fired = std::make_shared<std::atomic<bool>> (false);
+    juce::Timer::callAfterDelay (milliseconds, [fired] { fired->store (true); });
+    pumpUntil ([&fired] { return fired->load(); }, milliseconds + 10000);
 }
 
 /** Runs the message loop until every message posted before this call has been delivered (the
