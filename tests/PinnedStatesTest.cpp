@@ -457,7 +457,7 @@ std::vector<Case> allCases()
     std::vector<Case> cases;
     for (const auto& set : pinned::sets())
         for (int s = 0; s < (int) std::size (pinned::kScenarios); ++s)
-            if (set.folder.getChildFile (juce::String (pinned::kScenarios[s].name) + ".table.tsv").existsAsFile())
+            if (pinned::holds (set, pinned::kScenarios[s]))
                 for (auto kind : { Kind::stateBlob, Kind::presetFile })
                     cases.push_back ({ set, s, kind });
     return cases;

@@ -226,7 +226,7 @@ std::vector<Case> allCases()
     std::vector<Case> cases;
     for (const auto& set : pinned::sets())
         for (int s = 0; s < (int) std::size (pinned::kScenarios); ++s)
-            if (set.folder.getChildFile (juce::String (pinned::kScenarios[s].name) + ".state").existsAsFile())
+            if (pinned::holds (set, pinned::kScenarios[s]))
                 for (auto kind : { Kind::vst3, Kind::lv2 })
                     cases.push_back ({ set, s, kind });
     return cases;
@@ -280,9 +280,11 @@ TEST (PinnedHostedStatesWriter, DISABLED_WriteFiles)
         for (const auto& scenario : pinned::kScenarios)
         {
             SCOPED_TRACE ((set.folder.getFileName() + "/" + scenario.name).toStdString());
-            juce::MemoryBlock blob;
-            if (! set.folder.getChildFile (juce::String (scenario.name) + ".state").loadFileAsData (blob))
+            if (! pinned::holds (set, scenario))
                 continue;
+
+            juce::MemoryBlock blob;
+            ASSERT_TRUE (set.folder.getChildFile (juce::String (scenario.name) + ".state").loadFileAsData (blob));
 
             for (auto kind : { Kind::vst3, Kind::lv2 })
             {

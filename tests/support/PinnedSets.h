@@ -47,6 +47,12 @@ inline std::vector<Set> sets()
     return all;
 }
 
+/** Whether a set holds a scenario: its state blob, which every other form was written from. */
+inline bool holds (const Set& set, const Scenario& scenario)
+{
+    return set.folder.getChildFile (juce::String (scenario.name) + ".state").existsAsFile();
+}
+
 /** A test-case name for a scenario of a set: the first set's cases keep the scenario's name
     alone, a later set's carry its day in front ("from20270104_rich"). */
 inline std::string caseName (const Set& set, const char* scenario)
