@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_events/juce_events.h>
+#include <atomic>
 
 /** True on the message thread. Unlike juce::MessageManager::existsAndIsCurrentThread, which
     takes a mutex, it only reads the thread's id, so a parameter listener may ask on the audio
@@ -13,24 +14,87 @@ inline bool kvd_isMessageThread() noexcept
     return false;
 }
 
-/** Off the message thread, holds JUCE's message-manager lock while it lives: the message thread
-    then waits between two messages, so none of its callbacks (timers among them) is under way
-    and none can start. On the message thread, or with no message manager, it does nothing; once
-    the message loop has been told to stop, JUCE refuses the lock and this does not wait. */
+/** Off the message thread, parks the message thread between two messages while it lives, so
+    that none of its callbacks (timers among them) is under way and none can start: a message
+    posted to it waits there until this is destroyed. The message thread is given at most
+    `timeoutMs` to get there. A host may drive the message loop from a thread of its own (JUCE's
+    LV2 UI runs it in the UI's idle call) and then block that thread until the deletion that uses
+    this has finished: past the bound the message is abandoned (it returns at once should it
+    ever be dispatched) and isPaused() says false.
+    Nothing to wait for, and paused, on the message thread itself and on a thread that already
+    holds JUCE's message-manager lock (JUCE's VST3 wrapper deletes its plug-in so); not paused
+    without a message manager or once the message loop has been told to stop (the post is
+    refused, nothing waits). */
 class ScopedMessageThreadPause
 {
 public:
-    ScopedMessageThreadPause()
+    explicit ScopedMessageThreadPause (int timeoutMs)
     {
-        if (juce::MessageManager::getInstanceWithoutCreating() != nullptr && ! kvd_isMessageThread())
-            lock.tryEnter();   // waits as enter() does, without enter()'s assertion when refused
+        auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+
+        if (mm == nullptr)
+            return;
+
+        if (mm->currentThreadHasLockedMessageManager())   // the message thread, or a thread holding JUCE's lock
+        {
+            paused = true;
+            return;
+        }
+
+        juce::ReferenceCountedObjectPtr<Parking> message (new Parking());
+
+        if (! message->post())
+            return;
+
+        if (! message->arrived.wait (timeoutMs) && message->abandon())
+            return;
+
+        parking = std::move (message);
+        paused = true;
     }
 
-    ~ScopedMessageThreadPause() { lock.exit(); }   // nothing when the lock was never gained
+    ~ScopedMessageThreadPause()
+    {
+        if (parking != nullptr)
+            parking->release.signal();
+    }
+
+    bool isPaused() const noexcept { return paused; }
 
     ScopedMessageThreadPause (const ScopedMessageThreadPause&) = delete;
     ScopedMessageThreadPause& operator= (const ScopedMessageThreadPause&) = delete;
 
 private:
-    juce::MessageManager::Lock lock;
+    /** Dispatched on the message thread: either it parks there until released, or it was
+        abandoned first and returns. One compare-and-swap decides which, so the waiting side
+        never lets go of a message thread that goes on to park. */
+    struct Parking : juce::MessageManager::MessageBase
+    {
+        enum State { waiting, parked, abandoned };
+
+        void messageCallback() override
+        {
+            int expected = waiting;
+
+            if (! state.compare_exchange_strong (expected, parked))
+                return;
+
+            arrived.signal();
+            release.wait (-1);
+        }
+
+        /** True when abandoned; false when the message thread parked after all (it is on its
+            way to wait for the release). */
+        bool abandon() noexcept
+        {
+            int expected = waiting;
+            return state.compare_exchange_strong (expected, abandoned);
+        }
+
+        std::atomic<int> state { waiting };
+        juce::WaitableEvent arrived, release;
+    };
+
+    juce::ReferenceCountedObjectPtr<Parking> parking;
+    bool paused = false;
 };

@@ -14,6 +14,9 @@ namespace
 {
 const char* const kListenedPrefixes[] = { ParameterIds::chGainDbPrefix, ParameterIds::tapGainDbPrefix, ParameterIds::chPitchSemiPrefix, ParameterIds::tapPitchSemiPrefix, ParameterIds::padOnPrefix };
 
+// How long the deletion waits for the message thread to pause (see the destructor).
+constexpr int kMessageThreadAnswerMs = 1000;
+
 bool hasListenedPrefix (const juce::String& id)
 {
     for (auto* prefix : kListenedPrefixes)
@@ -68,8 +71,12 @@ KorvaneDelayAudioProcessor::~KorvaneDelayAudioProcessor()
     // No gate of ours guards that timer's callback, which copies values into the state and
     // starts the timer again: the message thread is paused while the timers stop, as JUCE's
     // VST3 wrapper on Linux does around the whole deletion (its LV2 wrapper does not).
+    // The pause waits a bounded time: a host may run the message loop on its UI thread and
+    // block that thread until this deletion ends. A message thread that has not answered by
+    // then is dispatching nothing (held by its host) or is inside some long callback: the
+    // gates still wait for a callback of ours, and a stopped timer is not picked to run again.
     {
-        const ScopedMessageThreadPause pause;
+        const ScopedMessageThreadPause pause (kMessageThreadAnswerMs);
         ((juce::Timer*) &apvts)->stopTimer();
         listening.padReversalPoster.shutDown();
         stateKeeping.defaultPresetLoader.shutDown();

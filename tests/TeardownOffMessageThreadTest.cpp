@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <future>
+#include <memory>
 #include <thread>
 
 using namespace testing_support;
@@ -147,4 +149,36 @@ TEST (TeardownOffMessageThread, DeletionWaitsForTheParameterStateCopyingAValue)
     p->apvts.state.addListener (&holding);
     setParam (*p, ParameterIds::meterSrc, 2.0f);
     deleteOnHostThreadDuringCallback (std::move (p));
+}
+
+TEST (TeardownOffMessageThread, DeletionEndsWhileTheThreadThatRunsMessagesWaitsForIt)
+{
+    // A host may run the message loop on its UI thread (JUCE's LV2 UI dispatches in the UI's
+    // idle call) and then block that thread, dispatching nothing, until a worker has deleted
+    // an instance. This thread is the message thread here and does just that.
+    auto p = makeProcessor();
+    pumpPostedMessages();
+
+    std::promise<void> deleted;
+    auto deletion = deleted.get_future();
+    std::thread host ([&p, &deleted]
+    {
+        p.reset();
+        deleted.set_value();
+    });
+
+    const bool endedWhileBlocked = deletion.wait_for (std::chrono::seconds (20)) == std::future_status::ready;
+
+    // A deletion that waits for this thread ends once it runs messages again.
+    if (! endedWhileBlocked)
+        pumpUntil ([&deletion] { return deletion.wait_for (std::chrono::seconds (0)) == std::future_status::ready; }, 60000);
+
+    host.join();
+    EXPECT_TRUE (endedWhileBlocked) << "the deletion waited for the message thread, which was waiting for it";
+
+    // What the deletion posted and gave up on does not hold the message thread once delivered.
+    auto delivered = std::make_shared<std::atomic<bool>> (false);
+    juce::MessageManager::callAsync ([delivered] { delivered->store (true); });
+    pumpUntil ([&delivered] { return delivered->load(); });
+    EXPECT_TRUE (delivered->load()) << "the message thread stopped at what the deletion had posted";
 }
