@@ -1,5 +1,6 @@
 #include "processor/PluginProcessor.h"
 #include "processor/BuildVariant.h"
+#include "processor/ProcessingSuspension.h"
 
 namespace
 {
@@ -73,6 +74,8 @@ bool KorvaneDelayAudioProcessor::applyBusLayouts (const BusesLayout& layouts)
     // so re-shaping it to the output here would refuse every new main layout while the
     // sidechain is off. Any sidechain set is accepted, and a host that switches it on chooses
     // its set; the render ignores it while its channel count differs from the output's.
+    // The buses change with no block under way: the render reads them at each block's start.
+    const ScopedProcessingSuspension noBlocks (*this);
     return AudioProcessor::applyBusLayouts (layouts);
 }
 

@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 #include "processor/UndoHistoryManager.h"
 #include "processor/MessageThread.h"
+#include "processor/ProcessingSuspension.h"
 #include "params/ParameterIds.h"
 #include "processor/ParameterReads.h"
 #include <cmath>
@@ -134,33 +135,46 @@ RenderContext KorvaneDelayAudioProcessor::makeRenderContext()
 
 void KorvaneDelayAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
-    const double fs = (sampleRate > 0.0 && std::isfinite (sampleRate)) ? sampleRate : 44100.0;
-    published.currentSampleRate.store (fs, std::memory_order_relaxed);
-
-    const auto layout = getBusesLayout();
-    const int n = layout.outputBuses.isEmpty() ? 0 : layout.getMainOutputChannelSet().size();
-
-    // Pitch values of the audio thread follow the stored pitch parameters.
-    routing.publishStoredPitches();
-
-    // First-run default preset, only when no state was restored before.
-    if (! stateKeeping.defaultPresetChecked && ! stateKeeping.stateRestored)
     {
-        stateKeeping.defaultPresetChecked = true;
-        stateKeeping.defaultPresetLoadPending = true;
-        stateKeeping.defaultPresetCountdown = 2;
-        stateKeeping.defaultPresetLoader.schedule();
+        // A host may prepare while its audio thread is inside a block (Ardour does, activating
+        // a plug-in as the transport rolls): the block under way finishes first, and none runs
+        // on stores half remade.
+        const ScopedProcessingSuspension noBlocks (*this);
+
+        const double fs = (sampleRate > 0.0 && std::isfinite (sampleRate)) ? sampleRate : 44100.0;
+        published.currentSampleRate.store (fs, std::memory_order_relaxed);
+
+        const auto layout = getBusesLayout();
+        const int n = layout.outputBuses.isEmpty() ? 0 : layout.getMainOutputChannelSet().size();
+
+        // Pitch values of the audio thread follow the stored pitch parameters.
+        routing.publishStoredPitches();
+
+        // First-run default preset, only when no state was restored before.
+        if (! stateKeeping.defaultPresetChecked && ! stateKeeping.stateRestored)
+        {
+            stateKeeping.defaultPresetChecked = true;
+            stateKeeping.defaultPresetLoadPending = true;
+            stateKeeping.defaultPresetCountdown = 2;
+            stateKeeping.defaultPresetLoader.schedule();
+        }
+
+        ensureMatrixSize (n, kMaxTaps);
+        engine.prepare (fs, n, samplesPerBlock);
+        stateKeeping.matrixInitApplied = true;
     }
 
-    ensureMatrixSize (n, kMaxTaps);
-    engine.prepare (fs, n, samplesPerBlock);
-    stateKeeping.matrixInitApplied = true;
-
-    // The LV2 wrapper prepares once, right after instantiating us.
+    // The LV2 wrapper prepares once, right after instantiating us. Outside the suspension: the
+    // announcement reaches the host's listeners.
     announceParameterValuesToLv2Host();
 }
 
-void KorvaneDelayAudioProcessor::releaseResources() {}
+void KorvaneDelayAudioProcessor::releaseResources()
+{
+    // Nothing is freed here, but a host that releases while a block is under way may free its
+    // own buffers next: the wrappers hold this lock around each block, so the block finishes first.
+    const juce::ScopedLock blockFinished (getCallbackLock());
+}
 
 double KorvaneDelayAudioProcessor::getTailLengthSeconds() const
 {
