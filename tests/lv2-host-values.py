@@ -95,7 +95,9 @@ def values_in_jalv(bundle, uri, env, processes, work):
     """Runs jalv on the plug-in until it has heard a value of every parameter (or the time is
     up); returns (last value heard by parameter ID, jalv's output)."""
     out_path = work / ("jalv-%s.txt" % Path(bundle).name.replace(" ", "_"))
-    out = open(out_path, "w+", encoding="utf-8", errors="replace")
+    # Appending: jalv shares this file's offset, which the reads below move back to the start;
+    # without O_APPEND its next write would land there, over what it wrote first.
+    out = open(out_path, "a+", encoding="utf-8", errors="replace")
     jalv_env = dict(env, LV2_PATH=str(Path(bundle).resolve().parent))
     # Line-buffered, so that the dump can be read while jalv runs.
     args = ["stdbuf", "-oL", "jalv.gtk3", "-g", "-d", "--jack-name", "valdris", uri]
