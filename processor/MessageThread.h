@@ -20,11 +20,10 @@ inline bool kvd_isMessageThread() noexcept
     `timeoutMs` to get there. A host may drive the message loop from a thread of its own (JUCE's
     LV2 UI runs it in the UI's idle call) and then block that thread until the deletion that uses
     this has finished: past the bound the message is abandoned (it returns at once should it
-    ever be dispatched) and isPaused() says false.
-    Nothing to wait for, and paused, on the message thread itself and on a thread that already
-    holds JUCE's message-manager lock (JUCE's VST3 wrapper deletes its plug-in so); not paused
-    without a message manager or once the message loop has been told to stop (the post is
-    refused, nothing waits). */
+    ever be dispatched) and the message thread is not paused.
+    Nothing to wait for on the message thread itself and on a thread that already holds JUCE's
+    message-manager lock (JUCE's VST3 wrapper deletes its plug-in so); nothing to pause without
+    a message manager or once the message loop has been told to stop (the post is refused). */
 class ScopedMessageThreadPause
 {
 public:
@@ -36,10 +35,7 @@ public:
             return;
 
         if (mm->currentThreadHasLockedMessageManager())   // the message thread, or a thread holding JUCE's lock
-        {
-            paused = true;
             return;
-        }
 
         juce::ReferenceCountedObjectPtr<Parking> message (new Parking());
 
@@ -50,7 +46,6 @@ public:
             return;
 
         parking = std::move (message);
-        paused = true;
     }
 
     ~ScopedMessageThreadPause()
@@ -58,8 +53,6 @@ public:
         if (parking != nullptr)
             parking->release.signal();
     }
-
-    bool isPaused() const noexcept { return paused; }
 
     ScopedMessageThreadPause (const ScopedMessageThreadPause&) = delete;
     ScopedMessageThreadPause& operator= (const ScopedMessageThreadPause&) = delete;
@@ -95,6 +88,5 @@ private:
         juce::WaitableEvent arrived, release;
     };
 
-    juce::ReferenceCountedObjectPtr<Parking> parking;
-    bool paused = false;
+    juce::ReferenceCountedObjectPtr<Parking> parking;   // set while the message thread is parked
 };

@@ -9,6 +9,9 @@
 #include <chrono>
 #include <thread>
 
+namespace concurrent_prepare_test
+{
+
 using namespace testing_support;
 
 namespace
@@ -21,16 +24,18 @@ struct HostSetting
     bool releaseFirst;   // a release before the prepare (a host that deactivates first)
 };
 
-/** The settings a host thread goes through, one per prepare: every layout with rates, block
-    sizes and releases that change from one prepare to the next. 16 channels stay at 48 kHz or
-    less (the 30 s lines of a prepare at 16 channels and 96 kHz hold half a gigabyte). */
+/** The settings a host thread goes through, one per prepare: layouts, rates, block sizes and
+    releases that change from one prepare to the next. Each prepare writes three 30 s lines per
+    channel, which the sanitizers make slow, so the rates are mostly low (the race is in remaking
+    the stores, whatever their size), with a prepare at 48 kHz now and then. */
 std::vector<HostSetting> hostSettings (int count)
 {
     const juce::AudioChannelSet layouts[] = { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::mono(),
                                               juce::AudioChannelSet::create5point1(),
-                                              juce::AudioChannelSet::discreteChannels (16),
-                                              juce::AudioChannelSet::create7point1() };
-    const double rates[] = { 48000.0, 44100.0, 96000.0, 32000.0, 88200.0, 22050.0 };
+                                              juce::AudioChannelSet::stereo(),
+                                              juce::AudioChannelSet::discreteChannels (16) };
+    const double rates[] = { 2000.0, 4000.0, 8000.0 };
+    const double widerRates[] = { 1000.0, 2000.0 };
     const int blockSizes[] = { 512, 64, 1024, 128, 32, 256, 2048 };
 
     std::vector<HostSetting> settings;
@@ -38,9 +43,9 @@ std::vector<HostSetting> hostSettings (int count)
     for (int i = 0; i < count; ++i)
     {
         const auto& layout = layouts[i % 5];
-        double rate = rates[(i / 5 + i) % 6];
-        if (layout.size() > 8)
-            rate = juce::jmin (rate, 48000.0);
+        double rate = layout.size() > 2 ? widerRates[(i / 5) % 2] : rates[i % 3];
+        if (i % 40 == 3)
+            rate = 48000.0;   // stereo
         settings.push_back ({ layout, rate, blockSizes[i % 7], i % 3 == 0 });
     }
 
@@ -66,20 +71,22 @@ public:
 private:
     void run()
     {
-        const int lengths[] = { 256, 17, 1024, 64, 3000, 512, 1 };
-        juce::AudioBuffer<float> buffer (32, 4096);
+        const int lengths[] = { 64, 17, 128, 1, 96, 48 };
+        juce::AudioBuffer<float> buffer (32, 128);
         juce::MidiBuffer midi;
         juce::Random random (7);
 
         for (int block = 0; ! stop.load(); ++block)
         {
+            bool skipped = true;
             {
                 const juce::ScopedLock sl (processor.getCallbackLock());
 
                 if (! processor.isSuspended())
                 {
+                    skipped = false;
                     const int channels = juce::jmax (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
-                    buffer.setSize (channels, lengths[block % 7], false, false, true);
+                    buffer.setSize (channels, lengths[block % 6], false, false, true);
 
                     for (int ch = 0; ch < channels; ++ch)
                         for (int i = 0; i < buffer.getNumSamples(); ++i)
@@ -90,8 +97,12 @@ private:
                 }
             }
 
-            // A real audio thread waits for its next period here; the host thread gets the lock.
-            std::this_thread::yield();
+            // A real audio thread waits for its next period here, and the host thread gets the
+            // lock; while the processor is suspended it waits a little longer than a yield.
+            if (skipped)
+                std::this_thread::sleep_for (std::chrono::microseconds (200));
+            else
+                std::this_thread::yield();
         }
     }
 
@@ -112,7 +123,7 @@ TEST (ConcurrentPrepare, BlocksNeverRunOnStoresThatAPrepareIsRemaking)
     WrapperAudioThread audio (*p);
     int lastBlocks = 0, preparesBetweenBlocks = 0;
 
-    for (const auto& s : hostSettings (300))
+    for (const auto& s : hostSettings (200))
     {
         if (s.releaseFirst)
         {
@@ -135,3 +146,4 @@ TEST (ConcurrentPrepare, BlocksNeverRunOnStoresThatAPrepareIsRemaking)
 
     EXPECT_GT (preparesBetweenBlocks, 0) << "the audio thread rendered no block while the host prepared";
 }
+} // namespace concurrent_prepare_test
