@@ -9,6 +9,9 @@
 #include <functional>
 #include <thread>
 
+namespace analog_profiles_test
+{
+
 using testing_support::makeProcessor;
 using testing_support::pumpPostedMessages;
 using testing_support::setParam;
@@ -369,3 +372,4 @@ TEST (AnalogProfileRowAndHostThread, AHostRestoreDuringAnEditorChoiceWins)
     EXPECT_EQ (h.raw (ParameterIds::anaProfile), 0.0f);
     expectRow (readRow (*p), project);
 }
+} // namespace analog_profiles_test

@@ -8,6 +8,9 @@
 #include <random>
 #include <vector>
 
+namespace analog_stage_test
+{
+
 namespace
 {
 constexpr double kPi = 3.141592653589793;
@@ -378,3 +381,4 @@ TEST (AnalogStage, ClipperFollowsTheExactCurve)
         EXPECT_EQ (stage.saturateInput (0.0f), 0.0f);
     }
 }
+} // namespace analog_stage_test

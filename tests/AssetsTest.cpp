@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 #include <set>
 
+namespace assets_test
+{
+
 namespace
 {
 namespace D = ValdrisDesign;
@@ -536,3 +539,4 @@ TEST (DisplayTypefaces, EachFaceDrawsEveryCharacterItIsShownWith)
     for (auto ch : juce::String ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_()&:'.,!#+/"))
         EXPECT_TRUE (drawsInk (arcade, ch)) << "arcade face lacks '" << (char) ch << "'";
 }
+} // namespace assets_test

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+namespace bench_options_test
+{
+
 namespace
 {
 bench::Options parse (std::vector<std::string> args)
@@ -71,3 +74,4 @@ TEST (BenchOptions, BlocksFollowTheSecondsOrTheSmokeRun)
     EXPECT_EQ (smoke.warmUpBlocks (48000.0, 512), 1);
     EXPECT_EQ (smoke.timedBlocks (48000.0, 512), 4);
 }
+} // namespace bench_options_test

@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 #include <cmath>
 
+namespace ch_strip_panel_test
+{
+
 namespace
 {
 using testing_support::makeProcessor;
@@ -668,3 +671,4 @@ TEST_F (ChStripPanelTest, WritesPicturesOfTheStripInEveryTheme)
         EXPECT_TRUE (testing_support::snapshotFile (path).existsAsFile());
     }
 }
+} // namespace ch_strip_panel_test

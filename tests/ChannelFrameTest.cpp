@@ -20,6 +20,9 @@
 #include <thread>
 #include <vector>
 
+namespace channel_frame_test
+{
+
 using namespace testing_support;
 
 namespace
@@ -498,3 +501,4 @@ TEST (ChannelFrame, DelayBypassSwitchedInTheMiddleOfAHostBlockActsAtOneSampleOnE
     if (! seenInside)
         GTEST_SKIP() << "the switch never landed inside the block on this machine";
 }
+} // namespace channel_frame_test

@@ -6,6 +6,9 @@
 #include <map>
 #include <set>
 
+namespace channel_layouts_test
+{
+
 using testing_support::makeProcessor;
 using CS = juce::AudioChannelSet;
 using Host = juce::PluginHostType;
@@ -650,3 +653,4 @@ TEST (ChannelLayoutResolution, SignatureTracksTheLayoutKeyWithoutAllocating)
         }
     }
 }
+} // namespace channel_layouts_test

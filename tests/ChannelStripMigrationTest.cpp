@@ -5,6 +5,9 @@
 #include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 
+namespace channel_strip_migration_test
+{
+
 using namespace testing_support;
 
 namespace
@@ -157,3 +160,4 @@ TEST_P (ChannelStripMigration, EveryPathLeavesTheSameStrip)
 }
 
 INSTANTIATE_TEST_SUITE_P (PresenceOfTheFourSwitches, ChannelStripMigration, ::testing::Range (0, 16));
+} // namespace channel_strip_migration_test

@@ -12,6 +12,9 @@
 #include <cstdint>
 #include <vector>
 
+namespace channel_strip_reference_test
+{
+
 namespace
 {
 constexpr int kChannels = 16;
@@ -244,3 +247,4 @@ TEST (ChannelStripChannels, AllChannelsAtOnceEqualOneAtATime)
             ASSERT_EQ (samples[ch], expected[ch]) << "sample " << n << ", channel " << ch;
     }
 }
+} // namespace channel_strip_reference_test

@@ -7,6 +7,9 @@
 #include <random>
 #include <vector>
 
+namespace channel_strip_test
+{
+
 namespace
 {
 constexpr double kPi = 3.141592653589793;
@@ -436,3 +439,4 @@ TEST (ChannelStripRealtime, BlocksAllocateNothingWhileEveryDesignChanges)
 
     EXPECT_EQ (counter.count(), 0u);
 }
+} // namespace channel_strip_test

@@ -12,6 +12,9 @@
 namespace concurrent_prepare_test
 {
 
+namespace concurrent_prepare_test
+{
+
 using namespace testing_support;
 
 namespace
@@ -146,4 +149,5 @@ TEST (ConcurrentPrepare, BlocksNeverRunOnStoresThatAPrepareIsRemaking)
 
     EXPECT_GT (preparesBetweenBlocks, 0) << "the audio thread rendered no block while the host prepared";
 }
+} // namespace concurrent_prepare_test
 } // namespace concurrent_prepare_test

@@ -5,6 +5,9 @@
 #include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 
+namespace default_preset_test
+{
+
 using namespace testing_support;
 
 namespace
@@ -201,3 +204,4 @@ TEST_F (DefaultPresetTest, ProcessorDeletedWhileWaitingIsSafe)
     pumpMessages (30);   // nothing may run for the gone processor in it
     EXPECT_EQ (DefaultPresetLoader::getApplicationCount(), appliedBefore);   // nothing ran for the gone processor
 }
+} // namespace default_preset_test

@@ -12,6 +12,9 @@
 #include <limits>
 #include <vector>
 
+namespace delay_stages_test
+{
+
 namespace
 {
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -485,3 +488,4 @@ TEST (CrossfeedStage, PartlyCorrelatedInputsLieBetweenAverageAndPowerSum)
     EXPECT_GT (out, 1.5f / 3.0f);
     EXPECT_LT (out, 1.5f / std::sqrt (3.0f));
 }
+} // namespace delay_stages_test

@@ -5,6 +5,9 @@
 #include <limits>
 #include <vector>
 
+namespace epoxy_compressor_test
+{
+
 namespace
 {
 constexpr double kFs = 48000.0;
@@ -404,3 +407,4 @@ TEST (EpoxyCompressor, NonFiniteStateIsResetNotKept)
     EXPECT_TRUE (std::isfinite (StageProbe::envelope (comp)[1]));
     EXPECT_TRUE (std::isfinite (StageProbe::gain (comp)[2]));
 }
+} // namespace epoxy_compressor_test

@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <vector>
 
+namespace epoxy_reference_test
+{
+
 namespace
 {
 constexpr double kFs = 48000.0;
@@ -150,3 +153,4 @@ INSTANTIATE_TEST_SUITE_P (EpoxyCompressor, EpoxyAgainstReference, ::testing::Val
     Case { "internal_detector_group_link_4to1", EpoxyCompressor::LinkMode::groupLink, 2, -20.0f, true },
     Case { "internal_detector_multi_mono_10to1", EpoxyCompressor::LinkMode::multiMono, 3, -24.0f, true }),
     [] (const auto& testCase) { return std::string (testCase.param.name); });
+} // namespace epoxy_reference_test

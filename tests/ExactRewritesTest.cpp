@@ -25,6 +25,9 @@
 #include <limits>
 #include <vector>
 
+namespace exact_rewrites_test
+{
+
 namespace
 {
 bool sameBits (float a, float b)
@@ -637,3 +640,4 @@ TEST (ExactRewrites, CompressorEnvelopesSideBySideEqualThePlainFormBitForBit)
                 }
             }
 }
+} // namespace exact_rewrites_test

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <limits>
 
+namespace fast_math_test
+{
+
 namespace
 {
 /** Calls f for every 61st float bit pattern from `from` up to (not including) `to`, and for the
@@ -128,3 +131,4 @@ TEST (FastMath, PowIsWithinItsRelativeBoundForTheExponentsInUse)
 
     EXPECT_EQ (FastMath::pow (1.0f, -2.0f / 3.0f), 1.0f);   // no excess, no cut: exactly unity
 }
+} // namespace fast_math_test

@@ -6,6 +6,9 @@
 #include "support/StageProbe.h"
 #include "params/ParameterIds.h"
 
+namespace feedback_gate_test
+{
+
 using namespace testing_support;
 
 namespace
@@ -188,3 +191,4 @@ TEST (FeedbackGateRender, LeftAndRightTakeInputInAlternateIntervals)
         }
     }
 }
+} // namespace feedback_gate_test

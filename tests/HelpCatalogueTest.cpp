@@ -3,6 +3,9 @@
 
 #include <set>
 
+namespace help_catalogue_test
+{
+
 namespace
 {
 const ValdrisHelp::Entry& entryFor (const char* key)
@@ -148,3 +151,4 @@ TEST (HelpCatalogue, ProductNameIsWrittenInFull)
             }
     EXPECT_EQ (mentions, 8);
 }
+} // namespace help_catalogue_test

@@ -10,6 +10,9 @@
 #include <limits>
 #include <thread>
 
+namespace host_value_robustness_test
+{
+
 using namespace testing_support;
 
 namespace
@@ -418,3 +421,4 @@ TEST (HostValueRobustness, APadSwitchedOnSoundsWhileAnotherThreadWritesCellsWith
     EXPECT_GE (blocksUntilHeard, 1) << "the pad was not heard within 400 blocks";
     EXPECT_LE (blocksUntilHeard, 2) << "blocks until the pad was heard";
 }
+} // namespace host_value_robustness_test

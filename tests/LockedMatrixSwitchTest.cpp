@@ -4,6 +4,9 @@
 #include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 
+namespace locked_matrix_switch_test
+{
+
 using namespace testing_support;
 
 namespace
@@ -72,3 +75,4 @@ TEST (LockedMatrixSwitch, KeepsEveryCellLevel)
 
     EXPECT_EQ (changed, 0) << "cells whose level the switch changed";
 }
+} // namespace locked_matrix_switch_test

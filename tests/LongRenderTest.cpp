@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <cstdlib>
 
+namespace long_render_test
+{
+
 using namespace testing_support;
 
 namespace
@@ -193,3 +196,4 @@ TEST (LongRender, EveryStageOnStaysFiniteAndBelowFullScale)
         EXPECT_GT (peak, 0.5f);   // the render was loud: the limiter had work to do
     }
 }
+} // namespace long_render_test

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
+namespace lv2_bundle_test
+{
+
 namespace
 {
 juce::File bundleDir() { return juce::File (VALDRIS_LV2_DIR); }
@@ -202,3 +205,4 @@ TEST (Lv2Bundle, SixteenChannelBuildHasItsOwnUriAndName)
     EXPECT_TRUE (stereo.contains ("doap:name \"Valdris Delay\""));
     EXPECT_FALSE (stereo.contains ("valdris-delay-16ch"));
 }
+} // namespace lv2_bundle_test

@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 #include <map>
 
+namespace lv2_value_announcement_test
+{
+
 using namespace testing_support;
 
 namespace
@@ -130,3 +133,4 @@ TEST (Lv2ValueAnnouncement, AnnouncingChangesNothingInTheInstance)
         EXPECT_FALSE (p->stateKeeping.undoHistory->isArmed());
     }
 }
+} // namespace lv2_value_announcement_test

@@ -12,6 +12,9 @@
 #include <functional>
 #include <set>
 
+namespace matrix_dock_test
+{
+
 using namespace matrix_test;
 
 namespace
@@ -377,3 +380,4 @@ TEST (MatrixDockSnapshots, OpenDockIn24x16And8x8InEveryTheme)
         }
     }
 }
+} // namespace matrix_dock_test

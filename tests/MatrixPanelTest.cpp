@@ -9,6 +9,9 @@
 #include <cmath>
 #include <map>
 
+namespace matrix_panel_test
+{
+
 using namespace matrix_test;
 using Log = std::vector<std::string>;
 
@@ -854,3 +857,4 @@ TEST (MatrixPanelLayout, FixedControlsScaleWithTheParentWidth)
     panel.setBounds (0, 0, 550, 326);
     EXPECT_EQ (panel.jogWheel.getBounds(), juce::Rectangle<int> (456, 123, 70, 70));
 }
+} // namespace matrix_panel_test

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <limits>
 
+namespace matrix_store_test
+{
+
 using testing_support::makeProcessor;
 using testing_support::setParam;
 
@@ -319,3 +322,4 @@ TEST (MatrixStore, ConcurrentWritersAndReaders)
     p->getMatrixSnapshot (out, channels, taps);
     EXPECT_EQ (out.size(), 11u);
 }
+} // namespace matrix_store_test

@@ -13,6 +13,9 @@
 #include <cmath>
 #include <vector>
 
+namespace modulation_oscillator_test
+{
+
 namespace
 {
 constexpr double kRate = 48000.0;
@@ -465,3 +468,4 @@ TEST (Oscillators, TremoloAndChorusGiveTheSameWavesWithTheirChannelCountTurnedPe
         }
     }
 }
+} // namespace modulation_oscillator_test

@@ -10,6 +10,9 @@
 #include <type_traits>
 #include <vector>
 
+namespace multi_slope_filter_test
+{
+
 namespace
 {
 constexpr double kFs = 48000.0;
@@ -296,3 +299,4 @@ TEST (MultiSlopeFilter, BlockProcessEqualsTheSampleProcessToTheBit)
         }
     }
 }
+} // namespace multi_slope_filter_test

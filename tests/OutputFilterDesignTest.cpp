@@ -3,6 +3,9 @@
 #include "support/EngineProbe.h"
 #include <gtest/gtest.h>
 
+namespace output_filter_design_test
+{
+
 using testing_support::makeProcessor;
 
 namespace
@@ -94,3 +97,4 @@ TEST_F (FilterDesignFixture, HighPassBelowOneHertzIsDesignedAtOneHertz)
     EXPECT_EQ (coefficient (RenderEngineProbe::outputStages (*p).hpfFilters[0], 0, 3), coefficient (expected, 0, 3));
     EXPECT_FLOAT_EQ (RenderEngineProbe::outputStages (*p).lastHpfHz, 0.0f);   // the raw value is what the cache remembers
 }
+} // namespace output_filter_design_test

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 #include <cmath>
 
+namespace output_stage_render_test
+{
+
 using namespace testing_support;
 
 namespace
@@ -237,3 +240,4 @@ TEST (OutputStageRender, EveryOutputStageRunsWithoutAllocating)
     });
     EXPECT_EQ (allocations, 0u);
 }
+} // namespace output_stage_render_test

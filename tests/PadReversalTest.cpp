@@ -4,6 +4,9 @@
 #include "params/ParameterIds.h"
 #include <thread>
 
+namespace pad_reversal_test
+{
+
 using namespace testing_support;
 
 namespace
@@ -193,3 +196,4 @@ TEST (PadReversal, ASwitchFromAHostThreadIsCarriedOutByTheSlowPoll)
     EXPECT_EQ (padIndex (*p, 0, 0), 1);
     EXPECT_EQ (padIndex (*p, 2, 0), 1);
 }
+} // namespace pad_reversal_test

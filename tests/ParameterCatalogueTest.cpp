@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <cmath>
 
+namespace parameter_catalogue_test
+{
+
 namespace
 {
 struct ExpectedParam
@@ -190,3 +193,4 @@ TEST_F (ParameterCatalogue, DecayParameterUsesItsTextFunctions)
     EXPECT_EQ (p->getCurrentValueAsText(), "-24.0 dB");
     EXPECT_FLOAT_EQ (p->convertFrom0to1 (p->getValueForText ("-inf")), -80.0f);
 }
+} // namespace parameter_catalogue_test

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <set>
 
+namespace parameter_ids_test
+{
+
 namespace
 {
 struct PinnedId
@@ -195,3 +198,4 @@ TEST (ParameterIds, TheHostCatalogueAndTheDeclarationsAgreeBothWays)
     for (const auto& id : declared)
         EXPECT_EQ (hosted.count (id), 1u) << id << " is declared but no host parameter";
 }
+} // namespace parameter_ids_test

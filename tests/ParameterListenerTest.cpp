@@ -8,6 +8,9 @@
 #include <cmath>
 #include <limits>
 
+namespace parameter_listener_test
+{
+
 using testing_support::makeProcessor;
 
 namespace
@@ -238,3 +241,4 @@ TEST (ParameterListener, GainPitchAndPadChangesAllocateNothing)
     juce::String grown = gain + pitch;
     EXPECT_GT (counter.count(), 0u);
 }
+} // namespace parameter_listener_test

@@ -43,6 +43,9 @@
 #include <map>
 #include <vector>
 
+namespace pinned_states_test
+{
+
 using namespace testing_support;
 
 namespace
@@ -598,3 +601,4 @@ TEST (PinnedStatesWriter, DISABLED_WriteFiles)
     }
 }
 } // namespace
+} // namespace pinned_states_test

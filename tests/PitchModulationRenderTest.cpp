@@ -5,6 +5,9 @@
 #include "support/StageProbe.h"
 #include "params/ParameterIds.h"
 
+namespace pitch_modulation_render_test
+{
+
 using namespace testing_support;
 
 namespace
@@ -373,4 +376,4 @@ TEST (RenderedModulation, CentreDelaysShortenTheTapDelay)
         EXPECT_LT (peakIn (out[0], kSettle + kI - 180, kSettle + 2 * kI), 1e-6f) << id;
     }
 }
-
+} // namespace pitch_modulation_render_test

@@ -12,6 +12,9 @@
 #include <memory>
 #include <vector>
 
+namespace pitch_shifter_test
+{
+
 namespace
 {
 constexpr double kRate = 48000.0;
@@ -638,3 +641,4 @@ TEST (GrainShifter, BlockValuesFollowEachChangeOfRatioDelayOrRate)
     EXPECT_EQ (state.blockValues().window, 360);
     EXPECT_EQ (state.blockValues().rc, 2.0);
 }
+} // namespace pitch_shifter_test

@@ -12,6 +12,9 @@
 #include <cmath>
 #include <vector>
 
+namespace pitched_pad_block_setup_test
+{
+
 using namespace testing_support;
 
 namespace
@@ -165,3 +168,4 @@ TEST (PitchedPadBlockSetup, OneSampleBlocksGiveWhatLongerBlocksGive)
                         << "cutting " << i << ", channel " << ch << ", sample " << n;
     }
 }
+} // namespace pitched_pad_block_setup_test

@@ -9,6 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace preset_file_safety_test
+{
+
 using namespace testing_support;
 
 namespace
@@ -210,3 +213,4 @@ TEST_F (PresetSaveNames, AFailedSaveSaysWhatHappenedHere)
         EXPECT_TRUE (alert.message.endsWith ("Target file:\n" + c.target.getFullPathName()));
     }
 }
+} // namespace preset_file_safety_test

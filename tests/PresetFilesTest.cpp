@@ -3,6 +3,9 @@
 #include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 
+namespace preset_files_test
+{
+
 using namespace testing_support;
 
 namespace
@@ -298,3 +301,4 @@ TEST_F (PresetFilesTest, BadPresetFilesChangeNothing)
     manager->loadPresetFromFile (good);
     EXPECT_NEAR (getReal (*p, ParameterIds::delayMs), 640.0f, 1.0e-3f);
 }
+} // namespace preset_files_test

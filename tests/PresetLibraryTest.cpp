@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+namespace preset_library_test
+{
+
 using namespace testing_support;
 
 namespace
@@ -171,3 +174,4 @@ TEST_F (PresetLibraryTest, LibraryRootChoiceAndEmptyLibraries)
         EXPECT_EQ (describeMenu (menu), "Presets[-No Presets folder found]");
     }
 }
+} // namespace preset_library_test

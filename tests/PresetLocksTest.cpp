@@ -3,6 +3,9 @@
 #include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 
+namespace preset_locks_test
+{
+
 using namespace testing_support;
 
 namespace
@@ -160,3 +163,4 @@ TEST (PresetLockGroups, EveryCatalogueParameterIsInExactlyOneGroupButTheUngroupe
     EXPECT_EQ (getLockGroupDefinition (6).ids.size(), 41u);
     EXPECT_EQ (getLockGroupDefinition (7).ids.size(), 31u);
 }
+} // namespace preset_locks_test

@@ -2,6 +2,9 @@
 #include "editor/PluginEditor.h"
 #include <gtest/gtest.h>
 
+namespace preset_settings_test
+{
+
 using namespace testing_support;
 
 namespace
@@ -138,3 +141,4 @@ TEST_F (PresetSettingsTest, ManualWebPageAndSupportGoThroughTheSeams)
     EXPECT_EQ (seams.launchedUrls[0], "https://www.korvanestudios.com");
     EXPECT_EQ (seams.launchedUrls[1], "mailto:support@korvanestudios.com");
 }
+} // namespace preset_settings_test

@@ -2,6 +2,9 @@
 #include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 
+namespace preset_slots_test
+{
+
 using namespace testing_support;
 
 namespace
@@ -176,3 +179,4 @@ TEST_F (PresetSlotsTest, PasteAppliesTheCopyExceptLockedGroups)
     EXPECT_NEAR (getReal (*p, ParameterIds::delayMs), 300.0f, 1.0e-3f);
     EXPECT_NEAR (getReal (*p, ParameterIds::chorusRate), 0.8f, 1.0e-3f);
 }
+} // namespace preset_slots_test

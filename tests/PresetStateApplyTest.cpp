@@ -3,6 +3,9 @@
 #include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 
+namespace preset_state_apply_test
+{
+
 using namespace testing_support;
 
 namespace
@@ -280,3 +283,4 @@ TEST_F (PresetStateApplyTest, SomethingThatIsNotAStateChangesNothing)
     p->getStateInformation (after);
     EXPECT_EQ (before, after);
 }
+} // namespace preset_state_apply_test

@@ -10,6 +10,9 @@
 #include <cmath>
 #include <vector>
 
+namespace processor_pitch_stages_test
+{
+
 using testing_support::makeProcessor;
 using testing_support::setParam;
 
@@ -243,3 +246,4 @@ TEST (ProcessorPitchStages, ReversedPadsUseTheVocoderBanks)
     EXPECT_EQ (RenderEngineProbe::shiftReversedTap (p, 2, 2, 0.7f, 1.0), 0.7f);
     EXPECT_FALSE (RenderEngineProbe::pitch (p).tapPitchStatesA[2][2].isPrepared());
 }
+} // namespace processor_pitch_stages_test

@@ -3,6 +3,9 @@
 #include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 
+namespace processor_shell_test
+{
+
 using testing_support::makeProcessor;
 
 TEST (ProcessorShell, FreshInstanceReportsItsFacts)
@@ -75,3 +78,4 @@ TEST (ProcessorShell, EditorCanBeOpenedAndClosedRepeatedly)
     p->getStateInformation (after);
     EXPECT_EQ (before, after);
 }
+} // namespace processor_shell_test

@@ -9,6 +9,9 @@
 #include <thread>
 #include <vector>
 
+namespace real_fft_test
+{
+
 namespace
 {
 std::vector<float> testSignal (int size)
@@ -98,3 +101,4 @@ TEST (RealFft, InstancesAreMadeAndDestroyedOnManyThreadsAtOnce)
 
     EXPECT_EQ (failures.load(), 0);
 }
+} // namespace real_fft_test

@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <fstream>
 
+namespace render_fingerprints_test
+{
+
 using namespace testing_support;
 
 namespace
@@ -93,3 +96,4 @@ TEST (RenderFingerprints, DISABLED_WriteEveryParameterCase)
         }
     }
 }
+} // namespace render_fingerprints_test

@@ -5,6 +5,9 @@
 #include "support/FakePlayHead.h"
 #include "params/ParameterIds.h"
 
+namespace render_frame_test
+{
+
 using namespace testing_support;
 
 namespace
@@ -515,3 +518,4 @@ TEST (RenderFreshInstance, DefaultPadsEchoAnImpulseOnBothChannels)
         EXPECT_GT (peakAround (late, (int) late.size() / 2, (int) late.size() / 2), 0.1f);
     }
 }
+} // namespace render_frame_test

@@ -8,6 +8,9 @@
 #include "params/ParameterIds.h"
 #include <limits>
 
+namespace signal_robustness_test
+{
+
 using namespace testing_support;
 
 namespace
@@ -269,3 +272,4 @@ TEST (EpoxyDetector, RecoversOnceTheLowestSteepestHighPassIsSetBack)
 
     EXPECT_NEAR (peakOfSecondHalf (out[0]), peakOfSecondHalf (in[0]), 1.0e-3f);
 }
+} // namespace signal_robustness_test

@@ -10,6 +10,9 @@
 #include <cmath>
 #include <vector>
 
+namespace span_read_test
+{
+
 using namespace testing_support;
 
 namespace
@@ -436,3 +439,4 @@ TEST (SpanReads, TapsThroughOneSharedModulationEqualEachTapsReads)
         }
     }
 }
+} // namespace span_read_test

@@ -31,6 +31,9 @@
 #include <type_traits>
 #include <vector>
 
+namespace stage_lifecycle_test
+{
+
 namespace
 {
 constexpr double kFs = 48000.0;
@@ -1142,3 +1145,4 @@ TYPED_TEST (StageLifecycleLoop, SwitchedOn)
     generic::Bench<TypeParam> bench;
     generic::runLifecycle (bench, SwitchedOn<TypeParam>::make());
 }
+} // namespace stage_lifecycle_test

@@ -8,6 +8,9 @@
 #include <stdexcept>
 #include <vector>
 
+namespace stage_readers_test
+{
+
 using namespace testing_support;
 
 namespace
@@ -224,3 +227,4 @@ TEST (StageReaders, AFreshInstanceFollowsTheHostTempo)
 
     EXPECT_FLOAT_EQ (p->published.publishedBpm.load(), 90.0f);
 }
+} // namespace stage_readers_test

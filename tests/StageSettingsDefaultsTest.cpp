@@ -14,6 +14,9 @@
 #include <functional>
 #include <initializer_list>
 
+namespace stage_settings_defaults_test
+{
+
 using namespace testing_support;
 
 namespace
@@ -110,3 +113,4 @@ TEST (StageSettingsDefaults, EqualWhatTheReadersReadFromAFreshInstance)
     EXPECT_EQ (MainBypass::Settings {}.bypassOn, readers.dynamics.mainBypassOn()) << "MainBypass::Settings::bypassOn";
     EXPECT_EQ (WetKillFade::Settings {}.killOn, readers.frame.wetKill.on()) << "WetKillFade::Settings::killOn";
 }
+} // namespace stage_settings_defaults_test

@@ -7,6 +7,9 @@
 #include <random>
 #include <thread>
 
+namespace state_blob_test
+{
+
 using testing_support::makeProcessor;
 using testing_support::pumpMessages;
 using testing_support::setParam;
@@ -734,3 +737,4 @@ TEST (StateBlob, HostThreadSaveAndRestoreWhileTheMessageThreadUsesTheTree)
     const auto tree = parse (saveState (*p));
     EXPECT_EQ (tree.getProperty ("currentPresetName").toString(), "Fixture");
 }
+} // namespace state_blob_test

@@ -8,6 +8,9 @@
 #include <thread>
 #include <type_traits>
 
+namespace state_restore_paths_test
+{
+
 using namespace testing_support;
 
 namespace
@@ -207,3 +210,4 @@ TEST (MatrixInitFlag, IsSharedSafelyBetweenPreparationAndSave)
 
     EXPECT_TRUE ((bool) stateTree (*p).getProperty ("mx_init_applied"));
 }
+} // namespace state_restore_paths_test

@@ -6,6 +6,9 @@
 #include <atomic>
 #include <thread>
 
+namespace state_under_automation_test
+{
+
 using namespace testing_support;
 
 namespace
@@ -202,3 +205,4 @@ TEST (StateUnderAutomation, APadAnnouncedWithAStoredCopyBehindItsParameterFollow
     EXPECT_EQ (p->routing.padModes[5][3].load(), 0);
     EXPECT_EQ (p->routing.matrix[5][3], 0.0f);
 }
+} // namespace state_under_automation_test

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <cmath>
 
+namespace strip_and_analog_render_test
+{
+
 using namespace testing_support;
 
 namespace
@@ -215,3 +218,4 @@ TEST (StripAndAnalogRealTime, SteadyStateBlocksWithEverySectionOnAllocateNothing
     EXPECT_EQ (allocations, 0u);
     EXPECT_GT (buffer.getMagnitude (0, blockSize), 0.0f);
 }
+} // namespace strip_and_analog_render_test

@@ -13,6 +13,9 @@
 #include <memory>
 #include <thread>
 
+namespace teardown_off_message_thread_test
+{
+
 using namespace testing_support;
 
 namespace
@@ -182,3 +185,4 @@ TEST (TeardownOffMessageThread, DeletionEndsWhileTheThreadThatRunsMessagesWaitsF
     pumpUntil ([&delivered] { return delivered->load(); });
     EXPECT_TRUE (delivered->load()) << "the message thread stopped at what the deletion had posted";
 }
+} // namespace teardown_off_message_thread_test

@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <vector>
 
+namespace umbrella_limiter_test
+{
+
 namespace
 {
 constexpr double kFs = 48000.0;
@@ -329,3 +332,4 @@ TEST (OutputMeters, ValuesAndClipFlagsBySource)
     OutputMeters::publish (S::output, block, levels, clips);
     EXPECT_TRUE (clips[0].load());
 }
+} // namespace umbrella_limiter_test

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+namespace undo_history_test
+{
+
 using namespace testing_support;
 
 namespace
@@ -246,3 +249,4 @@ TEST_F (UndoHistoryTest, TheRealTimerTakesTheCapture)
     pumpUntil ([this] { return undo().getNumSnapshots() >= 2; });
     EXPECT_EQ (undo().getNumSnapshots(), 2);
 }
+} // namespace undo_history_test

@@ -10,6 +10,9 @@
 #include <limits>
 #include <vector>
 
+namespace vocoder_math_test
+{
+
 namespace
 {
 std::uint32_t bitsOf (float x)
@@ -132,3 +135,4 @@ TEST (VocoderMath, SineAndCosineStayWithinTheirBoundOverThePhaseRange)
     EXPECT_NEAR (sine[2], -1.0f, 1.0e-7f);
     EXPECT_NEAR (cosine[3], -1.0f, 1.0e-7f);
 }
+} // namespace vocoder_math_test

@@ -12,6 +12,9 @@
 #include "ui/ValueOverlay.h"
 #include <gtest/gtest.h>
 
+namespace widget_gallery_test
+{
+
 namespace
 {
 class Gallery : public juce::Component
@@ -163,3 +166,4 @@ TEST (WidgetGallery, DrawsEveryWidgetWithTheArtwork)
     for (auto p : { juce::Point<int> (102, 122), juce::Point<int> (282, 122), juce::Point<int> (639, 121), juce::Point<int> (59, 319), juce::Point<int> (243, 319) })
         EXPECT_NE (shot.getPixelAt (p.x, p.y), background) << p.toString();
 }
+} // namespace widget_gallery_test

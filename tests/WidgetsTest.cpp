@@ -17,6 +17,9 @@
 #include "ui/ValueOverlay.h"
 #include <gtest/gtest.h>
 
+namespace widgets_test
+{
+
 namespace
 {
 using juce::ModifierKeys;
@@ -791,3 +794,4 @@ TEST (PreparedPicture, PiecesPaintThePixelsOfTheWholePicture)
             differing += again.getPixelAt (x, y) != reference.getPixelAt (x, y) ? 1 : 0;
     EXPECT_EQ (differing, 0);
 }
+} // namespace widgets_test

@@ -7,6 +7,9 @@
 #include "ui/panels/AnalogDevRow.h"
 #include <gtest/gtest.h>
 
+namespace analog_dev_row_test
+{
+
 using testing_support::makeProcessor;
 using testing_support::pumpUntil;
 
@@ -278,3 +281,4 @@ TEST (AnalogDevCallOutBox, OpensAt840x180AndASecondClickOnlyCloses)
     EXPECT_EQ (boxes, 0);
 }
 } // namespace
+} // namespace analog_dev_row_test

@@ -9,6 +9,9 @@
 #include <set>
 #include <thread>
 
+namespace automation_highlight_test
+{
+
 using testing_support::pumpPostedMessages;
 using testing_support::pumpUntil;
 using testing_support::setParam;
@@ -274,3 +277,4 @@ TEST_F (AutomationFixture, PictureOfARedHaloOnTheMixKnob)
     EXPECT_EQ (image.getPixelAt (2, 2), before.getPixelAt (2, 2));
 }
 } // namespace
+} // namespace automation_highlight_test

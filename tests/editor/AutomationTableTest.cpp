@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 #include <set>
 
+namespace automation_table_test
+{
+
 using testing_support::findParam;
 using testing_support::pumpPostedMessages;
 
@@ -439,3 +442,4 @@ TEST_F (AutomationTable, PicturesOfACloudLedAndAMatrixKnobAlight)
     EXPECT_GT (reddened (knobBefore, knobAfter), 0);
 }
 } // namespace
+} // namespace automation_table_test

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 #include <cmath>
 
+namespace ch_strip_section_test
+{
+
 using testing_support::GestureRecorder;
 using testing_support::mouseAt;
 using testing_support::pumpUntil;
@@ -244,3 +247,4 @@ TEST_F (ChStripSectionTest, TypedValuesReachTheParameterInOneGesture)
             EXPECT_EQ (c.getter(), 0.0f) << key;
         }
 }
+} // namespace ch_strip_section_test

@@ -8,6 +8,9 @@
 #include "ui/ValdrisDesign.h"
 #include <gtest/gtest.h>
 
+namespace design_ids_test
+{
+
 namespace D = ValdrisDesign;
 
 // Lookups run at compile time too, which is what stops a table of ids with a misspelt one from
@@ -62,3 +65,4 @@ TEST_F (DesignIdsInTheEditor, EveryLayoutFindsItsRows)
 
     EXPECT_EQ (D::unknownIdLookups().load(), before) << "last unknown id: " << D::lastUnknownId().load();
 }
+} // namespace design_ids_test

@@ -12,6 +12,9 @@
 #include <typeinfo>
 #include <vector>
 
+namespace dock_slide_test
+{
+
 namespace
 {
 using Editor = KorvaneDelayAudioProcessorEditor;
@@ -243,3 +246,4 @@ TEST_F (DockSlide, AStepThatKeepsTheWindowHeightRepaintsOnlyBelowTheMainPanel)
         TearDown();
     }
 }
+} // namespace dock_slide_test

@@ -12,6 +12,9 @@
 #include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 
+namespace dynamics_pgfd_test
+{
+
 using testing_support::makeProcessor;
 using testing_support::pumpMessages;
 using testing_support::pumpUntil;
@@ -430,3 +433,4 @@ TEST_F (MeterPictures, MetersLitAndPaletteOpen)
     editor->pgfd.mouseUp (mouseAt (editor->pgfd.pgfdPresetButton, { -50.0f, -50.0f }, juce::ModifierKeys()));
 }
 } // namespace
+} // namespace dynamics_pgfd_test

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 #include <cmath>
 
+namespace editor_repaint_test
+{
+
 namespace
 {
 using Editor = KorvaneDelayAudioProcessorEditor;
@@ -153,3 +156,4 @@ TEST_F (EditorOnDesktop, RepaintingChangedLedsLeavesThePixelsOfAWholeRepaint)
     }
 }
 } // namespace
+} // namespace editor_repaint_test

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 #include <cstring>
 
+namespace editor_services_test
+{
+
 using testing_support::makeProcessor;
 using testing_support::setParam;
 
@@ -49,3 +52,4 @@ TEST (EditorServices, RawValuesByTextFollowTheHostAndAReusedBufferIsLookedUpAnew
     EXPECT_EQ (services.choiceIndex (buffer, -2), -2);
     EXPECT_EQ (services.parameter (buffer), nullptr);
 }
+} // namespace editor_services_test

@@ -13,6 +13,9 @@
 #include <set>
 #include <vector>
 
+namespace editor_shell_test
+{
+
 using testing_support::makeProcessor;
 using testing_support::pumpPostedMessages;
 using testing_support::pumpUntil;
@@ -582,3 +585,4 @@ TEST (EditorLifetime, ThreeEditorsOpenAndCloseCleanlyWithAPopupMenuOpen)
     processors.clear();
 }
 } // namespace
+} // namespace editor_shell_test

@@ -8,6 +8,9 @@
 #include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 
+namespace editor_snapshot_test
+{
+
 namespace
 {
 using Editor = KorvaneDelayAudioProcessorEditor;
@@ -68,3 +71,4 @@ TEST (EditorSnapshots, ThreeThemesAndTwoSizes)
     }
     ValdrisAssets::chooseTheme (0);
 }
+} // namespace editor_snapshot_test

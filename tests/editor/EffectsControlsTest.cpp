@@ -11,6 +11,9 @@
 #include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 
+namespace effects_controls_test
+{
+
 using testing_support::GestureRecorder;
 using testing_support::makeProcessor;
 using testing_support::pumpUntil;
@@ -487,3 +490,4 @@ TEST_F (EffectsFixture, TimeSliderAndTempoKnobSetUpByMode)
         EXPECT_EQ (editor->tempo.bpmLabel.findColour (juce::Label::textColourId), juce::Colours::black);
     }
 }
+} // namespace effects_controls_test

@@ -13,6 +13,9 @@
 #include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 
+namespace main_knobs_test
+{
+
 using testing_support::makeProcessor;
 using testing_support::pumpPostedMessages;
 using testing_support::pumpUntil;
@@ -462,3 +465,4 @@ TEST_F (MainKnobsFixture, GainDragIsTheAttachmentsGesture)
     EXPECT_EQ (eventsOf (*recorder, ParameterIds::inGainDb), "begin|set|end");
     EXPECT_NEAR (rawValue (*processor, ParameterIds::inGainDb), -9.0f, 0.01f);
 }
+} // namespace main_knobs_test

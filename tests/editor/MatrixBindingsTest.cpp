@@ -16,6 +16,9 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+namespace matrix_bindings_test
+{
+
 using testing_support::makeProcessor;
 using testing_support::pumpPostedMessages;
 using testing_support::setParam;
@@ -655,3 +658,4 @@ TEST (MatrixEditorTick, ShowsEachHostChangeOnTheNextTick)
         EXPECT_NEAR (c.shown(), c.value, 1.0e-3) << c.what;
     }
 }
+} // namespace matrix_bindings_test

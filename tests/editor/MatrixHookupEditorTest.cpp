@@ -11,6 +11,9 @@
 #include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 
+namespace matrix_hookup_editor_test
+{
+
 using testing_support::makeProcessor;
 using testing_support::pumpPostedMessages;
 using testing_support::setMainAndSidechain;
@@ -177,3 +180,4 @@ TEST (MatrixHookupEditor, HiddenDoubleClickTogglesTheAnalogButton)
     EXPECT_FALSE (e->buttons.analogDevButton.isVisible());
 }
 } // namespace
+} // namespace matrix_hookup_editor_test

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 #include <cmath>
 
+namespace matrix_readouts_test
+{
+
 using namespace MatrixReadouts;
 using testing_support::makeProcessor;
 using testing_support::setParam;
@@ -190,3 +193,4 @@ TEST_F (RegisteredReadouts, LeavingTheMatrixHidesOnlyItsOwnReadout)
     EXPECT_EQ (manager.currentKey, "TAP_GAIN_1");
 }
 } // namespace
+} // namespace matrix_readouts_test

@@ -7,6 +7,9 @@
 #include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 
+namespace meters_section_test
+{
+
 using testing_support::setParam;
 
 namespace
@@ -245,3 +248,4 @@ TEST_F (MetersFixture, DynPowerLedFollowsOnTheNextTick)
     EXPECT_TRUE (editor->meters.dynPowerLed.getImage() == images[0]);
 }
 } // namespace
+} // namespace meters_section_test

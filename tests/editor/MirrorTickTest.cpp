@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 #include <functional>
 
+namespace mirror_tick_test
+{
+
 using testing_support::setParam;
 
 namespace
@@ -127,3 +130,4 @@ TEST_F (MirrorTickFixture, AnotherLayoutOfTheSameWidthShowsItsLabelsOnTheNextTic
     editor->timerCallback();
     EXPECT_NE (shown(), before) << standard << " " << other;
 }
+} // namespace mirror_tick_test

@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 #include <typeinfo>
 
+namespace small_window_test
+{
+
 using testing_support::pumpPostedMessages;
 using testing_support::pumpUntil;
 
@@ -104,3 +107,4 @@ TEST_F (SmallWindowFixture, GearMenuIsNotCutToTheSmallWindow)
     const auto image = menuWindow->createComponentSnapshot (menuWindow->getLocalBounds());
     EXPECT_TRUE (testing_support::writeSnapshotPng (image, "editor-snapshots/GearMenu_50.png"));
 }
+} // namespace small_window_test

@@ -16,6 +16,9 @@
 #include "params/ParameterIds.h"
 #include <gtest/gtest.h>
 
+namespace top_bar_test
+{
+
 using namespace testing_support;
 
 namespace
@@ -741,3 +744,4 @@ TEST_F (TopBarTest, PresetTreeChoiceAndStepping)
     click (bar->button (TopBar::prevPreset));
     EXPECT_FLOAT_EQ (real (ParameterIds::delayMs), 456.0f);
 }
+} // namespace top_bar_test

@@ -16,6 +16,9 @@
 #include <optional>
 #include <typeinfo>
 
+namespace type_in_and_readout_test
+{
+
 using testing_support::eventsOf;
 using testing_support::GestureRecorder;
 using testing_support::mouseAt;
@@ -495,3 +498,4 @@ TEST_F (TypeInFixture, TypedSwitchPointsReadInTheUpperForm)
         EXPECT_EQ (rec.formatter (rec.getter()), c.shown);
     }
 }
+} // namespace type_in_and_readout_test

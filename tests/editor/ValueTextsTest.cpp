@@ -7,6 +7,9 @@
 #include <functional>
 #include <vector>
 
+namespace value_texts_test
+{
+
 using namespace ValueTexts;
 
 namespace
@@ -644,3 +647,4 @@ TEST (ValueTextsSwitchPoints, AValueAtASwitchPointReadsInTheFormThatStartsThere)
     for (const auto& c : cases)
         EXPECT_EQ ((*c.format) (*c.range, norm (*c.range, c.value)), juce::String (c.text)) << c.name << " at " << c.value;
 }
+} // namespace value_texts_test

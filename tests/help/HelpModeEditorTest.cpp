@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 
+namespace help_mode_editor_test
+{
+
 using testing_support::makeProcessor;
 using testing_support::pumpUntil;
 
@@ -340,3 +343,4 @@ TEST_P (HelpModeOverThePedal, PedalControlsAnswerForTheirAreaAndNothingBeneathAn
 INSTANTIATE_TEST_SUITE_P (GuiSizes, HelpModeOverThePedal, ::testing::Values (100.0, 250.0),
                           [] (const ::testing::TestParamInfo<double>& param)
                           { return "Percent" + std::to_string ((int) param.param); });
+} // namespace help_mode_editor_test

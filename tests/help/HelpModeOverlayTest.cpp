@@ -9,6 +9,9 @@
 #include "support/Snapshots.h"
 #include <gtest/gtest.h>
 
+namespace help_mode_overlay_test
+{
+
 using testing_support::mouseAt;
 
 namespace
@@ -322,3 +325,4 @@ TEST_F (HelpModeOverlayTest, ScrollingCardWrapsToTheWidthItDrawsAt)
     ASSERT_GT (overlay.getMaxScroll(), 0);
     save (paint(), "HelpMode_Card_Scrolling.png");
 }
+} // namespace help_mode_overlay_test

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <vector>
 
+namespace help_targets_test
+{
+
 namespace
 {
 using Targets = std::vector<HelpModeOverlay::Target>;
@@ -294,3 +297,4 @@ TEST (HelpTargets, TargetsFollowTheirDesignRows)
         EXPECT_EQ (moved, c.labels.size()) << name;
     }
 }
+} // namespace help_targets_test

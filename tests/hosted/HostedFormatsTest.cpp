@@ -2,6 +2,9 @@
 // state round trips.
 #include "HostedSupport.h"
 
+namespace hosted_formats_test
+{
+
 using namespace hosted;
 
 namespace
@@ -352,3 +355,4 @@ TEST (HostedVst3, EpoxyExternalModeHearsTheSidechainOnceTheHostEnablesIt)
         EXPECT_NEAR (sidechainOff, quietSidechain, 0.05 * quietSidechain) << "no sidechain, no compression";
     }
 }
+} // namespace hosted_formats_test

@@ -2,6 +2,9 @@
 // sidechain is passed as it stands.
 #include "HostedSupport.h"
 
+namespace hosted_layouts_test
+{
+
 using namespace hosted;
 using CS = juce::AudioChannelSet;
 
@@ -89,3 +92,4 @@ TEST (HostedVst3Layouts, TheSidechainKeepsWhatTheHostGaveItWithEveryMainLayout)
         }
     }
 }
+} // namespace hosted_layouts_test

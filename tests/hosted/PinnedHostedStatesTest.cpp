@@ -15,6 +15,9 @@
 #include "support/PinnedSets.h"
 #include <map>
 
+namespace pinned_hosted_states_test
+{
+
 using namespace hosted;
 
 namespace
@@ -303,3 +306,4 @@ TEST (PinnedHostedStatesWriter, DISABLED_WriteFiles)
     }
 }
 } // namespace
+} // namespace pinned_hosted_states_test

@@ -8,6 +8,9 @@
 #include <iostream>
 #include <thread>
 
+namespace realtime_audio_thread_test
+{
+
 using namespace hosted;
 
 namespace
@@ -267,3 +270,4 @@ INSTANTIATE_TEST_SUITE_P (Bundles, RealtimeAudioThread,
                           ::testing::Combine (::testing::Values (Format::vst3, Format::lv2, Format::lv2Sixteen),
                                               ::testing::Range (0, (int) std::size (kScenarios))),
                           caseName);
+} // namespace realtime_audio_thread_test
