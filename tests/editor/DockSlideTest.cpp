@@ -1,7 +1,7 @@
 // The matrix dock sliding open and shut in the real editor: on an X display, the heights the
 // window shows and when; through a counting peer, what each step of the move costs the renderer.
 
-#include "editor/BareXServer.h"
+#include "support/BareXServer.h"
 #include "editor/PluginEditor.h"
 #include "support/CountingPeer.h"
 #include "support/EditorFixture.h"

@@ -4,7 +4,7 @@
 
 #include "support/EditorFixture.h"
 #include "editor/sections/SectionKit.h"
-#include "editor/BareXServer.h"
+#include "support/BareXServer.h"
 #include "support/TestHelpers.h"
 #include "ui/ValdrisAssets.h"
 #include "params/ParameterIds.h"

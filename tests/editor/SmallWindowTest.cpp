@@ -1,7 +1,7 @@
 // The editor at its smallest size (50 %): the matrix LCD texts keep their place in the glass, and
 // the gear menu is not cut to the low plug-in window.
 
-#include "editor/BareXServer.h"
+#include "support/BareXServer.h"
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
 #include "support/EditorFixture.h"

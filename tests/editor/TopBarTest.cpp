@@ -10,7 +10,7 @@
 #include "editor/EditorTopBarHost.h"
 #include "processor/UndoHistoryManager.h"
 #include "processor/ChannelLayouts.h"
-#include "editor/BareXServer.h"
+#include "support/BareXServer.h"
 #include "ui/ValdrisAssets.h"
 #include "ui/panels/TopBar.h"
 #include "params/ParameterIds.h"

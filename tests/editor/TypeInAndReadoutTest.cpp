@@ -2,7 +2,7 @@
 // closes over an open field, what typed texts set, what the overlay shows while the tick refreshes
 // it, and whether the field shows the whole text it opens with.
 
-#include "editor/BareXServer.h"
+#include "support/BareXServer.h"
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
 #include "support/EditorFixture.h"

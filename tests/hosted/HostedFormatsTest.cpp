@@ -21,17 +21,6 @@ juce::AudioBuffer<float> noiseBuffer (int channels, int samples, int seed)
     return b;
 }
 
-/** Runs the message loop until `done` holds, within a generous bound: a busy machine can be
-    late with a timer or a posted call, so a test waits for what it expects. */
-template <typename Condition>
-void pumpUntil (Condition&& done, int maxMilliseconds = 10000)
-{
-    const auto deadline = juce::Time::getMillisecondCounterHiRes() + maxMilliseconds;
-
-    while (! done() && juce::Time::getMillisecondCounterHiRes() < deadline)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-}
-
 /** Runs the message loop for a fixed while, as a DAW's runs between a host's calls: the hosted
     plug-in's own timers (the pad reversal's poll) change values in that time, which the state
     round trip must carry. It stands for the time a DAW lets pass, not a wait for a result. */

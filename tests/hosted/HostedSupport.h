@@ -9,6 +9,19 @@
 
 namespace hosted
 {
+/** Runs the message loop until `done` holds, within a generous bound: a busy machine can be
+    late with a timer or a posted call, so a test waits for what it expects. True when it holds. */
+template <typename Condition>
+bool pumpUntil (Condition&& done, int maxMilliseconds = 10000)
+{
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + maxMilliseconds;
+
+    while (! done() && juce::Time::getMillisecondCounterHiRes() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+    return done();
+}
+
 inline juce::File vst3Bundle()        { return juce::File (VALDRIS_VST3_PATH); }
 inline juce::FileSearchPath lv2Folders()
 {

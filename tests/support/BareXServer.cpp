@@ -1,7 +1,7 @@
 // Only this file sees the X11 headers (their macros clash with other code).
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
-#include "BareXServer.h"
+#include "support/BareXServer.h"
 
 namespace testing_support
 {
