@@ -34,43 +34,43 @@ void apply (juce::AudioProcessorValueTreeState& state, const SafeValue (&values)
     }
 }
 
-constexpr bool S = true, F = false;
+constexpr bool Switch = true, Float = false;
 
 // One table per section, in the order its values are written; the same lists say which
 // parameters a preset load leaves to the migration.
 constexpr SafeValue kGateSafeValues[] = {
-    { ParameterIds::gateBypass, S, 1 },
-    { ParameterIds::gateRange,  F, 80 },
-    { ParameterIds::gateThreshold, F, -50 },
-    { ParameterIds::gateRelease,  F, 150 },
-    { ParameterIds::expander,     S, 0 },
-    { ParameterIds::gateFastattk, S, 0 },
+    { ParameterIds::gateBypass, Switch, 1 },
+    { ParameterIds::gateRange,  Float, 80 },
+    { ParameterIds::gateThreshold, Float, -50 },
+    { ParameterIds::gateRelease,  Float, 150 },
+    { ParameterIds::expander,     Switch, 0 },
+    { ParameterIds::gateFastattk, Switch, 0 },
 };
 
 constexpr SafeValue kEqSafeValues[] = {
-    { ParameterIds::eqBypass, S, 1 },
-    { ParameterIds::eqB1Freq, F, 100 },
-    { ParameterIds::eqB1Gain, F, 0 },
-    { ParameterIds::eqB1Q,    F, 0.7f },
-    { ParameterIds::eqB1Bell, S, 0 },
-    { ParameterIds::eqB2Freq, F, 500 },
-    { ParameterIds::eqB2Gain, F, 0 },
-    { ParameterIds::eqB2Q,    F, 0.7f },
-    { ParameterIds::eqB3Freq, F, 2500 },
-    { ParameterIds::eqB3Gain, F, 0 },
-    { ParameterIds::eqB3Q,    F, 0.7f },
-    { ParameterIds::eqB4Freq, F, 8000 },
-    { ParameterIds::eqB4Gain, F, 0 },
-    { ParameterIds::eqB4Q,    F, 0.7f },
-    { ParameterIds::eqB4Bell, S, 0 },
+    { ParameterIds::eqBypass, Switch, 1 },
+    { ParameterIds::eqB1Freq, Float, 100 },
+    { ParameterIds::eqB1Gain, Float, 0 },
+    { ParameterIds::eqB1Q,    Float, 0.7f },
+    { ParameterIds::eqB1Bell, Switch, 0 },
+    { ParameterIds::eqB2Freq, Float, 500 },
+    { ParameterIds::eqB2Gain, Float, 0 },
+    { ParameterIds::eqB2Q,    Float, 0.7f },
+    { ParameterIds::eqB3Freq, Float, 2500 },
+    { ParameterIds::eqB3Gain, Float, 0 },
+    { ParameterIds::eqB3Q,    Float, 0.7f },
+    { ParameterIds::eqB4Freq, Float, 8000 },
+    { ParameterIds::eqB4Gain, Float, 0 },
+    { ParameterIds::eqB4Q,    Float, 0.7f },
+    { ParameterIds::eqB4Bell, Switch, 0 },
 };
 
 constexpr SafeValue kDeEssSafeValues[] = {
-    { ParameterIds::deessBypass, S, 1 },
-    { ParameterIds::deessFreq, F, 6000 },
-    { ParameterIds::deessAmount, F, -20 },
-    { ParameterIds::deessQ,     F, 2 },
-    { ParameterIds::deessShelf, S, 0 },
+    { ParameterIds::deessBypass, Switch, 1 },
+    { ParameterIds::deessFreq, Float, 6000 },
+    { ParameterIds::deessAmount, Float, -20 },
+    { ParameterIds::deessQ,     Float, 2 },
+    { ParameterIds::deessShelf, Switch, 0 },
 };
 
 template <size_t N>

@@ -4,6 +4,7 @@
 // shared press-effect listeners of the main window.
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include "ui/ButtonImages.h"
 #include "ui/PressEffects.h"
 #include "ui/RotatingImageLayer.h"
 #include "ui/ValdrisDesign.h"
@@ -25,13 +26,7 @@ T& at (std::array<T, N>& a, int i) noexcept { return a[(std::size_t) i]; }
 template <typename T, std::size_t N>
 const T& at (const std::array<T, N>& a, int i) noexcept { return a[(std::size_t) i]; }
 
-/** One image for the normal, over and down states, fitted with proportions kept, no overlays,
-    hit-test alpha threshold 0. */
-inline void setSingleImage (juce::ImageButton& b, const juce::Image& img)
-{
-    b.setImages (false, true, true, img, 1.0f, juce::Colours::transparentBlack, img, 1.0f,
-                 juce::Colours::transparentBlack, img, 1.0f, juce::Colours::transparentBlack, 0.0f);
-}
+using ::setSingleImage;   // ui/ButtonImages.h
 
 /** The single-image setting, skipped for an empty image (the button keeps what it shows). */
 inline void setSingleImageIfValid (juce::ImageButton& b, const juce::Image& img)

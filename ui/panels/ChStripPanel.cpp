@@ -1,4 +1,5 @@
 #include "ChStripPanel.h"
+#include "ui/ButtonImages.h"
 #include "ui/PreparedImageComponent.h"
 #include "ui/PressEffects.h"
 #include "ui/ValdrisAssets.h"
@@ -113,12 +114,6 @@ constexpr float kDeEssMeterClampDb = 24.0f;
 constexpr float kDeEssMeterThresholdsDb[] = { 1.0f, 3.0f, 6.0f, 9.0f, 12.0f, 18.0f };
 constexpr ThemedName kGateMeterOn = kGreenLedOn, kGateMeterOff = kGreenLedOff;
 constexpr ThemedName kDeEssMeterOn = kSplitLedOn, kDeEssMeterOff = kSplitLedOff;
-
-void setSingleImage (juce::ImageButton& b, const juce::Image& img)
-{
-    const auto none = juce::Colours::transparentBlack;
-    b.setImages (false, true, true, img, 1.0f, none, img, 1.0f, none, img, 1.0f, none, 0.0f);
-}
 
 void setLed (juce::ImageComponent& c, const ThemedName& name)
 {

@@ -1,4 +1,5 @@
 #include "ui/panels/TopBar.h"
+#include "ui/ButtonImages.h"
 #include "ui/PressEffects.h"
 #include "ui/ValdrisAssets.h"
 #include "ui/ValdrisFonts.h"
@@ -47,14 +48,6 @@ float lineWidth (const juce::Font& font, const juce::String& text)
 juce::Point<int> naturalSize (const juce::Image& img)
 {
     return img.isValid() ? juce::Point<int> (img.getWidth(), img.getHeight()) : juce::Point<int>();
-}
-
-void setSingleImage (juce::ImageButton& b, const juce::Image& img)
-{
-    b.setImages (false, true, true,
-                 img, 1.0f, juce::Colours::transparentBlack,
-                 img, 1.0f, juce::Colours::transparentBlack,
-                 img, 1.0f, juce::Colours::transparentBlack, 0.0f);
 }
 
 /** The nearest editor above a component, else its top-level component. */
