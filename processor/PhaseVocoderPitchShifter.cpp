@@ -332,11 +332,11 @@ bool PhaseVocoderPitchShifter::detectTransient (PhaseVocoderPitchState& s, doubl
     }
 
     const float E = kvd_clampedEnergy (energy);
-    const float F = kvd_clampedEnergy (flux);
+    const float fluxEnergy = kvd_clampedEnergy (flux);
     const bool active = E > 1.0e-12f && peak > 1.0e-7f;
     const float P = s.prevFrameEnergy;
     const float q = P > 1.0e-12f ? E / P : (active ? 100.0f : 1.0f);
-    const float fluxShare = F / (E + 1.0e-12f);
+    const float fluxShare = fluxEnergy / (E + 1.0e-12f);
     bool transient = false;
 
     if (! holding && active
