@@ -17,6 +17,8 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh --tests
 
 jobs="${JOBS:-$(nproc)}"
+. scripts/generator.sh
+use_generator build
 log=build/bench-build.log
 mkdir -p build
 if ! { cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVALDRIS_TESTS=ON -DVALDRIS_BENCHMARKS=ON \

@@ -4,6 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
+. scripts/generator.sh
+use_generator build-release
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DVALDRIS_TESTS=OFF
 cmake --build build-release -j"${VALDRIS_JOBS:-$(nproc)}"
 

@@ -21,6 +21,8 @@ if [ -f build/artwork/Arcade_Font.ttf ] && [ -f build/CMakeCache.txt ]; then
     artwork="$PWD/build/artwork"
 fi
 
+. scripts/generator.sh
+use_generator "$builddir"
 CC=clang CXX=clang++ cmake -S . -B "$builddir" -DCMAKE_BUILD_TYPE=Release -DVALDRIS_FUZZ=ON -DVALDRIS_TESTS=OFF \
     -DVALDRIS_WERROR=ON -DVALDRIS_ARTWORK_FROM="$artwork"
 cmake --build "$builddir" --target ValdrisStateFuzzer -j"${VALDRIS_JOBS:-$(nproc)}"

@@ -1,5 +1,6 @@
 # Sourced by scripts/test.sh and scripts/test-under-load.sh: the sanitizer builds of the test
 # program and what their runs need. Expects $jobs.
+. scripts/generator.sh
 
 # The tests of what crosses threads, by name: the ThreadSanitizer run runs these.
 tsan_tests='Race|Thread|Concurr|Racing'
@@ -14,10 +15,12 @@ tsan_options='exitcode=66 second_deadlock_stack=1'
 sanitized_build() {
     local kind="$1" dir="$2"
     shift 2
+    use_generator build
     if [ ! -f build/artwork/Arcade_Font.ttf ] || [ ! -f build/CMakeCache.txt ]; then
         cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVALDRIS_TESTS=ON
     fi
     cmake --build build --target ValdrisArtwork -j"$jobs"
+    use_generator "$dir"
     cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DVALDRIS_TESTS=ON \
           -DVALDRIS_SANITIZE="$kind" -DVALDRIS_BENCHMARKS=OFF -DVALDRIS_TEST_BUNDLES=OFF \
           -DVALDRIS_ARTWORK_FROM="$PWD/build/artwork" "$@"

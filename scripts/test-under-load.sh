@@ -71,6 +71,7 @@ if [ "$build" -eq 1 ] && [ "$tsan" -eq 1 ]; then
     sanitized_build thread "$dir" "${cmake_args[@]}"
 elif [ "$build" -eq 1 ]; then
     scripts/install-deps.sh --tests
+    use_generator "$dir"
     cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DVALDRIS_TESTS=ON "${cmake_args[@]}"
     cmake --build "$dir" -j"$jobs"
 elif [ ! -f "$dir/CTestTestfile.cmake" ]; then

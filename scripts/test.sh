@@ -53,6 +53,7 @@ stamp() { date +%s; }
 
 plain_build() {
     local dir="$1"; shift
+    use_generator "$dir"
     cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DVALDRIS_TESTS=ON "$@"
     cmake --build "$dir" -j"$jobs"
 }
