@@ -2,6 +2,7 @@
 // the host's thread: a timer callback of ours may be under way on the message thread at that
 // moment. The deletion must wait for it, and nothing of ours may run there afterwards.
 #include "support/RenderTestSupport.h"
+#include "support/BlockedMessageThread.h"
 #include "processor/MessageThread.h"
 #include "params/ParameterIds.h"
 #include "processor/UndoHistoryManager.h"
@@ -9,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <future>
 #include <memory>
 #include <thread>
 
@@ -162,22 +162,8 @@ TEST (TeardownOffMessageThread, DeletionEndsWhileTheThreadThatRunsMessagesWaitsF
     auto p = makeProcessor();
     pumpPostedMessages();
 
-    std::promise<void> deleted;
-    auto deletion = deleted.get_future();
-    std::thread host ([&p, &deleted]
-    {
-        p.reset();
-        deleted.set_value();
-    });
-
-    const bool endedWhileBlocked = deletion.wait_for (std::chrono::seconds (20)) == std::future_status::ready;
-
-    // A deletion that waits for this thread ends once it runs messages again.
-    if (! endedWhileBlocked)
-        pumpUntil ([&deletion] { return deletion.wait_for (std::chrono::seconds (0)) == std::future_status::ready; }, 60000);
-
-    host.join();
-    EXPECT_TRUE (endedWhileBlocked) << "the deletion waited for the message thread, which was waiting for it";
+    EXPECT_TRUE (endsWhileTheMessageThreadWaits ([&p] { p.reset(); }))
+        << "the deletion waited for the message thread, which was waiting for it";
 
     // What the deletion posted and gave up on does not hold the message thread once delivered.
     auto delivered = std::make_shared<std::atomic<bool>> (false);

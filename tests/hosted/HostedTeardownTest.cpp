@@ -4,9 +4,9 @@
 // the worker has finished: the deletion must end all the same.
 #include "HostedSupport.h"
 #include "support/BareXServer.h"
+#include "support/BlockedMessageThread.h"
 #include <atomic>
 #include <chrono>
-#include <future>
 #include <memory>
 #include <thread>
 
@@ -101,22 +101,8 @@ TEST (HostedLv2Teardown, DeletionEndsWhileTheUiThreadWaitsForIt)
 
     // The worker frees the other instance; this thread, the one that runs the UI's idle calls,
     // waits for it without running messages.
-    std::promise<void> deleted;
-    auto deletion = deleted.get_future();
-    std::thread worker ([&freed, &deleted]
-    {
-        freed.reset();
-        deleted.set_value();
-    });
-
-    const bool endedWhileBlocked = deletion.wait_for (std::chrono::seconds (20)) == std::future_status::ready;
-
-    // A deletion that waits for the message loop ends once the UI's idle runs it again.
-    if (! endedWhileBlocked)
-        pumpUntil ([&deletion] { return deletion.wait_for (std::chrono::seconds (0)) == std::future_status::ready; }, 60000);
-
-    worker.join();
-    EXPECT_TRUE (endedWhileBlocked) << "the deletion waited for the message loop, whose thread was waiting for it";
+    EXPECT_TRUE (testing_support::endsWhileTheMessageThreadWaits ([&freed] { freed.reset(); }))
+        << "the deletion waited for the message loop, whose thread was waiting for it";
 
     // Closing the UI gives the plug-in its own message thread back; the last instance goes after.
     editor.reset();
